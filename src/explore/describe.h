@@ -1,0 +1,40 @@
+// `describe`: the statistics record of each set of values, for scripts and for checking
+// the descriptive engine from outside. No window.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "explore/stats_engine.h"
+
+namespace sorvel {
+
+class TDataList;
+
+inline constexpr const char* DescribeCommand = "describe";
+// The codes the command takes, as StatsByCode reads them.
+inline constexpr const char* DescribeCodes = "DTSLAN";
+
+struct TDescribedSet {
+  std::string Variable;
+  std::string Group;  // the level of the --by column; empty without one
+  TStatsRecord Stats;
+};
+
+struct TDescribeResult {
+  std::string Error;
+  std::vector<TDescribedSet> Sets;
+};
+
+// The record of each column in `columns` (1-based), or of each level of `byColumn` (0:
+// none) for each column; loads apply Process If, the missing-value rule and the
+// transformation. Besides StatsByCode(code) every set gets the moving ranges (case order),
+// the interpolated median, the resolution, the mode and the number of distinct values.
+TDescribeResult Describe(TDataList& data, const std::vector<int>& columns, int byColumn, char code);
+
+// "Variable<TAB>name", "Group<TAB>level" (with a grouping column), then one
+// "Field<TAB>value" line per field of the record with 17 significant digits; a blank line
+// between sets.
+std::string DescribeText(const TDescribeResult& result);
+
+}  // namespace sorvel
