@@ -208,7 +208,7 @@ TChart AttrChartModel(const TAttrChartData& d, const TAttrChartRequest& q,
     for (const auto& b : bands) {
       auto& band = c.Add(TSeriesKind::Bands, "", 0);
       band.Palette = {b.Color};
-      for (auto* v : {&band.X, &band.Y, &band.Y2}) v->reserve(static_cast<std::size_t>(t.Count));
+      for (auto* xs : {&band.X, &band.Y, &band.Y2}) xs->reserve(static_cast<std::size_t>(t.Count));
       for (int p = 1; p <= t.Count; ++p) {
         const double cl = t(AttrRowCL, p), sg = t(AttrRowSigma, p);
         if (!Present(cl) || !Present(sg)) continue;
@@ -280,8 +280,8 @@ TChart AttrChartModel(const TAttrChartData& d, const TAttrChartRequest& q,
   auto& stat = c.Add(TSeriesKind::Points, "Statistic", 0);
   stat.Palette = {blue, violation};
   stat.Size = v.PointSize;
-  for (auto* s : {&line.X, &line.Y, &stat.X, &stat.Y})
-    s->reserve(static_cast<std::size_t>(t.Count));
+  for (auto* xs : {&line.X, &line.Y, &stat.X, &stat.Y})
+    xs->reserve(static_cast<std::size_t>(t.Count));
   line.ColorIndex.reserve(static_cast<std::size_t>(t.Count));
   stat.ColorIndex.reserve(static_cast<std::size_t>(t.Count));
   for (int p = 1; p <= t.Count; ++p) {

@@ -257,12 +257,6 @@ std::string_view Local(const char* name) {
 }
 
 // Whether `name` is `local`, compared inline: it runs for every element of a sheet.
-inline bool Is(std::string_view name, std::string_view local) {
-  if (name.size() != local.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i)
-    if (name[i] != local[i]) return false;
-  return true;
-}
 inline bool Is(const char* name, std::string_view local) {
   for (char ch : local)
     if (*name++ != ch) return false;
