@@ -60,6 +60,12 @@ std::string Plain(const QLineEdit* e) { return Plain(e->text()); }
 
 }  // namespace
 
+// QWidget's destructor closes the window, which takes the focus from a box whose
+// editingFinished would then call this window's slots after its own destructor ran.
+TT_testForm::~TT_testForm() {
+  for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+}
+
 TT_testForm::TT_testForm(QWidget* owner)
     : TAnalysisForm(owner, QStringLiteral("Mean/Dispersion Tests"),
                     QStringLiteral("T/F Tests Form"), 1000) {

@@ -24,6 +24,7 @@ class TT_testForm : public TAnalysisForm {
   Q_OBJECT
  public:
   explicit TT_testForm(QWidget* owner);
+  ~TT_testForm() override;
 
   QLineEdit* Mean1Edit = nullptr;
   QLineEdit* Std1Edit = nullptr;
