@@ -150,6 +150,23 @@ bool ApplyControlTestOptions(const TOptionValues& o, TControlTestSettings& s, st
   return true;
 }
 
+TOptions ControlTestSettingsToOptions(const TControlTestSettings& s) {
+  TOptions o;
+  auto list = [&](const auto& checks, int last) {
+    std::string tests;
+    for (int t = 1; t <= last; ++t)
+      if (checks[static_cast<std::size_t>(t)]) tests += (tests.empty() ? "" : ",") + Num(t);
+    return tests.empty() ? std::string("none") : tests;
+  };
+  o["standard"] = list(s.StdCheck, 9);
+  o["moving-range"] = list(s.MRCheck, 8);
+  for (const TLengthOption& l : LengthOptions)
+    o[l.Name] = Num(s.TestParam[static_cast<std::size_t>(l.Test)]);
+  o["zone-rule-1"] = Num(s.TestParam[7]) + "/" + Num(s.TestWindow[7]);
+  o["zone-rule-2"] = Num(s.TestParam[8]) + "/" + Num(s.TestWindow[8]);
+  return o;
+}
+
 void LoadControlTestSettings() { ControlTestSettings() = ReadControlTestSettings(Settings()); }
 
 void WriteControlTestReport(const TControlTestSettings& s) {

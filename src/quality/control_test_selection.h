@@ -27,6 +27,9 @@ std::vector<TOptionSpec> ControlTestOptions();
 // out of its range.
 bool ApplyControlTestOptions(const TOptionValues& o, TControlTestSettings& s, std::string& error);
 
+// The options that give exactly `s` (every test list and length spelled out), so that a
+// run starts from it whatever is stored.
+TOptions ControlTestSettingsToOptions(const TControlTestSettings& s);
 // Reads the program's settings again from the settings store (start-up, "Restore Default").
 void LoadControlTestSettings();
 
