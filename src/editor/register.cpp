@@ -29,16 +29,21 @@ void RegisterDataForms() {
     if (ok) ShowFromMain(editor);
     return ok;
   };
-  hooks.ShowEditor = [] { ShowFromMain(Editor()); };
-  hooks.NewFile = [] {
+  hooks.ShowEditorFor = [](QWidget* caller, const QString& name) {
+    Editor()->ShowDataEditor(caller, name);
+  };
+  hooks.NewFileFor = [](QWidget* caller, const QString& name) {
     TDataForm* editor = Editor();
     editor->New();
-    ShowFromMain(editor);
+    editor->ShowDataEditor(caller, name);
   };
-  hooks.OpenDialog = [] {
+  hooks.OpenDialogFor = [](QWidget* caller, const QString& name) {
     TDataForm* editor = Editor();
-    if (editor->OpenClick()) ShowFromMain(editor);
+    if (editor->OpenClick()) editor->ShowDataEditor(caller, name);
   };
+  hooks.ShowEditor = [] { ShowFromMain(Editor()); };
+  hooks.NewFile = [] { DataEditorHooks().NewFileFor(nullptr, QStringLiteral("Main Form")); };
+  hooks.OpenDialog = [] { DataEditorHooks().OpenDialogFor(nullptr, QStringLiteral("Main Form")); };
   hooks.IsModified = [] { return DataEditor.FileModified; };
   hooks.SaveAs = [] { return Editor()->SaveAs(); };
   hooks.ProcessIf = [] { Editor()->ProcessIfClick(); };

@@ -36,6 +36,8 @@
 #include "output/report_rtf.h"
 #include "output/report_text.h"
 #include "output/report_writer.h"
+#include "shell/command_line_text.h"
+#include "ui/data_editor_hooks.h"
 #include "ui/messages.h"
 #include "ui/printing.h"
 #include "ui/report_view.h"
@@ -315,6 +317,10 @@ void TAnalysisForm::BuildCommands(const QString& subject) {
   EditMenu->addAction(SelectAllAction);
   EditMenu->addSeparator();
   EditMenu->addAction(CopyGraphAction);
+  CopyCommandLineAction = MakeAction(this, QStringLiteral("Copy Command &Line"), {});
+  CopyCommandLineAction->setObjectName(QStringLiteral("CopyCommandLine1"));
+  connect(CopyCommandLineAction, &QAction::triggered, this, &TAnalysisForm::CopyCommandLine);
+  EditMenu->addAction(CopyCommandLineAction);
   connect(EditMenu, &QMenu::aboutToShow, this, &TAnalysisForm::UpdateEditMenu);
   // Closed again, every item works by its key as before.
   connect(EditMenu, &QMenu::aboutToHide, this, [this] {
@@ -407,6 +413,62 @@ void TAnalysisForm::SetReturnTarget(QWidget* caller, const QString& name) {
   returnTarget_ = caller;
   ReturnAction->setText(QStringLiteral("&Return to ") + name);
   ReturnAction->setToolTip(QStringLiteral("Return to ") + name);
+}
+
+TAnalysisForm::TDataFileCommands TAnalysisForm::AddDataFileCommands(
+    const QString& caller, const TDataFileCaptions& captions, QAction* before) {
+  using THook = std::function<void(QWidget*, const QString&)> TDataEditorHooks::*;
+  auto make = [&](const QString& text, THook hook) -> QAction* {
+    if (text.isEmpty()) return nullptr;
+    auto* a = new QAction(text, this);
+    a->setToolTip(QString(text).remove(QLatin1Char('&')));
+    connect(a, &QAction::triggered, this, [this, caller, hook] {
+      const auto& run = DataEditorHooks().*hook;
+      if (run) run(this, caller);
+    });
+    return a;
+  };
+  dataFileCommands_.New = make(captions.New, &TDataEditorHooks::NewFileFor);
+  dataFileCommands_.Open = make(captions.Open, &TDataEditorHooks::OpenDialogFor);
+  dataFileCommands_.Editor = make(captions.Editor, &TDataEditorHooks::ShowEditorFor);
+  if (dataFileCommands_.Editor) dataFileCommands_.Editor->setShortcut(QKeySequence(Qt::Key_F4));
+  if (!before) before = FileMenu->actions().value(0);
+  for (QAction* a : {dataFileCommands_.New, dataFileCommands_.Open, dataFileCommands_.Editor})
+    if (a) FileMenu->insertAction(before, a);
+  FileMenu->insertSeparator(before);
+  UpdateDataFileCommands();
+  return dataFileCommands_;
+}
+
+void TAnalysisForm::UpdateDataFileCommands() {
+  const bool editor = DataEditorHooks().Available();
+  for (QAction* a : {dataFileCommands_.New, dataFileCommands_.Open, dataFileCommands_.Editor})
+    if (a) a->setEnabled(editor);
+}
+
+bool TAnalysisForm::event(QEvent* e) {
+  if (e->type() == QEvent::Show || e->type() == QEvent::WindowActivate) {
+    UpdateDataFileCommands();
+    CopyCommandLineAction->setVisible(!CommandName().empty());
+  }
+  return QMainWindow::event(e);
+}
+
+std::string TAnalysisForm::CommandLine() const {
+  const TAnalysis* analysis = AnalysisRegistry().Find(CommandName());
+  if (!analysis) return {};
+  const TOptions options = CurrentOptions();
+  // Typed values need no file, even when one is open.
+  const bool fileData = !analysis->DataOptional || options.count("group1") ||
+                        options.count("reference");
+  const bool data = analysis->NeedsData && fileData && DataList().HaveData();
+  return CommandLineText(*analysis, options, data ? DataEditor.DataFilename : "",
+                         data ? CurrentDataRuleOptions() : TOptions{});
+}
+
+void TAnalysisForm::CopyCommandLine() {
+  const std::string line = CommandLine();
+  if (!line.empty()) QGuiApplication::clipboard()->setText(QString::fromStdString(line));
 }
 
 void TAnalysisForm::PaintGraphic(QPainter&, const QRectF&) const {}
@@ -536,6 +598,7 @@ void TAnalysisForm::UpdateEditMenu() {
   const bool selection = edit ? edit->hasSelectedText() : rich && rich->textCursor().hasSelection();
   CopyAction->setEnabled(selection);
   CutAction->setEnabled(selection);
+  CopyCommandLineAction->setVisible(!CommandName().empty());
 }
 
 void TAnalysisForm::UpdateResizeButton() {

@@ -71,6 +71,34 @@ class TAnalysisForm : public QMainWindow, public TAnalysisWindow {
   void ZoomForm(double newSize);
   void ToolButton_ResizeClick();  // Maximize / Minimize Form Size
 
+  // File > New, Open Data File and Data Editor (F4), inserted before `before` (the File
+  // menu's first item when null), followed by a separator. The data editor they show
+  // returns to this window, captioned `caller`. A caption left empty leaves its command
+  // out. They are enabled while the data editor is there (UpdateDataFileCommands, also
+  // done when the window is shown). A window connects its own extra work to them.
+  struct TDataFileCaptions {
+    QString New = QStringLiteral("&New");
+    QString Open = QStringLiteral("&Open Data File");
+    QString Editor = QStringLiteral("&Data Editor");
+  };
+  struct TDataFileCommands {
+    QAction* New = nullptr;
+    QAction* Open = nullptr;
+    QAction* Editor = nullptr;
+  };
+  TDataFileCommands AddDataFileCommands(const QString& caller, const TDataFileCaptions& captions,
+                                        QAction* before = nullptr);
+  TDataFileCommands AddDataFileCommands(const QString& caller) {
+    return AddDataFileCommands(caller, TDataFileCaptions{});
+  }
+  void UpdateDataFileCommands();
+
+  // Its current options as a sorvelstats-cli line that gives this window's report (the
+  // data set's file and rules included); empty for a window that runs no analysis.
+  std::string CommandLine() const;
+  // Edit > "Copy Command &Line": that line onto the clipboard.
+  void CopyCommandLine();
+
   // A window opened from another: Return shows the caller, captioned "Return to " + name.
   void SetReturnTarget(QWidget* caller, const QString& name);
 
@@ -90,6 +118,7 @@ class TAnalysisForm : public QMainWindow, public TAnalysisWindow {
   QAction* UndoAction = nullptr;
   QAction* CutAction = nullptr;
   QAction* SelectAllAction = nullptr;
+  QAction* CopyCommandLineAction = nullptr;
   QAction* ResizeAction = nullptr;
   QAction* MainFormAction = nullptr;
   QAction* HelpAction = nullptr;
@@ -103,6 +132,7 @@ class TAnalysisForm : public QMainWindow, public TAnalysisWindow {
   QMenu* HelpMenu = nullptr;
 
  protected:
+  bool event(QEvent* e) override;
   // The "&Action" button with its hint; Enter in the window's boxes presses it.
   QPushButton* MakeActionButton(QWidget* parent);
   // A "&Decimals:" box whose change recomputes at once.
@@ -125,6 +155,7 @@ class TAnalysisForm : public QMainWindow, public TAnalysisWindow {
   QWidget* ActiveControl() const;
   void UpdateResizeButton();
 
+  TDataFileCommands dataFileCommands_;
   QPointer<TReportView> currentReport_;
   QPointer<QWidget> returnTarget_;
   QFont baseFont_;

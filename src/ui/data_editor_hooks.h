@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+class QWidget;
+
 namespace sorvel {
 
 struct TDataEditorHooks {
@@ -15,6 +17,11 @@ struct TDataEditorHooks {
   std::function<bool()> IsModified;                   // data set changed since last save
   std::function<bool()> SaveAs;                       // true only when the save succeeded
   std::function<void()> ProcessIf;                    // "Process &If" dialog
+  // "&New", "&Open..." and "&Data Editor" from an analysis window: the editor's Return goes
+  // back to caller, captioned callerName.
+  std::function<void(QWidget* caller, const QString& callerName)> NewFileFor;
+  std::function<void(QWidget* caller, const QString& callerName)> OpenDialogFor;
+  std::function<void(QWidget* caller, const QString& callerName)> ShowEditorFor;
   bool Available() const { return static_cast<bool>(OpenFile); }
 };
 

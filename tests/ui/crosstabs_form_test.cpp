@@ -303,8 +303,10 @@ TEST_F(CrosstabsFormTest, FileMenuHasNewOpenDataEditorAndRecentFiles) {
     ++NewDataCount;
     return true;
   };
-  bool newCalled = false;
-  DataEditorHooks().NewFile = [&] { newCalled = true; };
+  QString newCaller;  // the data editor's Return comes back here
+  DataEditorHooks().NewFileFor = [&](QWidget* caller, const QString& name) {
+    if (caller == form.get()) newCaller = name;
+  };
   QFile f(file);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write("x\n");
@@ -326,7 +328,7 @@ TEST_F(CrosstabsFormTest, FileMenuHasNewOpenDataEditorAndRecentFiles) {
   QApplication::sendEvent(form.get(), &activate);
   ASSERT_TRUE(form->NewDataAction->isEnabled());
   form->NewDataAction->trigger();
-  EXPECT_TRUE(newCalled);
+  EXPECT_EQ(newCaller, QStringLiteral("Crosstabs Form"));
 }
 
 TEST_F(CrosstabsFormTest, PrintAsksForTheFontFirstAndCancelPrintsNothing) {

@@ -443,28 +443,6 @@ void TWNormal_Form::BuildCommands() {
   ResizeAction->setEnabled(false);
 
   TDataEditorHooks& hooks = DataEditorHooks();
-  NewAction = Command(this, QStringLiteral("&New"), QStringLiteral("New Data"));
-  connect(NewAction, &QAction::triggered, this, [this] {
-    if (!DataEditorHooks().NewFile) return;
-    DataEditorHooks().NewFile();
-    RebuildLists();
-    Activated();
-  });
-  OpenDataAction = Command(this, QStringLiteral("&Open File"), QStringLiteral("Open Data File"),
-                           ExploreIcon(TExploreGlyph::Open));
-  connect(OpenDataAction, &QAction::triggered, this, [this] {
-    if (!DataEditorHooks().OpenDialog) return;
-    DataEditorHooks().OpenDialog();
-    HideGraphWindows();
-  });
-  DataEditorAction = Command(this, QStringLiteral("&Data Editor"), QStringLiteral("Data Editor"),
-                             ExploreIcon(TExploreGlyph::Editor), QKeySequence(Qt::Key_F4));
-  // The editor's Return comes back here.
-  connect(DataEditorAction, &QAction::triggered, this, [this] {
-    if (HasForm("data-editor"))
-      static_cast<TDataForm*>(FormFor("data-editor"))
-          ->ShowDataEditor(this, QString::fromLatin1(CallerName));
-  });
   ProcessIfAction = Command(this, QStringLiteral("Process &If"), QStringLiteral("Process If"), {},
                             QKeySequence(Qt::Key_F8));
   connect(ProcessIfAction, &QAction::triggered, this, [this] {
@@ -541,9 +519,26 @@ void TWNormal_Form::BuildCommands() {
   HelpAction->setText(QStringLiteral("Help on Explore Form"));
 
   FileMenu = menuBar()->addMenu(QStringLiteral("&File"));
-  FileMenu->addActions({NewAction, OpenDataAction, DataEditorAction, ProcessIfAction});
-  FileMenu->addSeparator();
   FileMenu->addActions({SaveAction, PrintAction});
+  const TDataFileCommands data = AddDataFileCommands(
+      QString::fromLatin1(CallerName),
+      {QStringLiteral("&New"), QStringLiteral("&Open File"), QStringLiteral("&Data Editor")});
+  NewAction = data.New;
+  OpenDataAction = data.Open;
+  DataEditorAction = data.Editor;
+  NewAction->setToolTip(QStringLiteral("New Data"));
+  OpenDataAction->setToolTip(QStringLiteral("Open Data File"));
+  OpenDataAction->setIcon(ExploreIcon(TExploreGlyph::Open));
+  DataEditorAction->setIcon(ExploreIcon(TExploreGlyph::Editor));
+  for (QAction* a : {NewAction, OpenDataAction, DataEditorAction}) a->setStatusTip(a->toolTip());
+  // New also rebuilds the variable lists; opening a file hides the graph windows.
+  connect(NewAction, &QAction::triggered, this, [this] {
+    RebuildLists();
+    Activated();
+  });
+  connect(OpenDataAction, &QAction::triggered, this, [this] { HideGraphWindows(); });
+  const QList<QAction*> items = FileMenu->actions();  // after Data Editor
+  FileMenu->insertAction(items.value(items.indexOf(DataEditorAction) + 1), ProcessIfAction);
   FileMenu->addSeparator();
   FileMenu->addActions({HideAction, ReturnAction});
   AddRecentFileItems(FileMenu, this, [this] { HideGraphWindows(); });

@@ -282,25 +282,12 @@ TForm_Crosstabs::TForm_Crosstabs(QWidget* owner)
   });
 
   // Commands.
-  NewDataAction = new QAction(QStringLiteral("&New"), this);
-  connect(NewDataAction, &QAction::triggered, this, [] {
-    if (DataEditorHooks().NewFile) DataEditorHooks().NewFile();
-  });
-  OpenDataAction = new QAction(QStringLiteral("&Open File"), this);
-  connect(OpenDataAction, &QAction::triggered, this, [] {
-    if (DataEditorHooks().OpenDialog) DataEditorHooks().OpenDialog();
-  });
-  DataEditorAction = new QAction(QStringLiteral("&Data Editor"), this);
-  DataEditorAction->setShortcut(QKeySequence(Qt::Key_F4));
-  // The editor's Return goes back here.
-  connect(DataEditorAction, &QAction::triggered, this, [this] {
-    if (HasForm("data-editor"))
-      static_cast<TDataForm*>(FormFor("data-editor"))
-          ->ShowDataEditor(this, QStringLiteral("Crosstabs Form"));
-  });
-  QAction* first = FileMenu->actions().value(0);
-  FileMenu->insertActions(first, {NewDataAction, OpenDataAction, DataEditorAction});
-  FileMenu->insertSeparator(first);
+  const TDataFileCommands data = AddDataFileCommands(
+      QStringLiteral("Crosstabs Form"),
+      {QStringLiteral("&New"), QStringLiteral("&Open File"), QStringLiteral("&Data Editor")});
+  NewDataAction = data.New;
+  OpenDataAction = data.Open;
+  DataEditorAction = data.Editor;
   QAction* mru = FileMenu->addSeparator();
   mru->setObjectName(QStringLiteral("MenuLineMRU"));
   for (int i = 1; i <= 9; ++i) {

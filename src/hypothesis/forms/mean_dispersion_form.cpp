@@ -19,7 +19,6 @@
 #include "data/data_state.h"
 #include "editor/column_selection_form.h"
 #include "numerics/format.h"
-#include "ui/data_editor_hooks.h"
 #include "ui/key_filter_qt.h"
 #include "ui/messages.h"
 #include "ui/window_registry.h"
@@ -217,22 +216,14 @@ TT_testForm::TT_testForm(QWidget* owner)
   });
 
   // Commands of this window: the data and the output window.
-  OpenDataAction = new QAction(QStringLiteral("Open Data File"), this);
-  connect(OpenDataAction, &QAction::triggered, this, [] {
-    if (DataEditorHooks().OpenDialog) DataEditorHooks().OpenDialog();
-  });
-  DataEditorAction = new QAction(QStringLiteral("Data Editor"), this);
-  connect(DataEditorAction, &QAction::triggered, this, [] {
-    if (DataEditorHooks().ShowEditor) DataEditorHooks().ShowEditor();
-  });
+  const TDataFileCommands data = AddDataFileCommands(
+      QStringLiteral("Mean/Dispersion Tests Form"),
+      {QString(), QStringLiteral("Open Data File"), QStringLiteral("Data Editor")}, SaveAsAction);
+  OpenDataAction = data.Open;
+  DataEditorAction = data.Editor;
   ViewOutputAction = new QAction(QStringLiteral("View Mean/Dispersion Tests Output"), this);
   connect(ViewOutputAction, &QAction::triggered, this, [this] { RestoreAndShow(OutputForm()); });
-  FileMenu->insertAction(SaveAsAction, OpenDataAction);
-  FileMenu->insertAction(SaveAsAction, DataEditorAction);
-  FileMenu->insertSeparator(SaveAsAction);
   ViewMenu->addAction(ViewOutputAction);
-  OpenDataAction->setEnabled(DataEditorHooks().Available());
-  DataEditorAction->setEnabled(DataEditorHooks().Available());
   // The report lives in the output window.
   SaveAsAction->setVisible(false);
   PrintAction->setVisible(false);
@@ -467,8 +458,7 @@ void TT_testForm::ResetClick() {
 
 void TT_testForm::Activated() {
   Button_FileData->setEnabled(DataList().HaveData());
-  OpenDataAction->setEnabled(DataEditorHooks().Available());
-  DataEditorAction->setEnabled(DataEditorHooks().Available());
+  UpdateDataFileCommands();
 }
 
 void TT_testForm::showEvent(QShowEvent* e) {

@@ -20,8 +20,6 @@
 
 #include "data/column_selection.h"
 #include "data/data_state.h"
-#include "editor/data_form.h"
-#include "ui/data_editor_hooks.h"
 #include "ui/key_filter_qt.h"
 #include "ui/report_view.h"
 #include "ui/window_registry.h"
@@ -198,22 +196,12 @@ TNPForm::TNPForm(QWidget* owner)
   connect(SpinEdit2, &QSpinBox::valueChanged, this, &TNPForm::SpinChanged);
 
   // Commands of this window: the data, which the editor returns to as "MW Form".
-  OpenDataAction = new QAction(QStringLiteral("&Open Data File"), this);
-  connect(OpenDataAction, &QAction::triggered, this, [] {
-    if (DataEditorHooks().OpenDialog) DataEditorHooks().OpenDialog();
-  });
-  DataEditorAction = new QAction(QStringLiteral("&Data Editor"), this);
-  connect(DataEditorAction, &QAction::triggered, this, [this] {
-    if (HasForm("data-editor"))
-      static_cast<TDataForm*>(FormFor("data-editor"))
-          ->ShowDataEditor(this, QStringLiteral("MW Form"));
-  });
-  QAction* first = FileMenu->actions().value(0);
-  FileMenu->insertActions(first, {OpenDataAction, DataEditorAction});
-  FileMenu->insertSeparator(first);
+  const TDataFileCommands data = AddDataFileCommands(
+      QStringLiteral("MW Form"),
+      {QString(), QStringLiteral("&Open Data File"), QStringLiteral("&Data Editor")});
+  OpenDataAction = data.Open;
+  DataEditorAction = data.Editor;
   CopyGraphAction->setVisible(false);
-  OpenDataAction->setEnabled(DataEditorHooks().Available());
-  DataEditorAction->setEnabled(HasForm("data-editor"));
 
   TestChanged();
   UpdateZoomHint();
@@ -261,7 +249,7 @@ void TNPForm::FormActivate() {
     GroupsChanged();
   }
   Button_Action->setEnabled(list.HaveData());
-  OpenDataAction->setEnabled(DataEditorHooks().Available());
+  UpdateDataFileCommands();
   SetCurrentReport(RichEdit);
 }
 
@@ -284,7 +272,7 @@ void TNPForm::SpinChanged() {
   Label_Spin2->setText(U(ReferenceLevelLabel(list, column, SpinEdit2->value())));
 }
 
-TOptions TNPForm::Options() const {
+TOptions TNPForm::CurrentOptions() const {
   static const char* const hypotheses[] = {"two", "lower", "upper"};
   const TNPTest t = CurrentTest();
   TOptions o;
@@ -309,7 +297,7 @@ TOptions TNPForm::Options() const {
 void TNPForm::Button_ActionClick() {
   FormActivate();
   if (!Button_Action->isEnabled()) return;
-  RunAnalysis(NonparametricTestsCommand, Options(), RichEdit);
+  RunAnalysis(NonparametricTestsCommand, CurrentOptions(), RichEdit);
 }
 
 void TNPForm::UpdateZoomHint() {

@@ -53,7 +53,8 @@ class TNPForm : public TAnalysisForm {
 
   TNPTest CurrentTest() const;
   // The options "&Action" runs with (columns and levels by number).
-  TOptions Options() const;
+  std::string CommandName() const override { return NonparametricTestsCommand; }
+  TOptions CurrentOptions() const override;
   void Button_ActionClick();
   // The lists follow the data set's columns (on activation).
   void FormActivate();

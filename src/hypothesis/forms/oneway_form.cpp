@@ -21,11 +21,9 @@
 #include <tuple>
 
 #include "data/data_state.h"
-#include "editor/data_form.h"
 #include "explore/forms/plot_form.h"
 #include "explore/plots.h"
 #include "hypothesis/oneway_anova.h"
-#include "ui/data_editor_hooks.h"
 #include "ui/key_filter_qt.h"
 #include "ui/messages.h"
 #include "ui/recent_files_menu.h"
@@ -161,21 +159,11 @@ TOnewayForm::TOnewayForm(QWidget* owner)
   });
 
   // Commands of this window.
-  OpenDataAction = new QAction(QStringLiteral("&Open Data File"), this);
-  connect(OpenDataAction, &QAction::triggered, this, [] {
-    if (DataEditorHooks().OpenDialog) DataEditorHooks().OpenDialog();
-  });
-  DataEditorAction = new QAction(QStringLiteral("&Data Editor"), this);
-  DataEditorAction->setShortcut(QKeySequence(Qt::Key_F4));
-  // The editor's Return goes back here.
-  connect(DataEditorAction, &QAction::triggered, this, [this] {
-    if (HasForm("data-editor"))
-      static_cast<TDataForm*>(FormFor("data-editor"))
-          ->ShowDataEditor(this, QStringLiteral("Oneway Form"));
-  });
-  QAction* first = FileMenu->actions().value(0);
-  FileMenu->insertActions(first, {OpenDataAction, DataEditorAction});
-  FileMenu->insertSeparator(first);
+  const TDataFileCommands data = AddDataFileCommands(
+      QStringLiteral("Oneway Form"),
+      {QString(), QStringLiteral("&Open Data File"), QStringLiteral("&Data Editor")});
+  OpenDataAction = data.Open;
+  DataEditorAction = data.Editor;
   AddRecentFileItems(FileMenu, this);
   CopyGraphAction->setVisible(false);
 
@@ -321,9 +309,7 @@ void TOnewayForm::DecreaseFont() {
 void TOnewayForm::Activated() {
   FillLists();
   SetCurrentReport(RichEdit);
-  const bool editor = DataEditorHooks().Available();
-  OpenDataAction->setEnabled(editor);
-  DataEditorAction->setEnabled(HasForm("data-editor"));
+  UpdateDataFileCommands();
 }
 
 void TOnewayForm::showEvent(QShowEvent* e) {

@@ -270,33 +270,23 @@ TForm_VARsetup::TForm_VARsetup(QWidget* owner)
 
   // ---- Commands of this window ----
   TDataEditorHooks& hooks = DataEditorHooks();
-  NewDataAction = new QAction(QStringLiteral("&New Data"), this);
-  connect(NewDataAction, &QAction::triggered, this, [] {
-    if (DataEditorHooks().NewFile) DataEditorHooks().NewFile();
-  });
-  OpenDataAction = new QAction(style()->standardIcon(QStyle::SP_DialogOpenButton),
-                               QStringLiteral("&Open Data File"), this);
-  OpenDataAction->setToolTip(QStringLiteral("Open Data File"));
-  connect(OpenDataAction, &QAction::triggered, this, [] {
-    if (DataEditorHooks().OpenDialog) DataEditorHooks().OpenDialog();
-  });
-  DataEditorAction = new QAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                 QStringLiteral("&Data Editor"), this);
-  DataEditorAction->setToolTip(QStringLiteral("Data Editor"));
-  DataEditorAction->setShortcut(QKeySequence(Qt::Key_F4));
-  connect(DataEditorAction, &QAction::triggered, this, [] {
-    if (DataEditorHooks().ShowEditor) DataEditorHooks().ShowEditor();
-  });
+  const TDataFileCommands data =
+      AddDataFileCommands(QStringLiteral("Variables Chart Setup Form"),
+                          {QStringLiteral("&New Data"), QStringLiteral("&Open Data File"),
+                           QStringLiteral("&Data Editor")});
+  NewDataAction = data.New;
+  OpenDataAction = data.Open;
+  DataEditorAction = data.Editor;
+  OpenDataAction->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+  DataEditorAction->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
   ProcessIfAction = new QAction(QStringLiteral("&Process If"), this);
   ProcessIfAction->setShortcut(QKeySequence(Qt::Key_F8));
   connect(ProcessIfAction, &QAction::triggered, this, [this] {
     if (DataEditorHooks().ProcessIf) DataEditorHooks().ProcessIf();
     UpdateStatusPanels();
   });
-  QAction* first = FileMenu->actions().value(0);
-  FileMenu->insertActions(first,
-                          {NewDataAction, OpenDataAction, DataEditorAction, ProcessIfAction});
-  FileMenu->insertSeparator(first);
+  const QList<QAction*> items = FileMenu->actions();  // after Data Editor
+  FileMenu->insertAction(items.value(items.indexOf(DataEditorAction) + 1), ProcessIfAction);
   // Nothing to save or print here: the window has no report.
   SaveAsAction->setVisible(false);
   PrintAction->setVisible(false);
@@ -305,8 +295,6 @@ TForm_VARsetup::TForm_VARsetup(QWidget* owner)
   QAction* afterReturn = ToolBar->actions().value(1);
   ToolBar->insertAction(afterReturn, OpenDataAction);
   ToolBar->insertAction(afterReturn, DataEditorAction);
-  const bool editor = hooks.Available();
-  for (QAction* a : {NewDataAction, OpenDataAction, DataEditorAction}) a->setEnabled(editor);
   ProcessIfAction->setEnabled(static_cast<bool>(hooks.ProcessIf));
 
   // ---- Every change refreshes ----
@@ -536,8 +524,7 @@ void TForm_VARsetup::Activated() {
                               : QString::fromLatin1(Caption) + QStringLiteral(" - ") +
                                     QFileInfo(U(name)).fileName());
   TDataEditorHooks& hooks = DataEditorHooks();
-  for (QAction* a : {NewDataAction, OpenDataAction, DataEditorAction})
-    a->setEnabled(hooks.Available());
+  UpdateDataFileCommands();
   ProcessIfAction->setEnabled(static_cast<bool>(hooks.ProcessIf));
 }
 
