@@ -125,7 +125,7 @@ TEST_F(RegistryFormsTest, WindowOptionsAreDeclaredOptions) {
   ASSERT_TRUE(FileToDataGrid(Examples + "process.sorvel").Ok);
   auto* form = static_cast<TDescriptiveForm*>(ShowForm(DescriptiveStatisticsCommand));
   TValidation v = ValidateOptions(*AnalysisRegistry().Find(DescriptiveStatisticsCommand),
-                                  form->Options(), &DataList());
+                                  form->CurrentOptions(), &DataList());
   EXPECT_TRUE(v.Ok) << v.Message;
   EXPECT_EQ(v.Values.Columns("columns"), (std::vector<int>{1, 2, 5}));  // the numeric ones
 }

@@ -69,7 +69,7 @@ void TDescriptiveForm::FillColumnList() {
   }
 }
 
-TOptions TDescriptiveForm::Options() const {
+TOptions TDescriptiveForm::CurrentOptions() const {
   // Columns go by number: a name may hold a comma.
   std::string columns;
   for (int i = 0; i < ListBox_Columns->count(); ++i) {
@@ -86,7 +86,7 @@ TOptions TDescriptiveForm::Options() const {
 
 void TDescriptiveForm::Button_ActionClick() {
   FillColumnList();
-  TOptions o = Options();
+  TOptions o = CurrentOptions();
   if (ListBox_Columns->count() > 0 && o["columns"].empty()) {
     ShowInfo(QStringLiteral("Select at least one column!"));
     return;

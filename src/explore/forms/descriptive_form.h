@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "explore/descriptive_statistics.h"
 #include "ui/analysis_form.h"
 
 class QListWidget;
@@ -23,7 +24,8 @@ class TDescriptiveForm : public TAnalysisForm {
   // Rebuilds the column list when the data set or its columns changed since last time.
   void FillColumnList();
   // The options the window's controls hold.
-  TOptions Options() const;
+  std::string CommandName() const override { return DescriptiveStatisticsCommand; }
+  TOptions CurrentOptions() const override;
   void Button_ActionClick();
 
  protected:

@@ -182,10 +182,10 @@ int TTestStatForm::CurrentPage() const { return PageControl->currentIndex() + 1;
 
 void TTestStatForm::PageChanged() { SetCurrentReport(Page(CurrentPage()).Richedit); }
 
-void TTestStatForm::Button_ActionClick() {
+TOptions TTestStatForm::CurrentOptions() const {
   const int n = CurrentPage();
-  TPage& page = Page(n);
   const auto i = static_cast<std::size_t>(n - 1);
+  const TPage& page = Pages[i];
   TOptions options;
   options["distribution"] = Distributions[i];
   options["want"] = page.Want->checkedId() == 1 ? "value" : "p-value";
@@ -199,7 +199,12 @@ void TTestStatForm::Button_ActionClick() {
     options["df"] = page.Df1Edit->text().trimmed().toStdString();
   }
   options["decimals"] = std::to_string(page.DecimalSpinEdit->value());
-  const TOutcome outcome = RunAnalysis(TestStatisticsCommand, options, page.Richedit);
+  return options;
+}
+
+void TTestStatForm::Button_ActionClick() {
+  TPage& page = Page(CurrentPage());
+  const TOutcome outcome = RunAnalysis(TestStatisticsCommand, CurrentOptions(), page.Richedit);
   if (outcome.Status == TOutcome::TStatus::Ok && outcome.Picture)
     page.Image->SetPicture(*outcome.Picture);
   else

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "hypothesis/statistic_calculator.h"
 #include "ui/analysis_form.h"
 
 class QButtonGroup;
@@ -44,6 +45,9 @@ class TTestStatForm : public TAnalysisForm {
 
   int CurrentPage() const;  // 1..4
   TPage& Page(int n) { return Pages[static_cast<std::size_t>(n - 1)]; }
+  std::string CommandName() const override { return TestStatisticsCommand; }
+  // The current page's controls.
+  TOptions CurrentOptions() const override;
   void Button_ActionClick();
 
   bool HasGraphic() const override;

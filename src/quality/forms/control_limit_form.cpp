@@ -157,9 +157,9 @@ int TControl_Limit_Form::CurrentPage() const { return PageControl_cc->currentInd
 
 void TControl_Limit_Form::PageChanged() { SetCurrentReport(Page(CurrentPage()).RichEdit); }
 
-void TControl_Limit_Form::Button_ActionClick() {
+TOptions TControl_Limit_Form::CurrentOptions() const {
   const int n = CurrentPage();
-  TPage& page = Page(n);
+  const TPage& page = Pages[static_cast<std::size_t>(n - 1)];
   const TChartType chart = ChartOf(n);
   const auto item = static_cast<std::size_t>(std::max(page.RadioGroup->checkedId(), 0));
   const std::vector<TLimitItem>& items = ChartPageItems(chart);
@@ -171,7 +171,13 @@ void TControl_Limit_Form::Button_ActionClick() {
   if (page.Edit3) options["n"] = page.Edit3->text().trimmed().toStdString();
   options["std-err"] = page.Edit4->text().trimmed().toStdString();
   options["decimals"] = std::to_string(DecimalSpinEdit->value());
-  const TOutcome outcome = RunAnalysis(ControlLimitCalculationsCommand, options, page.RichEdit);
+  return options;
+}
+
+void TControl_Limit_Form::Button_ActionClick() {
+  TPage& page = Page(CurrentPage());
+  const TOutcome outcome =
+      RunAnalysis(ControlLimitCalculationsCommand, CurrentOptions(), page.RichEdit);
   if (outcome.Status == TOutcome::TStatus::Refused) {
     if (outcome.Error == StatisticNotPositiveMessage) page.Edit2->setFocus();
     if (outcome.Error == SizeNotPositiveMessage && page.Edit3) page.Edit3->setFocus();

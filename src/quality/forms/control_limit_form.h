@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "quality/control_limit_calculations.h"
 #include "ui/analysis_form.h"
 
 class QButtonGroup;
@@ -40,6 +41,9 @@ class TControl_Limit_Form : public TAnalysisForm {
 
   int CurrentPage() const;  // 1..10, the chart type code
   TPage& Page(int n) { return Pages[static_cast<std::size_t>(n - 1)]; }
+  std::string CommandName() const override { return ControlLimitCalculationsCommand; }
+  // The current page's controls.
+  TOptions CurrentOptions() const override;
   void Button_ActionClick();
 
  protected:

@@ -6,7 +6,9 @@
 
 #include <QDialog>
 
+#include "quality/control_test_selection.h"
 #include "quality/control_tests.h"
+#include "ui/analysis_window.h"
 
 class QCheckBox;
 class QPushButton;
@@ -14,10 +16,16 @@ class QSpinBox;
 
 namespace sorvel {
 
-class TForm_ControlTests : public QDialog {
+class TForm_ControlTests : public QDialog, public TAnalysisWindow {
   Q_OBJECT
  public:
   explicit TForm_ControlTests(QWidget* owner);
+
+  std::string CommandName() const override { return ControlTestSelectionCommand; }
+  // The selection the controls show, every test and length spelled out.
+  TOptions CurrentOptions() const override {
+    return ControlTestSettingsToOptions(ControlsToSettings());
+  }
 
   // CheckBox1 .. CheckBox9 (index = test), CheckBox11 .. CheckBox18 (index = test, no 9).
   std::array<QCheckBox*, 10> StdBoxes{};

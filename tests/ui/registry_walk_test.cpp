@@ -1,0 +1,284 @@
+// One walk over the analysis registry: every analysis that has a window opens with options
+// its command accepts, and once filled from a small data set its report is the command
+// line's for the same options and for the line its Edit > "Copy Command Line" gives.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cli/cli_run.h"
+#include "data/data_state.h"
+#include "data/io/data_file.h"
+#include "explore/forms/descriptive_form.h"
+#include "hypothesis/forms/mean_dispersion_form.h"
+#include "hypothesis/forms/np_form.h"
+#include "hypothesis/forms/oneway_form.h"
+#include "hypothesis/forms/statistic_calculator_form.h"
+#include "numerics/intervals.h"
+#include "output/report_text.h"
+#include "output/report_writer.h"
+#include "quality/control_test_selection.h"
+#include "quality/forms/control_limit_form.h"
+#include "quality/forms/control_tests_dialog.h"
+#include "shell/analysis_registry.h"
+#include "shell/command_line_text.h"
+#include "shell/forms/register_forms.h"
+#include "ui/analysis_form.h"
+#include "ui/messages.h"
+#include "ui/report_view.h"
+#include "ui/window_registry.h"
+
+using namespace sorvel;
+
+namespace {
+
+const std::string Examples = std::string(SORVEL_SOURCE_DIR) + "/examples/";
+
+// A line as a POSIX shell splits it, for the words ShellQuote writes: blanks between
+// words, single quotes around any part, a backslash before a quote.
+std::vector<std::string> ShellWords(const std::string& line) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false, quoted = false, escaped = false;
+  for (char c : line) {
+    if (escaped) {
+      word += c;
+      escaped = false;
+    } else if (quoted) {
+      if (c == '\'')
+        quoted = false;
+      else
+        word += c;
+    } else if (c == '\'') {
+      quoted = inWord = true;
+    } else if (c == '\\') {
+      escaped = inWord = true;
+    } else if (c == ' ') {
+      if (inWord) words.push_back(word);
+      word.clear();
+      inWord = false;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (inWord) words.push_back(word);
+  return words;
+}
+
+// Types into a box as the user does, then leaves it.
+void Type(QLineEdit* edit, const QString& text) {
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClicks(edit, text);
+  QTest::keyClick(edit, Qt::Key_Tab);
+}
+
+std::string ReportOf(const TReportView* view) {
+  return view ? ReportPlainText(view->Report()) : std::string();
+}
+
+struct TWindowCase {
+  std::string Command;
+  std::string Fixture;  // a file in examples/ loaded into the editor first; empty: none
+  // The user's settings, then Action; returns the report the window shows.
+  std::function<std::string(QWidget&)> Fill;
+  std::string Skip;  // why the row cannot run yet
+};
+
+const std::vector<TWindowCase>& WindowCases() {
+  static const std::vector<TWindowCase> cases = {
+      {"test-statistics", "",
+       [](QWidget& w) {
+         auto& f = static_cast<TTestStatForm&>(w);
+         f.PageControl->setCurrentIndex(1);  // t
+         TTestStatForm::TPage& page = f.Page(2);
+         page.Tails->button(1)->click();
+         Type(page.ValueEdit, QStringLiteral("2.1"));
+         Type(page.Df1Edit, QStringLiteral("12"));
+         f.Page(2).DecimalSpinEdit->setValue(3);
+         QTest::mouseClick(f.Button_Action, Qt::LeftButton);
+         return ReportOf(page.Richedit);
+       }},
+      {"mean-dispersion-tests", "",
+       [](QWidget& w) {
+         auto& f = static_cast<TT_testForm&>(w);
+         Type(f.Mean1Edit, QStringLiteral("10"));
+         Type(f.Std1Edit, QStringLiteral("2"));
+         Type(f.n1edit, QStringLiteral("10"));
+         Type(f.mean2edit, QStringLiteral("12"));
+         Type(f.Std2Edit, QStringLiteral("3"));
+         Type(f.n2edit, QStringLiteral("12"));
+         QTest::mouseClick(f.Button_Action, Qt::LeftButton);
+         return ReportOf(f.OutputForm()->RichEdit);
+       }},
+      {"nonparametric-tests", "process.sorvel",
+       [](QWidget& w) {
+         auto& f = static_cast<TNPForm&>(w);
+         f.PageControl->setCurrentIndex(1);      // Define Reference
+         f.ComboBox_Groups->setCurrentIndex(3);  // Shift: Early, Late
+         f.ComboBox_Meas->setCurrentIndex(1);    // Diameter
+         f.HypButtons[1]->click();
+         QTest::mouseClick(f.Button_Action, Qt::LeftButton);
+         return ReportOf(f.RichEdit);
+       }},
+      {"oneway-anova", "process.sorvel",
+       [](QWidget& w) {
+         auto& f = static_cast<TOnewayForm&>(w);
+         f.ComboBox_Meas->setCurrentIndex(1);    // Diameter
+         f.ComboBox_Groups->setCurrentIndex(2);  // Machine
+         f.CheckBox_Pairwise->setChecked(true);
+         f.ConfComboBox->setCurrentIndex(2);  // 99
+         QTest::mouseClick(f.Button_Action, Qt::LeftButton);
+         return ReportOf(f.RichEdit);
+       }},
+      {"descriptive-statistics", "process.sorvel",
+       [](QWidget& w) {
+         auto& f = static_cast<TDescriptiveForm&>(w);
+         f.ListBox_Columns->item(0)->setCheckState(Qt::Unchecked);
+         f.DecimalSpinEdit->setValue(3);
+         QTest::mouseClick(f.Button_Action, Qt::LeftButton);
+         return ReportOf(f.RichEdit);
+       }},
+      {"control-limit-calculations", "",
+       [](QWidget& w) {
+         auto& f = static_cast<TControl_Limit_Form&>(w);
+         f.PageControl_cc->setCurrentIndex(6);  // p
+         TControl_Limit_Form::TPage& page = f.Page(7);
+         page.RadioGroup->button(1)->click();
+         Type(page.Edit2, QStringLiteral("0.04"));
+         Type(page.Edit3, QStringLiteral("50"));
+         QTest::mouseClick(f.Button_Action, Qt::LeftButton);
+         return ReportOf(page.RichEdit);
+       }},
+      {"control-test-selection", "",
+       [](QWidget& w) {
+         auto& d = static_cast<TForm_ControlTests&>(w);
+         d.StdBoxes[2]->click();
+         d.MRBoxes[1]->click();
+         d.ParamEdits[3]->setValue(7);
+         d.WindowEdits[8]->setValue(6);
+         QTest::mouseClick(d.OKBtn, Qt::LeftButton);
+         // The dialog shows no report: the command's report of what OK kept.
+         TReport report;
+         {
+           TReportScope scope(report);
+           WriteControlTestReport(ControlTestSettings());
+         }
+         // The command line then starts from the stored choice, not the dialog's.
+         ControlTestSettings() = DefaultControlTestSettings();
+         return ReportPlainText(report);
+       }},
+      {"crosstabs", "", {}, "its window takes its options with its own one-road change"},
+      {"explore", "", {}, "its window takes its options with its own one-road change"},
+  };
+  return cases;
+}
+
+class RegistryWalk : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    ResetDataState();
+    SetMessageRecorder(&messages);
+    RegisterAllForms();
+  }
+  void TearDown() override {
+    ResetForms();
+    ResetDataState();
+    ResetIntervalsState();
+    SetMessageRecorder(nullptr);
+  }
+  TMessageLog messages;
+};
+
+TEST_P(RegistryWalk, WindowGivesTheCommandLinesReport) {
+  const TAnalysis& analysis = *AnalysisRegistry().Find(GetParam());
+  if (!HasForm(analysis.Name)) return;  // runs from the command line only
+  const TWindowCase* row = nullptr;
+  for (const TWindowCase& c : WindowCases())
+    if (c.Command == analysis.Name) row = &c;
+  ASSERT_NE(row, nullptr) << analysis.Name << " has a window but no row in this walk";
+  if (!row->Skip.empty()) GTEST_SKIP() << analysis.Name << ": " << row->Skip;
+
+  const std::string file = row->Fixture.empty() ? "" : Examples + row->Fixture;
+  if (!file.empty()) ASSERT_TRUE(FileToDataGrid(file).Ok);
+  QWidget* widget = ShowForm(analysis.Name);
+  auto* window = dynamic_cast<TAnalysisWindow*>(widget);
+  ASSERT_NE(window, nullptr) << analysis.Name << "'s window does not say what it runs";
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(widget));
+  EXPECT_EQ(window->CommandName(), analysis.Name);
+
+  // As freshly opened, the window's options are ones its command accepts.
+  const TValidation fresh = ValidateOptions(analysis, window->CurrentOptions(), &DataList());
+  EXPECT_TRUE(fresh.Ok) << fresh.Message;
+
+  const TOptions before = window->CurrentOptions();
+  const std::string shown = row->Fill(*widget);
+  EXPECT_TRUE(messages.Texts.empty()) << messages.Texts.join("; ").toStdString();
+  ASSERT_FALSE(shown.empty());
+  const TOptions options = window->CurrentOptions();
+  EXPECT_NE(options, before) << "the row changes none of the window's options";
+
+  // A window with menus copies its line (a dialog has no Edit menu).
+  std::string line;
+  if (auto* form = dynamic_cast<TAnalysisForm*>(widget)) {
+    QMetaObject::invokeMethod(form->EditMenu, "aboutToShow");
+    ASSERT_TRUE(form->CopyCommandLineAction->isVisible());
+    form->CopyCommandLineAction->trigger();
+    line = QGuiApplication::clipboard()->text().toStdString();
+  } else {
+    line = CommandLineText(analysis, options, file);
+  }
+
+  // Every option spelled out.
+  std::vector<std::string> args = {analysis.Name};
+  if (!file.empty()) args.push_back(file);
+  for (const auto& [name, value] : options) args.push_back("--" + name + "=" + value);
+  const TCliRun spelled = Cli(args);
+  EXPECT_EQ(spelled.Status, CliOk) << spelled.Err;
+  EXPECT_EQ(spelled.Out, shown);
+
+  // The copied line, as a shell would split it.
+  std::vector<std::string> words = ShellWords(line);
+  ASSERT_FALSE(words.empty());
+  EXPECT_EQ(words.front(), "sorvelstats-cli") << line;
+  words.erase(words.begin());
+  if (!file.empty()) {
+    ASSERT_GE(words.size(), 2u) << line;
+    EXPECT_EQ(words[1], file) << line;
+  }
+  const TCliRun copied = Cli(words);
+  EXPECT_EQ(copied.Status, CliOk) << line << '\n' << copied.Err;
+  EXPECT_EQ(copied.Out, shown) << line;
+}
+
+std::vector<std::string> RegisteredNames() {
+  std::vector<std::string> names;
+  for (const TAnalysis& a : AnalysisRegistry().All()) names.push_back(a.Name);
+  return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryAnalysis, RegistryWalk, ::testing::ValuesIn(RegisteredNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           std::string name;
+                           for (char c : info.param) name += c == '-' ? '_' : c;
+                           return name;
+                         });
+
+}  // namespace
