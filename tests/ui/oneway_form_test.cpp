@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -21,6 +22,7 @@
 #include "explore/forms/plot_form.h"
 #include "explore/plots.h"
 #include "hypothesis/forms/oneway_form.h"
+#include "numerics/intervals.h"
 #include "ui/messages.h"
 #include "ui/report_view.h"
 #include "ui/window_registry.h"
@@ -53,6 +55,7 @@ class OnewayFormTest : public ::testing::Test {
     form.reset();
     SetMessageRecorder(nullptr);
     ResetDataState();
+    ResetIntervalsState();
   }
   QString Output() const { return form->RichEdit->toPlainText(); }
 
@@ -158,6 +161,21 @@ TEST_F(OnewayFormTest, PlotsShowsTheRunAndReturnsHere) {
   EXPECT_EQ(plots->Run().Alast, 2);
   EXPECT_EQ(plots->Run().NumberOfGroups, 2);
   EXPECT_EQ(plots->ReturnAction->text(), QStringLiteral("&Return to Oneway ANOVA Form"));
+  ResetForms();
+}
+
+TEST_F(OnewayFormTest, ActionSharesTheConfidenceWithThePlotsItOpens) {
+  RegisterForm(PlotsCommand, [](QWidget* owner) { return new TPlot_Form(owner); });
+  form->ConfComboBox->setFocus();
+  QTest::keyClicks(form->ConfComboBox, QStringLiteral("99"));
+  ASSERT_EQ(form->ConfComboBox->currentText(), QStringLiteral("99"));
+  QTest::mouseClick(form->Button_Action, Qt::LeftButton);
+  form->PlotsAction->trigger();
+  auto* plots = qobject_cast<TPlot_Form*>(FormFor(PlotsCommand));
+  ASSERT_NE(plots, nullptr);
+  plots->ListBox_Plots->setCurrentRow(static_cast<int>(TPlotKind::MeanCI));
+  ASSERT_EQ(plots->Result().Title.size(), 2u);
+  EXPECT_EQ(plots->Result().Title[1], "99.00% Confidence Intervals");
   ResetForms();
 }
 

@@ -24,6 +24,7 @@
 #include "explore/forms/plot_form.h"
 #include "explore/plots.h"
 #include "hypothesis/oneway_anova.h"
+#include "numerics/intervals.h"
 #include "ui/key_filter_qt.h"
 #include "ui/messages.h"
 #include "ui/recent_files_menu.h"
@@ -258,6 +259,9 @@ TOptions TOnewayForm::CurrentOptions() const {
 void TOnewayForm::Button_ActionClick() {
   FillLists();
   if (ComboBox_Meas->count() == 0) return;
+  // The level is shared: the Plots window this one opens draws its intervals at it. A text
+  // that does not read leaves the last level.
+  SharedConfI().SetConfText(ConfComboBox->currentText().toStdString());
   const TOutcome outcome = RunAnalysis(OnewayAnovaCommand, CurrentOptions(), nullptr);
   if (outcome.Status != TOutcome::TStatus::Ok) return;
   SetCurrentReport(RichEdit);
