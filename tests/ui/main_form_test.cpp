@@ -2,6 +2,8 @@
 // forms list, close prompt, start file and dropped files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -45,6 +47,9 @@ class MainFormTest : public ::testing::Test {
     form.reset();
     for (const auto& name : standIns) AnalysisRegistry().Remove(name);
     standIns.clear();
+    // A real analysis a stand-in replaced comes back for the tests that follow.
+    for (const TAnalysis& a : replaced) AnalysisRegistry().Add(a);
+    replaced.clear();
     DataEditorHooks() = TDataEditorHooks{};
     SetMessageRecorder(nullptr);
     SetSettingsStore(nullptr);
@@ -57,6 +62,9 @@ class MainFormTest : public ::testing::Test {
       w->setWindowTitle(caption);
       return w;
     });
+    if (const TAnalysis* real = AnalysisRegistry().Find(name);
+        real && std::find(standIns.begin(), standIns.end(), name) == standIns.end())
+      replaced.push_back(*real);
     TAnalysis standIn;
     standIn.Name = name;
     standIn.Run = [](const TAnalysisContext&) { return TOutcome(); };
@@ -64,6 +72,7 @@ class MainFormTest : public ::testing::Test {
     standIns.push_back(name);
   }
   std::vector<std::string> standIns;
+  std::vector<TAnalysis> replaced;
   QAction* Item(const char* objectName) {
     return form->findChild<QAction*>(QString::fromLatin1(objectName));
   }

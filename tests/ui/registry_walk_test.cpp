@@ -208,7 +208,9 @@ class RegistryWalk : public ::testing::TestWithParam<std::string> {
 };
 
 TEST_P(RegistryWalk, WindowGivesTheCommandLinesReport) {
-  const TAnalysis& analysis = *AnalysisRegistry().Find(GetParam());
+  const TAnalysis* registered = AnalysisRegistry().Find(GetParam());
+  ASSERT_NE(registered, nullptr) << GetParam() << " left the registry during the run";
+  const TAnalysis& analysis = *registered;
   if (!HasForm(analysis.Name)) return;  // runs from the command line only
   const TWindowCase* row = nullptr;
   for (const TWindowCase& c : WindowCases())
