@@ -261,11 +261,14 @@ TEST_F(CrosstabsFormTest, ReportOfDataEqualsTheCommandLinesForItsOptions) {
   form->GridClick(0, 1);
   form->GridClick(0, 2);
   form->MergeClick();
-  ASSERT_TRUE(form->EditsReplayable());
+  ASSERT_TRUE(form->OptionsReplayWindow());
   const TOptions o = form->CurrentOptions();
   EXPECT_EQ(o.at("remove-rows"), "2");
   EXPECT_EQ(o.at("merge-columns"), "1,2");
   EXPECT_EQ(WindowOutput(*form), CommandOutput(file, o));
+  // The data's table kept on "Manual Entry" has the data's categories: --table has not.
+  form->PageControl_Input->setCurrentIndex(1);
+  EXPECT_FALSE(form->OptionsReplayWindow());
 }
 
 TEST_F(CrosstabsFormTest, TypedTableEqualsTheCommandLinesForItsOptions) {
@@ -281,7 +284,7 @@ TEST_F(CrosstabsFormTest, TypedTableEqualsTheCommandLinesForItsOptions) {
   EXPECT_EQ(WindowOutput(*form), CommandOutput("", o));
   // A count typed after an edit is no longer a table the command can rebuild and edit.
   form->StringGrid_CT->item(1, 1)->setText(QStringLiteral("7"));
-  EXPECT_FALSE(form->EditsReplayable());
+  EXPECT_FALSE(form->OptionsReplayWindow());
   o = form->CurrentOptions();
   EXPECT_EQ(o.count("merge-columns"), 0u);
   EXPECT_EQ(o.at("table"), ManualTableText(form->CT));

@@ -517,6 +517,20 @@ bool TForm_Crosstabs::EditsReplayable() const {
   return true;
 }
 
+bool TForm_Crosstabs::OptionsReplayWindow() const {
+  if (!EditsReplayable()) return false;
+  if (!ManualEntry) return true;
+  const TCrossTab& typed = edited_ ? snapshot_ : CT;
+  auto numbered = [](const std::vector<double>& values, const std::vector<std::string>& names,
+                     int count) {
+    for (int k = 1; k <= count; ++k)
+      if (values[k] != k || names[k] != std::to_string(k)) return false;
+    return true;
+  };
+  return numbered(typed.C1Index, typed.ColGroupNames, typed.I()) &&
+         numbered(typed.C2Index, typed.RowGroupNames, typed.J());
+}
+
 TOptions TForm_Crosstabs::CurrentOptions() const {
   TOptions o = BaseOptions(!ManualEntry);
   if (ManualEntry && !EditsReplayable()) {

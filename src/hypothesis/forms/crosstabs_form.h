@@ -110,9 +110,12 @@ class TForm_Crosstabs : public TAnalysisForm {
   // The controls, the typed table (before the edits) and the removals and merges as the
   // command's options. Edits the command cannot replay (an edit of a kind after a later
   // kind in the command's order, a kind twice, a typed count after an edit) are left
-  // out, a typed table then given as it stands; EditsReplayable() tells.
+  // out, a typed table then given as it stands.
   TOptions CurrentOptions() const override;
-  bool EditsReplayable() const;
+  // True when the command run with CurrentOptions() prints the window's table and report:
+  // its edits replay, and a typed table has numbered categories (one the data gave and
+  // kept on "Manual Entry" has the data's values, which --table cannot give).
+  bool OptionsReplayWindow() const;
 
  protected:
   void Recompute() override;  // decimals changed
@@ -128,6 +131,8 @@ class TForm_Crosstabs : public TAnalysisForm {
   void SetManual(bool manual);
   void AfterEdit();
   void TypedAfterEdits();
+  // The edits since the table was built replay in the command's order.
+  bool EditsReplayable() const;
   // Keeps the table as it is before the first removal or merge, for Restore.
   void KeepOriginal();
   // Removes or merges the selected columns or rows.
