@@ -476,6 +476,25 @@ TEST_F(ExploreTablesTest, TransformationSuffixInEveryHeading) {
   EXPECT_NEAR(Num(ci, 2, 1), 4.6, 1e-12);
 }
 
+TEST_F(ExploreTablesTest, InputsTakeAnyLevelBetweenZeroAndHundred) {
+  TDataList& d = test::LoadText(ColumnsText);
+  const TAnalysis explore = ExploreAnalysis();
+  struct {
+    const char* Conf;
+    bool Refused;
+  } cases[] = {{"97.5", false}, {"90", false}, {"0", true}, {"100", true}, {"-5", true}};
+  for (const auto& c : cases) {
+    const TValidation v =
+        ValidateOptions(explore, {{"analysis-variables", "A"}, {"conf", c.Conf}}, &d);
+    ASSERT_TRUE(v.Ok) << v.Message;
+    const TExploreInputs in = ExploreInputsFrom(v.Values, d);
+    EXPECT_EQ(!in.Refusal.empty(), c.Refused) << c.Conf << ": " << in.Refusal;
+    if (c.Refused) continue;
+    EXPECT_DOUBLE_EQ(in.Report.Options.Conf, std::stod(c.Conf) / 100);
+    EXPECT_EQ(ConfIntHeading(in.Report.Options), std::string(c.Conf) + "% Confidence Intervals");
+  }
+}
+
 TEST_F(ExploreTablesTest, ReportPrintsTheCheckedTablesUnderTheirHeadings) {
   TDataList& d = test::LoadText(GroupsText);
   DataEditor.DataFilename = "/some/folder/groups.txt";
