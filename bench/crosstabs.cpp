@@ -69,7 +69,7 @@ void BM_TableAndAllStatistics(benchmark::State& state) {
       for (const std::string& line :
            GridInJobLines(CrossTabGrid(tab, "A", "B", TCTDisplay::Count, true, 2), "CrossTabs"))
         WriteLine(line);
-      WriteCrosstabsReport(tab, in);
+      WriteCrosstabsReport(in, ComputeCrosstabsStatistics(tab, in));
     }
     benchmark::DoNotOptimize(report);
     state.counters["N"] = static_cast<double>(tab.N());

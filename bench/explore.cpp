@@ -31,8 +31,10 @@ void Run(benchmark::State& state, TExplorePage page) {
     TRunInfo ri;
     if (!BuildExploreRun(data, sel, ri).empty()) state.SkipWithError("no run");
     const TExploreTable t = ComputeExploreTable(page, data, ri, o);
-    if (t.Grid.RowCount() != 12) state.SkipWithError("not eleven rows");
-    benchmark::DoNotOptimize(t);
+    // The grid's text as the window shows it, so that the figure stays comparable.
+    const TTextGrid grid = ExploreGrid(t.Values);
+    if (grid.RowCount() != 12) state.SkipWithError("not eleven rows");
+    benchmark::DoNotOptimize(grid);
   }
 }
 

@@ -22,51 +22,330 @@ namespace sorvel {
 
 namespace {
 
+// ---------------------------------------------------------------- values
+
+TExploreValue Value(double x, TExploreFormat format) { return {x, format, false, {}}; }
+TExploreValue Dec(double x) { return Value(x, TExploreFormat::Decimals); }
+TExploreValue Stat(double x) { return Value(x, TExploreFormat::Statistic); }
+TExploreValue CountOf(double n) { return Value(n, TExploreFormat::Count); }
+TExploreValue EmptyValue() { return {}; }
+TExploreValue PValue(double p, double alpha) { return {p, TExploreFormat::PValue, p <= alpha, {}}; }
+// The kurtosis significance: a band of p from the table of critical values, marked when
+// alpha reaches the band's upper end.
+TExploreValue KurtosisValue(double g2, int n, double alpha) {
+  const TKurtosisSig k = KurtosisSig(g2, n);
+  return {k.Bound, TExploreFormat::KurtosisRange, alpha >= k.Bound, k.Text};
+}
+
+double Alpha(const TExploreOptions& o) { return 1 - o.Conf; }
+
+// ---------------------------------------------------------------- custom items
+
+using TCells = std::vector<TExploreValue>;
+
+// What an item's cell function reads: the prepared row, its label and the options.
+struct TCustomCell {
+  TCustomRowStats& Row;
+  const std::string& Label;
+  const TExploreOptions& Options;
+  const TStatsRecord& S() const { return Row.Stats; }
+  const TExploreSpecs& Specs() const { return Row.Specs; }
+  double Alpha() const { return 1 - Options.Conf; }
+  // An engine over the sorted row that starts from the row's record (cells run their own
+  // operations on it).
+  TStatsEngine Engine() const {
+    TStatsEngine e(Row.Sorted);
+    e.Stats = Row.Stats;
+    return e;
+  }
+};
+using TCellFunction = TCells (*)(const TCustomCell&);
+
+TCells One(TExploreValue v) { return {std::move(v)}; }
+TCells None() { return {EmptyValue()}; }
+// A limit of 999 is not available: its square is not one either.
+double Squared(double x) { return x == NotAvailable ? x : x * x; }
+
+TCells Count(const TCustomCell& c) { return One(CountOf(c.Row.n)); }
+TCells Sum(const TCustomCell& c) { return One(Dec(c.S().Sum)); }
+TCells Mean(const TCustomCell& c) { return One(Dec(c.S().Mean)); }
+TCells MeanCI(const TCustomCell& c) { return {Dec(c.Row.MeanL), Dec(c.Row.MeanH)}; }
+TCells StdDev(const TCustomCell& c) { return One(Dec(c.S().StdDev)); }
+TCells StdDevCI(const TCustomCell& c) { return {Dec(c.Row.SdL), Dec(c.Row.SdH)}; }
+TCells Variance(const TCustomCell& c) { return One(Dec(c.S().Variance)); }
+TCells VarianceCI(const TCustomCell& c) {
+  return {Dec(Squared(c.Row.SdL)), Dec(Squared(c.Row.SdH))};
+}
+TCells StdDevMR(const TCustomCell& c) { return One(Dec(c.Row.StdDevMR)); }
+TCells StdDevMMR(const TCustomCell& c) { return One(Dec(c.Row.StdDevMMR)); }
+TCells IR(const TCustomCell& c) { return One(Dec(c.S().Q3 - c.S().Q1)); }
+// The interquartile range of a normal distribution is 1.3489795 standard deviations.
+TCells PSD(const TCustomCell& c) { return One(Dec((c.S().Q3 - c.S().Q1) / 1.3489795)); }
+TCells SIR(const TCustomCell& c) { return One(Dec((c.S().Q3 - c.S().Q1) / 2)); }
+TCells MDMean(const TCustomCell& c) { return One(Dec(c.S().MeanAbsDevMean)); }
+TCells MDMedian(const TCustomCell& c) { return One(Dec(c.S().MeanAbsDevMedian)); }
+TCells CoeffVar(const TCustomCell& c) {
+  return c.S().Mean > 0 ? One(Dec(100 * c.S().StdDev / c.S().Mean)) : None();
+}
+TCells Low(const TCustomCell& c) { return One(Dec(c.S().Low)); }
+TCells Q1(const TCustomCell& c) { return One(Dec(c.S().Q1)); }
+TCells Median(const TCustomCell& c) { return One(Dec(c.S().Median)); }
+TCells InterpolatedMedian(const TCustomCell& c) {
+  TStatsEngine e = c.Engine();
+  e.InterpolatedMedian();
+  return One(Dec(e.Stats.InterpMedian));
+}
+TCells Q3(const TCustomCell& c) { return One(Dec(c.S().Q3)); }
+TCells High(const TCustomCell& c) { return One(Dec(c.S().High)); }
+TCells Range(const TCustomCell& c) { return One(Dec(c.S().Range)); }
+TCells AndersonDarling(const TCustomCell& c) {
+  return {Stat(c.S().ADStat), PValue(c.S().ADp, c.Alpha())};
+}
+TCells ShapiroWilk(const TCustomCell& c) { return {Stat(c.Row.SWW), PValue(c.Row.SWp, c.Alpha())}; }
+TCells LinMudholkar(const TCustomCell& c) {
+  TStatsEngine e = c.Engine();
+  e.LinMudholkar();
+  return {Stat(e.Stats.LMr), PValue(e.Stats.LMp, c.Alpha())};
+}
+TCells Skewness(const TCustomCell& c) {
+  return {Stat(c.S().Skewness), PValue(SkewnessP(c.S().Skew1, c.Row.n), c.Alpha())};
+}
+TCells Kurtosis(const TCustomCell& c) {
+  return {Stat(c.S().Kurtosis), KurtosisValue(c.S().Kurt1, c.Row.n, c.Alpha())};
+}
+TCells ExponentialW(const TCustomCell& c) {
+  const TStatsRecord& s = c.S();
+  return One(Value(ExponentialStatistics(c.Row.n, s.Mean, s.Low, s.Variance).W,
+                   TExploreFormat::Statistic4));
+}
+TCells ExponentialT(const TCustomCell& c) {
+  const TStatsRecord& s = c.S();
+  const TExponentialStats x = ExponentialStatistics(c.Row.n, s.Mean, s.Low, s.Variance);
+  if (!x.Tested) return {Value(0, TExploreFormat::Statistic4), PValue(NotAvailable, c.Alpha())};
+  const TExploreOptions& o = c.Options;
+  const double p = o.ExponentialP ? o.ExponentialP(c.Row.n, x.T, c.Label)
+                                  : ExponentialTestP(c.Row.n, x.T, c.Label);
+  return {Value(x.T, TExploreFormat::Statistic4), PValue(p, c.Alpha())};
+}
+TCells PoissonTest(const TCustomCell& c) {
+  const TStatsEngine e = c.Engine();
+  double d = 0, p = 0;
+  e.IndexOfDispersion(d, p);
+  return {Stat(d), PValue(p, c.Alpha())};
+}
+// The mean plus K standard deviations.
+template <int K>
+TCells SigmaLine(const TCustomCell& c) {
+  return One(Dec(c.S().Mean + K * c.S().StdDev));
+}
+// K standard deviations.
+template <int K>
+TCells SigmaWidth(const TCustomCell& c) {
+  return One(Dec(K * c.S().StdDev));
+}
+TCells BelowThreeSigma(const TCustomCell& c) {
+  int count = 0;
+  c.Engine().CountBelow(count, c.S().Mean - 3 * c.S().StdDev);
+  return One(CountOf(count));
+}
+TCells AboveThreeSigma(const TCustomCell& c) {
+  int count = 0;
+  c.Engine().CountAbove(count, c.S().Mean + 3 * c.S().StdDev);
+  return One(CountOf(count));
+}
+TCells LSL(const TCustomCell& c) { return c.Specs().HasLSL ? One(Dec(c.Specs().LSL)) : None(); }
+TCells Target(const TCustomCell& c) {
+  return c.Specs().HasTarget ? One(Dec(c.Specs().Target)) : None();
+}
+TCells USL(const TCustomCell& c) { return c.Specs().HasUSL ? One(Dec(c.Specs().USL)) : None(); }
+bool AnySpec(const TExploreSpecs& sp) { return sp.HasLSL || sp.HasUSL; }
+TCells BelowSpec(const TCustomCell& c) {
+  return c.Specs().HasLSL ? One(CountOf(c.Row.CountBelow)) : None();
+}
+TCells AboveSpec(const TCustomCell& c) {
+  return c.Specs().HasUSL ? One(CountOf(c.Row.CountAbove)) : None();
+}
+TCells OutSpec(const TCustomCell& c) {
+  return AnySpec(c.Specs()) ? One(CountOf(c.Row.CountBelow + c.Row.CountAbove)) : None();
+}
+TCells PercentBelowSpec(const TCustomCell& c) {
+  const double n = c.Row.n;
+  return c.Specs().HasLSL && n > 0 ? One(Dec(100 * c.Row.CountBelow / n)) : None();
+}
+TCells PercentAboveSpec(const TCustomCell& c) {
+  const double n = c.Row.n;
+  return c.Specs().HasUSL && n > 0 ? One(Dec(100 * c.Row.CountAbove / n)) : None();
+}
+TCells PercentOutSpec(const TCustomCell& c) {
+  const double n = c.Row.n;
+  return AnySpec(c.Specs()) && n > 0 ? One(Dec(100 * (c.Row.CountBelow + c.Row.CountAbove) / n))
+                                     : None();
+}
+// The normal areas beyond the limits, from the mean and standard deviation.
+double AreaBelow(const TCustomCell& c) {
+  return NormalTail((c.S().Mean - c.Specs().LSL) / c.S().StdDev, 1);
+}
+double AreaAbove(const TCustomCell& c) {
+  return NormalTail((c.Specs().USL - c.S().Mean) / c.S().StdDev, 1);
+}
+TCells EstBelowSpec(const TCustomCell& c) {
+  return c.Specs().HasLSL && c.S().StdDev > 0 ? One(Dec(100 * AreaBelow(c))) : None();
+}
+TCells EstAboveSpec(const TCustomCell& c) {
+  return c.Specs().HasUSL && c.S().StdDev > 0 ? One(Dec(100 * AreaAbove(c))) : None();
+}
+TCells EstOutSpec(const TCustomCell& c) {
+  if (!AnySpec(c.Specs()) || !(c.S().StdDev > 0)) return None();
+  double area = 0;
+  if (c.Specs().HasLSL) area += AreaBelow(c);
+  if (c.Specs().HasUSL) area += AreaAbove(c);
+  return One(Dec(100 * area));
+}
+// Capability and performance read the same overall values; Cpm needs the target too.
+TCells Capability(const TCustomCell& c, double TCapability::*index) {
+  if (!AnySpec(c.Specs())) return None();
+  if (index == &TCapability::Cpm && !c.Specs().HasTarget) return None();
+  return One(Stat(ExploreCapability(c.S().Mean, c.S().StdDev, c.Row.n, c.Specs()).*index));
+}
+TCells Cp(const TCustomCell& c) { return Capability(c, &TCapability::Cp); }
+TCells Cpk(const TCustomCell& c) { return Capability(c, &TCapability::Cpk); }
+TCells Cpm(const TCustomCell& c) { return Capability(c, &TCapability::Cpm); }
+TCells OffTarget(const TCustomCell& c) {
+  const TExploreSpecs& sp = c.Specs();
+  // Limits that coincide leave no width to measure the offset against.
+  if (!(sp.HasLSL && sp.HasUSL && sp.HasTarget) || sp.USL == sp.LSL) return None();
+  return One(
+      Value(100 * std::fabs(c.S().Mean - sp.Target) / (sp.USL - sp.LSL), TExploreFormat::Percent));
+}
+// The percentile of PerMille / 1000 (none where the sample is too small for it).
+template <int PerMille>
+TCells Percentile(const TCustomCell& c) {
+  const double v = c.Engine().Percentile(PerMille / 1000.0);
+  return StatError != 0 ? None() : One(Dec(v));
+}
+
+// The shape of an item's columns.
+enum class TItemShape { One, Interval, WithP };
+// What an item needs of PrepareCustomRow beyond the basic statistics.
+enum TItemNeeds : unsigned {
+  NeedsNothing = 0,
+  NeedsMovingRanges = 1,
+  NeedsAndersonDarling = 2,
+  NeedsIntervals = 4,
+  NeedsShapiroWilk = 8,
+  NeedsMoments = 16,
+  NeedsCountBelowLSL = 32,
+  NeedsCountAboveUSL = 64,
+  NeedsCountsOutside = NeedsCountBelowLSL | NeedsCountAboveUSL,
+};
+
 struct TItemDef {
   const char* Text;
   TCustomColour Colour;
+  TItemShape Shape;
+  unsigned Needs;
+  TCellFunction Cells;
 };
 
 constexpr TCustomColour L = TCustomColour::Lime, F = TCustomColour::Fuchsia,
                         A = TCustomColour::Aqua, S = TCustomColour::Silver;
+constexpr TItemShape I1 = TItemShape::One, LH = TItemShape::Interval, WP = TItemShape::WithP;
+constexpr unsigned No = NeedsNothing;
 
 // clang-format off
 constexpr TItemDef ItemDefs[CustomItemCount] = {
-    {"n", L}, {"Sum", L}, {"Mean", F}, {"Mean CI@Mean Confidence Interval", F},
-    {"Std Dev@Standard Deviation", A}, {"Std Dev CI@Std Dev Confidence Interval", A},
-    {"Variance", A}, {"Variance CI@Variance Confidence Interval", A},
-    {"Std(MR)@Std Dev using Average MR", A}, {"Std(MMR)@Std Dev using Median MR", A},
-    {"IR@Interquartile Range", A}, {"PSD@Pseudo Std Dev using IR", A},
-    {"SIR@Semi-Interquartile Range", A}, {"MD(Avg)@Mean Abs Dev from Mean", A},
-    {"MD(Med)@Mean Abs Dev from Median", A}, {"Coeff Var@Coefficent of Variation", A},
-    {"Low", S}, {"Q1", S}, {"Median", S}, {"Median(i)@Interpolated Median", S}, {"Q3", S},
-    {"High", S}, {"Range", S},
-    {"A-D@Anderson-Darling", L}, {"S-W@Shapiro-Wilk", L}, {"L-M@Lin-Mudholkar", L},
-    {"Skewness", L}, {"Kurtosis", L}, {"W(E)@Exponential Test", L},
-    {"Sorvel(E)@Sorvel Exponential Test", L}, {"Poisson Test", L},
-    {"-4s", F}, {"-3s@Lower Process Limit", F}, {"-2s", F}, {"-1s", F}, {"+1s", F}, {"+2s", F},
-    {"+3s@Upper Process Limit", F}, {"+4s", F},
-    {"4s", A}, {"6s@Natural Tolerance", A}, {"8s", A},
-    {"n Below -3s", S}, {"n Above +3s", S},
-    {"LSL@Specifications", L}, {"Target", L}, {"USL", L},
-    {"n Below Spec@Nonconformance", F}, {"n Above Spec", F}, {"n Out Spec", F},
-    {"% Below Spec", F}, {"% Above Spec", F}, {"% Out Spec", F},
-    {"Est %Below Spec", F}, {"Est %Above Spec", F}, {"Est %Out Spec", F},
-    {"Cp@Capability Measures", A}, {"Cpk", A}, {"Cpm", A},
-    {"Pp@Performance Measures", S}, {"Ppk", S}, {"Ppm", S}, {"%Off-Target", S},
-    {"P(.005)@Percentiles", L}, {"P(.01)", L}, {"P(.025)", L}, {"P(.05)", L}, {"P(.10)", L},
-    {"P(.20)", L}, {"P(.25)", L}, {"P(.30)", L}, {"P(.40)", L}, {"P(.50)", L}, {"P(.60)", L},
-    {"P(.70)", L}, {"P(.75)", L}, {"P(.80)", L}, {"P(.90)", L}, {"P(.95)", L}, {"P(.975)", L},
-    {"P(.99)", L}, {"P(.995)", L}};
+    {"n", L, I1, No, Count},
+    {"Sum", L, I1, No, Sum},
+    {"Mean", F, I1, No, Mean},
+    {"Mean CI@Mean Confidence Interval", F, LH, NeedsIntervals, MeanCI},
+    {"Std Dev@Standard Deviation", A, I1, No, StdDev},
+    {"Std Dev CI@Std Dev Confidence Interval", A, LH, NeedsIntervals, StdDevCI},
+    {"Variance", A, I1, No, Variance},
+    {"Variance CI@Variance Confidence Interval", A, LH, NeedsIntervals, VarianceCI},
+    {"Std(MR)@Std Dev using Average MR", A, I1, NeedsMovingRanges, StdDevMR},
+    {"Std(MMR)@Std Dev using Median MR", A, I1, NeedsMovingRanges, StdDevMMR},
+    {"IR@Interquartile Range", A, I1, No, IR},
+    {"PSD@Pseudo Std Dev using IR", A, I1, No, PSD},
+    {"SIR@Semi-Interquartile Range", A, I1, No, SIR},
+    {"MD(Avg)@Mean Abs Dev from Mean", A, I1, No, MDMean},
+    {"MD(Med)@Mean Abs Dev from Median", A, I1, No, MDMedian},
+    {"Coeff Var@Coefficent of Variation", A, I1, No, CoeffVar},
+    {"Low", S, I1, No, Low},
+    {"Q1", S, I1, No, Q1},
+    {"Median", S, I1, No, Median},
+    {"Median(i)@Interpolated Median", S, I1, No, InterpolatedMedian},
+    {"Q3", S, I1, No, Q3},
+    {"High", S, I1, No, High},
+    {"Range", S, I1, No, Range},
+    {"A-D@Anderson-Darling", L, WP, NeedsAndersonDarling, AndersonDarling},
+    {"S-W@Shapiro-Wilk", L, WP, NeedsShapiroWilk, ShapiroWilk},
+    {"L-M@Lin-Mudholkar", L, WP, No, LinMudholkar},
+    {"Skewness", L, WP, NeedsMoments, Skewness},
+    {"Kurtosis", L, WP, NeedsMoments, Kurtosis},
+    {"W(E)@Exponential Test", L, I1, No, ExponentialW},
+    {"Sorvel(E)@Sorvel Exponential Test", L, WP, No, ExponentialT},
+    {"Poisson Test", L, WP, No, PoissonTest},
+    {"-4s", F, I1, No, SigmaLine<-4>},
+    {"-3s@Lower Process Limit", F, I1, No, SigmaLine<-3>},
+    {"-2s", F, I1, No, SigmaLine<-2>},
+    {"-1s", F, I1, No, SigmaLine<-1>},
+    {"+1s", F, I1, No, SigmaLine<1>},
+    {"+2s", F, I1, No, SigmaLine<2>},
+    {"+3s@Upper Process Limit", F, I1, No, SigmaLine<3>},
+    {"+4s", F, I1, No, SigmaLine<4>},
+    {"4s", A, I1, No, SigmaWidth<4>},
+    {"6s@Natural Tolerance", A, I1, No, SigmaWidth<6>},
+    {"8s", A, I1, No, SigmaWidth<8>},
+    {"n Below -3s", S, I1, No, BelowThreeSigma},
+    {"n Above +3s", S, I1, No, AboveThreeSigma},
+    {"LSL@Specifications", L, I1, No, LSL},
+    {"Target", L, I1, No, Target},
+    {"USL", L, I1, No, USL},
+    {"n Below Spec@Nonconformance", F, I1, NeedsCountBelowLSL, BelowSpec},
+    {"n Above Spec", F, I1, NeedsCountAboveUSL, AboveSpec},
+    {"n Out Spec", F, I1, NeedsCountsOutside, OutSpec},
+    {"% Below Spec", F, I1, NeedsCountBelowLSL, PercentBelowSpec},
+    {"% Above Spec", F, I1, NeedsCountAboveUSL, PercentAboveSpec},
+    {"% Out Spec", F, I1, NeedsCountsOutside, PercentOutSpec},
+    {"Est %Below Spec", F, I1, No, EstBelowSpec},
+    {"Est %Above Spec", F, I1, No, EstAboveSpec},
+    {"Est %Out Spec", F, I1, No, EstOutSpec},
+    // Capability and performance are computed alike from the overall values.
+    {"Cp@Capability Measures", A, I1, No, Cp},
+    {"Cpk", A, I1, No, Cpk},
+    {"Cpm", A, I1, No, Cpm},
+    {"Pp@Performance Measures", S, I1, No, Cp},
+    {"Ppk", S, I1, No, Cpk},
+    {"Ppm", S, I1, No, Cpm},
+    {"%Off-Target", S, I1, No, OffTarget},
+    {"P(.005)@Percentiles", L, I1, No, Percentile<5>},
+    {"P(.01)", L, I1, No, Percentile<10>},
+    {"P(.025)", L, I1, No, Percentile<25>},
+    {"P(.05)", L, I1, No, Percentile<50>},
+    {"P(.10)", L, I1, No, Percentile<100>},
+    {"P(.20)", L, I1, No, Percentile<200>},
+    {"P(.25)", L, I1, No, Percentile<250>},
+    {"P(.30)", L, I1, No, Percentile<300>},
+    {"P(.40)", L, I1, No, Percentile<400>},
+    {"P(.50)", L, I1, No, Percentile<500>},
+    {"P(.60)", L, I1, No, Percentile<600>},
+    {"P(.70)", L, I1, No, Percentile<700>},
+    {"P(.75)", L, I1, No, Percentile<750>},
+    {"P(.80)", L, I1, No, Percentile<800>},
+    {"P(.90)", L, I1, No, Percentile<900>},
+    {"P(.95)", L, I1, No, Percentile<950>},
+    {"P(.975)", L, I1, No, Percentile<975>},
+    {"P(.99)", L, I1, No, Percentile<990>},
+    {"P(.995)", L, I1, No, Percentile<995>}};
+// clang-format on
 
-constexpr double PercentileAt[19] = {0.005, 0.01, 0.025, 0.05, 0.10, 0.20, 0.25, 0.30, 0.40, 0.50,
-                                     // clang-format on
-                                     0.60, 0.70, 0.75, 0.80, 0.90, 0.95, 0.975, 0.99, 0.995};
-constexpr int FirstPercentileItem = 63;
-
-// Items whose cells come in pairs.
-bool IsTwoSidedItem(int i) { return i == 3 || i == 5 || i == 7; }
-bool HasPValueColumn(int i) { return (i >= 23 && i <= 27) || i == 29 || i == 30; }
+// Which preparations the checked items need.
+unsigned NeedsOf(const TCustomChecks& checks) {
+  unsigned needs = 0;
+  for (int i = 0; i < CustomItemCount; ++i)
+    if (checks[static_cast<std::size_t>(i)]) needs |= ItemDefs[i].Needs;
+  return needs;
+}
 
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -97,36 +376,19 @@ std::vector<std::string> SplitList(const std::string& s) {
   return out;
 }
 
-std::string Fixed(double x, int decimals) { return FormatReal(x, decimals); }
-std::string Count(double n) { return FormatReal(n, 0); }
-
-// The kurtosis significance text, marked when alpha reaches the upper end of its range.
-std::string KurtosisCell(double g2, int n, double alpha) {
-  const TKurtosisSig k = KurtosisSig(g2, n);
-  return k.Text + (alpha >= k.Bound ? "*" : " ");
-}
-
-double Alpha(const TExploreOptions& o) { return 1 - o.Conf; }
-
-// Builds a table: heading texts, the header row and one grid row per row of the run.
+// Builds a table: the header row and one row of values per row of the run.
 struct TTableBuilder {
   TExploreTable& t;
-  int row = 0;
   void Header(const std::string& first, const std::vector<std::string>& cells) {
-    t.Grid.SetSize(static_cast<int>(cells.size()) + 1, 1);
-    t.Grid.SetCell(0, 0, first);
+    TExploreValues& v = t.Values;
+    v.Header.assign(1, first);
+    v.Header.insert(v.Header.end(), cells.begin(), cells.end());
     t.PValueColumns.assign(cells.size() + 1, false);
-    for (std::size_t c = 0; c < cells.size(); ++c) {
-      t.Grid.SetCell(static_cast<int>(c) + 1, 0, cells[c]);
-      t.PValueColumns[c + 1] = cells[c] == "p-value";
-    }
+    for (std::size_t c = 0; c < cells.size(); ++c) t.PValueColumns[c + 1] = cells[c] == "p-value";
   }
-  void Row(const std::string& label, const std::vector<std::string>& cells) {
-    ++row;
-    t.Grid.SetRowCount(row + 1);
-    t.Grid.SetCell(0, row, label);
-    for (std::size_t c = 0; c < cells.size(); ++c)
-      t.Grid.SetCell(static_cast<int>(c) + 1, row, cells[c]);
+  void Row(const std::string& label, TCells cells) {
+    t.Values.Labels.push_back(label);
+    t.Values.Rows.push_back(std::move(cells));
   }
 };
 
@@ -139,13 +401,11 @@ TExploreTable BuildTable(TExplorePage page, const TExploreRows& rows, const TExp
                          const TDataList* data) {
   TExploreTable t;
   t.Page = page;
+  t.Values.Decimals = std::clamp(o.Decimals, 0, 9);
   const std::string suffix = TransformationSuffix();
-  const int d = std::clamp(o.Decimals, 0, 9);
   const double alpha = Alpha(o);
   TTableBuilder b{t};
-  auto f = [d](double x) { return Fixed(x, d); };
-  auto f3 = [](double x) { return Fixed(x, 3); };
-  auto pcell = [alpha](double p) { return PValueCell(p, alpha); };
+  auto p = [alpha](double x) { return PValue(x, alpha); };
 
   switch (page) {
     case TExplorePage::Descriptives: {
@@ -159,8 +419,8 @@ TExploreTable BuildTable(TExplorePage page, const TExploreRows& rows, const TExp
         e.MeanAndVariance();
         e.LowHighRange();
         const TStatsRecord& s = e.Stats;
-        b.Row(r.Label, {Count(static_cast<double>(x.size())), f(s.Mean), f(s.StdDev), f(s.Low),
-                        f(s.High), f(s.Range)});
+        b.Row(r.Label, {CountOf(static_cast<double>(x.size())), Dec(s.Mean), Dec(s.StdDev),
+                        Dec(s.Low), Dec(s.High), Dec(s.Range)});
       }
       break;
     }
@@ -173,8 +433,8 @@ TExploreTable BuildTable(TExplorePage page, const TExploreRows& rows, const TExp
         TStatsEngine e(x);
         e.SortAndQuartiles();
         const TStatsRecord& s = e.Stats;
-        b.Row(r.Label, {Count(static_cast<double>(x.size())), f(s.Low), f(s.Q1), f(s.Median),
-                        f(s.Q3), f(s.High)});
+        b.Row(r.Label, {CountOf(static_cast<double>(x.size())), Dec(s.Low), Dec(s.Q1),
+                        Dec(s.Median), Dec(s.Q3), Dec(s.High)});
       }
       break;
     }
@@ -189,9 +449,9 @@ TExploreTable BuildTable(TExplorePage page, const TExploreRows& rows, const TExp
         e.StatsByCode('T');
         const TStatsRecord& s = e.Stats;
         const int n = static_cast<int>(x.size());
-        b.Row(r.Label, {Count(n), f3(s.ADStat), pcell(s.ADp), f3(s.SWW), pcell(s.SWp), f3(s.LMr),
-                        pcell(s.LMp), f3(s.Skewness), pcell(SkewnessP(s.Skew1, n)), f3(s.Kurtosis),
-                        KurtosisCell(s.Kurt1, n, alpha)});
+        b.Row(r.Label, {CountOf(n), Stat(s.ADStat), p(s.ADp), Stat(s.SWW), p(s.SWp), Stat(s.LMr),
+                        p(s.LMp), Stat(s.Skewness), p(SkewnessP(s.Skew1, n)), Stat(s.Kurtosis),
+                        KurtosisValue(s.Kurt1, n, alpha)});
       }
       break;
     }
@@ -210,14 +470,15 @@ TExploreTable BuildTable(TExplorePage page, const TExploreRows& rows, const TExp
         if (o.PooledCI) {
           e.MeanOnly();
           const double m = e.Stats.Mean, h = n > 0 ? pooled.HalfWidth / std::sqrt(n) : 0;
-          b.Row(r.Label, {Count(n), f(m), f(m - h), f(m + h), f(pooled.StdDev), f(pooled.Lower),
-                          f(pooled.Upper)});
+          b.Row(r.Label, {CountOf(n), Dec(m), Dec(m - h), Dec(m + h), Dec(pooled.StdDev),
+                          Dec(pooled.Lower), Dec(pooled.Upper)});
         } else {
           e.MeanAndVariance();
           TConfI ci;
           ci.SetConf(o.Conf);
           ci.Intervals(e.Stats.Mean, e.Stats.StdDev, static_cast<int>(n));
-          b.Row(r.Label, {Count(n), f(ci.m), f(ci.m1), f(ci.m2), f(ci.S), f(ci.s1), f(ci.s2)});
+          b.Row(r.Label,
+                {CountOf(n), Dec(ci.m), Dec(ci.m1), Dec(ci.m2), Dec(ci.S), Dec(ci.s1), Dec(ci.s2)});
         }
       }
       break;
@@ -234,8 +495,8 @@ TExploreTable BuildTable(TExplorePage page, const TExploreRows& rows, const TExp
         TStatsEngine e(x);
         e.MeanAndVariance();
         const double m = e.Stats.Mean, sd = o.PooledNT ? pooled.StdDev : e.Stats.StdDev;
-        b.Row(r.Label, {Count(static_cast<double>(x.size())), f(m), f(sd), f(m - 3 * sd),
-                        f(m + 3 * sd), f(6 * sd)});
+        b.Row(r.Label, {CountOf(static_cast<double>(x.size())), Dec(m), Dec(sd), Dec(m - 3 * sd),
+                        Dec(m + 3 * sd), Dec(6 * sd)});
       }
       break;
     }
@@ -251,12 +512,13 @@ TExploreTable BuildTable(TExplorePage page, const TExploreRows& rows, const TExp
       for (const TExploreRow& r : rows.Rows) {
         TCustomRowStats row =
             PrepareCustomRow(r.Values, o.Custom, o.Conf, RowSpecs(data, r.DescCol));
-        std::vector<std::string> cells;
+        TCells cells;
         for (int i = 0; i < CustomItemCount; ++i) {
           if (!o.Custom[static_cast<std::size_t>(i)]) continue;
-          for (std::string& c : CustomItemCells(i, row, r.Label, o)) cells.push_back(std::move(c));
+          for (TExploreValue& c : CustomItemValues(i, row, r.Label, o))
+            cells.push_back(std::move(c));
         }
-        b.Row(r.Label, cells);
+        b.Row(r.Label, std::move(cells));
       }
       break;
     }
@@ -265,6 +527,36 @@ TExploreTable BuildTable(TExplorePage page, const TExploreRows& rows, const TExp
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- values
+
+std::string FormatExploreValue(const TExploreValue& v, int decimals) {
+  const char* mark = v.Marked ? "*" : " ";
+  switch (v.Format) {
+    case TExploreFormat::Empty: return {};
+    case TExploreFormat::Count: return FormatReal(v.Value, 0);
+    case TExploreFormat::Decimals: return FormatReal(v.Value, std::clamp(decimals, 0, 9));
+    case TExploreFormat::Statistic: return FormatReal(v.Value, 3);
+    case TExploreFormat::Statistic4: return FormatReal(v.Value, 4);
+    case TExploreFormat::PValue: return FormatReal(v.Value, 3) + mark;
+    case TExploreFormat::KurtosisRange: return v.Range + mark;
+    case TExploreFormat::Percent: return FormatReal(v.Value, 1) + "%";
+  }
+  return {};
+}
+
+TTextGrid ExploreGrid(const TExploreValues& v) {
+  TTextGrid g(std::max<int>(1, static_cast<int>(v.Header.size())),
+              static_cast<int>(v.Rows.size()) + 1);
+  for (std::size_t c = 0; c < v.Header.size(); ++c) g.SetCell(static_cast<int>(c), 0, v.Header[c]);
+  for (std::size_t r = 0; r < v.Rows.size(); ++r) {
+    const int row = static_cast<int>(r) + 1;
+    g.SetCell(0, row, v.Labels[r]);
+    for (std::size_t c = 0; c < v.Rows[r].size(); ++c)
+      g.SetCell(static_cast<int>(c) + 1, row, FormatExploreValue(v.Rows[r][c], v.Decimals));
+  }
+  return g;
+}
 
 // ---------------------------------------------------------------- custom items
 
@@ -277,8 +569,8 @@ const std::vector<TCustomItem>& CustomItems() {
       const auto at = it.Text.find('@');
       it.ShortName = it.Text.substr(0, at);
       if (at != std::string::npos) it.Group = it.Text.substr(at + 1);
-      it.TwoSided = IsTwoSidedItem(i);
-      it.PValue = HasPValueColumn(i);
+      it.TwoSided = ItemDefs[i].Shape == TItemShape::Interval;
+      it.PValue = ItemDefs[i].Shape == TItemShape::WithP;
       it.Columns = it.TwoSided || it.PValue ? 2 : 1;
       it.Colour = ItemDefs[i].Colour;
       v.push_back(std::move(it));
@@ -439,8 +731,9 @@ TCustomRowStats PrepareCustomRow(std::vector<double> values, const TCustomChecks
   TCustomRowStats r;
   r.n = static_cast<int>(values.size());
   r.Specs = specs;
+  const unsigned needs = NeedsOf(c);
   TStatsEngine e(values);
-  if (c[8] || c[9]) {
+  if (needs & NeedsMovingRanges) {
     // The moving ranges need the case order and overwrite their sample: a copy.
     std::vector<double> w = values;
     TStatsEngine m(w);
@@ -448,13 +741,13 @@ TCustomRowStats PrepareCustomRow(std::vector<double> values, const TCustomChecks
     r.StdDevMR = m.Stats.StdDevMR;
     r.StdDevMMR = m.Stats.StdDevMMR;
   }
-  if (c[23]) {
+  if (needs & NeedsAndersonDarling) {
     e.MeanAndVariance();
     e.SortAndQuartiles();
     e.AndersonDarling();
   }
   e.BasicStats();
-  if (c[3] || c[5] || c[7]) {
+  if (needs & NeedsIntervals) {
     TConfI ci;
     ci.SetConf(conf);
     ci.Intervals(e.Stats.Mean, e.Stats.StdDev, r.n);
@@ -463,10 +756,10 @@ TCustomRowStats PrepareCustomRow(std::vector<double> values, const TCustomChecks
     r.SdL = ci.s1;
     r.SdH = ci.s2;
   }
-  if (c[24]) e.ShapiroWilk(false, r.SWW, r.SWp);
-  if (c[26] || c[27]) e.Moments();
-  if (specs.HasLSL && (c[47] || c[49] || c[50] || c[52])) e.CountBelow(r.CountBelow, specs.LSL);
-  if (specs.HasUSL && (c[48] || c[49] || c[51] || c[52])) e.CountAbove(r.CountAbove, specs.USL);
+  if (needs & NeedsShapiroWilk) e.ShapiroWilk(false, r.SWW, r.SWp);
+  if (needs & NeedsMoments) e.Moments();
+  if (specs.HasLSL && (needs & NeedsCountBelowLSL)) e.CountBelow(r.CountBelow, specs.LSL);
+  if (specs.HasUSL && (needs & NeedsCountAboveUSL)) e.CountAbove(r.CountAbove, specs.USL);
   r.Stats = e.Stats;
   r.Stats.StdDevMR = r.StdDevMR;
   r.Stats.StdDevMMR = r.StdDevMMR;
@@ -476,141 +769,10 @@ TCustomRowStats PrepareCustomRow(std::vector<double> values, const TCustomChecks
   return r;
 }
 
-std::vector<std::string> CustomItemCells(int item, TCustomRowStats& row, const std::string& label,
-                                         const TExploreOptions& o) {
-  const int d = std::clamp(o.Decimals, 0, 9);
-  const double alpha = Alpha(o);
-  const TStatsRecord& s = row.Stats;
-  const TExploreSpecs& sp = row.Specs;
-  const double n = row.n;
-  auto f = [d](double x) { return Fixed(x, d); };
-  auto f3 = [](double x) { return Fixed(x, 3); };
-  auto pcell = [alpha](double p) { return PValueCell(p, alpha); };
-  // An engine over the sorted row that starts from the row's record (cells run their own
-  // operations on it).
-  auto engine = [&row]() {
-    TStatsEngine e(row.Sorted);
-    e.Stats = row.Stats;
-    return e;
-  };
-  auto one = [](std::string a) { return std::vector<std::string>{std::move(a)}; };
-  auto none = []() { return std::vector<std::string>{""}; };
-  // A limit of 999 is not available: its square is not one either.
-  auto squared = [](double x) { return x == NotAvailable ? x : x * x; };
-  const double sd = s.StdDev, m = s.Mean;
-
-  if (item >= FirstPercentileItem && item < CustomItemCount) {
-    const TStatsEngine e = engine();
-    const double v = e.Percentile(PercentileAt[item - FirstPercentileItem]);
-    return StatError != 0 ? none() : one(f(v));
-  }
-  if (item >= 31 && item <= 38) {
-    static constexpr int k[8] = {-4, -3, -2, -1, 1, 2, 3, 4};
-    return one(f(m + k[item - 31] * sd));
-  }
-  switch (item) {
-    case 0: return one(Count(n));
-    case 1: return one(f(s.Sum));
-    case 2: return one(f(m));
-    case 3: return {f(row.MeanL), f(row.MeanH)};
-    case 4: return one(f(sd));
-    case 5: return {f(row.SdL), f(row.SdH)};
-    case 6: return one(f(s.Variance));
-    case 7: return {f(squared(row.SdL)), f(squared(row.SdH))};
-    case 8: return one(f(row.StdDevMR));
-    case 9: return one(f(row.StdDevMMR));
-    case 10: return one(f(s.Q3 - s.Q1));
-    case 11: return one(f((s.Q3 - s.Q1) / 1.3489795));
-    case 12: return one(f((s.Q3 - s.Q1) / 2));
-    case 13: return one(f(s.MeanAbsDevMean));
-    case 14: return one(f(s.MeanAbsDevMedian));
-    case 15: return m > 0 ? one(f(100 * sd / m)) : none();
-    case 16: return one(f(s.Low));
-    case 17: return one(f(s.Q1));
-    case 18: return one(f(s.Median));
-    case 19: {
-      TStatsEngine e = engine();
-      e.InterpolatedMedian();
-      return one(f(e.Stats.InterpMedian));
-    }
-    case 20: return one(f(s.Q3));
-    case 21: return one(f(s.High));
-    case 22: return one(f(s.Range));
-    case 23: return {f3(s.ADStat), pcell(s.ADp)};
-    case 24: return {f3(row.SWW), pcell(row.SWp)};
-    case 25: {
-      TStatsEngine e = engine();
-      e.LinMudholkar();
-      return {f3(e.Stats.LMr), pcell(e.Stats.LMp)};
-    }
-    case 26: return {f3(s.Skewness), pcell(SkewnessP(s.Skew1, n))};
-    case 27: return {f3(s.Kurtosis), KurtosisCell(s.Kurt1, row.n, alpha)};
-    case 28: return one(Fixed(ExponentialStatistics(row.n, m, s.Low, s.Variance).W, 4));
-    case 29: {
-      const TExponentialStats x = ExponentialStatistics(row.n, m, s.Low, s.Variance);
-      if (!x.Tested) return {Fixed(0, 4), pcell(NotAvailable)};
-      const double p =
-          o.ExponentialP ? o.ExponentialP(row.n, x.T, label) : ExponentialTestP(row.n, x.T, label);
-      return {Fixed(x.T, 4), pcell(p)};
-    }
-    case 30: {
-      const TStatsEngine e = engine();
-      double dd = 0, p = 0;
-      e.IndexOfDispersion(dd, p);
-      return {f3(dd), pcell(p)};
-    }
-    case 39: return one(f(4 * sd));
-    case 40: return one(f(6 * sd));
-    case 41: return one(f(8 * sd));
-    case 42:
-    case 43: {
-      const TStatsEngine e = engine();
-      int count = 0;
-      if (item == 42)
-        e.CountBelow(count, m - 3 * sd);
-      else
-        e.CountAbove(count, m + 3 * sd);
-      return one(std::to_string(count));
-    }
-    case 44: return sp.HasLSL ? one(f(sp.LSL)) : none();
-    case 45: return sp.HasTarget ? one(f(sp.Target)) : none();
-    case 46: return sp.HasUSL ? one(f(sp.USL)) : none();
-    case 47: return sp.HasLSL ? one(std::to_string(row.CountBelow)) : none();
-    case 48: return sp.HasUSL ? one(std::to_string(row.CountAbove)) : none();
-    case 49:
-      return sp.HasLSL || sp.HasUSL ? one(std::to_string(row.CountBelow + row.CountAbove)) : none();
-    case 50: return sp.HasLSL && n > 0 ? one(f(100 * row.CountBelow / n)) : none();
-    case 51: return sp.HasUSL && n > 0 ? one(f(100 * row.CountAbove / n)) : none();
-    case 52:
-      return (sp.HasLSL || sp.HasUSL) && n > 0 ? one(f(100 * (row.CountBelow + row.CountAbove) / n))
-                                               : none();
-    case 53: return sp.HasLSL && sd > 0 ? one(f(100 * NormalTail((m - sp.LSL) / sd, 1))) : none();
-    case 54: return sp.HasUSL && sd > 0 ? one(f(100 * NormalTail((sp.USL - m) / sd, 1))) : none();
-    case 55: {
-      if (!(sp.HasLSL || sp.HasUSL) || !(sd > 0)) return none();
-      double area = 0;
-      if (sp.HasLSL) area += NormalTail((m - sp.LSL) / sd, 1);
-      if (sp.HasUSL) area += NormalTail((sp.USL - m) / sd, 1);
-      return one(f(100 * area));
-    }
-    case 56:
-    case 59:
-    case 57:
-    case 60:
-    case 58:
-    case 61: {
-      if (!(sp.HasLSL || sp.HasUSL)) return none();
-      const int kind = (item - 56) % 3;
-      if (kind == 2 && !sp.HasTarget) return none();
-      const TCapability c = ExploreCapability(m, sd, row.n, sp);
-      return one(f3(kind == 0 ? c.Cp : kind == 1 ? c.Cpk : c.Cpm));
-    }
-    case 62:
-      // Limits that coincide leave no width to measure the offset against.
-      if (!(sp.HasLSL && sp.HasUSL && sp.HasTarget) || sp.USL == sp.LSL) return none();
-      return one(Fixed(100 * std::fabs(m - sp.Target) / (sp.USL - sp.LSL), 1) + "%");
-    default: return {};
-  }
+std::vector<TExploreValue> CustomItemValues(int item, TCustomRowStats& row,
+                                            const std::string& label, const TExploreOptions& o) {
+  if (item < 0 || item >= CustomItemCount) return {};
+  return ItemDefs[item].Cells(TCustomCell{row, label, o});
 }
 
 // ---------------------------------------------------------------- the report print
@@ -636,7 +798,7 @@ void PrintExploreReport(TMPrinter& mp, TDataList& data, TRunInfo& ri,
     const auto page = static_cast<TExplorePage>(k);
     if (page == TExplorePage::Custom && !AnyCustomChecked(in.Options.Custom)) continue;
     const TExploreTable t = BuildTable(page, rows, in.Options, &data);
-    PrintGridInJob(mp, t.Grid, t.ReportHeading);
+    PrintGridInJob(mp, ExploreGrid(t.Values), t.ReportHeading);
   }
 }
 
@@ -651,15 +813,56 @@ std::vector<std::string> ExploreReportLines(TDataList& data, TRunInfo& ri,
   return lines;
 }
 
+// ---------------------------------------------------------------- inputs
+
+TExploreInputs ExploreInputsFrom(const TOptionValues& o, TDataList& data) {
+  TExploreInputs in;
+  TExploreReportInputs& r = in.Report;
+  auto refuse = [&in](std::string text) {
+    in.Refusal = std::move(text);
+    return in;
+  };
+  for (const std::string& name : SplitList(o.Text("tables"))) {
+    if (name.empty()) continue;
+    const auto* it = std::find(std::begin(ExploreTableNames), std::end(ExploreTableNames), name);
+    if (it == std::end(ExploreTableNames))
+      return refuse("'" + name + "' is not a table of --tables!");
+    r.Sections[static_cast<std::size_t>(it - std::begin(ExploreTableNames))] = true;
+  }
+  if (!o.Text("custom").empty())
+    for (const std::string& name : SplitList(o.Text("custom"))) {
+      const int item = FindCustomItem(name);
+      if (item < 0) return refuse("'" + name + "' is not a custom statistic!");
+      r.Options.Custom[static_cast<std::size_t>(item)] = true;
+    }
+  if (!std::any_of(r.Sections.begin(), r.Sections.end(), [](bool b) { return b; }))
+    return refuse("Choose at least one table with --tables!");
+  if (r.Sections[static_cast<std::size_t>(TExplorePage::Custom)] &&
+      !AnyCustomChecked(r.Options.Custom))
+    return refuse("Choose the custom statistics with --custom!");
+  const double level = o.Number("conf");
+  // A level of 0 or 100% and beyond has no interval.
+  if (!(level > 0 && level < 100))
+    return refuse("The confidence level must lie between 0 and 100!");
+  r.Options.Decimals = o.Decimals();
+  r.Options.ConfText = o.Text("conf");
+  r.Options.Conf = level / 100;
+  r.Options.PooledCI = o.Flag("use-pooled-variance");
+  r.Options.PooledNT = o.Flag("use-pooled-variance-nt");
+
+  in.Selection = ReadExploreSelection(o);
+  if (std::string error = BuildExploreRun(data, in.Selection, in.Run); !error.empty())
+    return refuse(error);
+  r.Title = in.Selection.Title;
+  const std::string& path = DataEditor.DataFilename;
+  const auto slash = path.find_last_of("/\\");
+  r.FileName = slash == std::string::npos ? path : path.substr(slash + 1);
+  TFileModStrings mods;
+  if (BuildFileModString(mods)) r.ModificationLine = mods.Line;
+  return in;
+}
+
 // ---------------------------------------------------------------- the command
-
-namespace {
-
-constexpr const char* TableNames[ExplorePageCount] = {"descriptives",      "quartiles",
-                                                      "normality-tests",   "confidence-intervals",
-                                                      "natural-tolerance", "custom"};
-
-}  // namespace
 
 TAnalysis ExploreAnalysis() {
   TAnalysis a;
@@ -670,10 +873,11 @@ TAnalysis ExploreAnalysis() {
   a.NeedsData = true;
   a.Options = ExploreSelectionOptions();
   using K = TOptionKind;
-  TOptionSpec conf =
-      GraphOption("conf", K::Choice, "95", "Conf",
-                  "confidence level in percent: a p-value at or below 1 - conf is marked \"*\"");
-  conf.Choices = {{"90", "90", 90}, {"95", "95", 95}, {"99", "99", 99}};
+  // Any level the window's "&Conf:" box takes, not only its three items.
+  TOptionSpec conf = GraphOption(
+      "conf", K::Number, "95", "Conf",
+      "confidence level in percent (90, 95, 99 or any between 0 and 100): a p-value at or "
+      "below 1 - conf is marked \"*\"");
   TOptionSpec decimals = DecimalsOption(2);
   for (TOptionSpec s :
        {GraphOption("tables", K::Text, "descriptives", "Output",
@@ -689,55 +893,23 @@ TAnalysis ExploreAnalysis() {
         conf, decimals})
     a.Options.push_back(std::move(s));
   a.Run = [](const TAnalysisContext& context) {
-    const TOptionValues& o = context.Options;
     TDataList& data = *context.Data;
-    TExploreReportInputs in;
-    for (const std::string& name : SplitList(o.Text("tables"))) {
-      if (name.empty()) continue;
-      const auto* it = std::find(std::begin(TableNames), std::end(TableNames), name);
-      if (it == std::end(TableNames))
-        return TOutcome::Refuse("'" + name + "' is not a table of --tables!");
-      in.Sections[static_cast<std::size_t>(it - std::begin(TableNames))] = true;
-    }
-    if (!o.Text("custom").empty())
-      for (const std::string& name : SplitList(o.Text("custom"))) {
-        const int item = FindCustomItem(name);
-        if (item < 0) return TOutcome::Refuse("'" + name + "' is not a custom statistic!");
-        in.Options.Custom[static_cast<std::size_t>(item)] = true;
-      }
-    if (!std::any_of(in.Sections.begin(), in.Sections.end(), [](bool b) { return b; }))
-      return TOutcome::Refuse("Choose at least one table with --tables!");
-    if (in.Sections[static_cast<std::size_t>(TExplorePage::Custom)] &&
-        !AnyCustomChecked(in.Options.Custom))
-      return TOutcome::Refuse("Choose the custom statistics with --custom!");
-    in.Options.Decimals = o.Decimals();
-    in.Options.ConfText = o.Text("conf");
-    in.Options.Conf = o.Choice<int>("conf") / 100.0;
-    in.Options.PooledCI = o.Flag("use-pooled-variance");
-    in.Options.PooledNT = o.Flag("use-pooled-variance-nt");
+    // The run marks its columns in IncludeCol; the data set's marks come back afterwards.
+    TIncludeColumnsGuard guard(data);
+    TExploreInputs in = ExploreInputsFrom(context.Options, data);
+    if (!in.Refusal.empty()) return TOutcome::Refuse(in.Refusal);
+    if (in.Run.NumberOfGroups == 0)
+      return TOutcome::Refuse("There are no values in the chosen sets!");
     // The Monte-Carlo test can run long on a large sample: the caller's progress may stop it.
-    in.Options.ExponentialP = [&context](int n, double t, const std::string& label) {
+    in.Report.Options.ExponentialP = [&context](int n, double t, const std::string& label) {
       return ExponentialTestP(n, t, label, [&context](double f) { return context.KeepGoing(f); });
     };
 
-    TIncludeColumnsGuard guard(data);
-    TRunInfo ri;
-    const TExploreSelection sel = ReadExploreSelection(o);
-    if (std::string error = BuildExploreRun(data, sel, ri); !error.empty())
-      return TOutcome::Refuse(error);
-    if (ri.NumberOfGroups == 0) return TOutcome::Refuse("There are no values in the chosen sets!");
-    in.Title = sel.Title;
-    const std::string& path = DataEditor.DataFilename;
-    const auto slash = path.find_last_of("/\\");
-    in.FileName = slash == std::string::npos ? path : path.substr(slash + 1);
-    TFileModStrings mods;
-    if (BuildFileModString(mods)) in.ModificationLine = mods.Line;
-
     TOutcome out;
     TReportScope scope(out.Report);
-    const std::vector<std::string> lines = ExploreReportLines(data, ri, in);
+    const std::vector<std::string> lines = ExploreReportLines(data, in.Run, in.Report);
     for (std::size_t k = 0; k < lines.size(); ++k) {
-      if (k == 0 && !in.Title.empty())
+      if (k == 0 && !in.Report.Title.empty())
         HeadingStyle(12);
       else
         BodyStyle(8);

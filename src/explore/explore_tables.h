@@ -43,6 +43,41 @@ struct TCustomItem {
   bool TwoSided = false;  // the two columns are short name + "(L)" and + "(H)"
   TCustomColour Colour = TCustomColour::Lime;
 };
+
+// ---------------------------------------------------------------- values
+
+// How a value of a table is shown.
+enum class TExploreFormat : unsigned char {
+  Empty,          // no value (its condition failed): an empty cell
+  Count,          // a whole number
+  Decimals,       // the table's decimals
+  Statistic,      // a test statistic: 3 decimals
+  Statistic4,     // the exponential test's statistics: 4 decimals
+  PValue,         // 3 decimals, then "*" when marked, else a blank
+  KurtosisRange,  // Range (the table's band of p), then "*" when marked, else a blank
+  Percent,        // 1 decimal and "%"
+};
+
+struct TExploreValue {
+  double Value = 0;  // KurtosisRange: the band's upper bound of p (999: none)
+  TExploreFormat Format = TExploreFormat::Empty;
+  bool Marked = false;  // a p-value at or below 1 - the confidence level
+  std::string Range;    // KurtosisRange only: ">.10", ".05-.02", ...
+};
+
+// A table's numbers: the header row (its first cell heads the labels), then one label and
+// one row of values per row of the run.
+struct TExploreValues {
+  std::vector<std::string> Header;
+  std::vector<std::string> Labels;
+  std::vector<std::vector<TExploreValue>> Rows;
+  int Decimals = 2;  // 0..9, for the Decimals format
+};
+
+// The text of a value: the one formatting of the grid, the print and the command.
+std::string FormatExploreValue(const TExploreValue& value, int decimals);
+// The values as text: row 0 the header, column 0 the labels.
+TTextGrid ExploreGrid(const TExploreValues& values);
 inline constexpr int CustomItemCount = 82;
 // The 82 items in list order.
 const std::vector<TCustomItem>& CustomItems();
@@ -101,8 +136,8 @@ struct TExploreTable {
   std::string Heading;        // the page's heading panel, with the transformation suffix
   std::string PrintHeading;   // the toolbar Print's heading ("DESCRIPTIVES", ...)
   std::string ReportHeading;  // the Output page's print ("DESCRIPTIVES", ..., "CUSTOM STATISTICS")
-  // Row 0 the header ("Variable", "n", ...), column 0 the row labels.
-  TTextGrid Grid{2, 1};
+  // Header "Variable", "n", ...; one row per row of the run.
+  TExploreValues Values;
   std::vector<bool> PValueColumns;  // per grid column: headed "p-value"
 };
 
@@ -167,10 +202,11 @@ struct TCustomRowStats {
 // `values` is the row in case order (used as work space).
 TCustomRowStats PrepareCustomRow(std::vector<double> values, const TCustomChecks& checks,
                                  double conf, const TExploreSpecs& specs);
-// The cells one custom item writes for a prepared row (its Columns texts, "" when its
+// The values one custom item gives for a prepared row (its Columns values, Empty when its
 // condition fails); `label` is the row's label (the exponential test's monitor shows it).
-std::vector<std::string> CustomItemCells(int item, TCustomRowStats& row, const std::string& label,
-                                         const TExploreOptions& options);
+std::vector<TExploreValue> CustomItemValues(int item, TCustomRowStats& row,
+                                            const std::string& label,
+                                            const TExploreOptions& options);
 
 // ---------------------------------------------------------------- the report print
 
@@ -195,6 +231,27 @@ void PrintExploreReport(TMPrinter& mp, TDataList& data, TRunInfo& ri,
 // The same on one page of unlimited width without header and footer, as lines.
 std::vector<std::string> ExploreReportLines(TDataList& data, TRunInfo& ri,
                                             const TExploreReportInputs& in);
+
+// ---------------------------------------------------------------- inputs
+
+// The tables by their --tables names, in page order.
+inline constexpr const char* ExploreTableNames[ExplorePageCount] = {
+    "descriptives",         "quartiles",         "normality-tests",
+    "confidence-intervals", "natural-tolerance", "custom"};
+
+// What the command and the window compute from: the selection and its run, and the
+// report's inputs (title, file lines, tables, options); or the refusal shown instead.
+struct TExploreInputs {
+  TExploreSelection Selection;
+  TRunInfo Run;
+  TExploreReportInputs Report;
+  std::string Refusal;
+};
+// From validated options and the data set: the tables of --tables and the custom
+// statistics (both checked first), the level, decimals and pooling, then Explore's run
+// of the selection (BuildExploreRun: the chosen columns are marked in IncludeCol). The
+// exponential test's p-value is left to the caller (Report.Options.ExponentialP).
+TExploreInputs ExploreInputsFrom(const TOptionValues& options, TDataList& data);
 
 TAnalysis ExploreAnalysis();
 

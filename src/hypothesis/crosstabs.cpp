@@ -583,8 +583,32 @@ TTextGrid CrossTabGrid(const TCrossTab& tab, const std::string& colVar, const st
 
 // ------------------------------------------------------------------ report
 
-void WriteCrosstabsReport(const TCrossTab& tab, const TCTReportInputs& in) {
-  if (in.Stats == 0 || tab.N() <= 1 || tab.StatError != 0) return;
+TCrosstabsResult ComputeCrosstabsStatistics(const TCrossTab& tab, const TCTReportInputs& in) {
+  TCrosstabsResult r;
+  if (in.Stats == 0 || tab.N() <= 1 || tab.StatError != 0) return r;
+  r.Written = true;
+  r.N = tab.N();
+  r.Is2x2 = tab.Is2x2();
+  if (in.Stats & (CTChiSquare | CTPhiV)) r.Chi = tab.GenerateChi_Sqr();
+  if (in.Stats & CTLambda) r.Lambda = tab.GenerateLambda();
+  if ((in.Stats & CTFisher) && r.Is2x2) r.FisherP = tab.FisherP();
+  if (in.Stats & CTSymmetry) {
+    if (r.Is2x2)
+      r.McNemarP = tab.McNemarP();
+    else
+      r.Symmetry = tab.SymmetryTest();
+  }
+  if (in.Stats & CTKappa) {
+    r.Kappa = tab.GenerateKappa();
+    const double z = NormalQuantileExact((1 - in.Conf) / 2, 1);
+    r.KappaLow = r.Kappa.Kappa - z * r.Kappa.SEk;
+    r.KappaHigh = std::min(1.0, r.Kappa.Kappa + z * r.Kappa.SEk);
+  }
+  return r;
+}
+
+void WriteCrosstabsReport(const TCTReportInputs& in, const TCrosstabsResult& r) {
+  if (!r.Written) return;
   const double alpha = 1 - in.Conf;
   auto f3 = [](double x) { return FormatReal(x, 3); };
   auto p = [&](double x) { return PValueStar(x, alpha); };
@@ -603,32 +627,32 @@ void WriteCrosstabsReport(const TCrossTab& tab, const TCTReportInputs& in) {
     WriteLine(h);
     BodyStyle(8);
   };
-  const TCTChiSqr chi = tab.GenerateChi_Sqr();
+  const TCTChiSqr& chi = r.Chi;
   if (in.Stats & CTChiSquare) {
     heading("Chi-Square");
     WriteLine("   " + Chi2 + " = " + f3(chi.Chsq) + "   df = " + std::to_string(chi.Df) +
               "   p-value = " + p(chi.P));
   }
   if (in.Stats & CTPhiV) {
-    const std::string name = tab.Is2x2() ? "Phi" : "Cramer's V";
+    const std::string name = r.Is2x2 ? "Phi" : "Cramer's V";
     heading(name);
     WriteLine("   " + name + " = " + f3(chi.PhiV) + "   df = " + std::to_string(chi.Df) +
               "   p-value = " + p(chi.P));
   }
   if (in.Stats & CTLambda) {
     heading("Lambda (Column Dependent)");
-    WriteLine("   " + Lambda + " = " + f3(tab.GenerateLambda().Lambda));
+    WriteLine("   " + Lambda + " = " + f3(r.Lambda.Lambda));
   }
-  if ((in.Stats & CTFisher) && tab.Is2x2()) {
+  if ((in.Stats & CTFisher) && r.Is2x2) {
     heading("Fisher's Exact Test");
-    WriteLine("   p-value = " + p(tab.FisherP()));
+    WriteLine("   p-value = " + p(r.FisherP));
   }
   if (in.Stats & CTSymmetry) {
-    if (tab.Is2x2()) {
+    if (r.Is2x2) {
       heading("McNemar's Test of Change");
-      WriteLine("   Test for: P1F2 = F1P2   p-value = " + p(tab.McNemarP()));
+      WriteLine("   Test for: P1F2 = F1P2   p-value = " + p(r.McNemarP));
     } else {
-      const TCTSymmetry s = tab.SymmetryTest();
+      const TCTSymmetry& s = r.Symmetry;
       heading("Symmetry Test");
       if (s.HasPair) {
         WriteLine("   Most Significant Matched Cell Difference");
@@ -641,10 +665,9 @@ void WriteCrosstabsReport(const TCrossTab& tab, const TCTReportInputs& in) {
     }
   }
   if (in.Stats & CTKappa) {
-    const TCTKappa k = tab.GenerateKappa();
-    const double z = NormalQuantileExact(alpha / 2, 1);
+    const TCTKappa& k = r.Kappa;
     heading("Kappa (Agreement)");
-    WriteLine("   n = " + std::to_string(tab.N()));
+    WriteLine("   n = " + std::to_string(r.N));
     WriteLine("   Proportion Agreement        = " + f3(k.Po));
     WriteLine("   Proportion Chance Agreement = " + f3(k.Pc));
     WriteLine("   " + Kappa + "(Max)  = " + f3(k.KappaMax));
@@ -652,7 +675,7 @@ void WriteCrosstabsReport(const TCrossTab& tab, const TCTReportInputs& in) {
     WriteLine("   z(" + Kappa + "=0)  = " + f3(k.Z));
     WriteLine("   p-value = " + p(k.P));
     WriteLine("   " + FormatReal(100 * (1 - alpha), 2) + "% CI for " + Kappa + ": " +
-              f3(k.Kappa - z * k.SEk) + " to " + f3(std::min(1.0, k.Kappa + z * k.SEk)));
+              f3(r.KappaLow) + " to " + f3(r.KappaHigh));
   }
 }
 
@@ -828,6 +851,127 @@ TOptionSpec Spec(const char* name, TOptionKind kind, const char* initial, const 
 
 }  // namespace
 
+TCrosstabsInputs CrosstabsReportInputsFrom(const TOptionValues& o, const TDataList* data) {
+  TCrosstabsInputs in;
+  TCTReportInputs& r = in.Report;
+  if (!o.Text("table").empty() || !data || !data->HaveData()) {
+    r.ColVar = o.Text("col-name");
+    r.RowVar = o.Text("row-name");
+  } else {
+    r.ColVar = data->ColumnTitleOrName(o.Column("cols"));
+    r.RowVar = data->ColumnTitleOrName(o.Column("rows"));
+    r.FileData = true;
+    const std::string& path = DataEditor.DataFilename;
+    const auto slash = path.find_last_of("/\\");
+    r.FileName = slash == std::string::npos ? path : path.substr(slash + 1);
+    TFileModStrings mods;
+    if (BuildFileModString(mods)) r.ModificationLine = mods.Line;
+  }
+  const std::string& list = o.Text("stats");
+  if (!list.empty())
+    for (const std::string& part : Split(list, ',')) {
+      const std::string item = Trim(part);
+      unsigned bit = 0;
+      for (unsigned k = 0; k < 6; ++k)
+        if (item == CTStatNames[k]) bit = 1u << k;
+      if (bit == 0) {
+        in.Refusal = "'" + item + "' is not a statistic of --stats!";
+        return in;
+      }
+      r.Stats |= bit;
+    }
+  r.Conf = o.Choice<int>("conf") / 100.0;
+  in.Display = o.Choice<TCTDisplay>("display");
+  in.Expected = o.Flag("expected-value");
+  in.Decimals = o.Decimals();
+  return in;
+}
+
+TCrosstabsInputs CrosstabsInputsFrom(const TOptionValues& o, TDataList* data,
+                                     const std::function<bool(long long)>& confirm) {
+  const bool typed = !o.Text("table").empty();
+  if (!typed) {
+    if (!data || !data->HaveData()) {
+      TCrosstabsInputs in;
+      in.Refusal = "Give a data file with --rows and --cols, or --table!";
+      return in;
+    }
+    if (o.Column("rows") == 0 || o.Column("cols") == 0) {
+      TCrosstabsInputs in;
+      in.Refusal = "Choose both --rows and --cols!";
+      return in;
+    }
+  }
+  TCrosstabsInputs in = CrosstabsReportInputsFrom(o, typed ? nullptr : data);
+  // The table's refusals come first.
+  const std::string statsRefusal = std::move(in.Refusal);
+  in.Refusal.clear();
+  TCrossTab& tab = in.Table;
+  if (typed) {
+    std::vector<std::vector<std::int64_t>> rows;
+    std::string error;
+    if (!ParseManualTable(o.Text("table"), rows, error)) {
+      in.Refusal = error;
+      return in;
+    }
+    tab.SetCounts(rows);
+  } else {
+    const int rows = o.Column("rows"), cols = o.Column("cols");
+    tab.GenerateFreqArray(*data, cols, rows, confirm);
+    if (tab.StatError == 1 || tab.StatError == 2)
+      in.Refusal = "No valid values in column " +
+                   data->ColumnTitleOrName(tab.StatError == 1 ? cols : rows) + "!";
+    if (tab.StatError == 98)
+      in.Refusal = "The table would have more than " + std::to_string(CTMaxCells) + " cells!";
+    in.Declined = tab.StatError == 99;
+    if (tab.StatError != 0) return in;
+  }
+  const std::pair<const char*, void (TCrossTab::*)(std::vector<int>)> edits[] = {
+      {"remove-columns", &TCrossTab::RemoveColumns},
+      {"remove-rows", &TCrossTab::RemoveRows},
+      {"merge-columns", &TCrossTab::MergeColumns},
+      {"merge-rows", &TCrossTab::MergeRows}};
+  for (const auto& [name, edit] : edits) {
+    std::vector<int> positions;
+    if (!ParsePositions(o.Text(name), positions)) {
+      in.Refusal =
+          "--" + std::string(name) + ": '" + o.Text(name) + "' is not a list of table positions!";
+      return in;
+    }
+    (tab.*edit)(positions);
+  }
+  in.Refusal = statsRefusal;
+  return in;
+}
+
+void WriteCrosstabsOutput(const TCrosstabsInputs& in, const TCrosstabsResult& result) {
+  const TTextGrid grid = CrossTabGrid(in.Table, in.Report.ColVar, in.Report.RowVar, in.Display,
+                                      in.Expected, in.Decimals);
+  const std::vector<std::string> lines = GridInJobLines(grid, "CrossTabs");
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    if (k == 0)
+      HeadingStyle(8);
+    else
+      BodyStyle(8);
+    WriteLine(lines[k]);
+  }
+  BodyStyle(8);
+  WriteBlankLine();
+  WriteCrosstabsReport(in.Report, result);
+}
+
+std::string ManualTableText(const TCrossTab& tab) {
+  std::string text;
+  for (int j = 1; j <= tab.J(); ++j) {
+    if (j > 1) text += ';';
+    for (int i = 1; i <= tab.I(); ++i) {
+      if (i > 1) text += ',';
+      text += std::to_string(tab.Count(i, j));
+    }
+  }
+  return text;
+}
+
 TAnalysis CrosstabsAnalysis() {
   TAnalysis a;
   a.Name = CrosstabsCommand;
@@ -873,80 +1017,14 @@ TAnalysis CrosstabsAnalysis() {
   a.DataOptional = true;
   a.DrawsPicture = true;
   a.Run = [](const TAnalysisContext& context) {
-    const TOptionValues& o = context.Options;
-    TCrossTab tab;
-    TCTReportInputs in;
-    if (!o.Text("table").empty()) {
-      std::vector<std::vector<std::int64_t>> rows;
-      std::string error;
-      if (!ParseManualTable(o.Text("table"), rows, error)) return TOutcome::Refuse(error);
-      tab.SetCounts(rows);
-      in.ColVar = o.Text("col-name");
-      in.RowVar = o.Text("row-name");
-    } else {
-      if (!context.Data || !context.Data->HaveData())
-        return TOutcome::Refuse("Give a data file with --rows and --cols, or --table!");
-      const int rows = o.Column("rows"), cols = o.Column("cols");
-      if (rows == 0 || cols == 0) return TOutcome::Refuse("Choose both --rows and --cols!");
-      TDataList& data = *context.Data;
-      tab.GenerateFreqArray(data, cols, rows, [](long long) { return true; });
-      if (tab.StatError == 1 || tab.StatError == 2)
-        return TOutcome::Refuse("No valid values in column " +
-                                data.ColumnTitleOrName(tab.StatError == 1 ? cols : rows) + "!");
-      if (tab.StatError == 98)
-        return TOutcome::Refuse("The table would have more than " + std::to_string(CTMaxCells) +
-                                " cells!");
-      in.ColVar = data.ColumnTitleOrName(cols);
-      in.RowVar = data.ColumnTitleOrName(rows);
-      in.FileData = true;
-      const std::string& path = DataEditor.DataFilename;
-      const auto slash = path.find_last_of("/\\");
-      in.FileName = slash == std::string::npos ? path : path.substr(slash + 1);
-      TFileModStrings mods;
-      if (BuildFileModString(mods)) in.ModificationLine = mods.Line;
-    }
-    const std::pair<const char*, void (TCrossTab::*)(std::vector<int>)> edits[] = {
-        {"remove-columns", &TCrossTab::RemoveColumns},
-        {"remove-rows", &TCrossTab::RemoveRows},
-        {"merge-columns", &TCrossTab::MergeColumns},
-        {"merge-rows", &TCrossTab::MergeRows}};
-    for (const auto& [name, edit] : edits) {
-      std::vector<int> positions;
-      if (!ParsePositions(o.Text(name), positions))
-        return TOutcome::Refuse("--" + std::string(name) + ": '" + o.Text(name) +
-                                "' is not a list of table positions!");
-      (tab.*edit)(positions);
-    }
-    const std::string& list = o.Text("stats");
-    if (!list.empty())
-      for (const std::string& part : Split(list, ',')) {
-        const std::string item = Trim(part);
-        unsigned bit = 0;
-        for (unsigned k = 0; k < 6; ++k)
-          if (item == CTStatNames[k]) bit = 1u << k;
-        if (bit == 0) return TOutcome::Refuse("'" + item + "' is not a statistic of --stats!");
-        in.Stats |= bit;
-      }
-    in.Conf = o.Choice<int>("conf") / 100.0;
+    const TCrosstabsInputs in = CrosstabsInputsFrom(context.Options, context.Data);
+    if (!in.Refusal.empty()) return TOutcome::Refuse(in.Refusal);
     TOutcome out;
     {
       TReportScope scope(out.Report);
-      const TTextGrid grid =
-          CrossTabGrid(tab, in.ColVar, in.RowVar, o.Choice<TCTDisplay>("display"),
-                       o.Flag("expected-value"), o.Decimals());
-      const std::vector<std::string> lines = GridInJobLines(grid, "CrossTabs");
-      for (std::size_t k = 0; k < lines.size(); ++k) {
-        if (k == 0)
-          HeadingStyle(8);
-        else
-          BodyStyle(8);
-        WriteLine(lines[k]);
-      }
-      BodyStyle(8);
-      WriteBlankLine();
-      WriteCrosstabsReport(tab, in);
+      WriteCrosstabsOutput(in, ComputeCrosstabsStatistics(in.Table, in.Report));
     }
-    out.Chart = CrosstabsChart(tab, in.ColVar, in.RowVar);
+    out.Chart = CrosstabsChart(in.Table, in.Report.ColVar, in.Report.RowVar);
     return out;
   };
   return a;

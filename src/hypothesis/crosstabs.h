@@ -133,8 +133,48 @@ struct TCTReportInputs {
   double Conf = 0.95;
 };
 
-// The report: nothing unless a statistic is chosen, N > 1 and the table was built.
-void WriteCrosstabsReport(const TCrossTab& tab, const TCTReportInputs& in);
+// What the command and the window show: the table (built, then edited), how its cells are
+// shown and the report's inputs; or the refusal shown instead.
+struct TCrosstabsInputs {
+  TCrossTab Table;
+  TCTReportInputs Report;
+  TCTDisplay Display = TCTDisplay::Count;
+  bool Expected = false;
+  int Decimals = 2;
+  std::string Refusal;    // the message shown instead of the table; empty when none
+  bool Declined = false;  // the table-size question was answered No: nothing is shown
+};
+
+// The report's inputs from validated options: the variables' names (the columns' titles
+// or names for data, the name options for a typed table), the data file's lines, the
+// statistics of --stats and the level. Refusal set when --stats names no statistic.
+TCrosstabsInputs CrosstabsReportInputsFrom(const TOptionValues& options, const TDataList* data);
+// Everything from validated options and the data set (nullptr without one): the typed
+// table of --table, else the table of the --cols by --rows columns (`confirm` is asked the
+// table-size question above CTAskCells cells; empty: yes), then the removals and merges
+// in the order remove-columns, remove-rows, merge-columns, merge-rows.
+TCrosstabsInputs CrosstabsInputsFrom(const TOptionValues& options, TDataList* data,
+                                     const std::function<bool(long long cells)>& confirm = {});
+
+// The statistics the report shows, computed once from the table; those not asked for keep
+// their defaults. Written is false (and nothing is computed) unless a statistic is chosen,
+// N > 1 and the table was built.
+struct TCrosstabsResult {
+  bool Written = false;
+  std::int64_t N = 0;
+  bool Is2x2 = false;
+  TCTChiSqr Chi;          // chi-square, Phi or Cramer's V
+  TCTLambda Lambda;       // column dependent
+  double FisherP = 999;   // 2 x 2 only
+  double McNemarP = 999;  // 2 x 2 only
+  TCTSymmetry Symmetry;   // larger tables
+  TCTKappa Kappa;
+  double KappaLow = 0, KappaHigh = 0;  // kappa's interval at the level, the top at most 1
+};
+TCrosstabsResult ComputeCrosstabsStatistics(const TCrossTab& tab, const TCTReportInputs& in);
+
+// The report of the result: nothing unless Written.
+void WriteCrosstabsReport(const TCTReportInputs& in, const TCrosstabsResult& result);
 
 // The 3-D bar chart: one series of bars per row category, each row drawn further back
 // along a receding axis at `angle` degrees (45 at start; Rotate turns it), and a legend of
@@ -159,6 +199,12 @@ bool ParsePastedTable(const std::string& text, std::vector<std::vector<std::int6
 // Keys typed into a count cell: digits (not once the text, less its selection, has 7
 // characters), Backspace, Tab, Enter and Ctrl+C/V/X.
 TKeyResult CrosstabCellKeyFilter(const TKeyEdit& edit, char key);
+
+// The table, then the statistics' report, as the command prints them.
+void WriteCrosstabsOutput(const TCrosstabsInputs& in, const TCrosstabsResult& result);
+
+// A typed table as --table takes it: "10,20;30,40".
+std::string ManualTableText(const TCrossTab& tab);
 
 TAnalysis CrosstabsAnalysis();
 

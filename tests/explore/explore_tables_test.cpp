@@ -58,35 +58,37 @@ TExploreOptions Decimals(int d) {
   return o;
 }
 
+// Column c (1 = the first after the labels) with the given heading.
 int Col(const TExploreTable& t, const std::string& heading, int nth = 1) {
-  for (int c = 1; c < t.Grid.ColCount(); ++c)
-    if (t.Grid.Cell(c, 0) == heading && --nth == 0) return c;
+  for (std::size_t c = 1; c < t.Values.Header.size(); ++c)
+    if (t.Values.Header[c] == heading && --nth == 0) return static_cast<int>(c);
   ADD_FAILURE() << "no column " << heading;
   return 0;
 }
 
-double Num(const TExploreTable& t, int c, int r) { return std::stod(t.Grid.Cell(c, r)); }
+// The value of column c (1 = the first after the labels) in row r (1 = the first row).
+const TExploreValue& At(const TExploreTable& t, int c, int r) {
+  return t.Values.Rows.at(static_cast<std::size_t>(r - 1)).at(static_cast<std::size_t>(c - 1));
+}
+double Num(const TExploreTable& t, int c, int r) { return At(t, c, r).Value; }
 
 std::vector<std::string> Labels(const TExploreTable& t) {
-  std::vector<std::string> v;
-  for (int r = 0; r < t.Grid.RowCount(); ++r) v.push_back(t.Grid.Cell(0, r));
+  std::vector<std::string> v{t.Values.Header.at(0)};
+  v.insert(v.end(), t.Values.Labels.begin(), t.Values.Labels.end());
   return v;
 }
 
 std::vector<std::string> Header(const TExploreTable& t) {
-  std::vector<std::string> v;
-  for (int c = 1; c < t.Grid.ColCount(); ++c) v.push_back(t.Grid.Cell(c, 0));
-  return v;
+  return {t.Values.Header.begin() + 1, t.Values.Header.end()};
 }
 
-// Each row's cells (after the label) against R's values.
+// Each row's values (after the label) against R's values.
 void ExpectRows(const TExploreTable& t, const std::vector<std::vector<double>>& want, double tol) {
-  ASSERT_EQ(t.Grid.RowCount(), static_cast<int>(want.size()) + 1);
+  ASSERT_EQ(t.Values.Rows.size(), want.size());
   for (std::size_t r = 0; r < want.size(); ++r)
     for (std::size_t c = 0; c < want[r].size(); ++c)
       EXPECT_NEAR(Num(t, static_cast<int>(c) + 1, static_cast<int>(r) + 1), want[r][c], tol)
-          << t.Heading << " row " << t.Grid.Cell(0, static_cast<int>(r) + 1) << " column "
-          << t.Grid.Cell(static_cast<int>(c) + 1, 0);
+          << t.Heading << " row " << t.Values.Labels[r] << " column " << t.Values.Header[c + 1];
 }
 
 TEST_F(ExploreTablesTest, DescriptivesOfTwoVariablesHaveAnAllRow) {
@@ -119,9 +121,9 @@ TEST_F(ExploreTablesTest, QuartilesByOneIndependentVariable) {
 TEST_F(ExploreTablesTest, TwoIndependentVariablesGiveRuns) {
   const TExploreTable t =
       Table(GroupsText, {{}, 3, {1, 2}, ""}, TExplorePage::Descriptives, Decimals(9));
-  ASSERT_EQ(t.Grid.RowCount(), 6);
-  EXPECT_EQ(t.Grid.Cell(0, 0), "Run");
-  EXPECT_EQ(t.Grid.Cell(0, 1), "(All)");
+  ASSERT_EQ(t.Values.Rows.size(), 5u);
+  EXPECT_EQ(t.Values.Header[0], "Run");
+  EXPECT_EQ(t.Values.Labels[0], "(All)");
   // R: Y[G == g & H == h]: length, mean, sd for the runs (1,1), (1,2), (2,1), (2,2)
   const double want[4][3] = {{3, 2.733333333, 1.27410099},
                              {2, 4.5, 1.555634919},
@@ -210,8 +212,8 @@ TEST_F(ExploreTablesTest, NormalityTestsAgainstR) {
   EXPECT_EQ(Header(t), (std::vector<std::string>{"n", "(A-D)A\xC2\xB2*", "p-value", "(S-W)W",
                                                  "p-value", "(L-M)r", "p-value", "Skewness",
                                                  "p-value", "Kurtosis", "p-value"}));
-  for (int c = 1; c < t.Grid.ColCount(); ++c)
-    EXPECT_EQ(t.PValueColumns[static_cast<std::size_t>(c)], t.Grid.Cell(c, 0) == "p-value");
+  for (std::size_t c = 1; c < t.Values.Header.size(); ++c)
+    EXPECT_EQ(t.PValueColumns[c], t.Values.Header[c] == "p-value");
   // R: shapiro.test(x)[c("statistic", "p.value")]; G1 = g1 sqrt(n(n-1))/(n-2),
   // G2 = ((n+1) g2 + 6)(n-1)/((n-2)(n-3)) from the moments with divisor n
   const double want[3][4] = {{0.9109918072, 0.08956924343, 0.4690619199, -1.231060927},
@@ -224,7 +226,8 @@ TEST_F(ExploreTablesTest, NormalityTestsAgainstR) {
     EXPECT_NEAR(Num(t, 10, r + 1), want[r][3], 5e-4);
   }
   // Statistics keep three decimals whatever the decimals are.
-  EXPECT_EQ(t.Grid.Cell(4, 2), "0.959");
+  EXPECT_EQ(At(t, 4, 2).Format, TExploreFormat::Statistic);
+  EXPECT_EQ(At(t, 5, 2).Format, TExploreFormat::PValue);
 }
 
 TEST_F(ExploreTablesTest, PValuesAreMarkedAtTheLevelsConfidence) {
@@ -238,17 +241,20 @@ TEST_F(ExploreTablesTest, PValuesAreMarkedAtTheLevelsConfidence) {
       {"flat", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 28}, 0}};
   struct {
     double Conf;
-    const char* SW;
-    const char* Kurt;
-  } cases[] = {
-      {0.90, "0.026*", ".05-.02*"}, {0.95, "0.026*", ".05-.02*"}, {0.99, "0.026 ", ".05-.02 "}};
+    bool Marked;
+  } cases[] = {{0.90, true}, {0.95, true}, {0.99, false}};
   for (const auto& c : cases) {
     TExploreOptions o;
     o.Conf = c.Conf;
     const TExploreTable t = ComputeExploreTable(TExplorePage::NormalityTests, rows, o);
-    EXPECT_EQ(t.Grid.Cell(5, 1), c.SW) << c.Conf;
-    EXPECT_EQ(t.Grid.Cell(11, 2), c.Kurt) << c.Conf;
-    EXPECT_EQ(t.Grid.Cell(11, 3), ">.10 ") << c.Conf;
+    EXPECT_NEAR(At(t, 5, 1).Value, 0.02632, 5e-5) << c.Conf;
+    EXPECT_EQ(At(t, 5, 1).Marked, c.Marked) << c.Conf;
+    EXPECT_EQ(At(t, 11, 2).Format, TExploreFormat::KurtosisRange);
+    EXPECT_EQ(At(t, 11, 2).Range, ".05-.02");
+    EXPECT_NEAR(At(t, 11, 2).Value, 0.05, 1e-9);
+    EXPECT_EQ(At(t, 11, 2).Marked, c.Marked) << c.Conf;
+    EXPECT_EQ(At(t, 11, 3).Range, ">.10");
+    EXPECT_FALSE(At(t, 11, 3).Marked) << c.Conf;
   }
 }
 
@@ -258,18 +264,54 @@ TEST_F(ExploreTablesTest, ConstantColumnAndZeroDecimals) {
   rows.Rows = {{"C", {5, 5, 5, 5, 5, 5, 5, 5}, 0}};
   const TExploreTable norm = ComputeExploreTable(TExplorePage::NormalityTests, rows, {});
   EXPECT_EQ(Header(norm).size(), 11u);
-  const std::vector<std::string> want = {"8",        "999.000", "999.000 ", "0.000",
-                                         "0.000*",   "999.000", "999.000 ", "999.000",
-                                         "999.000 ", "999.000", "999.000 "};
-  for (int c = 1; c <= 11; ++c)
-    EXPECT_EQ(norm.Grid.Cell(c, 1), want[static_cast<std::size_t>(c - 1)]) << c;
-  EXPECT_EQ(ComputeExploreTable(TExplorePage::Descriptives, rows, {}).Grid.Cell(3, 1), "0.00");
+  // Not available (999) but for S-W, which gives W 0 with p 0, marked.
+  const double want[] = {8, 999, 999, 0, 0, 999, 999, 999, 999, 999, 999};
+  for (int c = 1; c <= 11; ++c) EXPECT_NEAR(Num(norm, c, 1), want[c - 1], 5e-4) << c;
+  for (int c : {3, 7, 9, 11}) EXPECT_FALSE(At(norm, c, 1).Marked) << c;
+  EXPECT_TRUE(At(norm, 5, 1).Marked);
+  EXPECT_EQ(At(norm, 11, 1).Range, "999.000");
+  EXPECT_EQ(Num(ComputeExploreTable(TExplorePage::Descriptives, rows, {}), 3, 1), 0);
 
-  // Decimals 0: the mean of A (3.8) rounds to 4, n and the statistics keep theirs.
+  // Decimals 0: the table keeps them for its values; n and the statistics have their own.
   const TExploreTable d0 = Columns(TExplorePage::Descriptives, Decimals(0), {1});
-  EXPECT_EQ(d0.Grid.Cell(1, 1), "10");
-  EXPECT_EQ(d0.Grid.Cell(2, 1), "4");
-  EXPECT_EQ(Columns(TExplorePage::NormalityTests, Decimals(0), {1}).Grid.Cell(4, 1), "0.959");
+  EXPECT_EQ(d0.Values.Decimals, 0);
+  EXPECT_EQ(At(d0, 1, 1).Format, TExploreFormat::Count);
+  EXPECT_EQ(At(d0, 2, 1).Format, TExploreFormat::Decimals);
+  EXPECT_DOUBLE_EQ(Num(d0, 2, 1), 3.8);
+  EXPECT_EQ(ExploreGrid(d0.Values).Cell(2, 1), "4");
+}
+
+TEST(ExploreValues, OneFormattingForGridPrintAndCommand) {
+  struct {
+    TExploreValue Value;
+    int Decimals;
+    const char* Text;
+  } cases[] = {
+      {{10, TExploreFormat::Count}, 2, "10"},
+      {{3.8, TExploreFormat::Decimals}, 0, "4"},
+      {{3.8, TExploreFormat::Decimals}, 2, "3.80"},
+      {{0.95888, TExploreFormat::Statistic}, 0, "0.959"},
+      {{1.190476, TExploreFormat::Statistic4}, 2, "1.1905"},
+      {{0.02632, TExploreFormat::PValue, true}, 2, "0.026*"},
+      {{0.5, TExploreFormat::PValue, false}, 2, "0.500 "},
+      {{0.05, TExploreFormat::KurtosisRange, true, ".05-.02"}, 2, ".05-.02*"},
+      {{999, TExploreFormat::KurtosisRange, false, ">.10"}, 2, ">.10 "},
+      {{16.666667, TExploreFormat::Percent}, 2, "16.7%"},
+      {{}, 2, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatExploreValue(c.Value, c.Decimals), c.Text) << c.Text;
+  // The grid: header, labels, and the values in the table's decimals.
+  TExploreValues v;
+  v.Header = {"Variable", "n", "Mean"};
+  v.Labels = {"A"};
+  v.Rows = {{{10, TExploreFormat::Count}, {3.8, TExploreFormat::Decimals}}};
+  v.Decimals = 1;
+  const TTextGrid g = ExploreGrid(v);
+  ASSERT_EQ(g.ColCount(), 3);
+  ASSERT_EQ(g.RowCount(), 2);
+  EXPECT_EQ(g.Cell(2, 0), "Mean");
+  EXPECT_EQ(g.Cell(0, 1), "A");
+  EXPECT_EQ(g.Cell(2, 1), "3.8");
 }
 
 TEST_F(ExploreTablesTest, CustomColumnsFollowTheListOrder) {
@@ -282,9 +324,10 @@ TEST_F(ExploreTablesTest, CustomColumnsFollowTheListOrder) {
   EXPECT_EQ(t.Heading, "Custom Statistics");
   EXPECT_EQ(t.PrintHeading, "CUSTOM");
   // R (A): t.test(A)$conf.int; n (mean - min)^2 / ((n - 1)^2 var) = 0.2250904103
-  EXPECT_EQ(t.Grid.Cell(1, 2), "2.79");
-  EXPECT_EQ(t.Grid.Cell(2, 2), "4.81");
-  EXPECT_EQ(t.Grid.Cell(5, 2), "0.2251");
+  EXPECT_NEAR(Num(t, 1, 2), 2.793403608, 1e-7);
+  EXPECT_NEAR(Num(t, 2, 2), 4.806596392, 1e-7);
+  EXPECT_NEAR(Num(t, 5, 2), 0.2250904103, 1e-9);
+  EXPECT_EQ(At(t, 5, 2).Format, TExploreFormat::Statistic4);
 
   // Names and numbers as the command line takes them.
   EXPECT_EQ(FindCustomItem("Mean CI"), 3);
@@ -301,9 +344,12 @@ TEST_F(ExploreTablesTest, CustomStatisticsOfOneColumnAgainstR) {
   o.Custom[29] = false;  // the Monte-Carlo test has its own case
   const TExploreTable t = Columns(TExplorePage::Custom, o);
   auto cell = [&](const std::string& h, int row, int nth = 1) {
-    return t.Grid.Cell(Col(t, h, nth), row);
+    return At(t, Col(t, h, nth), row);
   };
-  auto num = [&](const std::string& h, int row) { return std::stod(cell(h, row)); };
+  auto num = [&](const std::string& h, int row, int nth = 1) { return cell(h, row, nth).Value; };
+  auto empty = [&](const std::string& h, int row) {
+    return cell(h, row).Format == TExploreFormat::Empty;
+  };
   // Row 2 is A (LSL 2, Target 4, USL 6); R values beside.
   struct {
     const char* Heading;
@@ -332,36 +378,34 @@ TEST_F(ExploreTablesTest, CustomStatisticsOfOneColumnAgainstR) {
   // Variance interval: R 9 * var(A) / qchisq(c(.975, .025), 9)
   EXPECT_NEAR(num("Variance CI(L)", 2), 0.9367721979, 2e-6);
   EXPECT_NEAR(num("Variance CI(H)", 2), 6.599048026, 2e-6);
-  for (const char* h : {"n Below Spec", "n Above Spec"}) EXPECT_EQ(cell(h, 2), "1") << h;
-  EXPECT_EQ(cell("n Out Spec", 2), "2");
-  EXPECT_EQ(cell("% Out Spec", 2), "20.000000");
+  for (const char* h : {"n Below Spec", "n Above Spec"}) EXPECT_EQ(num(h, 2), 1) << h;
+  EXPECT_EQ(num("n Out Spec", 2), 2);
+  EXPECT_EQ(num("% Out Spec", 2), 20);
   // R: (6 - 2) / (6 sd); min(6 - m, m - 2) / (3 sd); with tau = sqrt(s^2 + (m - 4)^2 n / (n - 1))
   const double cap[3] = {0.4737793697, 0.4264014327, 0.4685498567};
   const char* names[2][3] = {{"Cp", "Cpk", "Cpm"}, {"Pp", "Ppk", "Ppm"}};
   for (int k = 0; k < 3; ++k) {
     EXPECT_NEAR(num(names[0][k], 2), cap[k], 6e-4);
-    EXPECT_EQ(cell(names[0][k], 2), cell(names[1][k], 2));
+    EXPECT_EQ(num(names[0][k], 2), num(names[1][k], 2));
   }
-  EXPECT_EQ(cell("%Off-Target", 2), "5.0%");
-  EXPECT_EQ(cell("P(.005)", 2), "");  // 0.005 (n + 1) < 1
-  EXPECT_EQ(cell("P(.995)", 2), "");
+  EXPECT_NEAR(num("%Off-Target", 2), 5, 1e-12);  // 100 |mean(A) - 4| / (6 - 2)
+  EXPECT_EQ(cell("%Off-Target", 2).Format, TExploreFormat::Percent);
+  EXPECT_TRUE(empty("P(.005)", 2));  // 0.005 (n + 1) < 1
+  EXPECT_TRUE(empty("P(.995)", 2));
 
   // Row 3 is B: only USL 14; 14 itself is not above it.
-  EXPECT_EQ(cell("LSL", 3), "");
-  EXPECT_EQ(cell("Target", 3), "");
-  EXPECT_EQ(cell("USL", 3), "14.000000");
-  EXPECT_EQ(cell("n Below Spec", 3), "");
-  EXPECT_EQ(cell("% Below Spec", 3), "");
-  EXPECT_EQ(cell("Est %Below Spec", 3), "");
-  EXPECT_EQ(cell("n Above Spec", 3), "1");
-  EXPECT_EQ(cell("n Out Spec", 3), cell("n Above Spec", 3));
-  EXPECT_NEAR(num("Cp", 3), 0.3402069087, 6e-4);  // (14 - mean(B)) / (3 sd(B))
-  EXPECT_EQ(cell("Cpk", 3), cell("Cp", 3));
-  EXPECT_EQ(cell("Cpm", 3), "");
-  EXPECT_EQ(cell("%Off-Target", 3), "");
+  for (const char* h :
+       {"LSL", "Target", "n Below Spec", "% Below Spec", "Est %Below Spec", "Cpm", "%Off-Target"})
+    EXPECT_TRUE(empty(h, 3)) << h;
+  EXPECT_EQ(num("USL", 3), 14);
+  EXPECT_EQ(num("n Above Spec", 3), 1);
+  EXPECT_EQ(num("n Out Spec", 3), 1);
+  EXPECT_NEAR(num("Cp", 3), 0.3402069087, 1e-9);  // (14 - mean(B)) / (3 sd(B))
+  EXPECT_EQ(num("Cpk", 3), num("Cp", 3));
   // Poisson test: D = 7 var(B) / mean(B); 2 min(pchisq(D, 7), 1 - pchisq(D, 7))
-  EXPECT_NEAR(num("Poisson Test", 3), 3.652173913, 6e-4);
-  EXPECT_EQ(cell("p-value", 3, 6), "0.362 ");
+  EXPECT_NEAR(num("Poisson Test", 3), 3.652173913, 1e-8);
+  EXPECT_NEAR(num("p-value", 3, 6), 0.362, 5e-4);
+  EXPECT_FALSE(cell("p-value", 3, 6).Marked);
 }
 
 TEST_F(ExploreTablesTest, CustomCellsOfTooSmallSamples) {
@@ -375,18 +419,17 @@ TEST_F(ExploreTablesTest, CustomCellsOfTooSmallSamples) {
   const TExploreTable t = ComputeExploreTable(TExplorePage::Custom, rows, o);
   // One value: no interval (999, and its square is not 998001), no coefficient (mean > 0
   // but no spread gives 0), W(E) 0 and T(E) "0.0000" with the p-value 999.
-  EXPECT_EQ(t.Grid.Cell(1, 1), "999.00");
-  EXPECT_EQ(t.Grid.Cell(3, 1), "999.00");
-  EXPECT_EQ(t.Grid.Cell(4, 1), "999.00");
-  EXPECT_EQ(t.Grid.Cell(5, 1), "0.00");
-  EXPECT_EQ(t.Grid.Cell(6, 1), "0.0000");
-  EXPECT_EQ(t.Grid.Cell(7, 1), "0.0000");
-  EXPECT_EQ(t.Grid.Cell(8, 1), "999.000 ");
+  for (int c : {1, 3, 4}) EXPECT_EQ(Num(t, c, 1), 999) << c;
+  for (int c : {5, 6, 7}) EXPECT_EQ(Num(t, c, 1), 0) << c;
+  EXPECT_EQ(At(t, 7, 1).Format, TExploreFormat::Statistic4);
+  EXPECT_EQ(Num(t, 8, 1), 999);
+  EXPECT_FALSE(At(t, 8, 1).Marked);
   // A negative mean leaves the coefficient of variation empty; the test runs through the
   // caller's function with the row's n and T = (mean - min)^2 / s^2 = (5/3)^2 / (7/3).
-  EXPECT_EQ(t.Grid.Cell(5, 2), "");
-  EXPECT_EQ(t.Grid.Cell(7, 2), "1.1905");
-  EXPECT_EQ(t.Grid.Cell(8, 2), "0.500 ");
+  EXPECT_EQ(At(t, 5, 2).Format, TExploreFormat::Empty);
+  EXPECT_NEAR(Num(t, 7, 2), 25.0 / 21, 1e-12);
+  EXPECT_EQ(Num(t, 8, 2), 0.5);
+  EXPECT_FALSE(At(t, 8, 2).Marked);
   EXPECT_EQ(asked, 1);
 }
 
@@ -407,9 +450,13 @@ TEST_F(ExploreTablesTest, CapabilityAndExponentialPieces) {
   TExploreOptions o;
   o.Custom[62] = true;
   TCustomRowStats twoSided = PrepareCustomRow({3, 4, 5}, o.Custom, 0.95, ExploreSpecsOf(2, 5, 8));
-  EXPECT_EQ(CustomItemCells(62, twoSided, "x", o), std::vector<std::string>{"16.7%"});
+  const std::vector<TExploreValue> off = CustomItemValues(62, twoSided, "x", o);
+  ASSERT_EQ(off.size(), 1u);
+  EXPECT_NEAR(off[0].Value, 100.0 / 6, 1e-12);
   TCustomRowStats same = PrepareCustomRow({3, 4, 5}, o.Custom, 0.95, ExploreSpecsOf(4, 4, 4));
-  EXPECT_EQ(CustomItemCells(62, same, "x", o), std::vector<std::string>{""});
+  const std::vector<TExploreValue> none = CustomItemValues(62, same, "x", o);
+  ASSERT_EQ(none.size(), 1u);
+  EXPECT_EQ(none[0].Format, TExploreFormat::Empty);
 }
 
 TEST_F(ExploreTablesTest, TransformationSuffixInEveryHeading) {
@@ -426,7 +473,26 @@ TEST_F(ExploreTablesTest, TransformationSuffixInEveryHeading) {
   EXPECT_EQ(ComputeExploreTable(TExplorePage::Custom, d, ri, o).Heading,
             "Custom Statistics (2X -3)");
   // The values are the transformed ones: 2 * 3.8 - 3.
-  EXPECT_EQ(ci.Grid.Cell(2, 1), "4.60");
+  EXPECT_NEAR(Num(ci, 2, 1), 4.6, 1e-12);
+}
+
+TEST_F(ExploreTablesTest, InputsTakeAnyLevelBetweenZeroAndHundred) {
+  TDataList& d = test::LoadText(ColumnsText);
+  const TAnalysis explore = ExploreAnalysis();
+  struct {
+    const char* Conf;
+    bool Refused;
+  } cases[] = {{"97.5", false}, {"90", false}, {"0", true}, {"100", true}, {"-5", true}};
+  for (const auto& c : cases) {
+    const TValidation v =
+        ValidateOptions(explore, {{"analysis-variables", "A"}, {"conf", c.Conf}}, &d);
+    ASSERT_TRUE(v.Ok) << v.Message;
+    const TExploreInputs in = ExploreInputsFrom(v.Values, d);
+    EXPECT_EQ(!in.Refusal.empty(), c.Refused) << c.Conf << ": " << in.Refusal;
+    if (c.Refused) continue;
+    EXPECT_DOUBLE_EQ(in.Report.Options.Conf, std::stod(c.Conf) / 100);
+    EXPECT_EQ(ConfIntHeading(in.Report.Options), std::string(c.Conf) + "% Confidence Intervals");
+  }
 }
 
 TEST_F(ExploreTablesTest, ReportPrintsTheCheckedTablesUnderTheirHeadings) {

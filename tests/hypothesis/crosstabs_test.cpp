@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -30,7 +31,7 @@ std::string ReportText(const TCrossTab& t, const TCTReportInputs& in) {
   TReport report;
   {
     TReportScope scope(report);
-    WriteCrosstabsReport(t, in);
+    WriteCrosstabsReport(in, ComputeCrosstabsStatistics(t, in));
   }
   std::string text;
   for (const auto& line : report.Lines) text += line.Text() + "\n";
@@ -103,9 +104,11 @@ TEST(CrosstabsStatistics, AgainstR) {
     const TCTKappa k = t.GenerateKappa();
     EXPECT_NEAR(k.Kappa, c.Kappa, 1e-9);
     EXPECT_NEAR(k.SEk, c.Ase, 1e-9);
-    const double z = NormalQuantileExact(0.025, 1);
-    EXPECT_NEAR(k.Kappa - z * k.SEk, c.Lo95, 1e-9);
-    EXPECT_NEAR(k.Kappa + z * k.SEk, c.Hi95, 1e-9);
+    TCTReportInputs in;
+    in.Stats = CTKappa;
+    const TCrosstabsResult r = ComputeCrosstabsStatistics(t, in);
+    EXPECT_NEAR(r.KappaLow, c.Lo95, 1e-9);
+    EXPECT_NEAR(r.KappaHigh, std::min(1.0, c.Hi95), 1e-9);
     EXPECT_NEAR(k.Po, c.Po, 1e-12);
     EXPECT_NEAR(k.Pc, c.Pc, 1e-12);
     EXPECT_NEAR(k.KappaMax, c.KappaMax, 1e-12);
@@ -148,6 +151,28 @@ TEST(CrosstabsStatistics, SymmetryTest) {
   EXPECT_FALSE(sym.HasPair);
   EXPECT_EQ(sym.ChiSq, 0);
   EXPECT_NEAR(sym.P1, 1, 1e-12);
+}
+
+TEST(CrosstabsStatistics, ResultHoldsTheStatisticsAskedForTheTablesShape) {
+  TCTReportInputs in;
+  in.Stats = CTFisher | CTSymmetry;
+  const TCrosstabsResult two = ComputeCrosstabsStatistics(Table({{10, 20}, {30, 40}}), in);
+  ASSERT_TRUE(two.Written);
+  EXPECT_TRUE(two.Is2x2);
+  EXPECT_EQ(two.N, 100);
+  EXPECT_NEAR(two.FisherP, 0.50447576985162823, 1e-9);
+  EXPECT_NEAR(two.McNemarP, 0.20263875106454096, 1e-7);
+  EXPECT_EQ(two.Chi.Chsq, CTUndefined);  // not asked
+  const TCrosstabsResult three =
+      ComputeCrosstabsStatistics(Table({{20, 5, 3}, {10, 15, 2}, {8, 6, 25}}), in);
+  EXPECT_FALSE(three.Is2x2);
+  EXPECT_EQ(three.FisherP, 999);
+  EXPECT_EQ(three.McNemarP, 999);
+  EXPECT_NEAR(three.Symmetry.ChiSq, 5.9393939393939394, 1e-12);
+  // Nothing without a statistic, with N <= 1 or without a table.
+  EXPECT_FALSE(ComputeCrosstabsStatistics(Table({{1, 0}, {0, 0}}), in).Written);
+  in.Stats = 0;
+  EXPECT_FALSE(ComputeCrosstabsStatistics(Table({{10, 20}, {30, 40}}), in).Written);
 }
 
 TEST(CrosstabsFaults, EmptyRowsLeftOutOfDfAndV) {

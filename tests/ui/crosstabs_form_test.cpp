@@ -27,12 +27,14 @@
 #include <QTimer>
 #include <memory>
 
+#include "cli/cli_run.h"
 #include "data/data_state.h"
 #include "data/io/data_file.h"
 #include "editor/data_form.h"
 #include "editor/register.h"
 #include "hypothesis/forms/crosstabs_form.h"
 #include "numerics/settings_store.h"
+#include "output/grid_print.h"
 #include "ui/chart_view.h"
 #include "ui/data_editor_hooks.h"
 #include "ui/messages.h"
@@ -214,6 +216,78 @@ TEST_F(CrosstabsFormTest, TableFromDataRestoredFromData) {
   const QString shots = qEnvironmentVariable("SORVEL_SCREENSHOTS");
   if (!shots.isEmpty())
     form->grab().save(QDir(shots).filePath(QStringLiteral("crosstabs_graph.png")));
+}
+
+// The window's table and report as the command prints them: the grid under "CrossTabs",
+// an empty line, then the report.
+std::vector<std::string> WindowOutput(TForm_Crosstabs& f) {
+  QTableWidget* t = f.StringGrid_CT;
+  TTextGrid grid(t->columnCount(), t->rowCount());
+  for (int r = 0; r < t->rowCount(); ++r)
+    for (int c = 0; c < t->columnCount(); ++c)
+      if (QTableWidgetItem* item = t->item(r, c)) grid.SetCell(c, r, item->text().toStdString());
+  std::vector<std::string> lines = GridInJobLines(grid, "CrossTabs");
+  lines.emplace_back();
+  for (const TReportLine& line : f.RichEdit->Report().Lines) lines.push_back(line.Text());
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+std::vector<std::string> CommandOutput(const std::string& file, const TOptions& options) {
+  const TCliRun run = Cli(CliArgs(CrosstabsCommand, file, options));
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  std::vector<std::string> lines = OutputLines(run.Out);
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+TEST_F(CrosstabsFormTest, ReportOfDataEqualsTheCommandLinesForItsOptions) {
+  const std::string file = std::string(SORVEL_SOURCE_DIR) + "/tests/golden/crosstabs/defects.csv";
+  ASSERT_TRUE(FileToDataGrid(file).Ok);
+  ++NewDataCount;
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(form.get(), &activate);
+  form->PageControl_Input->setCurrentIndex(0);
+  form->ComboBox_Rows->setCurrentIndex(0);  // Shift
+  form->ComboBox_Cols->setCurrentIndex(1);  // Defect
+  for (int stat : {0, 1, 2, 4, 5}) Check(stat);
+  form->Display->button(2)->click();
+  form->CheckBox_Expected->click();
+  form->DecimalSpinEdit->setValue(3);
+  form->ConfComboBox->setCurrentIndex(0);
+  // A removed row, then merged columns: the command's order.
+  form->GridClick(2, 0);
+  form->RemoveClick();
+  form->GridClick(0, 1);
+  form->GridClick(0, 2);
+  form->MergeClick();
+  ASSERT_TRUE(form->OptionsReplayWindow());
+  const TOptions o = form->CurrentOptions();
+  EXPECT_EQ(o.at("remove-rows"), "2");
+  EXPECT_EQ(o.at("merge-columns"), "1,2");
+  EXPECT_EQ(WindowOutput(*form), CommandOutput(file, o));
+  // The data's table kept on "Manual Entry" has the data's categories: --table has not.
+  form->PageControl_Input->setCurrentIndex(1);
+  EXPECT_FALSE(form->OptionsReplayWindow());
+}
+
+TEST_F(CrosstabsFormTest, TypedTableEqualsTheCommandLinesForItsOptions) {
+  form->PasteTable(QStringLiteral("12\t3\t4\n2\t15\t1\n5\t0\t9"));
+  form->Edit_RowName->setText(QStringLiteral("Before"));
+  form->Edit_ColName->setText(QStringLiteral("After"));
+  for (int stat : {0, 3, 4, 5}) Check(stat);
+  form->GridClick(0, 3);
+  form->GridClick(0, 2);
+  form->MergeClick();
+  TOptions o = form->CurrentOptions();
+  EXPECT_EQ(o.at("table"), "12,3,4;2,15,1;5,0,9");  // as typed, before the merge
+  EXPECT_EQ(WindowOutput(*form), CommandOutput("", o));
+  // A count typed after an edit is no longer a table the command can rebuild and edit.
+  form->StringGrid_CT->item(1, 1)->setText(QStringLiteral("7"));
+  EXPECT_FALSE(form->OptionsReplayWindow());
+  o = form->CurrentOptions();
+  EXPECT_EQ(o.count("merge-columns"), 0u);
+  EXPECT_EQ(o.at("table"), ManualTableText(form->CT));
 }
 
 TEST_F(CrosstabsFormTest, PrintsTableAndReportToPdf) {

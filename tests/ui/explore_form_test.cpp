@@ -18,8 +18,10 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fstream>
 #include <memory>
 
+#include "cli/cli_run.h"
 #include "data/data_rules.h"
 #include "data/data_state.h"
 #include "data/io/data_file.h"
@@ -460,6 +462,44 @@ TEST_F(ExploreFormTest, OutputPagePrintsTheCheckedTables) {
   EXPECT_TRUE(text.contains(QStringLiteral("QUARTILES")));
   EXPECT_FALSE(text.contains(QStringLiteral("NORMALITY TESTS")));
   EXPECT_TRUE(text.contains(QStringLiteral("(All)")));
+}
+
+TEST_F(ExploreFormTest, OutputPageEqualsTheCommandLinesForItsOptions) {
+  QTemporaryDir dir;
+  const std::string file = dir.filePath(QStringLiteral("sample.txt")).toStdString();
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << Sample;
+  }
+  ASSERT_TRUE(FileToDataGrid(file).Ok);
+  ++NewDataCount;
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(form.get(), &activate);
+  // B by G, every table, two custom items, pooled intervals, a typed level.
+  QTest::mouseClick(form->RadioButton_Reference, Qt::LeftButton);
+  ClickItem(form->DataVarList, QStringLiteral("B"));
+  QTest::mouseClick(form->SpeedButton_DepVar, Qt::LeftButton);
+  ClickItem(form->DataVarList, QStringLiteral("G"));
+  QTest::mouseClick(form->ReferencePicker->IncludeBtn, Qt::LeftButton);
+  QTest::keyClicks(form->Edit_Title, QStringLiteral("Lengths"));
+  for (int i = 0; i < form->CheckListBox_Output->count(); ++i)
+    form->CheckListBox_Output->item(i)->setCheckState(Qt::Checked);
+  for (int item : {3, 57}) form->CheckListBox_Custom->item(item)->setCheckState(Qt::Checked);
+  form->CheckBox_Pool->setChecked(true);
+  form->ConfComboBox->setEditText(QStringLiteral("97.5"));
+  form->DecimalSpinEdit->setValue(3);
+
+  const TOptions o = form->CurrentOptions();
+  EXPECT_EQ(o.at("tables"),
+            "descriptives,quartiles,normality-tests,confidence-intervals,natural-tolerance,custom");
+  EXPECT_EQ(o.at("custom"), "3,57");
+  EXPECT_EQ(o.at("conf"), "97.5");
+  TExploreInputs in;
+  ASSERT_TRUE(form->OutputInputs(in));
+  const std::vector<std::string> printed = ExploreReportLines(DataList(), in.Run, in.Report);
+  const TCliRun run = Cli(CliArgs(ExploreCommand, file, o));
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(printed, OutputLines(run.Out));
 }
 
 }  // namespace

@@ -41,9 +41,11 @@
 #include "explore/frequency_plot.h"
 #include "explore/histogram.h"
 #include "explore/plots.h"
+#include "numerics/format.h"
 #include "numerics/intervals.h"
 #include "output/chart.h"
 #include "output/text_printer.h"
+#include "shell/analysis_registry.h"
 #include "ui/data_editor_hooks.h"
 #include "ui/grid_printing.h"
 #include "ui/key_filter_qt.h"
@@ -735,37 +737,76 @@ void TWNormal_Form::ConfChanged() {
 
 // ---------------------------------------------------------------- the run and its tables
 
-bool TWNormal_Form::BuildRun(TRunInfo& ri) {
-  TExploreSelection sel;
-  const bool single = PageControl_Select->currentIndex() == 2;
-  if (single) {
-    sel.AnalysisVariables = {1};
+TOptions TWNormal_Form::CurrentOptions() const {
+  TOptions o;
+  auto list = [](const std::vector<int>& columns) {
+    std::string text;
+    for (int c : columns) text += (text.empty() ? "" : ",") + std::to_string(c);
+    return text;
+  };
+  // Columns by number: a name may look like another column's number.
+  if (PageControl_Select->currentIndex() == 2) {
+    o["analysis-variables"] = "1";
   } else if (RadioButton_Reference->isChecked()) {
-    sel.Dependent = DependentPicker->Column();
-    sel.Independent = ListColumns(IndVarList);
-    if (sel.Independent.empty() || sel.Dependent == 0) {
-      Beep();
-      return false;
-    }
+    if (DependentPicker->Column() > 0)
+      o["dependent-variable"] = std::to_string(DependentPicker->Column());
+    o["independent-variables"] = list(ListColumns(IndVarList));
   } else {
-    sel.AnalysisVariables = ListColumns(ListBox_AnalysisVar);
-    if (sel.AnalysisVariables.empty()) {
-      Beep();
-      return false;
-    }
+    o["analysis-variables"] = list(ListColumns(ListBox_AnalysisVar));
   }
-  sel.Title = Edit_Title->text().toStdString();
+  o["title"] = Edit_Title->text().toStdString();
+  const TCustomChecks custom = CustomChecks();
+  std::string tables, items;
+  for (int i = 0; i < ExplorePageCount && i < CheckListBox_Output->count(); ++i) {
+    if (CheckListBox_Output->item(i)->checkState() != Qt::Checked) continue;
+    // The report leaves the Custom table out while no item is checked.
+    if (i == static_cast<int>(TExplorePage::Custom) && !AnyCustomChecked(custom)) continue;
+    tables += (tables.empty() ? "" : ",") + std::string(ExploreTableNames[i]);
+  }
+  o["tables"] = tables;
+  for (int i = 0; i < CustomItemCount; ++i)
+    if (custom[static_cast<std::size_t>(i)])
+      items += (items.empty() ? "" : ",") + std::to_string(i);
+  o["custom"] = items;
+  o["use-pooled-variance"] = CheckBox_Pool->isChecked() ? "1" : "0";
+  o["use-pooled-variance-nt"] = CheckBox_PoolNT->isChecked() ? "1" : "0";
+  // The last level the box accepted.
+  const QString typed = ConfComboBox->currentText().trimmed();
+  bool ok = false;
+  const double level = typed.toDouble(&ok);
+  o["conf"] = ok && level > 0 && level < 100 ? typed.toStdString()
+                                             : FormatGeneral(100 * SharedConfI().conf);
+  o["decimals"] = std::to_string(Decimals);
+  return o;
+}
+
+bool TWNormal_Form::BuildInputs(const std::string& tables, TExploreInputs& in) {
+  TOptions options = CurrentOptions();
+  options["tables"] = tables;
   TDataList& list = DataList();
   if (list.DataChanged) list.UpdateData();
-  if (!BuildExploreRun(list, sel, ri).empty()) {
+  const TAnalysis* analysis = AnalysisRegistry().Find(ExploreCommand);
+  if (!analysis) {
     Beep();
     return false;
   }
+  TValidation v = ValidateOptions(*analysis, options, &list);
+  if (!v.Ok) {
+    Beep();
+    return false;
+  }
+  in = ExploreInputsFrom(v.Values, list);
+  if (!in.Refusal.empty()) {
+    Beep();
+    return false;
+  }
+  const TExploreSelection& sel = in.Selection;
+  const TRunInfo& ri = in.Run;
   SharedReportTitle() = sel.Title;
   QString analysed;
   if (sel.Reference())
     analysed = U(ri.MeasureName) + QStringLiteral(" (") + U(ri.GroupName) + QStringLiteral(")");
-  else if (single)
+  else if (PageControl_Select->currentIndex() == 2)
     analysed = U(list.ColumnName(1));
   else if (sel.AnalysisVariables.size() == 1)
     analysed = U(list.ColumnName(sel.AnalysisVariables[0]));
@@ -775,14 +816,15 @@ bool TWNormal_Form::BuildRun(TRunInfo& ri) {
   return true;
 }
 
-TExploreOptions TWNormal_Form::Options() {
-  TExploreOptions o;
-  o.Decimals = Decimals;
-  o.Conf = SharedConfI().conf;
-  o.ConfText = ConfComboBox->currentText().trimmed().toStdString();
-  o.PooledCI = CheckBox_Pool->isChecked();
-  o.PooledNT = CheckBox_PoolNT->isChecked();
-  o.Custom = CustomChecks();
+bool TWNormal_Form::BuildRun(TRunInfo& ri) {
+  TExploreInputs in;
+  if (!BuildInputs(ExploreTableNames[0], in)) return false;
+  ri = in.Run;
+  return true;
+}
+
+TExploreOptions TWNormal_Form::Options(const TExploreInputs& in) {
+  TExploreOptions o = in.Report.Options;
   o.ExponentialP = [this](int n, double t, const std::string& label) {
     TExponentialTestMonitor monitor(this);
     return monitor.Run(n, t, label);
@@ -793,21 +835,21 @@ TExploreOptions TWNormal_Form::Options() {
 void TWNormal_Form::Refresh() {
   const int page = PageControl_Main->currentIndex();
   if (!IsResultPage(page)) return;
-  TRunInfo ri;
-  if (!BuildRun(ri)) return;
-  const TExploreOptions o = Options();
-  if (page == PageCustom && !AnyCustomChecked(o.Custom)) {
-    Beep();
-    PageControl_Main->setCurrentIndex(PageCustomSelection);
-    return;
-  }
   const auto which =
       static_cast<TExplorePage>(page == PageCustom ? ExplorePageCount - 1 : page - PageDesc);
-  const TExploreTable table = ComputeExploreTable(which, DataList(), ri, o);
+  TExploreInputs in;
+  if (!BuildInputs(ExploreTableNames[static_cast<int>(which)], in)) {
+    // The Custom page without an item: the items are chosen first.
+    if (which == TExplorePage::Custom && !AnyCustomChecked(CustomChecks()))
+      PageControl_Main->setCurrentIndex(PageCustomSelection);
+    return;
+  }
+  const TExploreTable table = ComputeExploreTable(which, DataList(), in.Run, Options(in));
   const int k = static_cast<int>(which);
   Headings[k]->setText(U(table.Heading));
   Headings[k]->setProperty("PrintHeading", U(table.PrintHeading));
-  Grids[k]->SetGrid(table.Grid, which == TExplorePage::NormalityTests ? 40 : ColumnWidth);
+  Grids[k]->SetGrid(ExploreGrid(table.Values),
+                    which == TExplorePage::NormalityTests ? 40 : ColumnWidth);
 }
 
 void TWNormal_Form::StepFonts(int delta) {
@@ -923,25 +965,25 @@ void TWNormal_Form::PrintClick() {
   PrintGrid(g->Grid(), g->MultiSelection(), U(SharedReportTitle()), heading, this);
 }
 
-void TWNormal_Form::PrintReportOn(QPrinter& printer) {
-  TRunInfo ri;
-  if (!BuildRun(ri)) return;
-  TExploreReportInputs in;
-  in.Title = Edit_Title->text().toStdString();
-  const std::string& path = DataEditor.DataFilename;
-  if (!path.empty()) in.FileName = QFileInfo(U(path)).fileName().toStdString();
-  TFileModStrings mods;
-  if (BuildFileModString(mods)) in.ModificationLine = mods.Line;
-  for (int i = 0; i < ExplorePageCount && i < CheckListBox_Output->count(); ++i)
-    in.Sections[i] = CheckListBox_Output->item(i)->checkState() == Qt::Checked;
-  in.Options = Options();
+bool TWNormal_Form::OutputInputs(TExploreInputs& in) {
+  // With no table checked the print has its heading lines alone, where the command
+  // refuses.
+  const std::string tables = CurrentOptions()["tables"];
+  if (!BuildInputs(tables.empty() ? ExploreTableNames[0] : tables, in)) return false;
+  if (tables.empty()) in.Report.Sections = {};
+  in.Report.Options = Options(in);
+  return true;
+}
 
+void TWNormal_Form::PrintReportOn(QPrinter& printer) {
+  TExploreInputs in;
+  if (!OutputInputs(in)) return;
   QPainter painter;
   if (!painter.begin(&printer)) return;
   TQtPageDevice device(printer, painter);
   TMPrinter mp;
   SetupGridReportJob(mp, device, printer.pageLayout().orientation() == QPageLayout::Landscape);
-  PrintExploreReport(mp, DataList(), ri, in);
+  PrintExploreReport(mp, DataList(), in.Run, in.Report);
   painter.end();
 }
 

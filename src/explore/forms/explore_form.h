@@ -140,6 +140,13 @@ class TWNormal_Form : public TAnalysisForm {
   QMenu* GraphsMenu = nullptr;
 
   // Algorithms of the window.
+  std::string CommandName() const override { return ExploreCommand; }
+  // The selection, the Output page's tables (Custom only while an item is checked), the
+  // custom items, the pooling boxes, the level and decimals as the command's options.
+  TOptions CurrentOptions() const override;
+  // The inputs of the current options with `tables` instead of the Output page's, through
+  // the command's own function; false (after a beep) when it refuses them.
+  bool BuildInputs(const std::string& tables, TExploreInputs& in);
   // Builds the run of the current selection; false (after a beep) without variables.
   bool BuildRun(TRunInfo& ri);
   // Recomputes the visible result page.
@@ -152,11 +159,15 @@ class TWNormal_Form : public TAnalysisForm {
   void UpdateStatusBar();
   bool HasSelection() const;
   TCustomChecks CustomChecks() const;
-  TExploreOptions Options();
+  // The options of `in` with the window's exponential test monitor.
+  TExploreOptions Options(const TExploreInputs& in);
   // The visible result page's grid; nullptr on the other pages.
   TResultGrid* CurrentGrid() const;
   // The current page's grid into a file as tab-separated text; false after telling the user.
   bool SaveGridToFile(const QString& path);
+  // The inputs of the Output page's print: the command's for CurrentOptions(); false
+  // (after a beep) when it refuses them.
+  bool OutputInputs(TExploreInputs& in);
   // The Output page's report on a printer that is set up (no dialog).
   void PrintReportOn(QPrinter& printer);
   void StepFonts(int delta);

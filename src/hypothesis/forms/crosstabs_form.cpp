@@ -37,6 +37,7 @@
 #include "editor/data_form.h"
 #include "output/grid_print.h"
 #include "output/report_writer.h"
+#include "shell/analysis_registry.h"
 #include "ui/chart_dialogs.h"
 #include "ui/chart_painter.h"
 #include "ui/chart_view.h"
@@ -450,15 +451,115 @@ void TForm_Crosstabs::SetManual(bool manual) {
   }
 }
 
+TOptions TForm_Crosstabs::BaseOptions(bool fileData) const {
+  static const char* const DisplayValues[] = {"count", "proportion", "percent"};
+  TOptions o;
+  if (fileData) {
+    // Columns by number: a name may look like another column's number.
+    o["rows"] = std::to_string(ComboBox_Rows->currentIndex() + 1);
+    o["cols"] = std::to_string(ComboBox_Cols->currentIndex() + 1);
+  } else {
+    o["table"] = ManualTableText(edited_ ? snapshot_ : CT);
+    o["row-name"] = Edit_RowName->text().toStdString();
+    o["col-name"] = Edit_ColName->text().toStdString();
+  }
+  o["display"] = DisplayValues[std::clamp(Display->checkedId(), 0, 2)];
+  o["expected-value"] = CheckBox_Expected->isChecked() ? "1" : "0";
+  std::string stats;
+  for (int k = 0; k < StatCheckListBox->count() && k < 6; ++k)
+    if (StatCheckListBox->item(k)->checkState() == Qt::Checked)
+      stats += (stats.empty() ? "" : ",") + std::string(CTStatNames[k]);
+  o["stats"] = stats;
+  o["decimals"] = std::to_string(DecimalSpinEdit->value());
+  o["conf"] = ConfComboBox->currentText().toStdString();
+  return o;
+}
+
+namespace {
+
+// The command replays the edits in this order, each kind once.
+const char* const EditOrder[] = {"remove-columns", "remove-rows", "merge-columns", "merge-rows"};
+
+int EditRank(const std::string& name) {
+  for (int k = 0; k < 4; ++k)
+    if (name == EditOrder[k]) return k;
+  return -1;
+}
+
+std::string PositionList(const std::vector<int>& positions) {
+  std::string text;
+  for (int p : positions) text += (text.empty() ? "" : ",") + std::to_string(p);
+  return text;
+}
+
+}  // namespace
+
+bool TForm_Crosstabs::EditsReplayable() const {
+  int last = -1;
+  for (const auto& [name, positions] : edits_) {
+    const int rank = EditRank(name);
+    if (rank <= last) return false;
+    last = rank;
+  }
+  return true;
+}
+
+bool TForm_Crosstabs::OptionsReplayWindow() const {
+  if (!EditsReplayable()) return false;
+  if (!ManualEntry) return true;
+  const TCrossTab& typed = edited_ ? snapshot_ : CT;
+  auto numbered = [](const std::vector<double>& values, const std::vector<std::string>& names,
+                     int count) {
+    for (int k = 1; k <= count; ++k)
+      if (values[k] != k || names[k] != std::to_string(k)) return false;
+    return true;
+  };
+  return numbered(typed.C1Index, typed.ColGroupNames, typed.I()) &&
+         numbered(typed.C2Index, typed.RowGroupNames, typed.J());
+}
+
+TOptions TForm_Crosstabs::CurrentOptions() const {
+  TOptions o = BaseOptions(!ManualEntry);
+  if (ManualEntry && !EditsReplayable()) {
+    // The typed table as it stands now: its counts, without the merged names.
+    o["table"] = ManualTableText(CT);
+    return o;
+  }
+  int last = -1;
+  for (const auto& [name, positions] : edits_) {
+    const int rank = EditRank(name);
+    if (rank <= last) break;
+    last = rank;
+    o[name] = PositionList(positions);
+  }
+  return o;
+}
+
+std::optional<TOptionValues> TForm_Crosstabs::Validated(const TOptions& options) const {
+  const TAnalysis* analysis = AnalysisRegistry().Find(CrosstabsCommand);
+  if (!analysis) return std::nullopt;
+  TValidation v = ValidateOptions(*analysis, options, &DataList());
+  if (!v.Ok) return std::nullopt;
+  return std::move(v.Values);
+}
+
 void TForm_Crosstabs::RebuildFromData() {
   TDataList& d = DataList();
-  const int rows = ComboBox_Rows->currentIndex() + 1, cols = ComboBox_Cols->currentIndex() + 1;
-  CT.GenerateFreqArray(d, cols, rows,
-                       [](long long cells) { return AskYesNo(U(TableSizeQuestion(cells))); });
+  // The table as the command builds it; the removals and merges start afresh.
+  TCrosstabsInputs in;
+  if (const std::optional<TOptionValues> o = Validated(BaseOptions(true)))
+    in = CrosstabsInputsFrom(*o, &d,
+                             [](long long cells) { return AskYesNo(U(TableSizeQuestion(cells))); });
+  else
+    in.Table.StatError = 2;
   edited_ = false;
+  edits_.clear();
   PopupRestore->setEnabled(false);
-  if (CT.StatError == 98)
-    ShowInfo(QStringLiteral("The table would have more than %1 cells!").arg(CTMaxCells));
+  if (in.Table.StatError == 0 && in.Refusal.empty())
+    CT = std::move(in.Table);
+  else
+    CT.StatError = in.Table.StatError != 0 ? in.Table.StatError : 2;
+  if (!in.Refusal.empty()) ShowInfo(U(in.Refusal));
   if (CT.StatError != 0) {
     StringGrid_CT->clear();
     StringGrid_CT->setRowCount(0);
@@ -553,23 +654,12 @@ void TForm_Crosstabs::UpdateSelectionButtons() {
 }
 
 void TForm_Crosstabs::WriteReport() {
-  TCTReportInputs in;
-  in.ColVar = ColVar();
-  in.RowVar = RowVar();
-  in.FileData = !ManualEntry;
-  if (in.FileData) {
-    const std::string& path = DataEditor.DataFilename;
-    const auto slash = path.find_last_of("/\\");
-    in.FileName = slash == std::string::npos ? path : path.substr(slash + 1);
-    TFileModStrings mods;
-    if (BuildFileModString(mods)) in.ModificationLine = mods.Line;
-  }
-  in.Stats = CheckedStats();
-  in.Conf = ConfComboBox->currentText().toDouble() / 100;
+  // The report's inputs as the command reads them; the table is the window's own.
   TReport report;
-  {
+  if (const std::optional<TOptionValues> o = Validated(BaseOptions(!ManualEntry))) {
+    const TCrosstabsInputs in = CrosstabsReportInputsFrom(*o, ManualEntry ? nullptr : &DataList());
     TReportScope scope(report);
-    WriteCrosstabsReport(CT, in);
+    WriteCrosstabsReport(in.Report, ComputeCrosstabsStatistics(CT, in.Report));
   }
   RichEdit->SetReport(report);
 }
@@ -615,13 +705,13 @@ std::vector<int> TForm_Crosstabs::Selected(const std::vector<bool>& sel, int cou
 }
 
 void TForm_Crosstabs::EditSelection(bool columns, bool merge) {
-  if (columns) {
-    const std::vector<int> cols = Selected(SelCol, CT.I());
-    merge ? CT.MergeColumns(cols) : CT.RemoveColumns(cols);
-  } else {
-    const std::vector<int> rows = Selected(SelRow, CT.J());
-    merge ? CT.MergeRows(rows) : CT.RemoveRows(rows);
-  }
+  const std::vector<int> positions = columns ? Selected(SelCol, CT.I()) : Selected(SelRow, CT.J());
+  if (positions.empty()) return;
+  if (columns)
+    merge ? CT.MergeColumns(positions) : CT.RemoveColumns(positions);
+  else
+    merge ? CT.MergeRows(positions) : CT.RemoveRows(positions);
+  edits_.push_back({EditOrder[(merge ? 2 : 0) + (columns ? 0 : 1)], positions});
 }
 
 // Columns first, then rows, as the buttons do.
@@ -645,6 +735,7 @@ void TForm_Crosstabs::RestoreClick() {
     // A typed table has no data to rebuild from: it returns as it was before the edits.
     CT = snapshot_;
     edited_ = false;
+    edits_.clear();
     PopupRestore->setEnabled(false);
     const QSignalBlocker b1(SpinEdit_Row), b2(SpinEdit_Col);
     SpinEdit_Row->setValue(CT.J());
@@ -658,7 +749,10 @@ void TForm_Crosstabs::RestoreClick() {
 void TForm_Crosstabs::CellChanged(int row, int col) {
   if (filling_ || !ManualEntry || row < 1 || col < 1 || row > CT.J() || col > CT.I()) return;
   std::int64_t v = 0;
-  if (ReadCount(StringGrid_CT->item(row, col)->text(), v)) CT.SetCount(col, row, v);
+  if (ReadCount(StringGrid_CT->item(row, col)->text(), v)) {
+    TypedAfterEdits();
+    CT.SetCount(col, row, v);
+  }
   // Typed counts are shown as counts; the cells are rewritten in place (the edited item
   // is still in use while this runs).
   const bool wasCounts = Display->checkedId() == 0 && !CheckBox_Expected->isChecked();
@@ -692,6 +786,7 @@ void TForm_Crosstabs::PasteTable(const QString& text) {
   }
   CT.SetCounts(rows);
   edited_ = false;
+  edits_.clear();
   PopupRestore->setEnabled(false);
   const QSignalBlocker b1(SpinEdit_Row), b2(SpinEdit_Col);
   SpinEdit_Row->setValue(CT.J());
@@ -699,13 +794,20 @@ void TForm_Crosstabs::PasteTable(const QString& text) {
   Redisplay();
 }
 
+void TForm_Crosstabs::TypedAfterEdits() {
+  // The typed table changed after a removal or merge: no command replays that.
+  if (edited_) edits_.push_back({std::string(), {}});
+}
+
 void TForm_Crosstabs::SizeChanged() {
   if (!ManualEntry) return;
+  TypedAfterEdits();
   CT.Resize(SpinEdit_Col->value(), SpinEdit_Row->value());
   Redisplay();
 }
 
 void TForm_Crosstabs::ClearClick() {
+  if (ManualEntry) TypedAfterEdits();
   CT.Clear();
   Redisplay();
 }

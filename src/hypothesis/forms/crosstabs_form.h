@@ -5,6 +5,9 @@
 
 #include <QPointer>
 #include <functional>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "hypothesis/crosstabs.h"
@@ -103,6 +106,16 @@ class TForm_Crosstabs : public TAnalysisForm {
   bool HasGraphic() const override;
   void PaintGraphic(QPainter& painter, const QRectF& target) const override;
   int SelectedCount(const std::vector<bool>& sel) const;
+  std::string CommandName() const override { return CrosstabsCommand; }
+  // The controls, the typed table (before the edits) and the removals and merges as the
+  // command's options. Edits the command cannot replay (an edit of a kind after a later
+  // kind in the command's order, a kind twice, a typed count after an edit) are left
+  // out, a typed table then given as it stands.
+  TOptions CurrentOptions() const override;
+  // True when the command run with CurrentOptions() prints the window's table and report:
+  // its edits replay, and a typed table has numbered categories (one the data gave and
+  // kept on "Manual Entry" has the data's values, which --table cannot give).
+  bool OptionsReplayWindow() const;
 
  protected:
   void Recompute() override;  // decimals changed
@@ -117,6 +130,9 @@ class TForm_Crosstabs : public TAnalysisForm {
   void CellChanged(int row, int col);
   void SetManual(bool manual);
   void AfterEdit();
+  void TypedAfterEdits();
+  // The edits since the table was built replay in the command's order.
+  bool EditsReplayable() const;
   // Keeps the table as it is before the first removal or merge, for Restore.
   void KeepOriginal();
   // Removes or merges the selected columns or rows.
@@ -125,7 +141,14 @@ class TForm_Crosstabs : public TAnalysisForm {
   void UpdateSelectionButtons();
   void FontStep(int delta);
 
+  // The controls as options, without the edits; a typed table as it is now.
+  TOptions BaseOptions(bool fileData) const;
+  // The options validated by the command's own check; nullopt when it refuses them.
+  std::optional<TOptionValues> Validated(const TOptions& options) const;
+
   TCrossTab snapshot_;  // the table before the first removal or merge (typed tables)
+  // The removals and merges since the table was built, as (option name, positions).
+  std::vector<std::pair<std::string, std::vector<int>>> edits_;
   bool edited_ = false;
   bool filling_ = false;
   std::int32_t seenData_ = -1;
