@@ -261,6 +261,7 @@ TValidation ValidateOptions(const TAnalysis& analysis, const TOptions& given,
         auto c = std::find_if(spec.Choices.begin(), spec.Choices.end(),
                               [&](const TChoice& ch) { return ch.Value == t; });
         if (c == spec.Choices.end()) {
+          if (!spec.Refusal.empty()) return Refuse(spec.Refusal, true);
           std::string list;
           for (const auto& ch : spec.Choices) list += (list.empty() ? "" : "|") + ch.Value;
           return Refuse("'" + t + "' is not a choice of --" + spec.Name + " (" + list + ")", true);
@@ -316,18 +317,27 @@ TValidation ValidateOptions(const TAnalysis& analysis, const TOptions& given,
 
 TOutcome RunValidated(const TAnalysis& analysis, const TOptions& given, TDataList* data,
                       const TProgress& progress,
-                      const std::function<void(const std::string&)>& warn, bool* usageFault) {
+                      const std::function<void(const std::string&)>& warn, bool* usageFault,
+                      const TCommandLineInputs& commandLine) {
   if (usageFault) *usageFault = false;
   // An analysis that also takes typed values runs without a data set.
-  if (analysis.NeedsData && !analysis.DataOptional && (!data || !data->HaveData()))
+  if (analysis.NeedsData && !analysis.DataOptional && !analysis.NoDataMessage.empty() &&
+      (!data || !data->HaveData()))
     return TOutcome::Refuse(analysis.NoDataMessage);
   TValidation v = ValidateOptions(analysis, given, analysis.NeedsData ? data : nullptr);
   if (!v.Ok) {
     if (usageFault) *usageFault = v.UsageFault;
-    return TOutcome::Refuse(v.Message);
+    return v.UsageFault ? TOutcome::Misuse(v.Message) : TOutcome::Refuse(v.Message);
   }
-  TAnalysisContext context{analysis.NeedsData ? data : nullptr, v.Values, progress, warn};
-  return analysis.Run(context);
+  TAnalysisContext context{analysis.NeedsData ? data : nullptr,
+                           v.Values,
+                           progress,
+                           warn,
+                           commandLine.Files,
+                           commandLine.DataRules};
+  TOutcome outcome = analysis.Run(context);
+  if (usageFault) *usageFault = outcome.UsageFault;
+  return outcome;
 }
 
 }  // namespace sorvel

@@ -63,6 +63,10 @@ struct TOptionSpec {
   // texts; Refusal, when set, replaces the range refusal of its kind.
   std::string Label;
   std::string Refusal;
+  // The value's name in --help ("OUT", "PERCENT"); empty: named after the kind.
+  std::string Hint;
+  // The command line refuses to run without it (its usage line marks it so).
+  bool Required = false;
 };
 
 // Option name -> text, as typed in the window or on the command line.
@@ -117,23 +121,50 @@ struct TAnalysisContext {
   // Warnings that do not stop the run (the GUI shows a box, the command line stderr).
   std::function<void(const std::string&)> Warn;
 
+  // The files named on the command line (the data file first), for commands that read
+  // or write more than the data set; empty in a window.
+  std::vector<std::string> Files;
+  // The data options given on the command line (--missing, --process-if, ...), already
+  // applied to Data; nullptr in a window.
+  const std::map<std::string, std::string>* DataRules = nullptr;
+
   bool KeepGoing(double fraction) const { return !Progress || Progress(fraction); }
   void Warning(const std::string& text) const {
     if (Warn) Warn(text);
   }
 };
 
+// A data set a command made or changed, to be written as the data editor saves it.
+struct TDataToSave {
+  const TDataList* Data = nullptr;
+  std::string Path;  // empty: to standard output, in place of the report
+  bool VarNames = true;
+  bool Descriptions = true;
+};
+
 struct TOutcome {
   enum class TStatus { Ok, Refused, Stopped };
   TStatus Status = TStatus::Ok;
   TReport Report;
-  std::string Error;                // the exact message the window shows when Status is Refused
+  std::string Error;  // the exact message the window shows when Status is Refused
+  // With Refused: the command line was misused (exit 2) rather than the input refused.
+  bool UsageFault = false;
   std::optional<TPicture> Picture;  // the distribution picture, for analyses that draw one
   std::optional<TChart> Chart;      // the chart, for analyses that draw one
+  // What a data command prints as it is (a listing of the data set, not a report).
+  std::string Listing;
+  // The data set to write; also with Refused when the command did part of its work (a
+  // transformation that failed for some columns keeps the others).
+  std::optional<TDataToSave> Save;
   static TOutcome Refuse(std::string message) {
     TOutcome o;
     o.Status = TStatus::Refused;
     o.Error = std::move(message);
+    return o;
+  }
+  static TOutcome Misuse(std::string message) {
+    TOutcome o = Refuse(std::move(message));
+    o.UsageFault = true;
     return o;
   }
 };
@@ -152,7 +183,8 @@ struct TAnalysis {
   // ValidateOptions resolves them into TOptionValues::ColumnSelection().
   std::function<int(const TOptionValues&)> ColumnSelectionTest;
   bool DrawsPicture = false;  // draws a picture or chart: --chart and --chart-size are accepted
-  // Shown (exit 1 on the command line) when NeedsData and the data set is empty.
+  // Shown (exit 1 on the command line) when NeedsData and the data set is empty; empty for
+  // a command that takes an empty data set too.
   std::string NoDataMessage = "There is no data to analyse!";
   // False for a window without a "&Decimals:" box (its report's decimals are fixed):
   // the registry then adds no "decimals" option and --decimals is refused.
@@ -160,6 +192,17 @@ struct TAnalysis {
   // Options in the window's order; "decimals" is added by the registry when absent.
   std::vector<TOptionSpec> Options;
   std::function<TOutcome(const TAnalysisContext&)> Run;
+
+  // Data commands (no window): the files they name on the command line, the data file
+  // first ({"IN", "OUT"}); empty for an analysis, which reads DATAFILE when NeedsData.
+  std::vector<std::string> Files;
+  // With NeedsData: the data options (--missing, --process-if, ...) are taken.
+  bool TakesDataRules = true;
+  // A report goes out (--format, --output); false for a data command, which prints a
+  // listing or writes a data set.
+  bool WritesReport = true;
+  // More lines for --help, after the summary.
+  std::string Details;
 
   const TOptionSpec* FindOption(const std::string& name) const;
 };
@@ -207,11 +250,18 @@ TValidation ValidateOptions(const TAnalysis& analysis, const TOptions& given,
 // their own rules). ".5" reads as 0.5.
 bool ReadPlainNumber(const std::string& text, double& value);
 
+// What the command line adds to a run: the files it names and the data options it applied.
+struct TCommandLineInputs {
+  std::vector<std::string> Files;
+  const TOptions* DataRules = nullptr;
+};
+
 // Validates `given` and runs the analysis; refusals (validation or the analysis's own)
-// come back as a refused outcome. `usageFault` tells which kind of refusal it was.
+// come back as a refused outcome. `usageFault` (and the outcome's UsageFault) tells which
+// kind of refusal it was.
 TOutcome RunValidated(const TAnalysis& analysis, const TOptions& given, TDataList* data,
                       const TProgress& progress,
                       const std::function<void(const std::string&)>& warn,
-                      bool* usageFault = nullptr);
+                      bool* usageFault = nullptr, const TCommandLineInputs& commandLine = {});
 
 }  // namespace sorvel

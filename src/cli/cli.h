@@ -27,6 +27,7 @@ struct TGraphicToSave {
 using TPictureSaver =
     std::function<bool(const TGraphicToSave& graphic, const std::string& path, std::string& error)>;
 void SetPictureSaver(TPictureSaver saver);
+bool HasPictureSaver();
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 

@@ -35,6 +35,7 @@ const std::vector<TOptionSpec>& DataRuleOptions() {
         "Weight Cases by this column before the run (each case repeated by its rounded weight)");
     add("missing", TOptionKind::Text, "",
         "missing-value rule, e.g. \"X <= -99 or X = 0\" (at most two conditions; = > >= < <=)");
+    o.back().Hint = "RULE";
     add("transform", TOptionKind::Choice, "none", "transformation of every loaded value");
     o.back().Choices = TransformChoices();
     add("transform-a", TOptionKind::Number, "1", "the transformation's constant A");
@@ -44,11 +45,13 @@ const std::vector<TOptionSpec>& DataRuleOptions() {
         "replace each value by a Normal(10, 1) draw before transforming");
     add("seed", TOptionKind::WholeNumber, "",
         "start the random generator here (random draws repeat)");
+    o.back().Hint = "N";
     o.back().Min = 0;
     o.back().Max = 2147483647;
     add("process-if", TOptionKind::Text, "",
         "cases taking part, e.g. \"Line in [1,3] or Shift = 2\" (= > >= < <= <> in, Not in; "
         "and/or)");
+    o.back().Hint = "RULE";
     add("blank-commas", TOptionKind::Choice, "no",
         "blank commas in an \"in\" list mean missing values");
     o.back().Choices = {{"yes", "Yes", 1}, {"no", "No", 0}};
@@ -61,56 +64,6 @@ const TOptionSpec* FindDataRuleOption(const std::string& name) {
   for (const auto& o : DataRuleOptions())
     if (o.Name == name) return &o;
   return nullptr;
-}
-
-bool TakeDataRuleOption(const std::vector<std::string>& args, std::size_t& i, TOptions& rules,
-                        std::ostream& err, int& status) {
-  const std::string& a = args[i];
-  if (a.rfind("--", 0) != 0) return false;
-  std::string name = a.substr(2), value;
-  const auto eq = name.find('=');
-  const bool hasValue = eq != std::string::npos;
-  if (hasValue) {
-    value = name.substr(eq + 1);
-    name.resize(eq);
-  }
-  const TOptionSpec* spec = FindDataRuleOption(name);
-  if (!spec) return false;
-  if (spec->Kind == TOptionKind::Flag && !hasValue) {
-    value = "1";
-  } else if (!hasValue) {
-    if (i + 1 >= args.size()) {
-      err << "sorvelstats-cli: the option '--" << name << "' needs a value\n";
-      status = CliUsage;
-      return true;
-    }
-    value = args[++i];
-  }
-  rules[name] = value;
-  return true;
-}
-
-std::vector<std::pair<std::string, std::string>> DataRuleHelpRows() {
-  std::vector<std::pair<std::string, std::string>> rows;
-  for (const auto& o : DataRuleOptions()) {
-    std::string hint, help = o.Help;
-    switch (o.Kind) {
-      case TOptionKind::Column: hint = " COLUMN"; break;
-      case TOptionKind::Text: hint = " RULE"; break;
-      case TOptionKind::Number: hint = " X"; break;
-      case TOptionKind::WholeNumber: hint = " N"; break;
-      case TOptionKind::Choice:
-        hint = " ";
-        for (std::size_t k = 0; k < o.Choices.size(); ++k)
-          hint += (k ? "|" : "") + o.Choices[k].Value;
-        break;
-      default: break;
-    }
-    if (o.Kind != TOptionKind::Flag)
-      help += " [default: " + (o.Default.empty() ? std::string("none") : o.Default) + "]";
-    rows.emplace_back("  --" + o.Name + hint, help);
-  }
-  return rows;
 }
 
 TDataRuleSession::TDataRuleSession(std::ostream& err) : err_(err) {

@@ -6,6 +6,7 @@
 #include "hypothesis/register.h"
 #include "quality/register.h"
 #include "shell/command_table.h"
+#include "shell/data_commands.h"
 
 namespace sorvel {
 
@@ -22,11 +23,12 @@ TAnalysisRegistry& AnalysisRegistry() {
 }
 
 const std::vector<std::string>& BuiltWindows() {
-  static const std::vector<std::string> built = {"data-editor", "new", "open"};
+  static const std::vector<std::string> built = {"data-editor", "new", "open", "process-if"};
   return built;
 }
 
 bool IsCommandAvailable(const std::string& name) {
+  if (DataCommands().Find(name)) return true;
   const TCommandEntry* e = FindCommand(name);
   if (!e) return false;
   if (e->Kind == TCommandKind::Shell || e->Kind == TCommandKind::Help) return true;
@@ -35,26 +37,22 @@ bool IsCommandAvailable(const std::string& name) {
   return std::find(built.begin(), built.end(), name) != built.end();
 }
 
-const std::vector<TCliCommand>& CommandLineOnlyCommands() {
-  static const std::vector<TCliCommand> commands = {
-      {"data-info", "what a data file holds after loading"},
-      {"data-copy", "reads a data file and writes it as the data editor saves"},
-      {"describe", "the descriptive engine's statistics record of columns, by level"},
-      {"compute-variables-from-sample-data", "adds a column computed within groups or across rows"},
-      // The data editor's Data-menu commands that change data.
-      {"transform", "adds transformed columns or transforms columns in place"},
-      {"generate-run-numbers", "numbers the combinations of columns' levels"},
-      {"auto-recode-variables", "new columns holding the level codes of chosen columns"},
-      {"weight-cases", "repeats each case by its rounded weight"},
-  };
-  return commands;
+const TAnalysisRegistry& DataCommands() {
+  static const TAnalysisRegistry registry = [] {
+    TAnalysisRegistry r;
+    RegisterDataCommands(r);
+    return r;
+  }();
+  return registry;
+}
+
+const TAnalysis* FindCommandLineCommand(const std::string& name) {
+  if (const TAnalysis* a = AnalysisRegistry().Find(name)) return a;
+  return DataCommands().Find(name);
 }
 
 bool RunsFromCommandLine(const std::string& name) {
-  if (AnalysisRegistry().Find(name)) return true;
-  const auto& only = CommandLineOnlyCommands();
-  return std::any_of(only.begin(), only.end(),
-                     [&](const TCliCommand& c) { return c.Name == name; });
+  return FindCommandLineCommand(name) != nullptr;
 }
 
 }  // namespace sorvel

@@ -15,20 +15,22 @@ TAnalysisRegistry& AnalysisRegistry();
 
 // Whether the program has what a command needs: shell and help commands always,
 // analyses when registered, other windows (the data editor, dialogs) when listed in
-// BuiltWindows(). The main window enables its menu items by it and --list prints it.
+// BuiltWindows(), data commands always. The main window enables its menu items by it
+// (and by what it can reach at run time: the editor, a web address) and --list prints it.
 bool IsCommandAvailable(const std::string& name);
 // Command names of windows that exist although no analysis is registered for them.
 const std::vector<std::string>& BuiltWindows();
 
+// The data commands (data-info, data-copy, describe, the Data-menu commands that change
+// data): registry entries without windows, run only from the command line.
+const TAnalysisRegistry& DataCommands();
+
+// The command the command line runs by that name: an analysis or a data command; nullptr
+// when the name only opens a window or names nothing.
+const TAnalysis* FindCommandLineCommand(const std::string& name);
+
 // Commands that run from the command line: the registered analyses and the data
 // commands. Everything else only opens a window.
 bool RunsFromCommandLine(const std::string& name);
-
-// Commands only the command line has (they have no menu item).
-struct TCliCommand {
-  std::string Name;
-  std::string Summary;
-};
-const std::vector<TCliCommand>& CommandLineOnlyCommands();
 
 }  // namespace sorvel

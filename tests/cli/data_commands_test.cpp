@@ -5,10 +5,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "cli/cli.h"
+#include "cli/data_options.h"
+#include "data/data_list.h"
 #include "data/data_state.h"
+#include "data/io/data_file.h"
+#include "shell/analysis_registry.h"
 
 namespace sorvel {
 namespace {
@@ -86,6 +91,104 @@ TEST(DataCommands, CopyToCsvKeepsTheDataSet) {
             std::string::npos)
       << info;
   fs::remove_all(dir);
+  ResetDataState();
+}
+
+// Each data command through the registry, as the command line runs it: the data file
+// loaded, the data options applied, the options validated, then Run; its outcome carries
+// a listing or the data set to write, never a report.
+TEST(DataCommands, EachRunsThroughTheRegistry) {
+  const std::string lines = std::string(SORVEL_SOURCE_DIR) + "/tests/golden/data-rules/lines.dat";
+  struct {
+    std::string Name;
+    TOptions Options, Rules;
+    std::string Listing;  // start of the listing
+    bool Saves;
+    std::string SavedTo;
+    int Columns, Cases;  // of the data set after the run
+  } cases[] = {
+      {"data-info", {}, {}, "Cases: 5\nColumns: 4\n\nColumn 1: Line\n", false, "", 4, 5},
+      {"data-info", {}, {{"process-if", "Line = 3"}}, "Cases: 5\nColumns: 4\n", false, "", 4, 5},
+      {"data-copy", {{"no-names", "1"}}, {}, "", true, "copy.dat", 4, 5},
+      {"describe", {{"selected-variables", "Value"}}, {}, "Variable\tValue\n", false, "", 4, 5},
+      {"compute-variables-from-sample-data",
+       {{"dependent-variable", "Value"}, {"statistic", "mean"}},
+       {},
+       "",
+       true,
+       "",
+       5,
+       5},
+      {"transform",
+       {{"select-variables-to-transform", "Line"}},
+       {{"transform", "log"}},
+       "",
+       true,
+       "",
+       5,
+       5},
+      {"generate-run-numbers", {{"selected-variables", "Line,Shift"}}, {}, "", true, "", 5, 5},
+      {"auto-recode-variables",
+       {{"recoded-variables", "Line"}, {"save", "r.dat"}},
+       {},
+       "",
+       true,
+       "r.dat",
+       5,
+       5},
+      {"weight-cases", {{"weight-cases-by", "Weight"}}, {}, "", true, "", 4, 8},
+  };
+  std::set<std::string> covered;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TAnalysis* command = FindCommandLineCommand(c.Name);
+    ASSERT_NE(command, nullptr);
+    EXPECT_FALSE(command->WritesReport);
+    ASSERT_TRUE(FileToDataGrid(lines).Ok);
+    std::ostringstream err;
+    TDataRuleSession session(err);
+    ASSERT_EQ(session.Apply(c.Rules), CliOk) << err.str();
+    std::vector<std::string> files = {lines};
+    if (c.Name == "data-copy") files.push_back("copy.dat");
+    std::vector<std::string> warnings;
+    const TOutcome o = RunValidated(*command, c.Options, &DataList(), {},
+                                    [&](const std::string& w) { warnings.push_back(w); }, nullptr,
+                                    {files, &c.Rules});
+    ASSERT_EQ(o.Status, TOutcome::TStatus::Ok) << o.Error;
+    EXPECT_TRUE(o.Report.Empty());
+    EXPECT_EQ(o.Listing.substr(0, c.Listing.size()), c.Listing);
+    ASSERT_EQ(o.Save.has_value(), c.Saves);
+    if (c.Saves) {
+      EXPECT_EQ(o.Save->Data, &DataList());
+      EXPECT_EQ(o.Save->Path, c.SavedTo);
+    }
+    EXPECT_EQ(DataList().MaxCol(), c.Columns);
+    EXPECT_EQ(DataList().Ncount, c.Cases);
+    covered.insert(c.Name);
+  }
+  std::set<std::string> registered;
+  for (const TAnalysis& a : DataCommands().All()) registered.insert(a.Name);
+  EXPECT_EQ(covered, registered);
+  ResetDataState();
+}
+
+// What a data command changes goes out as Save writes it: to standard output, or to
+// --save OUT with the report lines on standard output.
+TEST(DataCommands, TheChangedDataSetIsWrittenWhereAsked) {
+  const std::string lines = std::string(SORVEL_SOURCE_DIR) + "/tests/golden/data-rules/lines.dat";
+  std::string out;
+  ASSERT_EQ(RunData({"auto-recode-variables", lines, "--recoded-variables", "Line"}, &out), 0);
+  EXPECT_EQ(out.rfind("Line\tShift\tWeight\tValue\tLine_R\r\n", 0), 0u) << out;
+  fs::path saved =
+      fs::temp_directory_path() / ("sorvel_across_" + std::to_string(::getpid()) + ".dat");
+  ASSERT_EQ(
+      RunData({"compute-variables-from-sample-data", lines, "--across-rows", "--selected-variables",
+               "Line,Shift", "--statistics", "count", "--save", saved.string()},
+              &out),
+      0);
+  EXPECT_EQ(out.rfind("Count1 added to Data Editor\n", 0), 0u) << out;
+  EXPECT_EQ(Bytes(saved).rfind("Line\tShift\tWeight\tValue\tCount1\r\n", 0), 0u);
+  fs::remove(saved);
   ResetDataState();
 }
 

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "cli/cli_run.h"
+#include "data/data_state.h"
 #include "numerics/picture.h"
 #include "shell/analysis_registry.h"
 #include "shell/command_table.h"
@@ -21,7 +22,11 @@ std::vector<std::string> Fields(const std::string& line) {
   return f;
 }
 
+// Every command, analysis or data command, goes through one parse and one check: a fault
+// of the command line is a usage error (2) told by the program, a refusal of the input is
+// the window's message (1), a file that cannot be read is 3.
 TEST(CliOptions, RefusalsAreTheWindowsMessagesAndUsageFaultsAreTold) {
+  const std::string lines = std::string(SORVEL_SOURCE_DIR) + "/tests/golden/data-rules/lines.dat";
   struct {
     std::vector<std::string> Args;
     int Status;
@@ -42,6 +47,16 @@ TEST(CliOptions, RefusalsAreTheWindowsMessagesAndUsageFaultsAreTold) {
       {{"test-statistics", "--value"},
        CliUsage,
        "sorvelstats-cli: the option '--value' needs a value\n"},
+      {{"test-statistics", "--format", "pdf"},
+       CliUsage,
+       "sorvelstats-cli: --format takes text or rtf\n"},
+      {{"test-statistics", "--chart-size", "10x10"},
+       CliUsage,
+       "sorvelstats-cli: --chart-size takes WIDTHxHEIGHT"},
+      {{"test-statistics", "--sheet", "2"},
+       CliUsage,
+       "sorvelstats-cli: test-statistics has no option '--sheet'"},
+      {{"test-statistics", "extra.dat"}, CliUsage, "sorvelstats-cli: unexpected argument"},
       {{"about"}, CliUsage, "sorvelstats-cli: the command 'about' (Help > About...) only opens"},
       {{"descriptive-statistics"},
        CliUsage,
@@ -50,13 +65,57 @@ TEST(CliOptions, RefusalsAreTheWindowsMessagesAndUsageFaultsAreTold) {
       {{"descriptive-statistics", "x.dat", "--chart", "x.png"},
        CliUsage,
        "sorvelstats-cli: descriptive-statistics draws no chart\n"},
+      {{"descriptive-statistics", lines, "--missing"},
+       CliUsage,
+       "sorvelstats-cli: the option '--missing' needs a value\n"},
+      // The data commands: their files and required options, else their usage line.
+      {{"data-copy", lines},
+       CliUsage,
+       "Usage: sorvelstats-cli data-copy IN OUT [--no-names] [--no-descriptions]\n"},
+      {{"data-copy", lines, "a.dat", "b.dat"}, CliUsage, "Usage: sorvelstats-cli data-copy IN OUT"},
+      {{"data-copy", lines, "out.dat", "--missing", "X = 1"},
+       CliUsage,
+       "sorvelstats-cli: data-copy has no option '--missing'"},
+      {{"data-info", "--bogus", "x.dat"},
+       CliUsage,
+       "sorvelstats-cli: data-info has no option '--bogus'"},
+      {{"data-info", lines, "--output", "x.txt"},
+       CliUsage,
+       "sorvelstats-cli: data-info has no option '--output'"},
+      {{"describe", lines},
+       CliUsage,
+       "Usage: sorvelstats-cli describe FILE --selected-variables COLUMNS [--by COLUMN]"},
+      {{"describe", lines, "--selected-variables", "Value", "--conf", "100"},
+       CliUsage,
+       "sorvelstats-cli: --conf takes a percentage between 0 and 100, not '100'\n"},
+      {{"transform", lines, "--select-variables-to-transform", "Value"},
+       CliUsage,
+       "sorvelstats-cli: transform needs --transform\n"},
+      {{"transform", lines, "--select-variables-to-transform", "Value", "--transform", "log",
+        "--mode", "replace"},
+       CliUsage,
+       "sorvelstats-cli: --mode takes add-new-variable or modify-existing-variable\n"},
+      {{"weight-cases", lines, "--weight-cases-by", "Line,Shift"},
+       CliUsage,
+       "sorvelstats-cli: --weight-cases-by takes one column\n"},
+      {{"compute-variables-from-sample-data", lines, "--statistic", "mean"},
+       CliUsage,
+       "sorvelstats-cli: compute-variables-from-sample-data needs --statistic and "
+       "--dependent-variable\n"},
+      {{"compute-variables-from-sample-data", lines, "--dependent-variable", "Value", "--statistic",
+        "mean", "--subgroups-per-run", "0"},
+       CliUsage,
+       "sorvelstats-cli: --subgroups-per-run takes a positive whole number, not '0'\n"},
+      {{"data-info", "/no/such/file.dat"}, CliFileError, "sorvelstats-cli: "},
   };
   for (const auto& c : cases) {
     TCliRun r = Cli(c.Args);
-    EXPECT_EQ(r.Status, c.Status) << c.Args[1 % c.Args.size()] << ": " << r.Err;
+    SCOPED_TRACE(c.Args[0] + " " + (c.Args.size() > 1 ? c.Args.back() : ""));
+    EXPECT_EQ(r.Status, c.Status) << r.Err;
     EXPECT_EQ(r.Err.substr(0, c.Err.size()), c.Err);
     EXPECT_EQ(r.Out, "");
   }
+  ResetDataState();
 }
 
 TEST(CliOptions, OutputPlacesAreCheckedBeforeTheReportIsWritten) {
@@ -90,6 +149,7 @@ TEST(CliList, EveryCommandWithItsStateAndWhereItRuns) {
   }
   EXPECT_EQ(byName["test-statistics"][4], "command-line");
   EXPECT_EQ(byName["about"][3], "available");
+  EXPECT_EQ(byName["process-if"][3], "available");  // File > Process If is built
   EXPECT_EQ(byName["about"][4], "window-only");
   EXPECT_EQ(byName["omega-squared"][3], "not-built");
   EXPECT_EQ(byName["data-info"][4], "command-line");
@@ -119,9 +179,29 @@ TEST(CliHelp, GeneratedFromTheOptionsAndForTheDataCommands) {
   EXPECT_EQ(copy.Status, CliOk);
   EXPECT_NE(copy.Out.find("CR LF"), std::string::npos);
   EXPECT_NE(copy.Out.find("\"*\" lines"), std::string::npos);
-  TCliRun bad = Cli({"data-info", "--bogus", "x.dat"});
-  EXPECT_EQ(bad.Status, CliUsage);
-  EXPECT_NE(bad.Err.find("data-info has no option '--bogus'"), std::string::npos) << bad.Err;
+  TCliRun describe = Cli({"describe", "--help"});
+  EXPECT_NE(describe.Out.find("--code D|T|S|L|A|I|N"), std::string::npos) << describe.Out;
+  EXPECT_NE(describe.Out.find("--process-if RULE"), std::string::npos);
+  EXPECT_EQ(describe.Out.find("--format"), std::string::npos);  // no report
+}
+
+// Every command's --help names every option it takes, and only those.
+TEST(CliHelp, EveryCommandListsWhatItTakes) {
+  for (const TAnalysisRegistry* registry :
+       std::vector<const TAnalysisRegistry*>{&AnalysisRegistry(), &DataCommands()})
+    for (const TAnalysis& a : registry->All()) {
+      SCOPED_TRACE(a.Name);
+      TCliRun h = Cli({a.Name, "--help"});
+      ASSERT_EQ(h.Status, CliOk);
+      EXPECT_EQ(h.Out.rfind("Usage: sorvelstats-cli " + a.Name, 0), 0u);
+      for (const TOptionSpec& o : a.Options)
+        EXPECT_NE(h.Out.find("  --" + o.Name), std::string::npos) << o.Name;
+      const bool rules = a.NeedsData && a.TakesDataRules;
+      EXPECT_EQ(h.Out.find("  --process-if") != std::string::npos, rules);
+      EXPECT_EQ(h.Out.find("  --sheet") != std::string::npos, a.NeedsData);
+      EXPECT_EQ(h.Out.find("  --output") != std::string::npos, a.WritesReport);
+      EXPECT_EQ(h.Out.find("  --chart ") != std::string::npos, a.DrawsPicture);
+    }
 }
 
 }  // namespace

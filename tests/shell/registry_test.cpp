@@ -82,5 +82,27 @@ TEST(AnalysisRegistryWalk, CommandLineCommandsAndWindowsAreTold) {
   }
 }
 
+// The data commands: registry entries of their own (no window, no menu item), named and
+// optioned like the analyses, with the files they name.
+TEST(AnalysisRegistryWalk, DataCommandsAreCommandsWithoutWindows) {
+  ASSERT_FALSE(DataCommands().All().empty());
+  for (const TAnalysis& a : DataCommands().All()) {
+    SCOPED_TRACE(a.Name);
+    EXPECT_TRUE(CommandShaped(a.Name));
+    EXPECT_EQ(AnalysisRegistry().Find(a.Name), nullptr);
+    EXPECT_EQ(FindCommand(a.Name), nullptr);
+    EXPECT_EQ(FindCommandLineCommand(a.Name), &a);
+    EXPECT_TRUE(IsCommandAvailable(a.Name));
+    EXPECT_TRUE(a.Run);
+    EXPECT_FALSE(a.Summary.empty());
+    EXPECT_FALSE(a.Files.empty());
+    EXPECT_FALSE(a.WritesReport);
+    for (const TOptionSpec& o : a.Options) {
+      EXPECT_TRUE(CommandShaped(o.Name)) << o.Name;
+      EXPECT_FALSE(o.Help.empty()) << o.Name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sorvel

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <sstream>
 
@@ -16,6 +17,7 @@
 #include "data/io/data_file.h"
 #include "explore/descriptive_statistics.h"
 #include "explore/forms/descriptive_form.h"
+#include "numerics/settings_store.h"
 #include "output/report_text.h"
 #include "shell/analysis_registry.h"
 #include "shell/command_table.h"
@@ -55,20 +57,43 @@ TEST_F(RegistryFormsTest, EveryRegisteredAnalysisOpensItsWindow) {
   }
 }
 
-TEST_F(RegistryFormsTest, TheMainMenuEnablesTheBuiltCommandsOnly) {
-  TSorvelStatsMainForm main(QStringLiteral("Sorvelstats"));
-  main.UpdateCommandStates();
-  for (const TCommandEntry& e : CommandTable()) {
-    if (e.Kind != TCommandKind::Analysis) continue;
-    SCOPED_TRACE(e.Name);
-    ASSERT_NE(main.CommandAction(e.Name), nullptr);
-    EXPECT_EQ(main.CommandAction(e.Name)->isEnabled(), IsCommandAvailable(e.Name));
-    if (IsCommandAvailable(e.Name)) {
-      EXPECT_TRUE(HasForm(e.Name));
-    }
+// One predicate, IsCommandAvailable, says what is built: the main window (with the data
+// editor installed and the web addresses configured, as in a full program) enables
+// exactly the commands --list calls available, File > Process If among them.
+TEST_F(RegistryFormsTest, TheMainMenuAndListAgreeOnEveryCommand) {
+  MemorySettingsStore store;
+  store.Write(SettingsGroup, "WebSiteAddress", "https://example.org/");
+  store.Write(SettingsGroup, "UpdateAddress", "https://example.org/update");
+  SetSettingsStore(&store);
+  std::ostringstream out, err;
+  ASSERT_EQ(RunCli({"--list"}, out, err), CliOk);
+  std::map<std::string, bool> listed;
+  std::istringstream lines(out.str());
+  for (std::string line; std::getline(lines, line);) {
+    const auto name = line.substr(0, line.find('\t'));
+    listed[name] = line.find("\tavailable\t") != std::string::npos;
   }
-  EXPECT_TRUE(main.CommandAction("test-statistics")->isEnabled());
-  EXPECT_FALSE(main.CommandAction("omega-squared")->isEnabled());
+  {
+    TSorvelStatsMainForm main(QStringLiteral("Sorvelstats"));
+    main.UpdateCommandStates();
+    for (const TCommandEntry& e : CommandTable()) {
+      SCOPED_TRACE(e.Name);
+      ASSERT_NE(main.CommandAction(e.Name), nullptr);
+      ASSERT_TRUE(listed.count(e.Name));
+      // The view-next items wait for open windows: not a question of being built.
+      if (e.Name == "view-next-visible-form" || e.Name == "view-next-open-form") continue;
+      EXPECT_EQ(main.CommandAction(e.Name)->isEnabled(), listed[e.Name]);
+      EXPECT_EQ(listed[e.Name], IsCommandAvailable(e.Name));
+      if (e.Kind == TCommandKind::Analysis && listed[e.Name]) {
+        EXPECT_TRUE(HasForm(e.Name));
+      }
+    }
+    EXPECT_TRUE(main.CommandAction("process-if")->isEnabled());
+    EXPECT_TRUE(main.CommandAction("test-statistics")->isEnabled());
+    EXPECT_FALSE(main.CommandAction("omega-squared")->isEnabled());
+  }
+  EXPECT_TRUE(listed["process-if"]);
+  SetSettingsStore(nullptr);
 }
 
 std::string ReportOf(TReportView* view) { return ReportPlainText(view->Report()); }

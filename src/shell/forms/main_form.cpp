@@ -162,16 +162,21 @@ void TSorvelStatsMainForm::UpdateCommandStates() {
   const TDataEditorHooks& hooks = DataEditorHooks();
   for (const auto& e : CommandTable()) {
     QAction* a = CommandAction(e.Name);
-    bool enabled = true;
+    // Built (what --list prints), and reachable in this run: the data editor installed for
+    // its commands, an address configured for the web items.
+    bool enabled = IsCommandAvailable(e.Name);
     switch (e.Kind) {
-      case TCommandKind::Analysis: enabled = IsCommandAvailable(e.Name); break;
       case TCommandKind::DataEditorCommand:
-        enabled = e.Name == "process-if" ? static_cast<bool>(hooks.ProcessIf) : hooks.Available();
+        enabled = enabled &&
+                  (e.Name == "process-if" ? static_cast<bool>(hooks.ProcessIf) : hooks.Available());
         break;
       case TCommandKind::Help:
-        if (e.Name == "sorvel-web-site") enabled = !WebAddress("WebSiteAddress").isEmpty();
-        if (e.Name == "check-for-updates") enabled = !WebAddress("UpdateAddress").isEmpty();
+        if (e.Name == "sorvel-web-site")
+          enabled = enabled && !WebAddress("WebSiteAddress").isEmpty();
+        if (e.Name == "check-for-updates")
+          enabled = enabled && !WebAddress("UpdateAddress").isEmpty();
         break;
+      case TCommandKind::Analysis:
       case TCommandKind::Shell: break;
     }
     a->setEnabled(enabled);
