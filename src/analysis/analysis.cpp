@@ -6,6 +6,7 @@
 #include "data/column_selection.h"
 #include "data/data_list.h"
 #include "data/data_rules.h"
+#include "numerics/text.h"
 
 namespace sorvel {
 
@@ -29,17 +30,6 @@ const char* KindName(TOptionKind kind) {
 bool IsNumberKind(TOptionKind k) {
   return k == TOptionKind::Number || k == TOptionKind::PositiveNumber ||
          k == TOptionKind::Probability;
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string Trimmed(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return "";
-  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
 }
 
 std::string LabelOf(const TOptionSpec& spec) { return spec.Label.empty() ? spec.Name : spec.Label; }
@@ -213,7 +203,7 @@ TValidation ValidateOptions(const TAnalysis& analysis, const TOptions& given,
     auto it = given.find(spec.Name);
     if (selection && IsColumnSelectionOption(spec.Name)) {
       // Resolved together below: which of them belong together depends on the test kind.
-      const std::string t = it != given.end() ? Trimmed(it->second) : std::string();
+      const std::string t = it != given.end() ? Trim(it->second) : std::string();
       const std::map<std::string, std::string*> field = {
           {"group1", &selectionTexts.Group1},       {"group2", &selectionTexts.Group2},
           {"reference", &selectionTexts.Reference}, {"data", &selectionTexts.Data},
@@ -230,7 +220,7 @@ TValidation ValidateOptions(const TAnalysis& analysis, const TOptions& given,
     }
     TOptionValues::TValue v;
     v.Kind = spec.Kind;
-    v.Text = Trimmed(it != given.end() ? it->second : spec.Default);
+    v.Text = Trim(it != given.end() ? it->second : spec.Default);
     const std::string& t = v.Text;
     switch (spec.Kind) {
       case TOptionKind::Number:
@@ -281,8 +271,8 @@ TValidation ValidateOptions(const TAnalysis& analysis, const TOptions& given,
         std::size_t start = 0;
         while (start <= t.size() && !t.empty()) {
           const std::size_t comma = t.find(',', start);
-          const std::string item = Trimmed(
-              t.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+          const std::string item =
+              Trim(t.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
           int column = 0;
           if (!ResolveColumn(item, data, column))
             return Refuse("'" + item + "' is not a column of the data set!");

@@ -14,6 +14,7 @@
 #include "numerics/distributions.h"
 #include "numerics/format.h"
 #include "numerics/intervals.h"
+#include "numerics/text.h"
 #include "output/grid_print.h"
 #include "output/report_writer.h"
 #include "output/text_printer.h"
@@ -68,32 +69,9 @@ constexpr int FirstPercentileItem = 63;
 bool IsTwoSidedItem(int i) { return i == 3 || i == 5 || i == 7; }
 bool HasPValueColumn(int i) { return (i >= 23 && i <= 27) || i == 29 || i == 30; }
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string Trim(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
-
 std::vector<std::string> SplitList(const std::string& s) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t comma = s.find(',', start);
-    out.push_back(
-        Trim(s.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
+  std::vector<std::string> out = Split(s, ',');
+  for (std::string& item : out) item = Trim(item);
   return out;
 }
 

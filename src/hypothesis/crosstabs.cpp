@@ -16,6 +16,7 @@
 #include "numerics/distributions.h"
 #include "numerics/format.h"
 #include "numerics/specfunc.h"
+#include "numerics/text.h"
 #include "output/grid_print.h"
 #include "output/report_writer.h"
 
@@ -721,23 +722,6 @@ void SetCrosstabsZoom(TChart& chart, int position) {
 
 namespace {
 
-std::string Trim(std::string s) {
-  s.erase(0, s.find_first_not_of(" \r"));
-  s.erase(s.find_last_not_of(" \r") + 1);
-  return s;
-}
-
-std::vector<std::string> Split(const std::string& text, char sep) {
-  std::vector<std::string> out;
-  std::size_t s = 0;
-  while (true) {
-    const std::size_t at = text.find(sep, s);
-    out.push_back(text.substr(s, at == std::string::npos ? std::string::npos : at - s));
-    if (at == std::string::npos) return out;
-    s = at + 1;
-  }
-}
-
 // Rows of counts split at rowSep and cellSep; emptyIsZero for pasted blocks.
 bool ParseCounts(const std::string& text, char rowSep, char cellSep, bool emptyIsZero,
                  bool sameLength, std::vector<std::vector<std::int64_t>>& rows,
@@ -745,11 +729,11 @@ bool ParseCounts(const std::string& text, char rowSep, char cellSep, bool emptyI
   rows.clear();
   std::vector<std::string> lines = Split(text, rowSep);
   if (emptyIsZero)
-    while (!lines.empty() && Trim(lines.back()).empty()) lines.pop_back();
+    while (!lines.empty() && Trim(lines.back(), " \r").empty()) lines.pop_back();
   for (const std::string& line : lines) {
     std::vector<std::int64_t> counts;
     for (std::string cell : Split(line, cellSep)) {
-      cell = Trim(cell);
+      cell = Trim(cell, " \r");
       bool ok = cell.size() <= 18 && (!cell.empty() || emptyIsZero);
       for (char ch : cell) ok = ok && ch >= '0' && ch <= '9';
       if (!ok) {

@@ -6,6 +6,7 @@
 
 #include "data/grid_edit.h"
 #include "numerics/format.h"
+#include "numerics/text.h"
 #include "output/report_table.h"
 #include "output/report_writer.h"
 #include "quality/control_test_selection.h"
@@ -15,12 +16,6 @@ namespace sorvel {
 namespace {
 
 bool Present(double x) { return IsPresent(x) && std::isfinite(x); }
-
-std::string Trim(std::string s) {
-  const auto b = s.find_first_not_of(" \t");
-  const auto e = s.find_last_not_of(" \t");
-  return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
 
 long long LevelOf(double x) { return std::llround(x); }
 
