@@ -23,6 +23,7 @@ const char* KindName(TOptionKind kind) {
     case TOptionKind::Column: return "column";
     case TOptionKind::Columns: return "columns";
     case TOptionKind::Text: return "text";
+    case TOptionKind::Choices: return "list of choices";
   }
   return "?";
 }
@@ -107,6 +108,81 @@ void TOptionValues::SetColumnSelection(const TColumnSelection& sel) {
   selection_ = std::make_shared<const TColumnSelection>(sel);
 }
 
+namespace {
+
+TOptionSpec MakeOption(std::string name, TOptionKind kind, std::string label, std::string initial,
+                       std::string help) {
+  TOptionSpec s;
+  s.Name = std::move(name);
+  s.Kind = kind;
+  s.Label = std::move(label);
+  s.Default = std::move(initial);
+  s.Help = std::move(help);
+  return s;
+}
+
+}  // namespace
+
+TOptionSpec NumberOption(std::string name, std::string label, std::string initial,
+                         std::string help) {
+  return MakeOption(std::move(name), TOptionKind::Number, std::move(label), std::move(initial),
+                    std::move(help));
+}
+
+TOptionSpec PositiveNumberOption(std::string name, std::string label, std::string initial,
+                                 std::string help) {
+  return MakeOption(std::move(name), TOptionKind::PositiveNumber, std::move(label),
+                    std::move(initial), std::move(help));
+}
+
+TOptionSpec ProbabilityOption(std::string name, std::string label, std::string initial,
+                              std::string help) {
+  return MakeOption(std::move(name), TOptionKind::Probability, std::move(label), std::move(initial),
+                    std::move(help));
+}
+
+TOptionSpec WholeOption(std::string name, std::string label, std::string initial, int min, int max,
+                        std::string help) {
+  TOptionSpec s = MakeOption(std::move(name), TOptionKind::WholeNumber, std::move(label),
+                             std::move(initial), std::move(help));
+  s.Min = min;
+  s.Max = max;
+  return s;
+}
+
+TOptionSpec ChoiceOption(std::string name, std::string label, std::string initial, std::string help,
+                         std::vector<TChoice> choices) {
+  TOptionSpec s = MakeOption(std::move(name), TOptionKind::Choice, std::move(label),
+                             std::move(initial), std::move(help));
+  s.Choices = std::move(choices);
+  return s;
+}
+
+TOptionSpec ChoicesOption(std::string name, std::string label, std::string initial,
+                          std::string help, std::vector<TChoice> choices) {
+  TOptionSpec s = ChoiceOption(std::move(name), std::move(label), std::move(initial),
+                               std::move(help), std::move(choices));
+  s.Kind = TOptionKind::Choices;
+  return s;
+}
+
+TOptionSpec FlagOption(std::string name, std::string label, std::string help) {
+  return MakeOption(std::move(name), TOptionKind::Flag, std::move(label), "0", std::move(help));
+}
+
+TOptionSpec ColumnOption(std::string name, std::string label, std::string help) {
+  return MakeOption(std::move(name), TOptionKind::Column, std::move(label), "", std::move(help));
+}
+
+TOptionSpec ColumnsOption(std::string name, std::string label, std::string help) {
+  return MakeOption(std::move(name), TOptionKind::Columns, std::move(label), "", std::move(help));
+}
+
+TOptionSpec TextOption(std::string name, std::string label, std::string initial, std::string help) {
+  return MakeOption(std::move(name), TOptionKind::Text, std::move(label), std::move(initial),
+                    std::move(help));
+}
+
 const TOptionSpec* TAnalysis::FindOption(const std::string& name) const {
   for (const auto& o : Options)
     if (o.Name == name) return &o;
@@ -114,29 +190,20 @@ const TOptionSpec* TAnalysis::FindOption(const std::string& name) const {
 }
 
 const std::vector<TOptionSpec>& ColumnSelectionOptions() {
-  static const std::vector<TOptionSpec> options = [] {
-    std::vector<TOptionSpec> o;
-    auto add = [&](const char* name, TOptionKind kind, const char* label, const char* help) {
-      TOptionSpec s;
-      s.Name = name;
-      s.Kind = kind;
-      s.Label = label;
-      s.Help = help;
-      o.push_back(std::move(s));
-    };
-    add("group1", TOptionKind::Column, "Group 1",
-        "the first group's column (Variable Selection, \"Define Columns\")");
-    add("group2", TOptionKind::Column, "Group 2", "the second group's column (two-sample tests)");
-    add("exclude-incomplete-pairs", TOptionKind::Flag, "Exclude Incomplete Pairs",
-        "with --group2: only rows holding both values");
-    add("reference", TOptionKind::Column, "Reference",
-        "the grouping column (\"Define Reference\"; not for dependent samples)");
-    add("data", TOptionKind::Column, "Data", "with --reference: the column analysed");
-    add("level1", TOptionKind::Text, "Level 1",
-        "with --reference: the first group's level (its number, or its text in a text column)");
-    add("level2", TOptionKind::Text, "Level 2", "with --reference: the second group's level");
-    return o;
-  }();
+  static const std::vector<TOptionSpec> options = {
+      ColumnOption("group1", "Group 1",
+                   "the first group's column (Variable Selection, \"Define Columns\")"),
+      ColumnOption("group2", "Group 2", "the second group's column (two-sample tests)"),
+      FlagOption("exclude-incomplete-pairs", "Exclude Incomplete Pairs",
+                 "with --group2: only rows holding both values"),
+      ColumnOption("reference", "Reference",
+                   "the grouping column (\"Define Reference\"; not for dependent samples)"),
+      ColumnOption("data", "Data", "with --reference: the column analysed"),
+      TextOption(
+          "level1", "Level 1", "",
+          "with --reference: the first group's level (its number, or its text in a text column)"),
+      TextOption("level2", "Level 2", "", "with --reference: the second group's level"),
+  };
   return options;
 }
 
@@ -155,15 +222,8 @@ void ColumnSelectionToOptions(const TColumnSelection& sel, TOptions& options) {
 }
 
 TOptionSpec DecimalsOption(int initial) {
-  TOptionSpec s;
-  s.Name = "decimals";
-  s.Kind = TOptionKind::WholeNumber;
-  s.Default = std::to_string(initial);
-  s.Help = "decimals of the report";
-  s.Min = 0;
-  s.Max = 9;
-  s.Label = "Decimals";
-  return s;
+  return WholeOption("decimals", "Decimals", std::to_string(initial), 0, 9,
+                     "decimals of the report");
 }
 
 void TAnalysisRegistry::Add(TAnalysis analysis) {
@@ -280,6 +340,31 @@ TValidation ValidateOptions(const TAnalysis& analysis, const TOptions& given,
           if (comma == std::string::npos) break;
           start = comma + 1;
         }
+        break;
+      }
+      case TOptionKind::Choices: {
+        if (t.empty()) break;  // none checked
+        std::vector<bool> checked(spec.Choices.size(), false);
+        for (const std::string& part : Split(t, ',')) {
+          const std::string item = Trim(part, " \t\r");  // pasted lines may end in \r
+          auto c = std::find_if(spec.Choices.begin(), spec.Choices.end(),
+                                [&](const TChoice& ch) { return ch.Value == item; });
+          if (c == spec.Choices.end()) {
+            if (!spec.Refusal.empty()) {
+              std::string message = spec.Refusal;
+              if (const auto at = message.find("{}"); at != std::string::npos)
+                message.replace(at, 2, item);
+              return Refuse(message);
+            }
+            std::string list;
+            for (const auto& ch : spec.Choices) list += (list.empty() ? "" : "|") + ch.Value;
+            return Refuse("'" + item + "' is not a choice of --" + spec.Name + " (" + list + ")",
+                          true);
+          }
+          checked[static_cast<std::size_t>(c - spec.Choices.begin())] = true;
+        }
+        for (std::size_t k = 0; k < checked.size(); ++k)
+          if (checked[k]) v.Codes.push_back(spec.Choices[k].Code);
         break;
       }
       case TOptionKind::Text: break;

@@ -87,6 +87,7 @@ std::string ValueHint(const TOptionSpec& o) {
     case TOptionKind::Column: return "COLUMN";
     case TOptionKind::Columns: return "COLUMNS";
     case TOptionKind::Text: return "TEXT";
+    case TOptionKind::Choices: return "A,B,...";
   }
   return "";
 }
@@ -108,7 +109,7 @@ void PrintCommandHelp(const TAnalysis& a, std::ostream& out) {
   for (const auto& o : a.Options) {
     const std::string hint = ValueHint(o);
     std::string help = o.Help;
-    if (o.Kind == TOptionKind::Choice) {
+    if (o.Kind == TOptionKind::Choice || o.Kind == TOptionKind::Choices) {
       help += " (";
       for (std::size_t i = 0; i < o.Choices.size(); ++i)
         help += (i ? ", " : "") + o.Choices[i].Value + ": \"" + o.Choices[i].Caption + "\"";

@@ -647,23 +647,22 @@ TAnalysis ExploreAnalysis() {
       "and chosen statistics of Explore's groups, as its Output page prints them.";
   a.NeedsData = true;
   a.Options = ExploreSelectionOptions();
-  using K = TOptionKind;
   TOptionSpec conf =
-      GraphOption("conf", K::Choice, "95", "Conf",
-                  "confidence level in percent: a p-value at or below 1 - conf is marked \"*\"");
-  conf.Choices = {{"90", "90", 90}, {"95", "95", 95}, {"99", "99", 99}};
+      ChoiceOption("conf", "Conf", "95",
+                   "confidence level in percent: a p-value at or below 1 - conf is marked \"*\"",
+                   {{"90", "90", 90}, {"95", "95", 95}, {"99", "99", 99}});
   TOptionSpec decimals = DecimalsOption(2);
   for (TOptionSpec s :
-       {GraphOption("tables", K::Text, "descriptives", "Output",
-                    "tables printed, in this order: descriptives, quartiles, normality-tests, "
-                    "confidence-intervals, natural-tolerance, custom"),
-        GraphOption("custom", K::Text, "", "Custom Selection",
-                    "the custom statistics, by short name (\"Mean CI\", \"Cpk\") or number 0-81, "
-                    "separated by commas"),
-        GraphOption("use-pooled-variance", K::Flag, "", "Use Pooled Variance",
-                    "confidence intervals from the pooled within-group variance"),
-        GraphOption("use-pooled-variance-nt", K::Flag, "", "Use Pooled Variance",
-                    "natural tolerances from the pooled within-group standard deviation"),
+       {TextOption("tables", "Output", "descriptives",
+                   "tables printed, in this order: descriptives, quartiles, normality-tests, "
+                   "confidence-intervals, natural-tolerance, custom"),
+        TextOption("custom", "Custom Selection", "",
+                   "the custom statistics, by short name (\"Mean CI\", \"Cpk\") or number 0-81, "
+                   "separated by commas"),
+        FlagOption("use-pooled-variance", "Use Pooled Variance",
+                   "confidence intervals from the pooled within-group variance"),
+        FlagOption("use-pooled-variance-nt", "Use Pooled Variance",
+                   "natural tolerances from the pooled within-group standard deviation"),
         conf, decimals})
     a.Options.push_back(std::move(s));
   a.Run = [](const TAnalysisContext& context) {

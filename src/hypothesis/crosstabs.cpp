@@ -799,17 +799,6 @@ bool ParsePositions(const std::string& text, std::vector<int>& out) {
   return true;
 }
 
-TOptionSpec Spec(const char* name, TOptionKind kind, const char* initial, const char* label,
-                 const char* help) {
-  TOptionSpec s;
-  s.Name = name;
-  s.Kind = kind;
-  s.Default = initial;
-  s.Label = label;
-  s.Help = help;
-  return s;
-}
-
 }  // namespace
 
 TAnalysis CrosstabsAnalysis() {
@@ -819,39 +808,33 @@ TAnalysis CrosstabsAnalysis() {
       "Two-way frequency table of two columns (--rows, --cols) or of typed counts (--table), "
       "as counts, proportions or percentages with expected values, with chi-square, Phi or "
       "Cramer's V, lambda, Fisher's exact test, McNemar's or the symmetry test and kappa.";
-  TOptionSpec display =
-      Spec("display", TOptionKind::Choice, "count", "Display", "what the cells show");
-  display.Choices = {ChoiceOf(TCTDisplay::Count, "count", "Count"),
-                     ChoiceOf(TCTDisplay::Proportion, "proportion", "Proportion"),
-                     ChoiceOf(TCTDisplay::Percent, "percent", "%")};
-  TOptionSpec conf = Spec("conf", TOptionKind::Choice, "95", "Conf",
-                          "confidence level of kappa's interval and the p-value stars");
-  conf.Choices = {{"90", "90", 90}, {"95", "95", 95}, {"99", "99", 99}};
-  std::string statsHelp = "statistics, comma separated:";
-  for (const char* s : CTStatNames) statsHelp += std::string(" ") + s;
-  TOptionSpec stats = Spec("stats", TOptionKind::Text, "", "Stats", "");
-  stats.Help = statsHelp;
+  std::vector<TChoice> stats;
+  for (unsigned k = 0; k < 6; ++k)
+    stats.push_back(ChoiceOf(static_cast<TCTStat>(1u << k), CTStatNames[k], CTStatCaptions[k]));
   a.Options = {
-      Spec("rows", TOptionKind::Column, "", "Rows", "the row variable (File Data)"),
-      Spec("cols", TOptionKind::Column, "", "Cols", "the column variable (File Data)"),
-      Spec("table", TOptionKind::Text, "", "Manual Entry",
-           "typed counts instead of data: rows separated by ';', counts by ','"),
-      Spec("row-name", TOptionKind::Text, "R", "Variable Names", "the rows' name of a typed table"),
-      Spec("col-name", TOptionKind::Text, "C", "Variable Names",
-           "the columns' name of a typed table"),
-      display,
-      Spec("expected-value", TOptionKind::Flag, "", "Expected Value",
-           "expected counts beside the cells"),
-      stats,
-      Spec("remove-columns", TOptionKind::Text, "", "Remove Column(s)",
-           "table column positions to remove, e.g. 2,3"),
-      Spec("remove-rows", TOptionKind::Text, "", "Remove Row(s)", "table row positions to remove"),
-      Spec("merge-columns", TOptionKind::Text, "", "Merge Columns",
-           "table column positions to merge into the first"),
-      Spec("merge-rows", TOptionKind::Text, "", "Merge Rows",
-           "table row positions to merge into the first"),
+      ColumnOption("rows", "Rows", "the row variable (File Data)"),
+      ColumnOption("cols", "Cols", "the column variable (File Data)"),
+      TextOption("table", "Manual Entry", "",
+                 "typed counts instead of data: rows separated by ';', counts by ','"),
+      TextOption("row-name", "Variable Names", "R", "the rows' name of a typed table"),
+      TextOption("col-name", "Variable Names", "C", "the columns' name of a typed table"),
+      ChoiceOption("display", "Display", "count", "what the cells show",
+                   {ChoiceOf(TCTDisplay::Count, "count", "Count"),
+                    ChoiceOf(TCTDisplay::Proportion, "proportion", "Proportion"),
+                    ChoiceOf(TCTDisplay::Percent, "percent", "%")}),
+      FlagOption("expected-value", "Expected Value", "expected counts beside the cells"),
+      ChoicesOption("stats", "Stats", "", "statistics, comma separated", std::move(stats))
+          .WithRefusal("'{}' is not a statistic of --stats!"),
+      TextOption("remove-columns", "Remove Column(s)", "",
+                 "table column positions to remove, e.g. 2,3"),
+      TextOption("remove-rows", "Remove Row(s)", "", "table row positions to remove"),
+      TextOption("merge-columns", "Merge Columns", "",
+                 "table column positions to merge into the first"),
+      TextOption("merge-rows", "Merge Rows", "", "table row positions to merge into the first"),
       DecimalsOption(2),
-      conf,
+      ChoiceOption("conf", "Conf", "95",
+                   "confidence level of kappa's interval and the p-value stars",
+                   {{"90", "90", 90}, {"95", "95", 95}, {"99", "99", 99}}),
   };
   a.NeedsData = true;
   a.DataOptional = true;
@@ -901,16 +884,7 @@ TAnalysis CrosstabsAnalysis() {
                                 "' is not a list of table positions!");
       (tab.*edit)(positions);
     }
-    const std::string& list = o.Text("stats");
-    if (!list.empty())
-      for (const std::string& part : Split(list, ',')) {
-        const std::string item = Trim(part);
-        unsigned bit = 0;
-        for (unsigned k = 0; k < 6; ++k)
-          if (item == CTStatNames[k]) bit = 1u << k;
-        if (bit == 0) return TOutcome::Refuse("'" + item + "' is not a statistic of --stats!");
-        in.Stats |= bit;
-      }
+    for (const TCTStat stat : o.Choices<TCTStat>("stats")) in.Stats |= stat;
     in.Conf = o.Choice<int>("conf") / 100.0;
     TOutcome out;
     {

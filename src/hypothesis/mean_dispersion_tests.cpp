@@ -570,80 +570,49 @@ TAnalysis MeanDispersionTestsAnalysis() {
       "Tests one or two means and dispersions (t, z, chi-square, F) from typed summary "
       "statistics, or from a data file's groups chosen with --group1/--group2 or "
       "--reference/--data/--level1/--level2, with confidence intervals for every parameter.";
-  auto choice = [](const char* name, const char* initial, const char* label, const char* help,
-                   std::vector<TChoice> choices) {
-    TOptionSpec s;
-    s.Name = name;
-    s.Kind = TOptionKind::Choice;
-    s.Default = initial;
-    s.Label = label;
-    s.Help = help;
-    s.Choices = std::move(choices);
-    return s;
-  };
   auto number = [](const char* name, const char* label, const char* help) {
-    TOptionSpec s;
-    s.Name = name;
-    s.Kind = TOptionKind::Number;
-    s.Default = "0";
-    s.Label = label;
-    s.Help = help;
-    return s;
+    return NumberOption(name, label, "0", help);
   };
   auto whole = [](const char* name, const char* label, const char* help, const char* refusal) {
-    TOptionSpec s;
-    s.Name = name;
-    s.Kind = TOptionKind::WholeNumber;
-    s.Default = "0";
-    s.Min = 0;
-    s.Max = std::numeric_limits<int>::max();
-    s.Label = label;
-    s.Help = help;
-    s.Refusal = refusal;
-    return s;
+    return WholeOption(name, label, "0", 0, std::numeric_limits<int>::max(), help)
+        .WithRefusal(refusal);
   };
   const std::string ge = "\xE2\x89\xA5", le = "\xE2\x89\xA4";
   const std::string mu1 = Mu + "1", mu2 = Mu + "2", s2 = Sigma + Squared;
-  TOptionSpec x2 = number("x2", "X2",
-                          "mean of group 2; in the one-sample mean test the hypothesised mean "
-                          "Mo (empty: no test)");
-  x2.Kind = TOptionKind::Text;
-  TOptionSpec conf;
-  conf.Name = "conf";
-  conf.Kind = TOptionKind::PositiveNumber;
-  conf.Default = "95";
-  conf.Label = "Conf";
-  conf.Help = "confidence level in percent (90, 95, 99 or any between 0 and 100)";
   a.Options = {
-      choice("test", "two-sample-independent-tests", "Test", "the design",
-             {ChoiceOf(TMDTest::OneSampleMean, "one-sample-mean-test", "One-Sample Mean Test"),
-              ChoiceOf(TMDTest::OneSampleVariance, "one-sample-variance-test",
-                       "One-Sample Variance Test"),
-              ChoiceOf(TMDTest::TwoSampleIndependent, "two-sample-independent-tests",
-                       "Two-Sample Independent Tests"),
-              ChoiceOf(TMDTest::TwoSampleDependent, "two-sample-dependent-tests",
-                       "Two-Sample Dependent Tests")}),
-      choice("variance", "enter-standard-deviation", "Variance",
-             "whether --s1 and --s2 are standard deviations or variances",
-             {{"enter-standard-deviation", "Enter Standard Deviation", 0},
-              {"enter-variance", "Enter Variance", 1}}),
-      choice("hyp-means", "=", "Hyp Means", "the means' hypothesis (= two-sided)",
-             {ChoiceOf(TMDHyp::Equal, "=", mu1 + " = " + mu2),
-              ChoiceOf(TMDHyp::AtLeast, ">=", mu1 + " " + ge + " " + mu2),
-              ChoiceOf(TMDHyp::AtMost, "<=", mu1 + " " + le + " " + mu2)}),
-      choice("hyp-variance", "=", "Hyp Variance", "the variances' hypothesis (= two-sided)",
-             {ChoiceOf(TMDHyp::Equal, "=", s2 + "1 = " + s2 + "2"),
-              ChoiceOf(TMDHyp::AtLeast, ">=", s2 + "1 " + ge + " " + s2 + "2"),
-              ChoiceOf(TMDHyp::AtMost, "<=", s2 + "1 " + le + " " + s2 + "2")}),
-      choice("df-calculations", "standard", "df Calculations",
-             "degrees of freedom of tests 1 and 3: from the n, from --dfs, or sigma known (z)",
-             {ChoiceOf(TMDDf::Standard, "standard", "Standard"),
-              ChoiceOf(TMDDf::FromMse, "df-from-mse", "df from MSE"),
-              ChoiceOf(TMDDf::SigmaKnown, "sigma-known", Sigma + " Known")}),
+      ChoiceOption(
+          "test", "Test", "two-sample-independent-tests", "the design",
+          {ChoiceOf(TMDTest::OneSampleMean, "one-sample-mean-test", "One-Sample Mean Test"),
+           ChoiceOf(TMDTest::OneSampleVariance, "one-sample-variance-test",
+                    "One-Sample Variance Test"),
+           ChoiceOf(TMDTest::TwoSampleIndependent, "two-sample-independent-tests",
+                    "Two-Sample Independent Tests"),
+           ChoiceOf(TMDTest::TwoSampleDependent, "two-sample-dependent-tests",
+                    "Two-Sample Dependent Tests")}),
+      ChoiceOption("variance", "Variance", "enter-standard-deviation",
+                   "whether --s1 and --s2 are standard deviations or variances",
+                   {{"enter-standard-deviation", "Enter Standard Deviation", 0},
+                    {"enter-variance", "Enter Variance", 1}}),
+      ChoiceOption("hyp-means", "Hyp Means", "=", "the means' hypothesis (= two-sided)",
+                   {ChoiceOf(TMDHyp::Equal, "=", mu1 + " = " + mu2),
+                    ChoiceOf(TMDHyp::AtLeast, ">=", mu1 + " " + ge + " " + mu2),
+                    ChoiceOf(TMDHyp::AtMost, "<=", mu1 + " " + le + " " + mu2)}),
+      ChoiceOption("hyp-variance", "Hyp Variance", "=", "the variances' hypothesis (= two-sided)",
+                   {ChoiceOf(TMDHyp::Equal, "=", s2 + "1 = " + s2 + "2"),
+                    ChoiceOf(TMDHyp::AtLeast, ">=", s2 + "1 " + ge + " " + s2 + "2"),
+                    ChoiceOf(TMDHyp::AtMost, "<=", s2 + "1 " + le + " " + s2 + "2")}),
+      ChoiceOption(
+          "df-calculations", "df Calculations", "standard",
+          "degrees of freedom of tests 1 and 3: from the n, from --dfs, or sigma known (z)",
+          {ChoiceOf(TMDDf::Standard, "standard", "Standard"),
+           ChoiceOf(TMDDf::FromMse, "df-from-mse", "df from MSE"),
+           ChoiceOf(TMDDf::SigmaKnown, "sigma-known", Sigma + " Known")}),
       number("x1", "X1", "mean of group 1"),
       number("s1", "s1", "standard deviation (or variance) of group 1"),
       whole("n1", "n1", "size of group 1", MDNMessage),
-      x2,
+      TextOption("x2", "X2", "0",
+                 "mean of group 2; in the one-sample mean test the hypothesised mean Mo (empty: "
+                 "no test)"),
       number("s2", "s2",
              "standard deviation (or variance) of group 2; the hypothesised So (Vo) in the "
              "one-sample variance test"),
@@ -651,7 +620,8 @@ TAnalysis MeanDispersionTestsAnalysis() {
       number("r12", "r12", "correlation of the paired groups (dependent samples)"),
       whole("dfs", "df(s)", "degrees of freedom of an external mean square (df from MSE)",
             MDDfMessage),
-      conf,
+      PositiveNumberOption("conf", "Conf", "95",
+                           "confidence level in percent (90, 95, 99 or any between 0 and 100)"),
   };
   // A data file is optional: with Variable Selection's options the groups come from it.
   a.NeedsData = true;
