@@ -18,10 +18,10 @@ std::int32_t LevelIndex(double x) {
 }  // namespace
 
 std::string FileModificationsFoot() {
-  TFileModStrings mods;
-  if (!BuildFileModString(mods)) return {};
-  std::replace(mods.Text.begin(), mods.Text.end(), '\r', ' ');
-  return mods.Text;
+  std::string foot;
+  for (const std::string& item : ReportSource().Modifications)
+    foot += (foot.empty() ? "" : " ") + item;
+  return foot;
 }
 
 std::vector<TOptionSpec> ExploreSelectionOptions() {

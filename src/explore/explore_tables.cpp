@@ -704,11 +704,9 @@ TAnalysis ExploreAnalysis() {
       return TOutcome::Refuse(error);
     if (ri.NumberOfGroups == 0) return TOutcome::Refuse("There are no values in the chosen sets!");
     in.Title = sel.Title;
-    const std::string& path = DataEditor.DataFilename;
-    const auto slash = path.find_last_of("/\\");
-    in.FileName = slash == std::string::npos ? path : path.substr(slash + 1);
-    TFileModStrings mods;
-    if (BuildFileModString(mods)) in.ModificationLine = mods.Line;
+    const TReportSource src = ReportSource();
+    in.FileName = src.FileName;
+    in.ModificationLine = src.ModificationLine;
 
     TOutcome out;
     TReportScope scope(out.Report);

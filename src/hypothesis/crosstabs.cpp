@@ -866,11 +866,9 @@ TAnalysis CrosstabsAnalysis() {
       in.ColVar = data.ColumnTitleOrName(cols);
       in.RowVar = data.ColumnTitleOrName(rows);
       in.FileData = true;
-      const std::string& path = DataEditor.DataFilename;
-      const auto slash = path.find_last_of("/\\");
-      in.FileName = slash == std::string::npos ? path : path.substr(slash + 1);
-      TFileModStrings mods;
-      if (BuildFileModString(mods)) in.ModificationLine = mods.Line;
+      const TReportSource src = ReportSource();
+      in.FileName = src.FileName;
+      in.ModificationLine = src.ModificationLine;
     }
     const std::pair<const char*, void (TCrossTab::*)(std::vector<int>)> edits[] = {
         {"remove-columns", &TCrossTab::RemoveColumns},

@@ -477,11 +477,9 @@ void DeviationSummaries(std::vector<double>& values, double mean, TDeviationSumm
 
 TMDFileData ComputeMDFileData(TDataList& data, const TColumnSelection& sel, TMDTest test) {
   TMDFileData f;
-  const std::string& path = DataEditor.DataFilename;
-  f.FileName =
-      path.substr(path.find_last_of("/\\") == std::string::npos ? 0 : path.find_last_of("/\\") + 1);
-  TFileModStrings mods;
-  if (BuildFileModString(mods)) f.ModificationNote = mods.Line;
+  const TReportSource src = ReportSource();
+  f.FileName = src.FileName;
+  f.ModificationNote = src.ModificationLine;
   const bool two = IsTwoSample(test);
   f.ByReference = sel.LoadMode == ColSelByReference;
   auto label = [&](int group) {

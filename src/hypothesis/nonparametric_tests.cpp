@@ -104,8 +104,7 @@ TNPResult ComputeNonparametric(TDataList& data, const TNPInputs& input) {
     res.Name2 = data.GetLevelName(in.GroupCol, static_cast<int>(in.Code2));
   }
   // After the loads: a transform error there has switched the transformation off.
-  TFileModStrings mods;
-  if (BuildFileModString(mods)) res.ModificationLine = mods.Line;
+  res.ModificationLine = ReportSource().ModificationLine;
   return res;
 }
 

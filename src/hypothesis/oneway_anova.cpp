@@ -631,8 +631,7 @@ TOnewayInputs OnewayInputsFrom(TDataList& data, const TOptionValues& o) {
     in.GroupLabel = data.ColumnTitleOrName(g);
     in.GroupName = data.ColumnName(g);
   }
-  TFileModStrings mods;
-  if (BuildFileModString(mods)) in.ModificationLine = mods.Line;
+  in.ModificationLine = ReportSource().ModificationLine;
   return in;
 }
 

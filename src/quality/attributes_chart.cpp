@@ -495,8 +495,7 @@ TAnalysis AttributesControlChartsAnalysis() {
     TOutcome out;
     TReportScope scope(out.Report);
     std::string modifications;
-    TFileModStrings mods;
-    if (view.AddFileModifications && BuildFileModString(mods)) modifications = mods.Line;
+    if (view.AddFileModifications) modifications = ReportSource().ModificationLine;
     const std::string axisTitle = q.AxisLabels > 0 ? data.ColumnTitleOrName(q.AxisLabels) : "";
     for (std::size_t i = 0; i < picked.size(); ++i) {
       TAttrChartData d;
