@@ -11,6 +11,7 @@
 #include "numerics/distributions.h"
 #include "numerics/format.h"
 #include "numerics/intervals.h"
+#include "numerics/text.h"
 #include "output/report_writer.h"
 #include "stats/stats_engine.h"
 
@@ -26,14 +27,8 @@ const std::string Chi = "\xCE\xA7";
 const char* const HypTexts[] = {" = ", " \xE2\x89\xA5 ", " \xE2\x89\xA4 "};
 
 // Characters, not bytes: the report's symbols are two-byte UTF-8.
-int Width(const std::string& s) {
-  int n = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
-std::string Right(const std::string& s, int width) { return Blanks(width - Width(s)) + s; }
-std::string Left(const std::string& s, int width) { return s + Blanks(width - Width(s)); }
+std::string Right(const std::string& s, int width) { return PadLeft(s, width); }
+std::string Left(const std::string& s, int width) { return PadRight(s, width); }
 
 bool IsTwoSample(TMDTest t) {
   return t == TMDTest::TwoSampleIndependent || t == TMDTest::TwoSampleDependent;
@@ -303,7 +298,8 @@ void WriteMeanDispersionReport(const TMDInputs& input, const TMDResult& res) {
                                  : known ? "Sigma2"
                                          : (in.EnterVariance ? "V2" : "s2");
   {
-    std::string line = Right(disp1Label, 11) + " = " + Left(in.S1Text, 24 - Width(disp1Label));
+    std::string line =
+        Right(disp1Label, 11) + " = " + Left(in.S1Text, 24 - DisplayWidth(disp1Label));
     const bool secondInUse = t2 || t4 || (t3 && !mse);
     if (in.S2 > 0 && secondInUse) line += disp2Label + " = " + Left(in.S2Text, 20);
     if (t4) line += "  R12 = " + in.R12Text;

@@ -239,18 +239,9 @@ TAnovaRec AnovaOfSummaries(const std::vector<TGroupSummary>& groups) {
   return rec;
 }
 
-std::string Right(const std::string& s, int width) {
-  int n = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++n;
-  return Blanks(width - n) + s;
-}
-std::string Left(const std::string& s, int width) {
-  int n = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++n;
-  return s + Blanks(width - n);
-}
+// Characters, not bytes (PadLeft and PadRight count them).
+std::string Right(const std::string& s, int width) { return PadLeft(s, width); }
+std::string Left(const std::string& s, int width) { return PadRight(s, width); }
 std::string Whole(double x) { return FormatReal(x, 0); }
 
 // A part's heading: the heading style at the body's size.
