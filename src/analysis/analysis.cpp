@@ -6,6 +6,7 @@
 #include "data/column_selection.h"
 #include "data/data_list.h"
 #include "data/data_rules.h"
+#include "numerics/text.h"
 
 namespace sorvel {
 
@@ -22,6 +23,7 @@ const char* KindName(TOptionKind kind) {
     case TOptionKind::Column: return "column";
     case TOptionKind::Columns: return "columns";
     case TOptionKind::Text: return "text";
+    case TOptionKind::Choices: return "list of choices";
   }
   return "?";
 }
@@ -29,17 +31,6 @@ const char* KindName(TOptionKind kind) {
 bool IsNumberKind(TOptionKind k) {
   return k == TOptionKind::Number || k == TOptionKind::PositiveNumber ||
          k == TOptionKind::Probability;
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string Trimmed(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return "";
-  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
 }
 
 std::string LabelOf(const TOptionSpec& spec) { return spec.Label.empty() ? spec.Name : spec.Label; }
@@ -117,6 +108,81 @@ void TOptionValues::SetColumnSelection(const TColumnSelection& sel) {
   selection_ = std::make_shared<const TColumnSelection>(sel);
 }
 
+namespace {
+
+TOptionSpec MakeOption(std::string name, TOptionKind kind, std::string label, std::string initial,
+                       std::string help) {
+  TOptionSpec s;
+  s.Name = std::move(name);
+  s.Kind = kind;
+  s.Label = std::move(label);
+  s.Default = std::move(initial);
+  s.Help = std::move(help);
+  return s;
+}
+
+}  // namespace
+
+TOptionSpec NumberOption(std::string name, std::string label, std::string initial,
+                         std::string help) {
+  return MakeOption(std::move(name), TOptionKind::Number, std::move(label), std::move(initial),
+                    std::move(help));
+}
+
+TOptionSpec PositiveNumberOption(std::string name, std::string label, std::string initial,
+                                 std::string help) {
+  return MakeOption(std::move(name), TOptionKind::PositiveNumber, std::move(label),
+                    std::move(initial), std::move(help));
+}
+
+TOptionSpec ProbabilityOption(std::string name, std::string label, std::string initial,
+                              std::string help) {
+  return MakeOption(std::move(name), TOptionKind::Probability, std::move(label), std::move(initial),
+                    std::move(help));
+}
+
+TOptionSpec WholeOption(std::string name, std::string label, std::string initial, int min, int max,
+                        std::string help) {
+  TOptionSpec s = MakeOption(std::move(name), TOptionKind::WholeNumber, std::move(label),
+                             std::move(initial), std::move(help));
+  s.Min = min;
+  s.Max = max;
+  return s;
+}
+
+TOptionSpec ChoiceOption(std::string name, std::string label, std::string initial, std::string help,
+                         std::vector<TChoice> choices) {
+  TOptionSpec s = MakeOption(std::move(name), TOptionKind::Choice, std::move(label),
+                             std::move(initial), std::move(help));
+  s.Choices = std::move(choices);
+  return s;
+}
+
+TOptionSpec ChoicesOption(std::string name, std::string label, std::string initial,
+                          std::string help, std::vector<TChoice> choices) {
+  TOptionSpec s = ChoiceOption(std::move(name), std::move(label), std::move(initial),
+                               std::move(help), std::move(choices));
+  s.Kind = TOptionKind::Choices;
+  return s;
+}
+
+TOptionSpec FlagOption(std::string name, std::string label, std::string help) {
+  return MakeOption(std::move(name), TOptionKind::Flag, std::move(label), "0", std::move(help));
+}
+
+TOptionSpec ColumnOption(std::string name, std::string label, std::string help) {
+  return MakeOption(std::move(name), TOptionKind::Column, std::move(label), "", std::move(help));
+}
+
+TOptionSpec ColumnsOption(std::string name, std::string label, std::string help) {
+  return MakeOption(std::move(name), TOptionKind::Columns, std::move(label), "", std::move(help));
+}
+
+TOptionSpec TextOption(std::string name, std::string label, std::string initial, std::string help) {
+  return MakeOption(std::move(name), TOptionKind::Text, std::move(label), std::move(initial),
+                    std::move(help));
+}
+
 const TOptionSpec* TAnalysis::FindOption(const std::string& name) const {
   for (const auto& o : Options)
     if (o.Name == name) return &o;
@@ -124,29 +190,20 @@ const TOptionSpec* TAnalysis::FindOption(const std::string& name) const {
 }
 
 const std::vector<TOptionSpec>& ColumnSelectionOptions() {
-  static const std::vector<TOptionSpec> options = [] {
-    std::vector<TOptionSpec> o;
-    auto add = [&](const char* name, TOptionKind kind, const char* label, const char* help) {
-      TOptionSpec s;
-      s.Name = name;
-      s.Kind = kind;
-      s.Label = label;
-      s.Help = help;
-      o.push_back(std::move(s));
-    };
-    add("group1", TOptionKind::Column, "Group 1",
-        "the first group's column (Variable Selection, \"Define Columns\")");
-    add("group2", TOptionKind::Column, "Group 2", "the second group's column (two-sample tests)");
-    add("exclude-incomplete-pairs", TOptionKind::Flag, "Exclude Incomplete Pairs",
-        "with --group2: only rows holding both values");
-    add("reference", TOptionKind::Column, "Reference",
-        "the grouping column (\"Define Reference\"; not for dependent samples)");
-    add("data", TOptionKind::Column, "Data", "with --reference: the column analysed");
-    add("level1", TOptionKind::Text, "Level 1",
-        "with --reference: the first group's level (its number, or its text in a text column)");
-    add("level2", TOptionKind::Text, "Level 2", "with --reference: the second group's level");
-    return o;
-  }();
+  static const std::vector<TOptionSpec> options = {
+      ColumnOption("group1", "Group 1",
+                   "the first group's column (Variable Selection, \"Define Columns\")"),
+      ColumnOption("group2", "Group 2", "the second group's column (two-sample tests)"),
+      FlagOption("exclude-incomplete-pairs", "Exclude Incomplete Pairs",
+                 "with --group2: only rows holding both values"),
+      ColumnOption("reference", "Reference",
+                   "the grouping column (\"Define Reference\"; not for dependent samples)"),
+      ColumnOption("data", "Data", "with --reference: the column analysed"),
+      TextOption(
+          "level1", "Level 1", "",
+          "with --reference: the first group's level (its number, or its text in a text column)"),
+      TextOption("level2", "Level 2", "", "with --reference: the second group's level"),
+  };
   return options;
 }
 
@@ -165,15 +222,8 @@ void ColumnSelectionToOptions(const TColumnSelection& sel, TOptions& options) {
 }
 
 TOptionSpec DecimalsOption(int initial) {
-  TOptionSpec s;
-  s.Name = "decimals";
-  s.Kind = TOptionKind::WholeNumber;
-  s.Default = std::to_string(initial);
-  s.Help = "decimals of the report";
-  s.Min = 0;
-  s.Max = 9;
-  s.Label = "Decimals";
-  return s;
+  return WholeOption("decimals", "Decimals", std::to_string(initial), 0, 9,
+                     "decimals of the report");
 }
 
 void TAnalysisRegistry::Add(TAnalysis analysis) {
@@ -213,7 +263,7 @@ TValidation ValidateOptions(const TAnalysis& analysis, const TOptions& given,
     auto it = given.find(spec.Name);
     if (selection && IsColumnSelectionOption(spec.Name)) {
       // Resolved together below: which of them belong together depends on the test kind.
-      const std::string t = it != given.end() ? Trimmed(it->second) : std::string();
+      const std::string t = it != given.end() ? Trim(it->second) : std::string();
       const std::map<std::string, std::string*> field = {
           {"group1", &selectionTexts.Group1},       {"group2", &selectionTexts.Group2},
           {"reference", &selectionTexts.Reference}, {"data", &selectionTexts.Data},
@@ -230,7 +280,7 @@ TValidation ValidateOptions(const TAnalysis& analysis, const TOptions& given,
     }
     TOptionValues::TValue v;
     v.Kind = spec.Kind;
-    v.Text = Trimmed(it != given.end() ? it->second : spec.Default);
+    v.Text = Trim(it != given.end() ? it->second : spec.Default);
     const std::string& t = v.Text;
     switch (spec.Kind) {
       case TOptionKind::Number:
@@ -282,8 +332,8 @@ TValidation ValidateOptions(const TAnalysis& analysis, const TOptions& given,
         std::size_t start = 0;
         while (start <= t.size() && !t.empty()) {
           const std::size_t comma = t.find(',', start);
-          const std::string item = Trimmed(
-              t.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+          const std::string item =
+              Trim(t.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
           int column = 0;
           if (!ResolveColumn(item, data, column))
             return Refuse("'" + item + "' is not a column of the data set!");
@@ -291,6 +341,31 @@ TValidation ValidateOptions(const TAnalysis& analysis, const TOptions& given,
           if (comma == std::string::npos) break;
           start = comma + 1;
         }
+        break;
+      }
+      case TOptionKind::Choices: {
+        if (t.empty()) break;  // none checked
+        std::vector<bool> checked(spec.Choices.size(), false);
+        for (const std::string& part : Split(t, ',')) {
+          const std::string item = Trim(part, " \t\r");  // pasted lines may end in \r
+          auto c = std::find_if(spec.Choices.begin(), spec.Choices.end(),
+                                [&](const TChoice& ch) { return ch.Value == item; });
+          if (c == spec.Choices.end()) {
+            if (!spec.Refusal.empty()) {
+              std::string message = spec.Refusal;
+              if (const auto at = message.find("{}"); at != std::string::npos)
+                message.replace(at, 2, item);
+              return Refuse(message);
+            }
+            std::string list;
+            for (const auto& ch : spec.Choices) list += (list.empty() ? "" : "|") + ch.Value;
+            return Refuse("'" + item + "' is not a choice of --" + spec.Name + " (" + list + ")",
+                          true);
+          }
+          checked[static_cast<std::size_t>(c - spec.Choices.begin())] = true;
+        }
+        for (std::size_t k = 0; k < checked.size(); ++k)
+          if (checked[k]) v.Codes.push_back(spec.Choices[k].Code);
         break;
       }
       case TOptionKind::Text: break;

@@ -37,6 +37,7 @@ enum class TOptionKind {
   Column,          // one column of the data set, by name or 1-based number
   Columns,         // several, separated by commas
   Text,            // anything
+  Choices,         // any of Choices, separated by commas (a check list)
 };
 
 // One item of a choice: its command-line value, the window's caption, and the code the
@@ -57,17 +58,52 @@ struct TOptionSpec {
   TOptionKind Kind = TOptionKind::Text;
   std::string Default;           // as the window shows it at start
   std::string Help;              // one line
-  std::vector<TChoice> Choices;  // Choice only
+  std::vector<TChoice> Choices;  // Choice and Choices only
   int Min = 0, Max = 0;          // WholeNumber only
   // The window's caption of the control ("df", "Decimals"), used in the generic refusal
-  // texts; Refusal, when set, replaces the range refusal of its kind.
+  // texts; Refusal, when set, replaces the range refusal of its kind. For Choices it is
+  // the refusal of an item not offered, "{}" standing for the item (without it such an
+  // item is a usage fault, as for Choice).
   std::string Label;
   std::string Refusal;
   // The value's name in --help ("OUT", "PERCENT"); empty: named after the kind.
   std::string Hint;
   // The command line refuses to run without it (its usage line marks it so).
   bool Required = false;
+
+  // After a factory: NumberOption(...).WithRefusal("Conf must be ...").
+  TOptionSpec WithRefusal(std::string text) && {
+    Refusal = std::move(text);
+    return std::move(*this);
+  }
+  TOptionSpec WithHint(std::string text) && {
+    Hint = std::move(text);
+    return std::move(*this);
+  }
 };
+
+// One factory per kind, so that an option is declared in one call in the window's order:
+// its command-line name, the control's caption (Label), the window's start value where
+// the kind has one, and one line of help.
+TOptionSpec NumberOption(std::string name, std::string label, std::string initial,
+                         std::string help);
+TOptionSpec PositiveNumberOption(std::string name, std::string label, std::string initial,
+                                 std::string help);
+TOptionSpec ProbabilityOption(std::string name, std::string label, std::string initial,
+                              std::string help);
+TOptionSpec WholeOption(std::string name, std::string label, std::string initial, int min, int max,
+                        std::string help);
+TOptionSpec ChoiceOption(std::string name, std::string label, std::string initial, std::string help,
+                         std::vector<TChoice> choices);
+// A check list: the initial text names the items checked at start ("" none).
+TOptionSpec ChoicesOption(std::string name, std::string label, std::string initial,
+                          std::string help, std::vector<TChoice> choices);
+// A check box, off at start. A name "no-..." is the negation of a box captioned Label
+// that starts checked ("no-connect-points" for "Connect Points").
+TOptionSpec FlagOption(std::string name, std::string label, std::string help);
+TOptionSpec ColumnOption(std::string name, std::string label, std::string help);
+TOptionSpec ColumnsOption(std::string name, std::string label, std::string help);
+TOptionSpec TextOption(std::string name, std::string label, std::string initial, std::string help);
 
 // Option name -> text, as typed in the window or on the command line.
 using TOptions = std::map<std::string, std::string>;
@@ -83,6 +119,7 @@ class TOptionValues {
     double Number = 0;
     int Code = 0;              // WholeNumber value, Choice code, Flag 0/1, Column number
     std::vector<int> Columns;  // Columns: 1-based column numbers
+    std::vector<int> Codes;    // Choices: the codes of the items given, in the list's order
   };
 
   double Number(const std::string& name) const;  // Number, PositiveNumber, Probability
@@ -92,6 +129,13 @@ class TOptionValues {
   template <class E>
   E Choice(const std::string& name) const {
     return static_cast<E>(Get(name, TOptionKind::Choice).Code);
+  }
+  // The items checked in a Choices option, in the order the list offers them.
+  template <class E>
+  std::vector<E> Choices(const std::string& name) const {
+    std::vector<E> out;
+    for (int code : Get(name, TOptionKind::Choices).Codes) out.push_back(static_cast<E>(code));
+    return out;
   }
   int Column(const std::string& name) const;
   const std::vector<int>& Columns(const std::string& name) const;

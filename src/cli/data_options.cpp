@@ -21,42 +21,31 @@ std::vector<TChoice> TransformChoices() {
 }  // namespace
 
 const std::vector<TOptionSpec>& DataRuleOptions() {
-  static const std::vector<TOptionSpec> options = [] {
-    std::vector<TOptionSpec> o;
-    auto add = [&](std::string name, TOptionKind kind, std::string def, std::string help) {
-      TOptionSpec s;
-      s.Name = std::move(name);
-      s.Kind = kind;
-      s.Default = std::move(def);
-      s.Help = std::move(help);
-      o.push_back(std::move(s));
-    };
-    add("weight-cases", TOptionKind::Column, "",
-        "Weight Cases by this column before the run (each case repeated by its rounded weight)");
-    add("missing", TOptionKind::Text, "",
-        "missing-value rule, e.g. \"X <= -99 or X = 0\" (at most two conditions; = > >= < <=)");
-    o.back().Hint = "RULE";
-    add("transform", TOptionKind::Choice, "none", "transformation of every loaded value");
-    o.back().Choices = TransformChoices();
-    add("transform-a", TOptionKind::Number, "1", "the transformation's constant A");
-    add("transform-b", TOptionKind::Number, "0", "the transformation's constant B");
-    add("transform-c", TOptionKind::Number, "1", "the transformation's constant C");
-    add("normal-first", TOptionKind::Flag, "",
-        "replace each value by a Normal(10, 1) draw before transforming");
-    add("seed", TOptionKind::WholeNumber, "",
-        "start the random generator here (random draws repeat)");
-    o.back().Hint = "N";
-    o.back().Min = 0;
-    o.back().Max = 2147483647;
-    add("process-if", TOptionKind::Text, "",
-        "cases taking part, e.g. \"Line in [1,3] or Shift = 2\" (= > >= < <= <> in, Not in; "
-        "and/or)");
-    o.back().Hint = "RULE";
-    add("blank-commas", TOptionKind::Choice, "no",
-        "blank commas in an \"in\" list mean missing values");
-    o.back().Choices = {{"yes", "Yes", 1}, {"no", "No", 0}};
-    return o;
-  }();
+  static const std::vector<TOptionSpec> options = {
+      ColumnOption(
+          "weight-cases", "",
+          "Weight Cases by this column before the run (each case repeated by its rounded weight)"),
+      TextOption(
+          "missing", "", "",
+          "missing-value rule, e.g. \"X <= -99 or X = 0\" (at most two conditions; = > >= < <=)")
+          .WithHint("RULE"),
+      ChoiceOption("transform", "", "none", "transformation of every loaded value",
+                   TransformChoices()),
+      NumberOption("transform-a", "", "1", "the transformation's constant A"),
+      NumberOption("transform-b", "", "0", "the transformation's constant B"),
+      NumberOption("transform-c", "", "1", "the transformation's constant C"),
+      FlagOption("normal-first", "",
+                 "replace each value by a Normal(10, 1) draw before transforming"),
+      WholeOption("seed", "", "", 0, 2147483647,
+                  "start the random generator here (random draws repeat)")
+          .WithHint("N"),
+      TextOption("process-if", "", "",
+                 "cases taking part, e.g. \"Line in [1,3] or Shift = 2\" (= > >= < <= <> in, "
+                 "Not in; and/or)")
+          .WithHint("RULE"),
+      ChoiceOption("blank-commas", "", "no", "blank commas in an \"in\" list mean missing values",
+                   {{"yes", "Yes", 1}, {"no", "No", 0}}),
+  };
   return options;
 }
 

@@ -27,6 +27,7 @@ std::string ValueHint(const TOptionSpec& o) {
     case TOptionKind::Column: return "COLUMN";
     case TOptionKind::Columns: return "COLUMNS";
     case TOptionKind::Text: return "TEXT";
+    case TOptionKind::Choices: return "A,B,...";
   }
   return "";
 }
@@ -39,7 +40,7 @@ std::string OptionHead(const TOptionSpec& o) {
 
 void Row(std::ostream& out, const TOptionSpec& o) {
   std::string help = o.Help;
-  if (o.Kind == TOptionKind::Choice) {
+  if (o.Kind == TOptionKind::Choice || o.Kind == TOptionKind::Choices) {
     help += " (";
     for (std::size_t i = 0; i < o.Choices.size(); ++i)
       help += (i ? ", " : "") + o.Choices[i].Value + ": \"" + o.Choices[i].Caption + "\"";

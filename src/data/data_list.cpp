@@ -685,10 +685,6 @@ bool TDataList::IsLevelMode(int mode) const {
   return mode == LoadMeasureByLevel || mode == LoadColumnsByLevel || mode == LoadRowMeansByLevel ||
          mode == LoadColumnByLevel;
 }
-bool TDataList::IsRunMode(int mode) const {
-  return mode == LoadMeasureByRun || mode == LoadColumnsByRun || mode == LoadRowMeansByRun ||
-         mode == LoadColumnByRun || mode == LoadMeasureBySingleRun;
-}
 
 namespace {
 void BuildIndex(std::vector<std::pair<std::int64_t, std::int32_t>>& pairs,

@@ -242,7 +242,6 @@ class TDataList {
   void SetHighLow(double x, int c);
   void RecodeTextColumn(int c);
   bool IsLevelMode(int mode) const;
-  bool IsRunMode(int mode) const;
   const TKeyIndex& LevelIndex(int c);
   const TKeyIndex& RunIndex();
   // Rows of level v of column c / of run v (ascending); false when the set is absent.

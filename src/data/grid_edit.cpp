@@ -462,7 +462,9 @@ void GridJump(const TTextGrid& grid, int& c, int& r, int dc, int dr, int minC, i
   r = nr;
 }
 
-bool BuildFileModString(TFileModStrings& out) {
+namespace {
+
+std::vector<std::string> FileModItems() {
   std::vector<std::string> items;
   for (const auto& t : MissingConditionTexts()) items.push_back("Missing When: " + t);
   const auto pi = ProcessIfConditionTexts();
@@ -472,6 +474,13 @@ bool BuildFileModString(TFileModStrings& out) {
     if (pi.size() > 1) items.push_back("Process If: " + pi[1]);
   }
   if (TransformRec.no != TransformNone) items.push_back("Transform: " + TransformFormulaText());
+  return items;
+}
+
+}  // namespace
+
+bool BuildFileModString(TFileModStrings& out) {
+  const std::vector<std::string> items = FileModItems();
   out = TFileModStrings();
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (i > 0) {
@@ -484,6 +493,17 @@ bool BuildFileModString(TFileModStrings& out) {
     out.Line += items[i];
   }
   return !items.empty();
+}
+
+TReportSource ReportSource() {
+  TReportSource s;
+  const std::string& path = DataEditor.DataFilename;
+  const auto slash = path.find_last_of("/\\");
+  s.FileName = slash == std::string::npos ? path : path.substr(slash + 1);
+  s.Modifications = FileModItems();
+  for (const std::string& item : s.Modifications)
+    s.ModificationLine += (s.ModificationLine.empty() ? "" : "  ") + item;
+  return s;
 }
 
 }  // namespace sorvel

@@ -105,4 +105,13 @@ struct TFileModStrings {
 };
 bool BuildFileModString(TFileModStrings& out);
 
+// What a report's header says about where its numbers come from: the data file's name
+// without its folder, and the data rules in force (each empty when there is none).
+struct TReportSource {
+  std::string FileName;
+  std::vector<std::string> Modifications;  // "Missing When: ...", "Process If: ...", ...
+  std::string ModificationLine;            // those items on one line, two blanks apart
+};
+TReportSource ReportSource();
+
 }  // namespace sorvel

@@ -103,13 +103,9 @@ TAnalysis DescriptiveStatisticsAnalysis() {
       "the data set (Process If and the missing-value rule applied).";
   a.NeedsData = true;
   a.NoDataMessage = "There is no data to describe: open or type a data set first.";
-  TOptionSpec columns;
-  columns.Name = "columns";
-  columns.Kind = TOptionKind::Columns;
-  columns.Default = "";
-  columns.Help = "columns by name or number, separated by commas (default: every numeric column)";
-  columns.Label = "Columns";
-  a.Options = {columns};
+  a.Options = {ColumnsOption(
+      "columns", "Columns",
+      "columns by name or number, separated by commas (default: every numeric column)")};
   a.Run = [](const TAnalysisContext& context) {
     TDescriptiveResult res = ComputeDescriptiveStatistics(
         *context.Data, context.Options.Columns("columns"), context.Progress);

@@ -17,33 +17,22 @@ std::int32_t LevelIndex(double x) {
 
 }  // namespace
 
-TOptionSpec GraphOption(std::string name, TOptionKind kind, std::string def, std::string label,
-                        std::string help) {
-  TOptionSpec s;
-  s.Name = std::move(name);
-  s.Kind = kind;
-  s.Default = std::move(def);
-  s.Label = std::move(label);
-  s.Help = std::move(help);
-  return s;
-}
-
 std::string FileModificationsFoot() {
-  TFileModStrings mods;
-  if (!BuildFileModString(mods)) return {};
-  std::replace(mods.Text.begin(), mods.Text.end(), '\r', ' ');
-  return mods.Text;
+  std::string foot;
+  for (const std::string& item : ReportSource().Modifications)
+    foot += (foot.empty() ? "" : " ") + item;
+  return foot;
 }
 
 std::vector<TOptionSpec> ExploreSelectionOptions() {
   return {
-      GraphOption("analysis-variables", TOptionKind::Columns, "", "Analysis Variables",
-                  "column analysis: one set per column, by name or number, separated by commas"),
-      GraphOption("dependent-variable", TOptionKind::Column, "", "Dependent Variable",
-                  "reference analysis: the column analysed"),
-      GraphOption("independent-variables", TOptionKind::Columns, "", "Independent Variables",
-                  "reference analysis: one set per level of one column, or per run of several"),
-      GraphOption("title", TOptionKind::Text, "", "Title", "the report title (first title line)"),
+      ColumnsOption("analysis-variables", "Analysis Variables",
+                    "column analysis: one set per column, by name or number, separated by commas"),
+      ColumnOption("dependent-variable", "Dependent Variable",
+                   "reference analysis: the column analysed"),
+      ColumnsOption("independent-variables", "Independent Variables",
+                    "reference analysis: one set per level of one column, or per run of several"),
+      TextOption("title", "Title", "", "the report title (first title line)"),
   };
 }
 

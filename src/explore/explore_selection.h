@@ -24,9 +24,6 @@ struct TExploreSelection {
   bool Reference() const { return Dependent != 0 || !Independent.empty(); }
 };
 
-// One option of a graph command: name, kind, the window's default, its caption, one line.
-TOptionSpec GraphOption(std::string name, TOptionKind kind, std::string def, std::string label,
-                        std::string help);
 // The data modification summary on one line (the chart's foot), empty when no rule is active.
 std::string FileModificationsFoot();
 

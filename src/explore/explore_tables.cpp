@@ -14,6 +14,7 @@
 #include "numerics/distributions.h"
 #include "numerics/format.h"
 #include "numerics/intervals.h"
+#include "numerics/text.h"
 #include "output/grid_print.h"
 #include "output/report_writer.h"
 #include "output/text_printer.h"
@@ -347,32 +348,9 @@ unsigned NeedsOf(const TCustomChecks& checks) {
   return needs;
 }
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string Trim(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
-
 std::vector<std::string> SplitList(const std::string& s) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t comma = s.find(',', start);
-    out.push_back(
-        Trim(s.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
+  std::vector<std::string> out = Split(s, ',');
+  for (std::string& item : out) item = Trim(item);
   return out;
 }
 
@@ -854,11 +832,9 @@ TExploreInputs ExploreInputsFrom(const TOptionValues& o, TDataList& data) {
   if (std::string error = BuildExploreRun(data, in.Selection, in.Run); !error.empty())
     return refuse(error);
   r.Title = in.Selection.Title;
-  const std::string& path = DataEditor.DataFilename;
-  const auto slash = path.find_last_of("/\\");
-  r.FileName = slash == std::string::npos ? path : path.substr(slash + 1);
-  TFileModStrings mods;
-  if (BuildFileModString(mods)) r.ModificationLine = mods.Line;
+  const TReportSource src = ReportSource();
+  r.FileName = src.FileName;
+  r.ModificationLine = src.ModificationLine;
   return in;
 }
 
@@ -872,24 +848,23 @@ TAnalysis ExploreAnalysis() {
       "and chosen statistics of Explore's groups, as its Output page prints them.";
   a.NeedsData = true;
   a.Options = ExploreSelectionOptions();
-  using K = TOptionKind;
   // Any level the window's "&Conf:" box takes, not only its three items.
-  TOptionSpec conf = GraphOption(
-      "conf", K::Number, "95", "Conf",
+  TOptionSpec conf = NumberOption(
+      "conf", "Conf", "95",
       "confidence level in percent (90, 95, 99 or any between 0 and 100): a p-value at or "
       "below 1 - conf is marked \"*\"");
   TOptionSpec decimals = DecimalsOption(2);
   for (TOptionSpec s :
-       {GraphOption("tables", K::Text, "descriptives", "Output",
-                    "tables printed, in this order: descriptives, quartiles, normality-tests, "
-                    "confidence-intervals, natural-tolerance, custom"),
-        GraphOption("custom", K::Text, "", "Custom Selection",
-                    "the custom statistics, by short name (\"Mean CI\", \"Cpk\") or number 0-81, "
-                    "separated by commas"),
-        GraphOption("use-pooled-variance", K::Flag, "", "Use Pooled Variance",
-                    "confidence intervals from the pooled within-group variance"),
-        GraphOption("use-pooled-variance-nt", K::Flag, "", "Use Pooled Variance",
-                    "natural tolerances from the pooled within-group standard deviation"),
+       {TextOption("tables", "Output", "descriptives",
+                   "tables printed, in this order: descriptives, quartiles, normality-tests, "
+                   "confidence-intervals, natural-tolerance, custom"),
+        TextOption("custom", "Custom Selection", "",
+                   "the custom statistics, by short name (\"Mean CI\", \"Cpk\") or number 0-81, "
+                   "separated by commas"),
+        FlagOption("use-pooled-variance", "Use Pooled Variance",
+                   "confidence intervals from the pooled within-group variance"),
+        FlagOption("use-pooled-variance-nt", "Use Pooled Variance",
+                   "natural tolerances from the pooled within-group standard deviation"),
         conf, decimals})
     a.Options.push_back(std::move(s));
   a.Run = [](const TAnalysisContext& context) {

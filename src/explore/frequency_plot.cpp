@@ -193,18 +193,18 @@ TAnalysis FrequencyPlotsAnalysis() {
       "intervals from the pooled values.";
   a.NeedsData = true;
   a.Options = ExploreSelectionOptions();
-  using K = TOptionKind;
-  TOptionSpec type = GraphOption("type", K::Choice, "frequencies", "Type", "what the cells show");
-  type.Choices = {
-      ChoiceOf(TFrequencyType::Frequencies, "frequencies", "Frequencies"),
-      ChoiceOf(TFrequencyType::RelativeFrequencies, "relative-frequencies", "Relative Frequencies"),
-      ChoiceOf(TFrequencyType::CumulativeFrequencies, "cumulative-frequencies",
-               "Cumulative Frequencies")};
+  TOptionSpec type =
+      ChoiceOption("type", "Type", "frequencies", "what the cells show",
+                   {ChoiceOf(TFrequencyType::Frequencies, "frequencies", "Frequencies"),
+                    ChoiceOf(TFrequencyType::RelativeFrequencies, "relative-frequencies",
+                             "Relative Frequencies"),
+                    ChoiceOf(TFrequencyType::CumulativeFrequencies, "cumulative-frequencies",
+                             "Cumulative Frequencies")});
   a.Options.push_back(std::move(type));
-  a.Options.push_back(GraphOption("interval-size", K::Text, "", "Interval Size",
-                                  "the interval size (empty or 0: the automatic size)"));
-  a.Options.push_back(GraphOption("first-midpoint", K::Text, "", "First Midpoint",
-                                  "the first midpoint, moved down to the data (empty: automatic)"));
+  a.Options.push_back(TextOption("interval-size", "Interval Size", "",
+                                 "the interval size (empty or 0: the automatic size)"));
+  a.Options.push_back(TextOption("first-midpoint", "First Midpoint", "",
+                                 "the first midpoint, moved down to the data (empty: automatic)"));
   a.Run = [](const TAnalysisContext& context) {
     const TOptionValues& o = context.Options;
     TDataList& data = *context.Data;

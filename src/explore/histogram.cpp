@@ -443,33 +443,27 @@ TAnalysis HistogramAnalysis() {
   a.NeedsData = true;
   a.DrawsPicture = true;
   a.Options = ExploreSelectionOptions();
-  using K = TOptionKind;
-  TOptionSpec type =
-      GraphOption("type", K::Choice, "histograms", "Type", "bars or a frequency polygon");
-  type.Choices = {
-      ChoiceOf(THistogramType::Histograms, "histograms", "Histograms"),
-      ChoiceOf(THistogramType::FrequencyPolygons, "frequency-polygons", "Frequency Polygons")};
+  TOptionSpec type = ChoiceOption(
+      "type", "Type", "histograms", "bars or a frequency polygon",
+      {ChoiceOf(THistogramType::Histograms, "histograms", "Histograms"),
+       ChoiceOf(THistogramType::FrequencyPolygons, "frequency-polygons", "Frequency Polygons")});
   for (TOptionSpec s : {
-           GraphOption("set", K::Text, "all", "Set",
-                       "all, a set's number (1 the first) or its name"),
-           GraphOption("interval-size", K::Text, "", "Interval Size",
-                       "the interval size (empty or 0: the automatic size)"),
-           GraphOption("first-midpoint", K::Text, "", "First Midpoint",
-                       "the first midpoint, moved down to the data (empty: automatic)"),
-           GraphOption("constant-x-axis", K::Flag, "", "Constant X Axis",
-                       "the range of all sets for every set"),
-           GraphOption("normal-curve", K::Flag, "", "Normal Curve", "the fitted normal curve"),
+           TextOption("set", "Set", "all", "all, a set's number (1 the first) or its name"),
+           TextOption("interval-size", "Interval Size", "",
+                      "the interval size (empty or 0: the automatic size)"),
+           TextOption("first-midpoint", "First Midpoint", "",
+                      "the first midpoint, moved down to the data (empty: automatic)"),
+           FlagOption("constant-x-axis", "Constant X Axis", "the range of all sets for every set"),
+           FlagOption("normal-curve", "Normal Curve", "the fitted normal curve"),
            type,
-           GraphOption("relative-frequencies", K::Flag, "", "Relative Frequencies",
-                       "heights as fractions of n"),
-           GraphOption("display-process-limits", K::Flag, "", "Display Process Limits",
-                       "lines at the mean and the mean +- 3 standard deviations"),
-           GraphOption("no-display-specifications", K::Flag, "", "Display Specifications",
-                       "leave out the column's LSL, Target and USL"),
-           GraphOption("add-file-modifications-to-chart", K::Flag, "",
-                       "Add File Modifications to Chart",
-                       "the data rules in force as the chart's foot"),
-           GraphOption("black-white", K::Flag, "", "Black & White", "draw in black and white"),
+           FlagOption("relative-frequencies", "Relative Frequencies", "heights as fractions of n"),
+           FlagOption("display-process-limits", "Display Process Limits",
+                      "lines at the mean and the mean +- 3 standard deviations"),
+           FlagOption("no-display-specifications", "Display Specifications",
+                      "leave out the column's LSL, Target and USL"),
+           FlagOption("add-file-modifications-to-chart", "Add File Modifications to Chart",
+                      "the data rules in force as the chart's foot"),
+           FlagOption("black-white", "Black & White", "draw in black and white"),
        })
     a.Options.push_back(std::move(s));
   a.Run = [](const TAnalysisContext& context) {

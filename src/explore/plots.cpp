@@ -425,43 +425,35 @@ TAnalysis PlotsAnalysis() {
   a.NeedsData = true;
   a.DrawsPicture = true;
   a.Options = ExploreSelectionOptions();
-  using K = TOptionKind;
-  TOptionSpec plot =
-      GraphOption("plot", K::Choice, "b-w-outliers", "Plot", "the plot list's entry");
   const char* values[PlotKindCount] = {"b-w-outliers", "box-whisker", "mean-ci",   "mean-bar",
                                        "std-dev-plot", "natural-tol", "tukey-cmd", "t-cmd-lsd"};
+  std::vector<TChoice> plots;
   for (int i = 0; i < PlotKindCount; ++i)
-    plot.Choices.push_back(ChoiceOf(static_cast<TPlotKind>(i), values[i], Entries[i]));
-  TOptionSpec width = GraphOption("plot-width", K::WholeNumber, "50", "Plot Width",
+    plots.push_back(ChoiceOf(static_cast<TPlotKind>(i), values[i], Entries[i]));
+  TOptionSpec plot =
+      ChoiceOption("plot", "Plot", "b-w-outliers", "the plot list's entry", std::move(plots));
+  TOptionSpec width = WholeOption("plot-width", "Plot Width", "50", 1, 100,
                                   "percent of a group's slot the box takes");
-  width.Min = 1;
-  width.Max = 100;
-  TOptionSpec thickness = GraphOption("line-thickness", K::WholeNumber, "2", "Line Thickness",
+  TOptionSpec thickness = WholeOption("line-thickness", "Line Thickness", "2", 1, 10,
                                       "pen width of boxes, caps and specification lines");
-  thickness.Min = 1;
-  thickness.Max = 10;
-  TOptionSpec axis = GraphOption("axis-decimal-places", K::Choice, "floating",
-                                 "Axis Decimal Places", "decimals of the left axis");
-  axis.Choices.push_back({"floating", "&Floating", -1});
-  for (int k = 0; k <= 9; ++k)
-    axis.Choices.push_back({std::to_string(k), "&" + std::to_string(k), k});
-  TOptionSpec conf = GraphOption("conf", K::Number, "95", "Conf", "confidence level in percent");
-  conf.Refusal = "Conf must be > 0 and < 100!";
+  std::vector<TChoice> decimals = {{"floating", "&Floating", -1}};
+  for (int k = 0; k <= 9; ++k) decimals.push_back({std::to_string(k), "&" + std::to_string(k), k});
+  TOptionSpec axis = ChoiceOption("axis-decimal-places", "Axis Decimal Places", "floating",
+                                  "decimals of the left axis", std::move(decimals));
+  TOptionSpec conf = NumberOption("conf", "Conf", "95", "confidence level in percent")
+                         .WithRefusal("Conf must be > 0 and < 100!");
   for (TOptionSpec s :
        {plot,
-        GraphOption("use-pooled-variances", K::Flag, "", "Use Pooled Variances",
-                    "pooled within-group variance for Mean (CI) and Natural Tol."),
-        GraphOption("display-sample-size", K::Flag, "", "Display Sample Size",
-                    "each group's n along the top"),
-        GraphOption("no-display-specifications", K::Flag, "", "Display Specifications",
-                    "leave out the columns' LSL, Target and USL"),
-        GraphOption("display-grid-lines", K::Flag, "", "Display Grid Lines",
-                    "grid lines of the left axis"),
+        FlagOption("use-pooled-variances", "Use Pooled Variances",
+                   "pooled within-group variance for Mean (CI) and Natural Tol."),
+        FlagOption("display-sample-size", "Display Sample Size", "each group's n along the top"),
+        FlagOption("no-display-specifications", "Display Specifications",
+                   "leave out the columns' LSL, Target and USL"),
+        FlagOption("display-grid-lines", "Display Grid Lines", "grid lines of the left axis"),
         width, thickness, axis, conf,
-        GraphOption("add-file-modifications-to-chart", K::Flag, "",
-                    "Add File Modifications to Chart",
-                    "the data rules in force as the chart's foot"),
-        GraphOption("black-white", K::Flag, "", "Black & White", "draw in black and white")})
+        FlagOption("add-file-modifications-to-chart", "Add File Modifications to Chart",
+                   "the data rules in force as the chart's foot"),
+        FlagOption("black-white", "Black & White", "draw in black and white")})
     a.Options.push_back(std::move(s));
   a.Run = [](const TAnalysisContext& context) {
     const TOptionValues& o = context.Options;

@@ -16,6 +16,7 @@
 #include "numerics/distributions.h"
 #include "numerics/format.h"
 #include "numerics/specfunc.h"
+#include "numerics/text.h"
 #include "output/grid_print.h"
 #include "output/report_writer.h"
 
@@ -744,23 +745,6 @@ void SetCrosstabsZoom(TChart& chart, int position) {
 
 namespace {
 
-std::string Trim(std::string s) {
-  s.erase(0, s.find_first_not_of(" \r"));
-  s.erase(s.find_last_not_of(" \r") + 1);
-  return s;
-}
-
-std::vector<std::string> Split(const std::string& text, char sep) {
-  std::vector<std::string> out;
-  std::size_t s = 0;
-  while (true) {
-    const std::size_t at = text.find(sep, s);
-    out.push_back(text.substr(s, at == std::string::npos ? std::string::npos : at - s));
-    if (at == std::string::npos) return out;
-    s = at + 1;
-  }
-}
-
 // Rows of counts split at rowSep and cellSep; emptyIsZero for pasted blocks.
 bool ParseCounts(const std::string& text, char rowSep, char cellSep, bool emptyIsZero,
                  bool sameLength, std::vector<std::vector<std::int64_t>>& rows,
@@ -768,11 +752,11 @@ bool ParseCounts(const std::string& text, char rowSep, char cellSep, bool emptyI
   rows.clear();
   std::vector<std::string> lines = Split(text, rowSep);
   if (emptyIsZero)
-    while (!lines.empty() && Trim(lines.back()).empty()) lines.pop_back();
+    while (!lines.empty() && Trim(lines.back(), " \r").empty()) lines.pop_back();
   for (const std::string& line : lines) {
     std::vector<std::int64_t> counts;
     for (std::string cell : Split(line, cellSep)) {
-      cell = Trim(cell);
+      cell = Trim(cell, " \r");
       bool ok = cell.size() <= 18 && (!cell.empty() || emptyIsZero);
       for (char ch : cell) ok = ok && ch >= '0' && ch <= '9';
       if (!ok) {
@@ -838,17 +822,6 @@ bool ParsePositions(const std::string& text, std::vector<int>& out) {
   return true;
 }
 
-TOptionSpec Spec(const char* name, TOptionKind kind, const char* initial, const char* label,
-                 const char* help) {
-  TOptionSpec s;
-  s.Name = name;
-  s.Kind = kind;
-  s.Default = initial;
-  s.Label = label;
-  s.Help = help;
-  return s;
-}
-
 }  // namespace
 
 TCrosstabsInputs CrosstabsReportInputsFrom(const TOptionValues& o, const TDataList* data) {
@@ -861,25 +834,11 @@ TCrosstabsInputs CrosstabsReportInputsFrom(const TOptionValues& o, const TDataLi
     r.ColVar = data->ColumnTitleOrName(o.Column("cols"));
     r.RowVar = data->ColumnTitleOrName(o.Column("rows"));
     r.FileData = true;
-    const std::string& path = DataEditor.DataFilename;
-    const auto slash = path.find_last_of("/\\");
-    r.FileName = slash == std::string::npos ? path : path.substr(slash + 1);
-    TFileModStrings mods;
-    if (BuildFileModString(mods)) r.ModificationLine = mods.Line;
+    const TReportSource src = ReportSource();
+    r.FileName = src.FileName;
+    r.ModificationLine = src.ModificationLine;
   }
-  const std::string& list = o.Text("stats");
-  if (!list.empty())
-    for (const std::string& part : Split(list, ',')) {
-      const std::string item = Trim(part);
-      unsigned bit = 0;
-      for (unsigned k = 0; k < 6; ++k)
-        if (item == CTStatNames[k]) bit = 1u << k;
-      if (bit == 0) {
-        in.Refusal = "'" + item + "' is not a statistic of --stats!";
-        return in;
-      }
-      r.Stats |= bit;
-    }
+  for (const TCTStat stat : o.Choices<TCTStat>("stats")) r.Stats |= stat;
   r.Conf = o.Choice<int>("conf") / 100.0;
   in.Display = o.Choice<TCTDisplay>("display");
   in.Expected = o.Flag("expected-value");
@@ -903,9 +862,6 @@ TCrosstabsInputs CrosstabsInputsFrom(const TOptionValues& o, TDataList* data,
     }
   }
   TCrosstabsInputs in = CrosstabsReportInputsFrom(o, typed ? nullptr : data);
-  // The table's refusals come first.
-  const std::string statsRefusal = std::move(in.Refusal);
-  in.Refusal.clear();
   TCrossTab& tab = in.Table;
   if (typed) {
     std::vector<std::vector<std::int64_t>> rows;
@@ -940,7 +896,6 @@ TCrosstabsInputs CrosstabsInputsFrom(const TOptionValues& o, TDataList* data,
     }
     (tab.*edit)(positions);
   }
-  in.Refusal = statsRefusal;
   return in;
 }
 
@@ -979,39 +934,33 @@ TAnalysis CrosstabsAnalysis() {
       "Two-way frequency table of two columns (--rows, --cols) or of typed counts (--table), "
       "as counts, proportions or percentages with expected values, with chi-square, Phi or "
       "Cramer's V, lambda, Fisher's exact test, McNemar's or the symmetry test and kappa.";
-  TOptionSpec display =
-      Spec("display", TOptionKind::Choice, "count", "Display", "what the cells show");
-  display.Choices = {ChoiceOf(TCTDisplay::Count, "count", "Count"),
-                     ChoiceOf(TCTDisplay::Proportion, "proportion", "Proportion"),
-                     ChoiceOf(TCTDisplay::Percent, "percent", "%")};
-  TOptionSpec conf = Spec("conf", TOptionKind::Choice, "95", "Conf",
-                          "confidence level of kappa's interval and the p-value stars");
-  conf.Choices = {{"90", "90", 90}, {"95", "95", 95}, {"99", "99", 99}};
-  std::string statsHelp = "statistics, comma separated:";
-  for (const char* s : CTStatNames) statsHelp += std::string(" ") + s;
-  TOptionSpec stats = Spec("stats", TOptionKind::Text, "", "Stats", "");
-  stats.Help = statsHelp;
+  std::vector<TChoice> stats;
+  for (unsigned k = 0; k < 6; ++k)
+    stats.push_back(ChoiceOf(static_cast<TCTStat>(1u << k), CTStatNames[k], CTStatCaptions[k]));
   a.Options = {
-      Spec("rows", TOptionKind::Column, "", "Rows", "the row variable (File Data)"),
-      Spec("cols", TOptionKind::Column, "", "Cols", "the column variable (File Data)"),
-      Spec("table", TOptionKind::Text, "", "Manual Entry",
-           "typed counts instead of data: rows separated by ';', counts by ','"),
-      Spec("row-name", TOptionKind::Text, "R", "Variable Names", "the rows' name of a typed table"),
-      Spec("col-name", TOptionKind::Text, "C", "Variable Names",
-           "the columns' name of a typed table"),
-      display,
-      Spec("expected-value", TOptionKind::Flag, "", "Expected Value",
-           "expected counts beside the cells"),
-      stats,
-      Spec("remove-columns", TOptionKind::Text, "", "Remove Column(s)",
-           "table column positions to remove, e.g. 2,3"),
-      Spec("remove-rows", TOptionKind::Text, "", "Remove Row(s)", "table row positions to remove"),
-      Spec("merge-columns", TOptionKind::Text, "", "Merge Columns",
-           "table column positions to merge into the first"),
-      Spec("merge-rows", TOptionKind::Text, "", "Merge Rows",
-           "table row positions to merge into the first"),
+      ColumnOption("rows", "Rows", "the row variable (File Data)"),
+      ColumnOption("cols", "Cols", "the column variable (File Data)"),
+      TextOption("table", "Manual Entry", "",
+                 "typed counts instead of data: rows separated by ';', counts by ','"),
+      TextOption("row-name", "Variable Names", "R", "the rows' name of a typed table"),
+      TextOption("col-name", "Variable Names", "C", "the columns' name of a typed table"),
+      ChoiceOption("display", "Display", "count", "what the cells show",
+                   {ChoiceOf(TCTDisplay::Count, "count", "Count"),
+                    ChoiceOf(TCTDisplay::Proportion, "proportion", "Proportion"),
+                    ChoiceOf(TCTDisplay::Percent, "percent", "%")}),
+      FlagOption("expected-value", "Expected Value", "expected counts beside the cells"),
+      ChoicesOption("stats", "Stats", "", "statistics, comma separated", std::move(stats))
+          .WithRefusal("'{}' is not a statistic of --stats!"),
+      TextOption("remove-columns", "Remove Column(s)", "",
+                 "table column positions to remove, e.g. 2,3"),
+      TextOption("remove-rows", "Remove Row(s)", "", "table row positions to remove"),
+      TextOption("merge-columns", "Merge Columns", "",
+                 "table column positions to merge into the first"),
+      TextOption("merge-rows", "Merge Rows", "", "table row positions to merge into the first"),
       DecimalsOption(2),
-      conf,
+      ChoiceOption("conf", "Conf", "95",
+                   "confidence level of kappa's interval and the p-value stars",
+                   {{"90", "90", 90}, {"95", "95", 95}, {"99", "99", 99}}),
   };
   a.NeedsData = true;
   a.DataOptional = true;

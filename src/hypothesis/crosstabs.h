@@ -147,7 +147,7 @@ struct TCrosstabsInputs {
 
 // The report's inputs from validated options: the variables' names (the columns' titles
 // or names for data, the name options for a typed table), the data file's lines, the
-// statistics of --stats and the level. Refusal set when --stats names no statistic.
+// statistics of --stats and the level. (--stats is checked by its option.)
 TCrosstabsInputs CrosstabsReportInputsFrom(const TOptionValues& options, const TDataList* data);
 // Everything from validated options and the data set (nullptr without one): the typed
 // table of --table, else the table of the --cols by --rows columns (`confirm` is asked the

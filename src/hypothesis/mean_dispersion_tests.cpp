@@ -11,6 +11,7 @@
 #include "numerics/distributions.h"
 #include "numerics/format.h"
 #include "numerics/intervals.h"
+#include "numerics/text.h"
 #include "output/report_writer.h"
 #include "stats/stats_engine.h"
 
@@ -26,14 +27,8 @@ const std::string Chi = "\xCE\xA7";
 const char* const HypTexts[] = {" = ", " \xE2\x89\xA5 ", " \xE2\x89\xA4 "};
 
 // Characters, not bytes: the report's symbols are two-byte UTF-8.
-int Width(const std::string& s) {
-  int n = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
-std::string Right(const std::string& s, int width) { return Blanks(width - Width(s)) + s; }
-std::string Left(const std::string& s, int width) { return s + Blanks(width - Width(s)); }
+std::string Right(const std::string& s, int width) { return PadLeft(s, width); }
+std::string Left(const std::string& s, int width) { return PadRight(s, width); }
 
 bool IsTwoSample(TMDTest t) {
   return t == TMDTest::TwoSampleIndependent || t == TMDTest::TwoSampleDependent;
@@ -303,7 +298,8 @@ void WriteMeanDispersionReport(const TMDInputs& input, const TMDResult& res) {
                                  : known ? "Sigma2"
                                          : (in.EnterVariance ? "V2" : "s2");
   {
-    std::string line = Right(disp1Label, 11) + " = " + Left(in.S1Text, 24 - Width(disp1Label));
+    std::string line =
+        Right(disp1Label, 11) + " = " + Left(in.S1Text, 24 - DisplayWidth(disp1Label));
     const bool secondInUse = t2 || t4 || (t3 && !mse);
     if (in.S2 > 0 && secondInUse) line += disp2Label + " = " + Left(in.S2Text, 20);
     if (t4) line += "  R12 = " + in.R12Text;
@@ -477,11 +473,9 @@ void DeviationSummaries(std::vector<double>& values, double mean, TDeviationSumm
 
 TMDFileData ComputeMDFileData(TDataList& data, const TColumnSelection& sel, TMDTest test) {
   TMDFileData f;
-  const std::string& path = DataEditor.DataFilename;
-  f.FileName =
-      path.substr(path.find_last_of("/\\") == std::string::npos ? 0 : path.find_last_of("/\\") + 1);
-  TFileModStrings mods;
-  if (BuildFileModString(mods)) f.ModificationNote = mods.Line;
+  const TReportSource src = ReportSource();
+  f.FileName = src.FileName;
+  f.ModificationNote = src.ModificationLine;
   const bool two = IsTwoSample(test);
   f.ByReference = sel.LoadMode == ColSelByReference;
   auto label = [&](int group) {
@@ -570,80 +564,49 @@ TAnalysis MeanDispersionTestsAnalysis() {
       "Tests one or two means and dispersions (t, z, chi-square, F) from typed summary "
       "statistics, or from a data file's groups chosen with --group1/--group2 or "
       "--reference/--data/--level1/--level2, with confidence intervals for every parameter.";
-  auto choice = [](const char* name, const char* initial, const char* label, const char* help,
-                   std::vector<TChoice> choices) {
-    TOptionSpec s;
-    s.Name = name;
-    s.Kind = TOptionKind::Choice;
-    s.Default = initial;
-    s.Label = label;
-    s.Help = help;
-    s.Choices = std::move(choices);
-    return s;
-  };
   auto number = [](const char* name, const char* label, const char* help) {
-    TOptionSpec s;
-    s.Name = name;
-    s.Kind = TOptionKind::Number;
-    s.Default = "0";
-    s.Label = label;
-    s.Help = help;
-    return s;
+    return NumberOption(name, label, "0", help);
   };
   auto whole = [](const char* name, const char* label, const char* help, const char* refusal) {
-    TOptionSpec s;
-    s.Name = name;
-    s.Kind = TOptionKind::WholeNumber;
-    s.Default = "0";
-    s.Min = 0;
-    s.Max = std::numeric_limits<int>::max();
-    s.Label = label;
-    s.Help = help;
-    s.Refusal = refusal;
-    return s;
+    return WholeOption(name, label, "0", 0, std::numeric_limits<int>::max(), help)
+        .WithRefusal(refusal);
   };
   const std::string ge = "\xE2\x89\xA5", le = "\xE2\x89\xA4";
   const std::string mu1 = Mu + "1", mu2 = Mu + "2", s2 = Sigma + Squared;
-  TOptionSpec x2 = number("x2", "X2",
-                          "mean of group 2; in the one-sample mean test the hypothesised mean "
-                          "Mo (empty: no test)");
-  x2.Kind = TOptionKind::Text;
-  TOptionSpec conf;
-  conf.Name = "conf";
-  conf.Kind = TOptionKind::PositiveNumber;
-  conf.Default = "95";
-  conf.Label = "Conf";
-  conf.Help = "confidence level in percent (90, 95, 99 or any between 0 and 100)";
   a.Options = {
-      choice("test", "two-sample-independent-tests", "Test", "the design",
-             {ChoiceOf(TMDTest::OneSampleMean, "one-sample-mean-test", "One-Sample Mean Test"),
-              ChoiceOf(TMDTest::OneSampleVariance, "one-sample-variance-test",
-                       "One-Sample Variance Test"),
-              ChoiceOf(TMDTest::TwoSampleIndependent, "two-sample-independent-tests",
-                       "Two-Sample Independent Tests"),
-              ChoiceOf(TMDTest::TwoSampleDependent, "two-sample-dependent-tests",
-                       "Two-Sample Dependent Tests")}),
-      choice("variance", "enter-standard-deviation", "Variance",
-             "whether --s1 and --s2 are standard deviations or variances",
-             {{"enter-standard-deviation", "Enter Standard Deviation", 0},
-              {"enter-variance", "Enter Variance", 1}}),
-      choice("hyp-means", "=", "Hyp Means", "the means' hypothesis (= two-sided)",
-             {ChoiceOf(TMDHyp::Equal, "=", mu1 + " = " + mu2),
-              ChoiceOf(TMDHyp::AtLeast, ">=", mu1 + " " + ge + " " + mu2),
-              ChoiceOf(TMDHyp::AtMost, "<=", mu1 + " " + le + " " + mu2)}),
-      choice("hyp-variance", "=", "Hyp Variance", "the variances' hypothesis (= two-sided)",
-             {ChoiceOf(TMDHyp::Equal, "=", s2 + "1 = " + s2 + "2"),
-              ChoiceOf(TMDHyp::AtLeast, ">=", s2 + "1 " + ge + " " + s2 + "2"),
-              ChoiceOf(TMDHyp::AtMost, "<=", s2 + "1 " + le + " " + s2 + "2")}),
-      choice("df-calculations", "standard", "df Calculations",
-             "degrees of freedom of tests 1 and 3: from the n, from --dfs, or sigma known (z)",
-             {ChoiceOf(TMDDf::Standard, "standard", "Standard"),
-              ChoiceOf(TMDDf::FromMse, "df-from-mse", "df from MSE"),
-              ChoiceOf(TMDDf::SigmaKnown, "sigma-known", Sigma + " Known")}),
+      ChoiceOption(
+          "test", "Test", "two-sample-independent-tests", "the design",
+          {ChoiceOf(TMDTest::OneSampleMean, "one-sample-mean-test", "One-Sample Mean Test"),
+           ChoiceOf(TMDTest::OneSampleVariance, "one-sample-variance-test",
+                    "One-Sample Variance Test"),
+           ChoiceOf(TMDTest::TwoSampleIndependent, "two-sample-independent-tests",
+                    "Two-Sample Independent Tests"),
+           ChoiceOf(TMDTest::TwoSampleDependent, "two-sample-dependent-tests",
+                    "Two-Sample Dependent Tests")}),
+      ChoiceOption("variance", "Variance", "enter-standard-deviation",
+                   "whether --s1 and --s2 are standard deviations or variances",
+                   {{"enter-standard-deviation", "Enter Standard Deviation", 0},
+                    {"enter-variance", "Enter Variance", 1}}),
+      ChoiceOption("hyp-means", "Hyp Means", "=", "the means' hypothesis (= two-sided)",
+                   {ChoiceOf(TMDHyp::Equal, "=", mu1 + " = " + mu2),
+                    ChoiceOf(TMDHyp::AtLeast, ">=", mu1 + " " + ge + " " + mu2),
+                    ChoiceOf(TMDHyp::AtMost, "<=", mu1 + " " + le + " " + mu2)}),
+      ChoiceOption("hyp-variance", "Hyp Variance", "=", "the variances' hypothesis (= two-sided)",
+                   {ChoiceOf(TMDHyp::Equal, "=", s2 + "1 = " + s2 + "2"),
+                    ChoiceOf(TMDHyp::AtLeast, ">=", s2 + "1 " + ge + " " + s2 + "2"),
+                    ChoiceOf(TMDHyp::AtMost, "<=", s2 + "1 " + le + " " + s2 + "2")}),
+      ChoiceOption(
+          "df-calculations", "df Calculations", "standard",
+          "degrees of freedom of tests 1 and 3: from the n, from --dfs, or sigma known (z)",
+          {ChoiceOf(TMDDf::Standard, "standard", "Standard"),
+           ChoiceOf(TMDDf::FromMse, "df-from-mse", "df from MSE"),
+           ChoiceOf(TMDDf::SigmaKnown, "sigma-known", Sigma + " Known")}),
       number("x1", "X1", "mean of group 1"),
       number("s1", "s1", "standard deviation (or variance) of group 1"),
       whole("n1", "n1", "size of group 1", MDNMessage),
-      x2,
+      TextOption("x2", "X2", "0",
+                 "mean of group 2; in the one-sample mean test the hypothesised mean Mo (empty: "
+                 "no test)"),
       number("s2", "s2",
              "standard deviation (or variance) of group 2; the hypothesised So (Vo) in the "
              "one-sample variance test"),
@@ -651,7 +614,8 @@ TAnalysis MeanDispersionTestsAnalysis() {
       number("r12", "r12", "correlation of the paired groups (dependent samples)"),
       whole("dfs", "df(s)", "degrees of freedom of an external mean square (df from MSE)",
             MDDfMessage),
-      conf,
+      PositiveNumberOption("conf", "Conf", "95",
+                           "confidence level in percent (90, 95, 99 or any between 0 and 100)"),
   };
   // A data file is optional: with Variable Selection's options the groups come from it.
   a.NeedsData = true;

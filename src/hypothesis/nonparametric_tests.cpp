@@ -104,8 +104,7 @@ TNPResult ComputeNonparametric(TDataList& data, const TNPInputs& input) {
     res.Name2 = data.GetLevelName(in.GroupCol, static_cast<int>(in.Code2));
   }
   // After the loads: a transform error there has switched the transformation off.
-  TFileModStrings mods;
-  if (BuildFileModString(mods)) res.ModificationLine = mods.Line;
+  res.ModificationLine = ReportSource().ModificationLine;
   return res;
 }
 
@@ -225,48 +224,24 @@ TAnalysis NonparametricTestsAnalysis() {
       "location, Wilcoxon-Mann-Whitney and the two-sample median test (two columns, or "
       "two levels of a grouping column), and the paired sign, Wilcoxon signed-ranks and "
       "Spearman rank correlation tests.";
-  TOptionSpec test;
-  test.Name = "test";
-  test.Kind = TOptionKind::Choice;
-  test.Default = Values[Index(TNPTest::WilcoxonMannWhitney)];
-  test.Label = "Test";
-  test.Help = "the test";
-  for (int i = 0; i < 7; ++i) test.Choices.push_back({Values[i], Captions[i], i});
-
-  TOptionSpec hyp;
-  hyp.Name = "hypothesis";
-  hyp.Kind = TOptionKind::Choice;
-  hyp.Default = "two";
-  hyp.Label = "Hypothesis";
-  hyp.Help = "two-sided, or one-sided: lower tests M1 >= M2 (or Loc), upper M1 <= M2";
-  hyp.Choices = {{"two", NPHypothesisText(TNPTest::WilcoxonMannWhitney, 0), 0},
-                 {"lower", NPHypothesisText(TNPTest::WilcoxonMannWhitney, 1), 1},
-                 {"upper", NPHypothesisText(TNPTest::WilcoxonMannWhitney, 2), 2}};
-
-  TOptionSpec location;
-  location.Name = "location";
-  location.Kind = TOptionKind::Number;
-  location.Default = "0";
-  location.Label = "Location";
-  location.Help = "the location of the one-sample tests";
-
-  TOptionSpec includeEqual;
-  includeEqual.Name = "include-equal";
-  includeEqual.Kind = TOptionKind::Flag;
-  includeEqual.Default = "0";
-  includeEqual.Label = "Include equal";
-  includeEqual.Help =
-      "sign test for location, one-sided: values at the location count against the hypothesis";
-
-  TOptionSpec conf;
-  conf.Name = "conf";
-  conf.Kind = TOptionKind::Choice;
-  conf.Default = "95";
-  conf.Label = "Conf";
-  conf.Help = "confidence level in percent: a p-value at or below 1 - conf is starred";
-  conf.Choices = {{"90", "90", 90}, {"95", "95", 95}, {"99", "99", 99}};
-
-  a.Options = {test, hyp, location, includeEqual, conf};
+  std::vector<TChoice> tests;
+  for (int i = 0; i < 7; ++i) tests.push_back({Values[i], Captions[i], i});
+  a.Options = {
+      ChoiceOption("test", "Test", Values[Index(TNPTest::WilcoxonMannWhitney)], "the test",
+                   std::move(tests)),
+      ChoiceOption("hypothesis", "Hypothesis", "two",
+                   "two-sided, or one-sided: lower tests M1 >= M2 (or Loc), upper M1 <= M2",
+                   {{"two", NPHypothesisText(TNPTest::WilcoxonMannWhitney, 0), 0},
+                    {"lower", NPHypothesisText(TNPTest::WilcoxonMannWhitney, 1), 1},
+                    {"upper", NPHypothesisText(TNPTest::WilcoxonMannWhitney, 2), 2}}),
+      NumberOption("location", "Location", "0", "the location of the one-sample tests"),
+      FlagOption(
+          "include-equal", "Include equal",
+          "sign test for location, one-sided: values at the location count against the hypothesis"),
+      ChoiceOption("conf", "Conf", "95",
+                   "confidence level in percent: a p-value at or below 1 - conf is starred",
+                   {{"90", "90", 90}, {"95", "95", 95}, {"99", "99", 99}}),
+  };
   a.NeedsData = true;
   // Groups come from Variable Selection's options: --group1/--group2 ("Define Columns"),
   // or --reference (the "Groups:" column), --data ("Measure:"), --level1 and --level2.

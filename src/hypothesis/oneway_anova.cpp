@@ -239,18 +239,9 @@ TAnovaRec AnovaOfSummaries(const std::vector<TGroupSummary>& groups) {
   return rec;
 }
 
-std::string Right(const std::string& s, int width) {
-  int n = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++n;
-  return Blanks(width - n) + s;
-}
-std::string Left(const std::string& s, int width) {
-  int n = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++n;
-  return s + Blanks(width - n);
-}
+// Characters, not bytes (PadLeft and PadRight count them).
+std::string Right(const std::string& s, int width) { return PadLeft(s, width); }
+std::string Left(const std::string& s, int width) { return PadRight(s, width); }
 std::string Whole(double x) { return FormatReal(x, 0); }
 
 // A part's heading: the heading style at the body's size.
@@ -631,8 +622,7 @@ TOnewayInputs OnewayInputsFrom(TDataList& data, const TOptionValues& o) {
     in.GroupLabel = data.ColumnTitleOrName(g);
     in.GroupName = data.ColumnName(g);
   }
-  TFileModStrings mods;
-  if (BuildFileModString(mods)) in.ModificationLine = mods.Line;
+  in.ModificationLine = ReportSource().ModificationLine;
   return in;
 }
 
@@ -644,62 +634,25 @@ TAnalysis OnewayAnovaAnalysis() {
       "fixed or random effects, with tests of equal dispersion and pairwise comparisons, or "
       "the Kruskal-Wallis rank test.";
   a.NeedsData = true;
-  auto column = [](const char* name, const char* label, const char* help) {
-    TOptionSpec s;
-    s.Name = name;
-    s.Kind = TOptionKind::Column;
-    s.Default = "";
-    s.Label = label;
-    s.Help = help;
-    return s;
-  };
-  auto code = [](const char* name, const char* label, const char* help) {
-    TOptionSpec s;
-    s.Name = name;
-    s.Kind = TOptionKind::Text;
-    s.Default = "";
-    s.Label = label;
-    s.Help = help;
-    return s;
-  };
-  auto flag = [](const char* name, const char* label, const char* help) {
-    TOptionSpec s;
-    s.Name = name;
-    s.Kind = TOptionKind::Flag;
-    s.Default = "0";
-    s.Label = label;
-    s.Help = help;
-    return s;
-  };
-  TOptionSpec type;
-  type.Name = "type";
-  type.Kind = TOptionKind::Choice;
-  type.Default = "fixed";
-  type.Label = "Type";
-  type.Help =
-      "fixed effects (omega squared), random effects (variance components) or the "
-      "Kruskal-Wallis rank test";
-  type.Choices = {ChoiceOf(TAnovaType::Fixed, "fixed", "Fixed"),
-                  ChoiceOf(TAnovaType::Random, "random", "Random"),
-                  ChoiceOf(TAnovaType::KruskalWallis, "kruskal-wallis", "Kruskal-Wallis")};
-  TOptionSpec conf;
-  conf.Name = "conf";
-  conf.Kind = TOptionKind::Choice;
-  conf.Default = "95";
-  conf.Label = "Conf";
-  conf.Help = "confidence level in percent: a p-value at or below 1 - conf is marked \"*\"";
-  conf.Choices = {{"90", "90", 90}, {"95", "95", 95}, {"99", "99", 99}};
   a.Options = {
-      column("measure", "Measure", "the measured column"),
-      column("groups", "Groups", "the column of integer group codes"),
-      code("low-group", "Low Group", "first group code (default: the column's lowest)"),
-      code("high-group", "High Group", "last group code (default: the column's highest)"),
-      type,
-      flag("dispersion-tests", "Dispersion Tests",
-           "ADM(n-1), Levene and Bartlett-Box F tests of equal dispersion (fixed and random)"),
-      flag("pairwise-comparisons", "Pairwise Comparisons",
-           "t(LSD), Tukey(HSD) and Games-Howell p-values of every pair of groups"),
-      conf,
+      ColumnOption("measure", "Measure", "the measured column"),
+      ColumnOption("groups", "Groups", "the column of integer group codes"),
+      TextOption("low-group", "Low Group", "", "first group code (default: the column's lowest)"),
+      TextOption("high-group", "High Group", "", "last group code (default: the column's highest)"),
+      ChoiceOption("type", "Type", "fixed",
+                   "fixed effects (omega squared), random effects (variance components) or the "
+                   "Kruskal-Wallis rank test",
+                   {ChoiceOf(TAnovaType::Fixed, "fixed", "Fixed"),
+                    ChoiceOf(TAnovaType::Random, "random", "Random"),
+                    ChoiceOf(TAnovaType::KruskalWallis, "kruskal-wallis", "Kruskal-Wallis")}),
+      FlagOption(
+          "dispersion-tests", "Dispersion Tests",
+          "ADM(n-1), Levene and Bartlett-Box F tests of equal dispersion (fixed and random)"),
+      FlagOption("pairwise-comparisons", "Pairwise Comparisons",
+                 "t(LSD), Tukey(HSD) and Games-Howell p-values of every pair of groups"),
+      ChoiceOption("conf", "Conf", "95",
+                   "confidence level in percent: a p-value at or below 1 - conf is marked \"*\"",
+                   {{"90", "90", 90}, {"95", "95", 95}, {"99", "99", 99}}),
   };
   a.Run = [](const TAnalysisContext& context) {
     const TOptionValues& o = context.Options;

@@ -187,43 +187,22 @@ TAnalysis TestStatisticsAnalysis() {
       "Converts a z, t, chi-square or F statistic into its p-value (--want p-value), or a "
       "p-value into the critical value of the statistic (--want value).";
   a.DrawsPicture = true;
-  auto number = [](const char* name, const char* label, const char* help) {
-    TOptionSpec s;
-    s.Name = name;
-    s.Kind = TOptionKind::Number;
-    s.Default = "0";
-    s.Label = label;
-    s.Help = help;
-    return s;
+  a.Options = {
+      ChoiceOption("distribution", "Distribution", "z", "the page",
+                   {ChoiceOf(TStatPage::Z, "z", "z (Normal)"), ChoiceOf(TStatPage::T, "t", "t"),
+                    ChoiceOf(TStatPage::ChiSq, "chi-square", "X\xC2\xB2"),
+                    ChoiceOf(TStatPage::F, "f", "F")}),
+      ChoiceOption("want", "Want", "p-value",
+                   "p-value: a statistic is entered; value: a p-value is entered",
+                   {{"p-value", "p-Value", 0}, {"value", "Value", 1}}),
+      ChoiceOption("tails", "Tails", "two", "the question's tails",
+                   {ChoiceOf(TTails::Two, "two", "Two"), ChoiceOf(TTails::Lower, "lower", "Lower"),
+                    ChoiceOf(TTails::Upper, "upper", "Upper")}),
+      NumberOption("value", "Value", "0", "the statistic, or the p-value (between 0 and 1)"),
+      NumberOption("df", "df", "0", "degrees of freedom of t and chi-square"),
+      NumberOption("df1", "df1", "0", "first degrees of freedom of F"),
+      NumberOption("df2", "df2", "0", "second degrees of freedom of F"),
   };
-  auto choice = [](const char* name, const char* initial, const char* help,
-                   std::vector<TChoice> choices) {
-    TOptionSpec s;
-    s.Name = name;
-    s.Kind = TOptionKind::Choice;
-    s.Default = initial;
-    s.Help = help;
-    s.Choices = std::move(choices);
-    return s;
-  };
-  TOptionSpec distribution = choice(
-      "distribution", "z", "the page",
-      {ChoiceOf(TStatPage::Z, "z", "z (Normal)"), ChoiceOf(TStatPage::T, "t", "t"),
-       ChoiceOf(TStatPage::ChiSq, "chi-square", "X\xC2\xB2"), ChoiceOf(TStatPage::F, "f", "F")});
-  TOptionSpec want =
-      choice("want", "p-value", "p-value: a statistic is entered; value: a p-value is entered",
-             {{"p-value", "p-Value", 0}, {"value", "Value", 1}});
-  TOptionSpec tails =
-      choice("tails", "two", "the question's tails",
-             {ChoiceOf(TTails::Two, "two", "Two"), ChoiceOf(TTails::Lower, "lower", "Lower"),
-              ChoiceOf(TTails::Upper, "upper", "Upper")});
-  a.Options = {distribution,
-               want,
-               tails,
-               number("value", "Value", "the statistic, or the p-value (between 0 and 1)"),
-               number("df", "df", "degrees of freedom of t and chi-square"),
-               number("df1", "df1", "first degrees of freedom of F"),
-               number("df2", "df2", "second degrees of freedom of F")};
   a.Run = [](const TAnalysisContext& context) {
     const TTestStatInputs in = TestStatInputsFrom(context.Options);
     const TTestStatResult res = ComputeTestStatistic(in);

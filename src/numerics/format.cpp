@@ -9,6 +9,7 @@
 
 #include "numerics/parse.h"
 #include "numerics/settings_store.h"
+#include "numerics/text.h"
 
 namespace sorvel {
 
@@ -195,13 +196,13 @@ std::string GroupThousands(const std::string& text) {
 }
 
 std::string PadLeft(const std::string& text, int width) {
-  if (width <= 0 || text.size() >= static_cast<std::size_t>(width)) return text;
-  return std::string(width - text.size(), ' ') + text;
+  const int have = DisplayWidth(text);
+  return have >= width ? text : std::string(static_cast<std::size_t>(width - have), ' ') + text;
 }
 
 std::string PadRight(const std::string& text, int width) {
-  if (width <= 0 || text.size() >= static_cast<std::size_t>(width)) return text;
-  return text + std::string(width - text.size(), ' ');
+  const int have = DisplayWidth(text);
+  return have >= width ? text : text + std::string(static_cast<std::size_t>(width - have), ' ');
 }
 
 std::string Blanks(int n) { return n > 0 ? std::string(n, ' ') : std::string(); }

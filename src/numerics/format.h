@@ -59,6 +59,7 @@ std::string FormatIntRight(long long n, int width);
 // only the run of digits after an optional sign is grouped, the rest is kept as typed.
 std::string GroupThousands(const std::string& text);
 
+// Blanks to `width` characters (not bytes: "s²" is two wide).
 std::string PadLeft(const std::string& text, int width);
 std::string PadRight(const std::string& text, int width);
 std::string Blanks(int n);

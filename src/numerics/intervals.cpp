@@ -75,7 +75,6 @@ void TCorr::AddPair(double x, double y) {
 
 double TCorr::VarX() const { return n > 1 ? Cxx / (n - 1) : 0; }
 double TCorr::VarY() const { return n > 1 ? Cyy / (n - 1) : 0; }
-double TCorr::Covariance() const { return n > 1 ? Cxy / (n - 1) : 0; }
 double TCorr::VarDiff() const { return n > 1 ? Cdd / (n - 1) : 0; }
 
 double CorrelationT(double r, double n) {
@@ -167,19 +166,10 @@ TConfI& ConfIInstance() {
   return instance;
 }
 
-TCorr& CorrInstance() {
-  static TCorr instance;
-  return instance;
-}
-
 }  // namespace
 
 TConfI& SharedConfI() { return ConfIInstance(); }
-TCorr& SharedCorr() { return CorrInstance(); }
 
-void ResetIntervalsState() {
-  ConfIInstance() = TConfI();
-  CorrInstance() = TCorr();
-}
+void ResetIntervalsState() { ConfIInstance() = TConfI(); }
 
 }  // namespace sorvel

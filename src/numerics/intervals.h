@@ -54,11 +54,10 @@ class TCorr {
   double MeanX() const { return Kx + Mx; }
   double MeanY() const { return Ky + My; }
   double MeanDiff() const { return (Kx - Ky) + Md; }
-  // Sample variances (divisor n - 1; 0 below two pairs), the covariance and the variance
-  // of the differences x - y.
+  // Sample variances (divisor n - 1; 0 below two pairs) and the variance of the
+  // differences x - y.
   double VarX() const;
   double VarY() const;
-  double Covariance() const;
   double VarDiff() const;
 
   // r in [-1, 1]; sets pvalue and Error. Fewer than two pairs or a constant variable:
@@ -82,10 +81,9 @@ void SDInterval(double sd, double df, double alpha, double& lower, double& upper
 // limits when n <= 3 or |r| > 1.
 void CorrInterval(double r, double n, double alpha, double& lower, double& upper);
 
-// The library's shared instances, created at start (alpha 0.05).
+// The library's shared interval record, created at start (alpha 0.05).
 TConfI& SharedConfI();
-TCorr& SharedCorr();
-// Both back to their start-up state (tests).
+// Back to its start-up state (tests).
 void ResetIntervalsState();
 
 }  // namespace sorvel

@@ -3,12 +3,13 @@
 #include <algorithm>
 
 #include "numerics/format.h"
+#include "numerics/text.h"
 
 namespace sorvel {
 
 namespace {
 
-int Len(const TTextGrid& grid, int c, int r) { return static_cast<int>(grid.View(c, r).size()); }
+int Len(const TTextGrid& grid, int c, int r) { return DisplayWidth(grid.View(c, r)); }
 
 // How a block's lines look: PrintGrid separates the row labels with " | ", a job with " |".
 struct TGridStyle {

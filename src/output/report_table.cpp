@@ -5,15 +5,10 @@
 
 #include "numerics/common.h"
 #include "numerics/format.h"
+#include "numerics/text.h"
 #include "output/report_writer.h"
 
 namespace sorvel {
-
-int DisplayWidth(const std::string& text) {
-  int n = 0;
-  for (unsigned char c : text) n += (c & 0xC0) != 0x80 ? 1 : 0;  // skip continuation bytes
-  return n;
-}
 
 void TReportTable::AddColumn(std::string heading, TAlign align) {
   columns_.push_back({std::move(heading), align});

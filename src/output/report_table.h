@@ -45,7 +45,4 @@ class TReportTable {
   std::vector<std::vector<std::string>> rows_;
 };
 
-// Characters of a UTF-8 text (what a fixed-width report font shows).
-int DisplayWidth(const std::string& text);
-
 }  // namespace sorvel

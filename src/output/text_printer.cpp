@@ -1,16 +1,12 @@
 #include "output/text_printer.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "numerics/text.h"
 
 namespace sorvel {
 
 namespace {
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // Replaces a code that makes up the whole text, or else its first occurrence.
 std::string ReplaceCode(const std::string& text, const std::string& code,

@@ -6,6 +6,7 @@
 
 #include "data/grid_edit.h"
 #include "numerics/format.h"
+#include "numerics/text.h"
 #include "output/report_table.h"
 #include "output/report_writer.h"
 #include "quality/control_test_selection.h"
@@ -15,12 +16,6 @@ namespace sorvel {
 namespace {
 
 bool Present(double x) { return IsPresent(x) && std::isfinite(x); }
-
-std::string Trim(std::string s) {
-  const auto b = s.find_first_not_of(" \t");
-  const auto e = s.find_last_not_of(" \t");
-  return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
 
 long long LevelOf(double x) { return std::llround(x); }
 
@@ -372,24 +367,10 @@ namespace sorvel {
 
 namespace {
 
-TOptionSpec Opt(const char* name, TOptionKind kind, const char* initial, const char* label,
-                const char* help) {
-  TOptionSpec s;
-  s.Name = name;
-  s.Kind = kind;
-  s.Default = initial;
-  s.Label = label;
-  s.Help = help;
-  return s;
-}
-
 std::vector<TOptionSpec> AttrChartOptions() {
-  using K = TOptionKind;
-  TOptionSpec type = Opt("type", K::Choice, "p", "Chart Type", "p, np, c or u chart");
-  type.Choices = {ChoiceOf(AttrP, "p", "p"), ChoiceOf(AttrNP, "np", "np"),
-                  ChoiceOf(AttrC, "c", "c"), ChoiceOf(AttrU, "u", "u")};
-  TOptionSpec calc = Opt("control-limit-calculation", K::Choice, "exact",
-                         "Control Limit Calculation", "how the limits are found");
+  TOptionSpec type = ChoiceOption("type", "Chart Type", "p", "p, np, c or u chart",
+                                  {ChoiceOf(AttrP, "p", "p"), ChoiceOf(AttrNP, "np", "np"),
+                                   ChoiceOf(AttrC, "c", "c"), ChoiceOf(AttrU, "u", "u")});
   const char* calcValues[] = {"none",
                               "exact",
                               "normal-approximation",
@@ -398,34 +379,35 @@ std::vector<TOptionSpec> AttrChartOptions() {
                               "standard-deviation",
                               "centerline-only",
                               "user-defined"};
+  std::vector<TChoice> methods;
   for (int i = 0; i < 8; ++i)
-    calc.Choices.push_back({calcValues[i], AttrMethodItems()[static_cast<std::size_t>(i)], i});
-  TOptionSpec centre =
-      Opt("centerline", K::Choice, "mean", "Centerline", "the centre line's base value");
-  centre.Choices = {ChoiceOf(AttrCentreMean, "mean", "Mean"),
-                    ChoiceOf(AttrCentreMedian, "median", "Median"),
-                    ChoiceOf(AttrCentreKnown, "known-parameter", "Known Parameter")};
+    methods.push_back({calcValues[i], AttrMethodItems()[static_cast<std::size_t>(i)], i});
+  TOptionSpec calc = ChoiceOption("control-limit-calculation", "Control Limit Calculation", "exact",
+                                  "how the limits are found", std::move(methods));
+  TOptionSpec centre = ChoiceOption(
+      "centerline", "Centerline", "mean", "the centre line's base value",
+      {ChoiceOf(AttrCentreMean, "mean", "Mean"), ChoiceOf(AttrCentreMedian, "median", "Median"),
+       ChoiceOf(AttrCentreKnown, "known-parameter", "Known Parameter")});
   std::vector<TOptionSpec> out = {
-      Opt("analysis-variables", K::Columns, "", "Analysis Variables",
-          "page \"Columns\": the measures, each charted alone"),
-      Opt("measure", K::Column, "", "Measure", "page \"Reference\": the measure"),
-      Opt("grouping-variables", K::Columns, "", "Grouping Variables",
-          "page \"Reference\": one chart per level (one variable) or run (several)"),
+      ColumnsOption("analysis-variables", "Analysis Variables",
+                    "page \"Columns\": the measures, each charted alone"),
+      ColumnOption("measure", "Measure", "page \"Reference\": the measure"),
+      ColumnsOption("grouping-variables", "Grouping Variables",
+                    "page \"Reference\": one chart per level (one variable) or run (several)"),
       type,
       calc,
       centre,
-      Opt("parameter", K::Text, "", "Pi / Lambda",
-          "the known parameter (Pi for p and np, Lambda for c and u)"),
-      Opt("std-err", K::Text, "3", "Std Err", "standard errors of the limits"),
-      Opt("sample-size-column", K::Column, "", "Sample Size", "the column of the sample sizes"),
-      Opt("constant-sample-size", K::Text, "", "Constant Sample Size",
-          "one sample size for every point (c charts: 1 when none is given)"),
-      Opt("sets", K::Column, "", "Sets",
-          "limits estimated separately for each value of this column"),
-      Opt("axis-labels", K::Column, "", "Axis Labels", "point labels from this column"),
-      Opt("ucl", K::Text, "", "UCL", "user-defined UCL"),
-      Opt("cl", K::Text, "", "CL", "user-defined centre line"),
-      Opt("lcl", K::Text, "", "LCL", "user-defined LCL"),
+      TextOption("parameter", "Pi / Lambda", "",
+                 "the known parameter (Pi for p and np, Lambda for c and u)"),
+      TextOption("std-err", "Std Err", "3", "standard errors of the limits"),
+      ColumnOption("sample-size-column", "Sample Size", "the column of the sample sizes"),
+      TextOption("constant-sample-size", "Constant Sample Size", "",
+                 "one sample size for every point (c charts: 1 when none is given)"),
+      ColumnOption("sets", "Sets", "limits estimated separately for each value of this column"),
+      ColumnOption("axis-labels", "Axis Labels", "point labels from this column"),
+      TextOption("ucl", "UCL", "", "user-defined UCL"),
+      TextOption("cl", "CL", "", "user-defined centre line"),
+      TextOption("lcl", "LCL", "", "user-defined LCL"),
   };
   for (TOptionSpec& s : ControlTestOptions()) out.push_back(std::move(s));
   for (TOptionSpec& s : ChartViewOptionSpecs(AttrChartViewItems())) out.push_back(std::move(s));
@@ -513,8 +495,7 @@ TAnalysis AttributesControlChartsAnalysis() {
     TOutcome out;
     TReportScope scope(out.Report);
     std::string modifications;
-    TFileModStrings mods;
-    if (view.AddFileModifications && BuildFileModString(mods)) modifications = mods.Line;
+    if (view.AddFileModifications) modifications = ReportSource().ModificationLine;
     const std::string axisTitle = q.AxisLabels > 0 ? data.ColumnTitleOrName(q.AxisLabels) : "";
     for (std::size_t i = 0; i < picked.size(); ++i) {
       TAttrChartData d;

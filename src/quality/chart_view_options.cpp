@@ -1,7 +1,8 @@
 #include "quality/chart_view_options.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "numerics/text.h"
 
 namespace sorvel {
 
@@ -54,12 +55,21 @@ const TItemOption ItemOptions[] = {
      "the shared report title, the first title line"},
 };
 
-bool Declared(const TOptionValues& o, const char* name) { return o.Has(name); }
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
+TOptionSpec ItemSpec(const TItemOption& i) {
+  switch (i.Kind) {
+    case TOptionKind::Flag: return FlagOption(i.Name, i.Label, i.Help);
+    case TOptionKind::WholeNumber:
+      return WholeOption(i.Name, i.Label, i.Default, i.Min, i.Max, i.Help);
+    case TOptionKind::Choice: {
+      std::vector<TChoice> decimals = {{"floating", "Floating", -1}};
+      for (int d = 0; d <= 9; ++d) decimals.push_back({std::to_string(d), std::to_string(d), d});
+      return ChoiceOption(i.Name, i.Label, i.Default, i.Help, std::move(decimals));
+    }
+    default: return TextOption(i.Name, i.Label, i.Default, i.Help);
+  }
 }
+
+bool Declared(const TOptionValues& o, const char* name) { return o.Has(name); }
 
 }  // namespace
 
@@ -73,19 +83,7 @@ std::vector<TOptionSpec> ChartViewOptionSpecs(const std::vector<TChartViewItem>&
   std::vector<TOptionSpec> out;
   for (const auto& i : ItemOptions) {
     if (std::find(items.begin(), items.end(), i.Item) == items.end()) continue;
-    TOptionSpec s;
-    s.Name = i.Name;
-    s.Kind = i.Kind;
-    s.Default = i.Default;
-    s.Label = i.Label;
-    s.Help = i.Help;
-    s.Min = i.Min;
-    s.Max = i.Max;
-    if (i.Item == TChartViewItem::AxisDecimals) {
-      s.Choices.push_back({"floating", "Floating", -1});
-      for (int d = 0; d <= 9; ++d) s.Choices.push_back({std::to_string(d), std::to_string(d), d});
-    }
-    out.push_back(std::move(s));
+    out.push_back(ItemSpec(i));
   }
   return out;
 }
@@ -139,13 +137,9 @@ std::string SplitHint(int split) {
 }
 
 TOptionSpec SelectOption() {
-  TOptionSpec s;
-  s.Name = "select";
-  s.Kind = TOptionKind::Text;
-  s.Default = "";
-  s.Label = "Selection";
-  s.Help = "N | NAME | all: the charts of the selection list reported (default: the first)";
-  return s;
+  return TextOption("select", "Selection", "",
+                    "N | NAME | all: the charts of the selection list reported (default: the "
+                    "first)");
 }
 
 bool ResolveSelection(const std::string& select, const std::vector<std::string>& names,

@@ -169,49 +169,29 @@ TAnalysis ControlLimitCalculationsAnalysis() {
   a.Summary =
       "Centre line, control limits and sigma of an X-Bar, Median, X, R, s, s², p, np, c or u "
       "chart from a typed statistic.";
-  auto number = [](const char* name, const char* initial, const char* label, const char* help) {
-    TOptionSpec s;
-    s.Name = name;
-    s.Kind = TOptionKind::Number;
-    s.Default = initial;
-    s.Label = label;
-    s.Help = help;
-    return s;
-  };
-  TOptionSpec chart;
-  chart.Name = "chart-type";
-  chart.Kind = TOptionKind::Choice;
-  chart.Default = "x-bar";
-  chart.Help = "the page";
+  std::vector<TChoice> pages;
   for (int c = 1; c <= 10; ++c) {
     const auto type = static_cast<TChartType>(c);
-    chart.Choices.push_back(ChoiceOf(type, ChartPageValue(type), ChartPageCaption(type)));
+    pages.push_back(ChoiceOf(type, ChartPageValue(type), ChartPageCaption(type)));
   }
-  TOptionSpec used;
-  used.Name = "statistic-used";
-  used.Kind = TOptionKind::Text;
-  used.Default = "";
-  used.Label = "Statistic Used";
-  used.Help =
-      "X-Bar .. s² pages: the item (average-range, median-range, average-std-dev, "
-      "median-std-dev, average-variance, avg-mr-of-x-bars, median-mr-of-x-bars, "
-      "std-dev-of-x-bars, avg-mr-of-medians, med-mr-of-medians, std-dev-of-medians, "
-      "average-mr, median-mr, std-dev-k-values, known-std-dev); the page's first when empty";
-  TOptionSpec method;
-  method.Name = "method";
-  method.Kind = TOptionKind::Choice;
-  method.Default = "approximate";
-  method.Help = "p, np, c, u pages: normal approximation or exact limits";
-  method.Choices = {{"approximate", "Approximate", 0},
+  a.Options = {
+      ChoiceOption("chart-type", "", "x-bar", "the page", std::move(pages)),
+      TextOption("statistic-used", "Statistic Used", "",
+                 "X-Bar .. s² pages: the item (average-range, median-range, average-std-dev, "
+                 "median-std-dev, average-variance, avg-mr-of-x-bars, median-mr-of-x-bars, "
+                 "std-dev-of-x-bars, avg-mr-of-medians, med-mr-of-medians, std-dev-of-medians, "
+                 "average-mr, median-mr, std-dev-k-values, known-std-dev); the page's first when "
+                 "empty"),
+      ChoiceOption("method", "", "approximate",
+                   "p, np, c, u pages: normal approximation or exact limits",
+                   {{"approximate", "Approximate", 0},
                     {"exact-binomial", "Exact Binomial", 1},
-                    {"exact-poisson", "Exact Poisson", 2}};
-  a.Options = {chart,
-               used,
-               method,
-               number("centerline", "0", "Centerline", "the centre (X-Bar, Median and X pages)"),
-               number("statistic", "0", "Statistic", "the statistic, p, np, c or u"),
-               number("n", "0", "n", "subgroup size, span of the moving range, k values or units"),
-               number("std-err", "3", "Std Err", "the number of standard errors k")};
+                    {"exact-poisson", "Exact Poisson", 2}}),
+      NumberOption("centerline", "Centerline", "0", "the centre (X-Bar, Median and X pages)"),
+      NumberOption("statistic", "Statistic", "0", "the statistic, p, np, c or u"),
+      NumberOption("n", "n", "0", "subgroup size, span of the moving range, k values or units"),
+      NumberOption("std-err", "Std Err", "3", "the number of standard errors k"),
+  };
   a.Run = [](const TAnalysisContext& context) {
     std::string error;
     const TLimitCalcInputs in = LimitCalcInputsFrom(context.Options, error);

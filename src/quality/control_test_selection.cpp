@@ -25,16 +25,6 @@ const TLengthOption LengthOptions[] = {
 
 std::string Num(int v) { return std::to_string(v); }
 
-TOptionSpec TextOption(const char* name, const char* label, const char* help) {
-  TOptionSpec s;
-  s.Name = name;
-  s.Kind = TOptionKind::Text;
-  s.Default = "";
-  s.Label = label;
-  s.Help = help;
-  return s;
-}
-
 bool ReadWhole(const std::string& text, int& value) {
   if (text.empty() || text.size() > 3) return false;
   value = 0;
@@ -88,23 +78,20 @@ std::string ControlTestRowText(int test, const TControlTestSettings& s) {
 std::vector<TOptionSpec> ControlTestOptions() {
   std::vector<TOptionSpec> specs = {
       TextOption(
-          "standard", "Standard",
+          "standard", "Standard", "",
           "run tests of standard charts, e.g. 1,2,3,4,5,6 (none: all off; empty: as stored)"),
       TextOption(
-          "moving-range", "Moving Range",
+          "moving-range", "Moving Range", "",
           "run tests of moving-range charts, tests 1 to 8 (none: all off; empty: as stored)"),
   };
-  for (const TLengthOption& l : LengthOptions) {
-    const std::string help = "length L of test " + Num(l.Test) + " (" + Num(TestParamMin(l.Test)) +
-                             " to 99; empty: as stored)";
-    TOptionSpec s = TextOption(l.Name, l.Label, "");
-    s.Help = help;
-    specs.push_back(s);
-  }
+  for (const TLengthOption& l : LengthOptions)
+    specs.push_back(TextOption(l.Name, l.Label, "",
+                               "length L of test " + Num(l.Test) + " (" +
+                                   Num(TestParamMin(l.Test)) + " to 99; empty: as stored)"));
   specs.push_back(
-      TextOption("zone-rule-1", "Zone Rule 1", "k/m of test 7, k < m (empty: as stored)"));
+      TextOption("zone-rule-1", "Zone Rule 1", "", "k/m of test 7, k < m (empty: as stored)"));
   specs.push_back(
-      TextOption("zone-rule-2", "Zone Rule 2", "k/m of test 8, k < m (empty: as stored)"));
+      TextOption("zone-rule-2", "Zone Rule 2", "", "k/m of test 8, k < m (empty: as stored)"));
   return specs;
 }
 
@@ -193,16 +180,11 @@ TAnalysis ControlTestSelectionAnalysis() {
       "The run tests that control charts apply and their lengths; the options change them "
       "for the run, --save-as-default keeps them.";
   a.Options = ControlTestOptions();
-  TOptionSpec save;
-  save.Name = "save-as-default";
-  save.Kind = TOptionKind::Flag;
-  save.Default = "0";
-  save.Label = "Save as Default";
-  save.Help = "stores the selection as the default of every chart";
-  TOptionSpec restore = save;
-  restore.Name = "restore-default";
-  restore.Label = "Restore Default";
-  restore.Help = "starts from the stored default (the built-in one when none is stored)";
+  const TOptionSpec save = FlagOption("save-as-default", "Save as Default",
+                                      "stores the selection as the default of every chart");
+  const TOptionSpec restore =
+      FlagOption("restore-default", "Restore Default",
+                 "starts from the stored default (the built-in one when none is stored)");
   a.Options.push_back(save);
   a.Options.push_back(restore);
   a.Run = [](const TAnalysisContext& context) {

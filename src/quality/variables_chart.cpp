@@ -165,10 +165,9 @@ TChart VariablesChartModel(const TVarChartModelInput& in) {
   std::string subject = data.ColumnTitleOrName(in.Column);
   if (rq.Layout >= 8) subject += " (" + in.Builder->RunName(in.Run) + ")";
   c.Title.push_back(head + " Chart: " + subject);
-  if (v.AddFileModifications) {
-    TFileModStrings mods;
-    if (BuildFileModString(mods)) c.Foot.push_back(mods.Line);
-  }
+  if (v.AddFileModifications)
+    if (const TReportSource src = ReportSource(); !src.ModificationLine.empty())
+      c.Foot.push_back(src.ModificationLine);
   if (v.AddLimitInformation)
     for (auto& line : VarLimitInformation(t, s, loc, disp)) c.Foot.push_back(std::move(line));
   if ((!loc && !disp) || t.Count < 1) return c;

@@ -307,60 +307,43 @@ std::string ItemShape(const std::string& caption) {
 }
 
 std::vector<TOptionSpec> VariablesChartOptions() {
-  auto spec = [](const char* name, TOptionKind kind, const char* initial, const char* label,
-                 const char* help) {
-    TOptionSpec s;
-    s.Name = name;
-    s.Kind = kind;
-    s.Default = initial;
-    s.Label = label;
-    s.Help = help;
-    return s;
-  };
-  using K = TOptionKind;
-  TOptionSpec layout = spec("layout", K::Choice, "subgroups-in-columns", "Layout",
-                            "with two or more chart variables: how cases form subgroups");
-  layout.Choices = {{"subgroups-in-columns", "Subgroups in Columns", 0},
-                    {"subgroups-in-rows", "Subgroups in Rows", 1}};
-  TOptionSpec mr = spec("mr-count", K::WholeNumber, "2", "MR Count", "span of the moving range");
-  mr.Min = 2;
-  mr.Max = 30;
+  TOptionSpec layout = ChoiceOption("layout", "Layout", "subgroups-in-columns",
+                                    "with two or more chart variables: how cases form subgroups",
+                                    {{"subgroups-in-columns", "Subgroups in Columns", 0},
+                                     {"subgroups-in-rows", "Subgroups in Rows", 1}});
+  TOptionSpec mr = WholeOption("mr-count", "MR Count", "2", 2, 30, "span of the moving range");
   return {
-      spec("chart-variables", K::Columns, "", "Chart Variables", "the columns charted"),
-      spec("chart-groups", K::Columns, "", "Chart Groups",
-           "one chart per combination of their levels"),
-      spec("sample-variable", K::Column, "", "Sample Variable",
-           "subgroups by this column's values"),
-      spec("sample-size", K::Text, "", "Sample Size",
-           "subgroups of N consecutive cases (2 to 999; \"Constant Sample Size\" ticked)"),
+      ColumnsOption("chart-variables", "Chart Variables", "the columns charted"),
+      ColumnsOption("chart-groups", "Chart Groups", "one chart per combination of their levels"),
+      ColumnOption("sample-variable", "Sample Variable", "subgroups by this column's values"),
+      TextOption("sample-size", "Sample Size", "",
+                 "subgroups of N consecutive cases (2 to 999; \"Constant Sample Size\" ticked)"),
       layout,
-      spec("sets", K::Column, "", "Sets",
-           "limits computed separately for each value of this column"),
-      spec("axis-labels", K::Column, "", "Axis Labels", "point labels from this column"),
-      spec("location-chart-type", K::Text, "", "Location Chart Type",
-           "x (individuals) | mean | median | none; the first offered when empty"),
-      spec("location-limit-calculations", K::Text, "", "Location Limit Calculations",
-           "an item of the list, e.g. average-range, median-mr, known-std-dev, user-defined"),
-      spec("location-centerline", K::Text, "", "Location Centerline",
-           "e.g. average-mean, median-of-means, known-mean"),
-      spec("dispersion-chart-type", K::Text, "", "Dispersion Chart Type",
-           "moving-range (individuals) | range | std-dev-s | variance-s2 | none"),
-      spec("dispersion-limit-calculations", K::Text, "", "Dispersion Limit Calculations",
-           "an item of the list, e.g. average-range, average-mr-of-range"),
-      spec("dispersion-centerline", K::Text, "", "Dispersion Centerline",
-           "e.g. average-range, median-range, known-std-dev"),
-      spec("std-err", K::Text, "3", "Std Err", "standard errors of the limits"),
+      ColumnOption("sets", "Sets", "limits computed separately for each value of this column"),
+      ColumnOption("axis-labels", "Axis Labels", "point labels from this column"),
+      TextOption("location-chart-type", "Location Chart Type", "",
+                 "x (individuals) | mean | median | none; the first offered when empty"),
+      TextOption("location-limit-calculations", "Location Limit Calculations", "",
+                 "an item of the list, e.g. average-range, median-mr, known-std-dev, user-defined"),
+      TextOption("location-centerline", "Location Centerline", "",
+                 "e.g. average-mean, median-of-means, known-mean"),
+      TextOption("dispersion-chart-type", "Dispersion Chart Type", "",
+                 "moving-range (individuals) | range | std-dev-s | variance-s2 | none"),
+      TextOption("dispersion-limit-calculations", "Dispersion Limit Calculations", "",
+                 "an item of the list, e.g. average-range, average-mr-of-range"),
+      TextOption("dispersion-centerline", "Dispersion Centerline", "",
+                 "e.g. average-range, median-range, known-std-dev"),
+      TextOption("std-err", "Std Err", "3", "standard errors of the limits"),
       mr,
-      spec("sigma", K::Text, "", "Sigma", "known process sigma"),
-      spec("mu", K::Text, "", "Mu", "known mean"),
-      spec("positive-limits-only", K::Flag, "0", "Positive Limits Only",
-           "no negative location limit"),
-      spec("ucl", K::Text, "", "UCL", "user-defined location UCL"),
-      spec("cl", K::Text, "", "CL", "user-defined location centre line"),
-      spec("lcl", K::Text, "", "LCL", "user-defined location LCL"),
-      spec("ducl", K::Text, "", "DUCL", "user-defined dispersion UCL"),
-      spec("dcl", K::Text, "", "DCL", "user-defined dispersion centre line"),
-      spec("dlcl", K::Text, "", "DLCL", "user-defined dispersion LCL"),
+      TextOption("sigma", "Sigma", "", "known process sigma"),
+      TextOption("mu", "Mu", "", "known mean"),
+      FlagOption("positive-limits-only", "Positive Limits Only", "no negative location limit"),
+      TextOption("ucl", "UCL", "", "user-defined location UCL"),
+      TextOption("cl", "CL", "", "user-defined location centre line"),
+      TextOption("lcl", "LCL", "", "user-defined location LCL"),
+      TextOption("ducl", "DUCL", "", "user-defined dispersion UCL"),
+      TextOption("dcl", "DCL", "", "user-defined dispersion centre line"),
+      TextOption("dlcl", "DLCL", "", "user-defined dispersion LCL"),
   };
 }
 

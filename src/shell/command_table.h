@@ -18,7 +18,6 @@ struct TCommandEntry {
   std::string Menu;           // top-level menu caption without "&": File, Tests, ...
   std::string Caption;        // menu item caption with its "&" accelerator
   std::string Key;            // shortcut as Qt writes it ("F3"), empty for none
-  std::string FormClass;      // form class name, empty when none
   std::string WindowCaption;  // caption of the window it opens, empty when none
   TCommandKind Kind = TCommandKind::Shell;
   bool SeparatorAfter = false;

@@ -17,35 +17,34 @@ namespace {
 
 enum class TShape { Round = 3, Square = 7 };
 
-// One option of every kind, in the window's order.
-TOptionSpec Spec(const char* name, TOptionKind kind, const char* initial, const char* label = "") {
-  TOptionSpec s;
-  s.Name = name;
-  s.Kind = kind;
-  s.Default = initial;
-  s.Help = name;
-  s.Label = label;
-  return s;
-}
+enum class TTopping { Salt = 1, Pepper = 2, Herbs = 4 };
 
+// One option of every kind, in the window's order.
 TAnalysis Sample() {
   TAnalysis a;
   a.Name = "sample";
-  TOptionSpec number = Spec("value", TOptionKind::Number, "0");
-  TOptionSpec positive = Spec("df", TOptionKind::PositiveNumber, "1", "df");
-  TOptionSpec probability = Spec("alpha", TOptionKind::Probability, "0.05", "Alpha");
-  probability.Refusal = "Alpha must be between 0 and 1!";
-  TOptionSpec whole = Spec("trials", TOptionKind::WholeNumber, "10", "Trials");
-  whole.Min = 1;
-  whole.Max = 100;
-  TOptionSpec choice = Spec("shape", TOptionKind::Choice, "round");
-  choice.Choices = {ChoiceOf(TShape::Round, "round", "Round"),
-                    ChoiceOf(TShape::Square, "square", "Square")};
-  TOptionSpec flag = Spec("clear", TOptionKind::Flag, "0");
-  TOptionSpec column = Spec("x", TOptionKind::Column, "");
-  TOptionSpec columns = Spec("ys", TOptionKind::Columns, "");
-  TOptionSpec text = Spec("title", TOptionKind::Text, "");
-  a.Options = {number, positive, probability, whole, choice, flag, column, columns, text};
+  a.Options = {
+      NumberOption("value", "", "0", "value"),
+      PositiveNumberOption("df", "df", "1", "df"),
+      ProbabilityOption("alpha", "Alpha", "0.05", "alpha")
+          .WithRefusal("Alpha must be between 0 and 1!"),
+      WholeOption("trials", "Trials", "10", 1, 100, "trials"),
+      ChoiceOption("shape", "", "round", "shape",
+                   {ChoiceOf(TShape::Round, "round", "Round"),
+                    ChoiceOf(TShape::Square, "square", "Square")}),
+      FlagOption("clear", "", "clear"),
+      ColumnOption("x", "", "x"),
+      ColumnsOption("ys", "", "ys"),
+      TextOption("title", "", "", "title"),
+      ChoicesOption(
+          "toppings", "Toppings", "salt", "toppings",
+          {ChoiceOf(TTopping::Salt, "salt", "Salt"), ChoiceOf(TTopping::Pepper, "pepper", "Pepper"),
+           ChoiceOf(TTopping::Herbs, "herbs", "Herbs")}),
+      ChoicesOption(
+          "extras", "Extras", "", "extras",
+          {ChoiceOf(TTopping::Salt, "salt", "Salt"), ChoiceOf(TTopping::Herbs, "herbs", "Herbs")})
+          .WithRefusal("'{}' is not an extra!"),
+  };
   TAnalysisRegistry r;
   r.Add(a);
   return r.All().front();  // with the decimals option the registry adds
@@ -77,25 +76,29 @@ TEST_P(ValidateOptionsRefuses, WithTheWindowsMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ValidateOptionsRefuses,
-    ::testing::Values(TRefusal{"value", "2,5", "'2,5' is not a valid number!", false},  // not 25
-                      TRefusal{"value", "1.2.3", "'1.2.3' is not a valid number!", false},
-                      TRefusal{"value", "", "'' is not a valid number!", false},
-                      TRefusal{"value", "1e999", "'1e999' is not a valid number!", false},
-                      TRefusal{"df", "0", "df must be greater than 0!", false},
-                      TRefusal{"df", "-1", "df must be greater than 0!", false},
-                      TRefusal{"alpha", "1", "Alpha must be between 0 and 1!", false},
-                      TRefusal{"alpha", "0", "Alpha must be between 0 and 1!", false},
-                      TRefusal{"trials", "2.5", "'2.5' is not a whole number!", false},
-                      TRefusal{"trials", "0", "Trials must be from 1 to 100!", false},
-                      TRefusal{"trials", "101", "Trials must be from 1 to 100!", false},
-                      TRefusal{"decimals", "10", "Decimals must be from 0 to 9!", false},
-                      TRefusal{"shape", "oval", "'oval' is not a choice of --shape (round|square)",
-                               true},
-                      TRefusal{"clear", "maybe", "--clear takes no value, or 1 or 0", true},
-                      TRefusal{"x", "Mass", "'Mass' is not a column of the data set!", false},
-                      TRefusal{"x", "4", "'4' is not a column of the data set!", false},
-                      TRefusal{"ys", "1,,2", "'' is not a column of the data set!", false},
-                      TRefusal{"colour", "red", "sample has no option '--colour'", true}));
+    ::testing::Values(
+        TRefusal{"value", "2,5", "'2,5' is not a valid number!", false},  // not 25
+        TRefusal{"value", "1.2.3", "'1.2.3' is not a valid number!", false},
+        TRefusal{"value", "", "'' is not a valid number!", false},
+        TRefusal{"value", "1e999", "'1e999' is not a valid number!", false},
+        TRefusal{"df", "0", "df must be greater than 0!", false},
+        TRefusal{"df", "-1", "df must be greater than 0!", false},
+        TRefusal{"alpha", "1", "Alpha must be between 0 and 1!", false},
+        TRefusal{"alpha", "0", "Alpha must be between 0 and 1!", false},
+        TRefusal{"trials", "2.5", "'2.5' is not a whole number!", false},
+        TRefusal{"trials", "0", "Trials must be from 1 to 100!", false},
+        TRefusal{"trials", "101", "Trials must be from 1 to 100!", false},
+        TRefusal{"decimals", "10", "Decimals must be from 0 to 9!", false},
+        TRefusal{"shape", "oval", "'oval' is not a choice of --shape (round|square)", true},
+        TRefusal{"clear", "maybe", "--clear takes no value, or 1 or 0", true},
+        TRefusal{"x", "Mass", "'Mass' is not a column of the data set!", false},
+        TRefusal{"x", "4", "'4' is not a column of the data set!", false},
+        TRefusal{"ys", "1,,2", "'' is not a column of the data set!", false},
+        TRefusal{"toppings", "salt,sugar",
+                 "'sugar' is not a choice of --toppings (salt|pepper|herbs)", true},
+        TRefusal{"toppings", "salt,", "'' is not a choice of --toppings (salt|pepper|herbs)", true},
+        TRefusal{"extras", "herbs, pepper", "'pepper' is not an extra!", false},
+        TRefusal{"colour", "red", "sample has no option '--colour'", true}));
 
 TEST(ValidateOptions, DefaultsFillWhatIsNotGivenAndAccessorsReadTheKinds) {
   auto data = Data();
@@ -118,9 +121,23 @@ TEST(ValidateOptions, DefaultsFillWhatIsNotGivenAndAccessorsReadTheKinds) {
   EXPECT_EQ(o.Column("x"), 2);  // by name, case ignored, a comma inside the name
   EXPECT_EQ(o.Columns("ys"), (std::vector<int>{3, 1}));
   EXPECT_EQ(o.Decimals(), 4);
+  EXPECT_EQ(o.Choices<TTopping>("toppings"), std::vector<TTopping>{TTopping::Salt});
+  EXPECT_TRUE(o.Choices<TTopping>("extras").empty());
+  EXPECT_EQ(o.Text("clear"), "1");
   // Reading an option through another kind, or one never declared, is a programming error.
   EXPECT_THROW(o.Flag("value"), std::logic_error);
   EXPECT_THROW(o.Number("nothing"), std::logic_error);
+}
+
+TEST(ValidateOptions, ACheckListReadsItsItemsInTheListsOrderOnce) {
+  TValidation v =
+      ValidateOptions(Sample(), {{"toppings", " herbs ,salt, herbs"}, {"extras", "  "}}, nullptr);
+  ASSERT_TRUE(v.Ok) << v.Message;
+  EXPECT_EQ(v.Values.Choices<TTopping>("toppings"),
+            (std::vector<TTopping>{TTopping::Salt, TTopping::Herbs}));
+  EXPECT_TRUE(v.Values.Choices<TTopping>("extras").empty());
+  EXPECT_THROW(v.Values.Choices<TShape>("shape"), std::logic_error);
+  EXPECT_THROW(v.Values.Choice<TShape>("toppings"), std::logic_error);
 }
 
 TEST(ValidateOptions, TheFirstFaultInTheWindowsOrderIsReported) {

@@ -22,14 +22,7 @@ TAnalysis ProbeAnalysis() {
   a.Summary = "prints the groups of its Variable Selection";
   a.NeedsData = true;
   a.DataOptional = true;
-  TOptionSpec kind;
-  kind.Name = "kind";
-  kind.Kind = TOptionKind::WholeNumber;
-  kind.Default = "3";
-  kind.Min = 1;
-  kind.Max = 4;
-  kind.Help = "test kind";
-  a.Options.push_back(kind);
+  a.Options.push_back(WholeOption("kind", "", "3", 1, 4, "test kind"));
   a.ColumnSelectionTest = [](const TOptionValues& o) { return o.Whole("kind"); };
   a.Run = [](const TAnalysisContext& c) {
     TOutcome out;

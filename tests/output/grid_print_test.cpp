@@ -230,5 +230,16 @@ TEST(TextPageDevice, GridAsAJobLaysItOut) {
             (std::vector<std::string>{"CrossTabs", "", "   |  C1  C2", "r1 |  10  10"}));
 }
 
+TEST(TextPageDevice, CellsBeyondAsciiKeepTheirColumnsInLine) {
+  // "s²" and "σ" are two and one characters wide, though three and two bytes long.
+  TTextGrid g = MakeGrid(
+      1, 2, [](int) { return std::string("\xCF\x83"); },
+      [](int, int r) { return r == 1 ? std::string("s\xC2\xB2") : std::string("1.5"); });
+  g.SetCell(0, 1, "s\xC2\xB2");
+  EXPECT_EQ(GridInJobLines(g, "T"),
+            (std::vector<std::string>{"T", "", "   |    \xCF\x83", "s\xC2\xB2 |   s\xC2\xB2",
+                                      "r2 |  1.5"}));
+}
+
 }  // namespace
 }  // namespace sorvel

@@ -45,7 +45,7 @@ TEST(AnalysisRegistryWalk, EveryAnalysisIsACommandWithSoundOptions) {
       EXPECT_TRUE(names.insert(o.Name).second) << "declared twice";
       EXPECT_FALSE(o.Help.empty());
       for (const char* common : {"format", "output", "chart", "help"}) EXPECT_NE(o.Name, common);
-      if (o.Kind == TOptionKind::Choice) {
+      if (o.Kind == TOptionKind::Choice || o.Kind == TOptionKind::Choices) {
         std::set<std::string> values;
         std::set<int> codes;
         bool defaultOffered = false;
@@ -56,7 +56,8 @@ TEST(AnalysisRegistryWalk, EveryAnalysisIsACommandWithSoundOptions) {
           EXPECT_TRUE(codes.insert(c.Code).second) << c.Value;
           defaultOffered = defaultOffered || c.Value == o.Default;
         }
-        EXPECT_TRUE(defaultOffered) << o.Default;
+        // A check list's default is checked by validating the defaults below.
+        if (o.Kind == TOptionKind::Choice) EXPECT_TRUE(defaultOffered) << o.Default;
       }
     }
     EXPECT_EQ(a.FindOption("decimals") != nullptr, a.HasDecimals) << a.Name;

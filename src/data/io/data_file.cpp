@@ -475,26 +475,7 @@ class TReader {
       Result.Detail = "line " + std::to_string(CsvLine) + ": a quoted field is not closed";
       return;
     }
-    TTextGrid& g = List.DataGrid;
-    int cols = std::max<int>(g.ColCount() - 1, static_cast<int>(Names.size()));
-    cols = std::clamp(cols, 1, MaxColumns);
-    g.SetColCount(cols + 1);
-    if (Result.DataLines == 0) g.SetRowCount(2);  // a data set keeps one (empty) case
-    TTextGrid& d = List.DescGrid;
-    d.SetColCount(cols + 1);
-    for (int c = 1; c <= cols; ++c) {
-      std::string name = c <= static_cast<int>(Names.size()) ? Names[c - 1] : std::string();
-      if (name.empty()) name = DefaultColumnName(c);
-      g.SetCell(c, 0, name);
-      d.SetCell(c, 0, name);
-      for (int k = 1; k <= 4; ++k)
-        d.SetCell(c, k,
-                  c <= static_cast<int>(Desc[k].size()) ? std::string_view(Desc[k][c - 1])
-                                                        : std::string_view());
-    }
-    if (Truncated) Result.Warnings.push_back(ColumnsTruncatedText);
-    List.SetAllRowsModified();
-    List.UpdateData();
+    FinishReadGrid(List, Names, Desc.data(), Truncated, Result);
   }
 
   TDataList& List;
@@ -855,6 +836,34 @@ void WriteLines(const TDataList& list, const TSaveOptions& o, TSink& sink,
 std::string SystemError(int err) { return std::strerror(err); }
 
 }  // namespace
+
+void FinishReadGrid(TDataList& list, const std::vector<std::string>& names,
+                    const std::vector<std::string>* descriptions, bool truncated,
+                    TFileResult& result) {
+  TTextGrid& g = list.DataGrid;
+  int cols = std::max<int>(g.ColCount() - 1, static_cast<int>(names.size()));
+  cols = std::clamp(cols, 1, MaxColumns);
+  g.SetColCount(cols + 1);
+  if (result.DataLines == 0) g.SetRowCount(2);  // a data set keeps one (empty) case
+  TTextGrid& d = list.DescGrid;
+  d.SetColCount(cols + 1);
+  for (int c = 1; c <= cols; ++c) {
+    std::string name = c <= static_cast<int>(names.size()) ? names[c - 1] : std::string();
+    if (name.empty()) name = DefaultColumnName(c);
+    g.SetCell(c, 0, name);
+    d.SetCell(c, 0, name);
+    if (!descriptions) continue;
+    for (int k = 1; k <= 4; ++k) {
+      const std::vector<std::string>& row = descriptions[k];
+      d.SetCell(
+          c, k,
+          c <= static_cast<int>(row.size()) ? std::string_view(row[c - 1]) : std::string_view());
+    }
+  }
+  if (truncated) result.Warnings.push_back(ColumnsTruncatedText);
+  list.SetAllRowsModified();
+  list.UpdateData();
+}
 
 std::int64_t GetFileLength(const std::string& path) {
   struct stat st;

@@ -57,6 +57,15 @@ struct TFileResult {
   bool NamesRead = false, DescriptionsRead = false;
 };
 
+// The end of every reader: the grid gets the columns read or named (1 .. MaxColumns) and
+// at least one (empty) case, the names (default names for blank ones) head the data and
+// description grids, the description rows 1..4 come from `descriptions` when given
+// (descriptions[k][c - 1], empty where short), a cut gives its warning, and the data set
+// is parsed.
+void FinishReadGrid(TDataList& list, const std::vector<std::string>& names,
+                    const std::vector<std::string>* descriptions, bool truncated,
+                    TFileResult& result);
+
 // The file's size in bytes; -1 when it cannot be taken.
 std::int64_t GetFileLength(const std::string& path);
 

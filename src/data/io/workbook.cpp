@@ -766,22 +766,7 @@ class TSheetSink {
     Flush();
     SignalAndJoin(Builder, M, Cv, Closing);
     if (Failure) std::rethrow_exception(Failure);
-    TTextGrid& g = List.DataGrid;
-    int cols = std::max<int>(g.ColCount() - 1, static_cast<int>(Names.size()));
-    cols = std::clamp(cols, 1, MaxColumns);
-    g.SetColCount(cols + 1);
-    if (Result.DataLines == 0) g.SetRowCount(2);  // a data set keeps one (empty) case
-    TTextGrid& d = List.DescGrid;
-    d.SetColCount(cols + 1);
-    for (int c = 1; c <= cols; ++c) {
-      std::string name = c <= static_cast<int>(Names.size()) ? Names[c - 1] : std::string();
-      if (name.empty()) name = DefaultColumnName(c);
-      g.SetCell(c, 0, name);
-      d.SetCell(c, 0, name);
-    }
-    if (Truncated) Result.Warnings.push_back(ColumnsTruncatedText);
-    List.SetAllRowsModified();
-    List.UpdateData();
+    FinishReadGrid(List, Names, nullptr, Truncated, Result);
   }
 
   // Output beyond what the archive may inflate to counts as a bomb too (repeated rows and

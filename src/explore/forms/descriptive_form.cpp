@@ -10,6 +10,7 @@
 #include "explore/descriptive_statistics.h"
 #include "ui/key_filter_qt.h"
 #include "ui/messages.h"
+#include "ui/option_binders.h"
 
 namespace sorvel {
 
@@ -31,6 +32,7 @@ TDescriptiveForm::TDescriptiveForm(QWidget* owner)
 
   auto* decimals = new QHBoxLayout;
   DecimalSpinEdit = MakeDecimalSpinEdit(central, QStringLiteral("DecimalSpinEdit"));
+  BindOption(DecimalSpinEdit, RegisteredOption(DescriptiveStatisticsCommand, "decimals"));
   auto* decimalsLabel = new QLabel(QStringLiteral("&Decimals:"), central);
   decimalsLabel->setBuddy(DecimalSpinEdit);
   SetKeyFilter(DecimalSpinEdit, IntegerSpinKeyFilter);
@@ -80,7 +82,7 @@ TOptions TDescriptiveForm::CurrentOptions() const {
   }
   TOptions o;
   o["columns"] = columns;
-  o["decimals"] = std::to_string(DecimalSpinEdit->value());
+  o["decimals"] = OptionText(DecimalSpinEdit);
   return o;
 }
 

@@ -7,12 +7,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "hypothesis/statistic_calculator.h"
 #include "ui/key_filter_qt.h"
+#include "ui/option_binders.h"
 #include "ui/picture_painter.h"
 #include "ui/picture_view.h"
 #include "ui/report_view.h"
@@ -21,11 +21,8 @@ namespace sorvel {
 
 namespace {
 
-const char* const Captions[] = {"z (Normal)", "t", "X\xC2\xB2", "F"};
 const char* const Statistics[] = {"z-Value", "t-Value", "X\xC2\xB2-Value", "F-Value"};
 const char* const ValueLabels[] = {"z-&Value:", " t-&Value:", "X\xC2\xB2 -&Value:", "F-&Value:"};
-const char* const Distributions[] = {"z", "t", "chi-square", "f"};
-const char* const TailOptions[] = {"two", "lower", "upper"};
 constexpr int ReportHeight = 64;  // two report lines and a margin, at zoom 1
 
 QString U(const char* s) { return QString::fromUtf8(s); }
@@ -37,17 +34,9 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name) {
   return e;
 }
 
-QButtonGroup* MakeRadioGroup(QGroupBox* box, const QStringList& items) {
-  auto* group = new QButtonGroup(box);
-  auto* layout = new QVBoxLayout(box);
-  layout->setSpacing(2);
-  for (int i = 0; i < items.size(); ++i) {
-    auto* b = new QRadioButton(items[i], box);
-    group->addButton(b, i);
-    layout->addWidget(b);
-  }
-  group->button(0)->setChecked(true);
-  return group;
+// The page's distribution, as the command line names it and the tab shows it.
+const TChoice& Distribution(std::size_t i) {
+  return RegisteredOption(TestStatisticsCommand, "distribution").Choices.at(i);
 }
 
 }  // namespace
@@ -117,13 +106,13 @@ void TTestStatForm::BuildPage(int n) {
   inputs->addLayout(grid);
 
   auto* groups = new QHBoxLayout;
-  page.TailsBox = new QGroupBox(QStringLiteral("&Tails"), page.Sheet);
+  page.TailsBox = new QGroupBox(page.Sheet);
   page.TailsBox->setObjectName(QStringLiteral("RadioGroupTails%1").arg(n));
-  page.Tails = MakeRadioGroup(
-      page.TailsBox, {QStringLiteral("Two"), QStringLiteral("Lower"), QStringLiteral("Upper")});
-  page.WantBox = new QGroupBox(QStringLiteral("&Want"), page.Sheet);
+  page.Tails =
+      BindOption(page.TailsBox, RegisteredOption(TestStatisticsCommand, "tails"), QChar('T'));
+  page.WantBox = new QGroupBox(page.Sheet);
   page.WantBox->setObjectName(QStringLiteral("RadioGroupWant%1").arg(n));
-  page.Want = MakeRadioGroup(page.WantBox, {QStringLiteral("p-Value"), QStringLiteral("Value")});
+  page.Want = BindOption(page.WantBox, RegisteredOption(TestStatisticsCommand, "want"), QChar('W'));
   groups->addWidget(page.TailsBox);
   groups->addWidget(page.WantBox);
   inputs->addLayout(groups);
@@ -132,6 +121,7 @@ void TTestStatForm::BuildPage(int n) {
   auto* decimals = new QHBoxLayout;
   page.DecimalSpinEdit =
       MakeDecimalSpinEdit(page.Sheet, QStringLiteral("DecimalSpinEdit%1").arg(n));
+  BindOption(page.DecimalSpinEdit, RegisteredOption(TestStatisticsCommand, "decimals"));
   auto* decimalsLabel = new QLabel(QStringLiteral("&Decimals:"), page.Sheet);
   decimalsLabel->setBuddy(page.DecimalSpinEdit);
   SetKeyFilter(page.DecimalSpinEdit, IntegerSpinKeyFilter);
@@ -153,7 +143,7 @@ void TTestStatForm::BuildPage(int n) {
 
   row->addLayout(inputs, 0);
   row->addLayout(outputs, 1);
-  PageControl->addTab(page.Sheet, U(Captions[i]));
+  PageControl->addTab(page.Sheet, QString::fromStdString(Distribution(i).Caption));
 
   WantChanged(n);
   if (n == 3) page.Title->setText(U("Convert  X\xC2\xB2 -Value to p-Value"));
@@ -187,10 +177,9 @@ TOptions TTestStatForm::CurrentOptions() const {
   const auto i = static_cast<std::size_t>(n - 1);
   const TPage& page = Pages[i];
   TOptions options;
-  options["distribution"] = Distributions[i];
-  options["want"] = page.Want->checkedId() == 1 ? "value" : "p-value";
-  const int tail = page.Tails->checkedId();
-  options["tails"] = TailOptions[tail >= 0 && tail <= 2 ? tail : 0];
+  options["distribution"] = Distribution(i).Value;
+  options["want"] = OptionText(page.Want);
+  options["tails"] = OptionText(page.Tails);
   options["value"] = page.ValueEdit->text().trimmed().toStdString();
   if (n == 4) {
     options["df1"] = page.Df1Edit->text().trimmed().toStdString();
@@ -198,7 +187,7 @@ TOptions TTestStatForm::CurrentOptions() const {
   } else if (page.Df1Edit) {
     options["df"] = page.Df1Edit->text().trimmed().toStdString();
   }
-  options["decimals"] = std::to_string(page.DecimalSpinEdit->value());
+  options["decimals"] = OptionText(page.DecimalSpinEdit);
   return options;
 }
 

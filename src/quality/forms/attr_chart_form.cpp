@@ -190,10 +190,8 @@ void TAttrChart_Form::DrawChart() {
     TControlChartForm::DrawChart();
     return;
   }
-  std::string modifications;
-  TFileModStrings mods;
-  if (AddFileModificationsAction->isChecked() && BuildFileModString(mods))
-    modifications = mods.Line;
+  const std::string modifications =
+      AddFileModificationsAction->isChecked() ? ReportSource().ModificationLine : std::string();
   const std::string axisTitle =
       request_.AxisLabels > 0 ? DataList().ColumnTitleOrName(request_.AxisLabels) : std::string();
   TChart chart = AttrChartModel(current_, request_, ViewOptions(), axisTitle, modifications);

@@ -1,0 +1,177 @@
+// Controls bound to option specs: filled with the spec's captions, range and start value,
+// changed by the user's clicks and keys, read back as texts the options validate.
+#include "ui/option_binders.h"
+
+#include <gtest/gtest.h>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "hypothesis/statistic_calculator.h"
+
+using namespace sorvel;
+
+namespace {
+
+enum class TTopping { Salt = 1, Pepper = 2, Herbs = 4 };
+
+struct TBound {
+  TAnalysis Analysis;
+  QWidget Window;
+  QComboBox* Shape = new QComboBox(&Window);
+  QGroupBox* SizeBox = new QGroupBox(&Window);
+  QButtonGroup* Size = nullptr;
+  QSpinBox* Trials = new QSpinBox(&Window);
+  QListWidget* Toppings = new QListWidget(&Window);
+  QCheckBox* Clear = new QCheckBox(&Window);
+  QCheckBox* Frame = new QCheckBox(&Window);  // "no-frame": ticked at start
+  QLineEdit* Value = new QLineEdit(&Window);
+
+  TBound() {
+    Analysis.Name = "sample";
+    Analysis.HasDecimals = false;
+    Analysis.Options = {
+        ChoiceOption("shape", "Shape", "square", "shape",
+                     {{"round", "Round", 0}, {"square", "Square", 1}, {"oval", "Oval", 2}}),
+        ChoiceOption("size", "Size", "m", "size",
+                     {{"s", "&Small", 0}, {"m", "&Medium", 1}, {"l", "&Large", 2}}),
+        WholeOption("trials", "Trials", "10", 2, 30, "trials"),
+        ChoicesOption("toppings", "Toppings", "herbs,salt", "toppings",
+                      {ChoiceOf(TTopping::Salt, "salt", "Salt"),
+                       ChoiceOf(TTopping::Pepper, "pepper", "Pepper"),
+                       ChoiceOf(TTopping::Herbs, "herbs", "Herbs")}),
+        FlagOption("clear", "Clear Before Display", "clear"),
+        FlagOption("no-frame", "Frame", "frame"),
+        NumberOption("value", "Value", "0.5", "value"),
+    };
+    auto spec = [&](const char* name) { return *Analysis.FindOption(name); };
+    BindOption(Shape, spec("shape"));
+    Size = BindOption(SizeBox, spec("size"), QChar('S'));
+    BindOption(Trials, spec("trials"));
+    BindOption(Toppings, spec("toppings"));
+    BindOption(Clear, spec("clear"), QChar('b'));
+    BindOption(Frame, spec("no-frame"));
+    BindOption(Value, spec("value"));
+    auto* layout = new QVBoxLayout(&Window);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{Shape, SizeBox, Trials, Toppings, Clear, Frame, Value})
+      layout->addWidget(w);
+  }
+
+  TOptions Read() const {
+    return {{"shape", OptionText(Shape)},   {"size", OptionText(Size)},
+            {"trials", OptionText(Trials)}, {"toppings", OptionText(Toppings)},
+            {"clear", OptionText(Clear)},   {"no-frame", OptionText(Frame)},
+            {"value", OptionText(Value)}};
+  }
+};
+
+// Where a click ticks a box or a radio button: its indicator at the left (the middle of a
+// wide button lies beyond its caption).
+QPoint Indicator(const QWidget* w) { return QPoint(6, w->height() / 2); }
+
+TEST(OptionBinders, ControlsShowTheSpecsCaptionsRangeAndStartValues) {
+  TBound b;
+  ASSERT_EQ(b.Shape->count(), 3);
+  EXPECT_EQ(b.Shape->itemText(2), QStringLiteral("Oval"));
+  EXPECT_EQ(b.Shape->currentText(), QStringLiteral("Square"));
+  EXPECT_EQ(b.SizeBox->title(), QStringLiteral("&Size"));
+  ASSERT_EQ(b.Size->buttons().size(), 3);
+  EXPECT_EQ(b.Size->button(2)->text(), QStringLiteral("&Large"));
+  EXPECT_EQ(b.Size->checkedId(), 1);
+  EXPECT_EQ(b.Trials->minimum(), 2);
+  EXPECT_EQ(b.Trials->maximum(), 30);
+  EXPECT_EQ(b.Trials->value(), 10);
+  ASSERT_EQ(b.Toppings->count(), 3);
+  EXPECT_EQ(b.Toppings->item(1)->text(), QStringLiteral("Pepper"));
+  EXPECT_EQ(b.Toppings->item(0)->checkState(), Qt::Checked);
+  EXPECT_EQ(b.Toppings->item(1)->checkState(), Qt::Unchecked);
+  EXPECT_EQ(b.Toppings->item(2)->checkState(), Qt::Checked);
+  // The accelerator goes before the first letter asked for, in either case.
+  EXPECT_EQ(b.Clear->text(), QStringLiteral("Clear &Before Display"));
+  EXPECT_FALSE(b.Clear->isChecked());
+  EXPECT_EQ(b.Frame->text(), QStringLiteral("Frame"));
+  EXPECT_TRUE(b.Frame->isChecked());  // a "no-" flag off is its box ticked
+  EXPECT_EQ(b.Value->text(), QStringLiteral("0.5"));
+}
+
+TEST(OptionBinders, FreshControlsReadBackAsTheDefaults) {
+  TBound b;
+  const TOptions read = b.Read();
+  EXPECT_EQ(read, (TOptions{{"shape", "square"},
+                            {"size", "m"},
+                            {"trials", "10"},
+                            {"toppings", "salt,herbs"},  // in the list's order
+                            {"clear", "0"},
+                            {"no-frame", "0"},
+                            {"value", "0.5"}}));
+  const TValidation fresh = ValidateOptions(b.Analysis, read, nullptr);
+  const TValidation defaults = ValidateOptions(b.Analysis, {}, nullptr);
+  ASSERT_TRUE(fresh.Ok) << fresh.Message;
+  ASSERT_TRUE(defaults.Ok) << defaults.Message;
+  EXPECT_EQ(fresh.Values.Choices<TTopping>("toppings"),
+            defaults.Values.Choices<TTopping>("toppings"));
+  EXPECT_EQ(fresh.Values.Whole("trials"), defaults.Values.Whole("trials"));
+}
+
+TEST(OptionBinders, TheUsersClicksAndKeysReadBackAsOptions) {
+  TBound b;
+  b.Window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&b.Window));
+  b.Shape->setFocus();
+  QTest::keyClick(b.Shape, Qt::Key_Down);
+  QTest::mouseClick(b.Size->button(0), Qt::LeftButton, {}, Indicator(b.Size->button(0)));
+  b.Trials->setFocus();
+  QTest::keyClick(b.Trials, Qt::Key_Up);
+  b.Toppings->setFocus();
+  b.Toppings->setCurrentRow(0);
+  QTest::keyClick(b.Toppings->viewport(), Qt::Key_Space);  // salt off
+  b.Toppings->setCurrentRow(1);
+  QTest::keyClick(b.Toppings->viewport(), Qt::Key_Space);  // pepper on
+  QTest::mouseClick(b.Clear, Qt::LeftButton, {}, Indicator(b.Clear));
+  QTest::mouseClick(b.Frame, Qt::LeftButton, {}, Indicator(b.Frame));
+  b.Value->setText(QStringLiteral(" 2.5 "));
+
+  const TOptions read = b.Read();
+  EXPECT_EQ(read, (TOptions{{"shape", "oval"},
+                            {"size", "s"},
+                            {"trials", "11"},
+                            {"toppings", "pepper,herbs"},
+                            {"clear", "1"},
+                            {"no-frame", "1"},
+                            {"value", "2.5"}}));
+  const TValidation v = ValidateOptions(b.Analysis, read, nullptr);
+  ASSERT_TRUE(v.Ok) << v.Message;
+  EXPECT_EQ(v.Values.Choices<TTopping>("toppings"),
+            (std::vector<TTopping>{TTopping::Pepper, TTopping::Herbs}));
+  EXPECT_TRUE(v.Values.Flag("no-frame"));
+  EXPECT_EQ(v.Values.Number("value"), 2.5);
+}
+
+TEST(OptionBinders, AnEmptyCheckListAndNoCheckedButtonReadAsNothing) {
+  TBound b;
+  for (int i = 0; i < b.Toppings->count(); ++i) b.Toppings->item(i)->setCheckState(Qt::Unchecked);
+  EXPECT_EQ(OptionText(b.Toppings), "");
+  QButtonGroup empty;
+  EXPECT_EQ(OptionText(&empty), "");
+}
+
+TEST(OptionBinders, RegisteredOptionsComeFromTheRegistry) {
+  const TOptionSpec& tails = RegisteredOption(TestStatisticsCommand, "tails");
+  EXPECT_EQ(tails.Kind, TOptionKind::Choice);
+  EXPECT_EQ(tails.Choices.size(), 3u);
+  EXPECT_EQ(RegisteredOption(TestStatisticsCommand, "decimals").Max, 9);
+  EXPECT_THROW(RegisteredOption(TestStatisticsCommand, "colour"), std::logic_error);
+  EXPECT_THROW(RegisteredOption("no-such-command", "tails"), std::logic_error);
+}
+
+}  // namespace
