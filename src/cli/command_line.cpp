@@ -58,26 +58,21 @@ int Usage(std::ostream& err, const std::string& text) {
 }  // namespace
 
 const std::vector<TOptionSpec>& CommonOptions() {
-  static const std::vector<TOptionSpec> options = [] {
-    std::vector<TOptionSpec> o;
-    auto add = [&](const char* name, const char* hint, const char* help) {
-      TOptionSpec s;
-      s.Name = name;
-      s.Help = help;
-      s.Hint = hint;
-      o.push_back(std::move(s));
-    };
-    add("sheet", "NAME|N", "the sheet of an .xlsx or .ods workbook DATAFILE [default: the first]");
-    add("format", "", "report format (text: what \"Save As\" .txt writes)");
-    o.back().Kind = TOptionKind::Choice;
-    o.back().Default = "text";
-    o.back().Choices = {{"text", "Text", 0}, {"rtf", "RTF", 1}};
-    o.back().Refusal = "--format takes text or rtf";
-    add("output", "FILE", "write the report to FILE [default: standard output]");
-    add("chart", "FILE", "write the picture to FILE (.png, .svg or .pdf)");
-    add("chart-size", "WxH", "its size in pixels, as 1600x1000 [default: the chart's own]");
-    return o;
-  }();
+  static const std::vector<TOptionSpec> options = {
+      TextOption("sheet", "", "",
+                 "the sheet of an .xlsx or .ods workbook DATAFILE [default: the first]")
+          .WithHint("NAME|N"),
+      ChoiceOption("format", "", "text", "report format (text: what \"Save As\" .txt writes)",
+                   {{"text", "Text", 0}, {"rtf", "RTF", 1}})
+          .WithRefusal("--format takes text or rtf"),
+      TextOption("output", "", "", "write the report to FILE [default: standard output]")
+          .WithHint("FILE"),
+      TextOption("chart", "", "", "write the picture to FILE (.png, .svg or .pdf)")
+          .WithHint("FILE"),
+      TextOption("chart-size", "", "",
+                 "its size in pixels, as 1600x1000 [default: the chart's own]")
+          .WithHint("WxH"),
+  };
   return options;
 }
 

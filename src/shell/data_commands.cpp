@@ -19,13 +19,11 @@ namespace {
 // its own messages.
 TOptionSpec Spec(std::string name, std::string help, std::string hint = {},
                  TOptionKind kind = TOptionKind::Text, std::string byDefault = {}) {
-  TOptionSpec s;
-  s.Name = std::move(name);
+  TOptionSpec s = kind == TOptionKind::Flag
+                      ? FlagOption(std::move(name), "", std::move(help))
+                      : TextOption(std::move(name), "", std::move(byDefault), std::move(help));
   s.Kind = kind;
-  s.Default = std::move(byDefault);
-  s.Help = std::move(help);
-  s.Hint = std::move(hint);
-  return s;
+  return std::move(s).WithHint(std::move(hint));
 }
 
 TOptionSpec RequiredSpec(TOptionSpec s) {
