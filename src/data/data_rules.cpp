@@ -321,6 +321,7 @@ void ApplyMissingChoice(const TMissingChoice& choice) {
   TMissingRec m;
   m.Sign1 = std::clamp(choice.Sign1, int(RelNone), int(RelLessEqual));
   m.Sign2 = std::clamp(choice.Sign2, int(RelNone), int(RelLessEqual));
+  DataRuleChanged();
   if (m.Sign1 == RelNone && m.Sign2 == RelNone) {
     MissingRec = m;
     return;
@@ -335,7 +336,10 @@ void ApplyMissingChoice(const TMissingChoice& choice) {
   MissingRec = m;
 }
 
-void ResetProcessIf() { ProcessIfRec = TProcessIfRec(); }
+void ResetProcessIf() {
+  ProcessIfRec = TProcessIfRec();
+  DataRuleChanged();
+}
 
 void ApplyProcessIfChoice(const TProcessIfChoice& choice, const TDataList& list) {
   TProcessIfRec p;
@@ -343,6 +347,7 @@ void ApplyProcessIfChoice(const TProcessIfChoice& choice, const TDataList& list)
     return sign > RelAll && sign <= RelNotIn && col >= 1 && col <= list.MaxCol();
   };
   const bool use1 = inUse(choice.Column1, choice.Sign1), use2 = inUse(choice.Column2, choice.Sign2);
+  DataRuleChanged();
   if (!use1 && !use2) {
     ProcessIfRec = p;
     return;

@@ -135,7 +135,8 @@ struct TMissingChoice {
   int Sign1 = RelNone, Sign2 = RelNone;
   std::string Value1 = "0", Value2 = "0";
 };
-// OK of the missing-value dialog: a value that does not parse drops its condition.
+// OK of the missing-value dialog: a value that does not parse drops its condition. Like
+// every rule setter below it counts as a data change (DataRuleChanged).
 void ApplyMissingChoice(const TMissingChoice& choice);
 
 // The Process If dialog's choice: columns (0 none), relations, value texts, And/Or.
@@ -147,7 +148,7 @@ struct TProcessIfChoice {
 };
 // OK of the Process If dialog (values that do not parse give 0; list items missing).
 void ApplyProcessIfChoice(const TProcessIfChoice& choice, const TDataList& list);
-// Both conditions "All", column 0, And; Process If off.
+// Both conditions "All", column 0, And; Process If off (a data change).
 void ResetProcessIf();
 
 // The condition texts: "X <= -99"; "Line in [1,3]", "Weight > 100".

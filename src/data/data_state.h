@@ -49,6 +49,16 @@ extern TDataEditorState DataEditor;
 
 // Change counters read by analysis windows to see whether their lists are out of date.
 extern std::int32_t NewDataCount, DataChangeCount, ColumnsChangeCount;
+// The three counters at one moment. Windows compare stamps field by field: a weighted sum
+// of the counters can take one change for none.
+struct TChangeStamp {
+  std::int32_t NewData = -1, DataChange = -1, ColumnsChange = -1;  // -1: never seen
+  bool operator==(const TChangeStamp&) const = default;
+};
+TChangeStamp CurrentChangeStamp();
+// A data rule (missing values, Process If, transformation) was set, whatever its new
+// value ("All" and "Off" too): every analysis reads its cases again.
+void DataRuleChanged();
 
 // Starts an empty data set (the editor's New, after its save question): replaces the data
 // set, resets Process If to "All" and switches the transformation off (the missing-value
