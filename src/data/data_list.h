@@ -82,6 +82,10 @@ struct TRunInfo {
   void CopyFrom(const TRunInfo& ri) { *this = ri; }
 };
 
+struct TDataRules;  // data/loads.h
+struct TLoadRequest;
+struct TLoad;
+
 struct TRunEntry {
   std::int64_t Code = 0;
   std::int32_t Row = 0;  // one row carrying the code; 0: none
@@ -227,9 +231,19 @@ class TDataList {
   bool GetARsubgroupStats(int m, TRunInfo& ri);
   void SetupVarList(TRunInfo& ri, std::vector<std::string>& varNameList,
                     std::vector<std::string>& varIndexList);
-  void SetCurrentTitles(TRunInfo& ri);
+  void SetCurrentTitles(TRunInfo& ri) const;
 
  private:
+  friend TLoad LoadSets(const TDataList&, const TDataRules&, const TLoadRequest&);
+  // The row filter, the missing-value rule and the included columns of one load
+  // (data_list.cpp).
+  struct TLoadRules;
+  // Hands `sink` the values of set v1 of ri's mode that pass `rules`, untransformed, in
+  // load order.
+  template <class Sink>
+  void VisitSet(int v1, const TRunInfo& ri, const TLoadRules& rules, Sink&& sink) const;
+  // The load's side effects on the run and DescCol, as DataToA_Array leaves them.
+  void FinishSet(int v1, TRunInfo& ri);
   struct TKeyIndex {                 // rows sorted by a key (rounded level value or run code)
     std::vector<std::int64_t> Keys;  // ascending, one per row
     std::vector<std::int32_t> Rows;  // ascending within equal keys
@@ -243,15 +257,15 @@ class TDataList {
   void RecodeTextColumn(int c);
   bool IsLevelMode(int mode) const;
   bool IsRunMode(int mode) const;
-  const TKeyIndex& LevelIndex(int c);
-  const TKeyIndex& RunIndex();
+  const TKeyIndex& LevelIndex(int c) const;
+  const TKeyIndex& RunIndex() const;
   // Rows of level v of column c / of run v (ascending); false when the set is absent.
-  std::pair<const std::int32_t*, const std::int32_t*> LevelRows(int c, std::int64_t v);
-  std::pair<const std::int32_t*, const std::int32_t*> RunRows(int v);
+  std::pair<const std::int32_t*, const std::int32_t*> LevelRows(int c, std::int64_t v) const;
+  std::pair<const std::int32_t*, const std::int32_t*> RunRows(int v) const;
   // Next / previous set index at or after (before) v that can hold values, for the level
   // modes; others return v.
-  std::int64_t NextSet(const TRunInfo& ri, std::int64_t v);
-  std::int64_t PrevSet(const TRunInfo& ri, std::int64_t v);
+  std::int64_t NextSet(const TRunInfo& ri, std::int64_t v) const;
+  std::int64_t PrevSet(const TRunInfo& ri, std::int64_t v) const;
   // The first steps of every load: pending edits parsed, the random state saved, the
   // array emptied and its capacity raised to the rows (times the included columns).
   void StartLoad(bool includedColumns);
@@ -268,8 +282,9 @@ class TDataList {
   double RowStat(int k, int r) const;
   void InvalidateIndexes();
 
-  std::vector<TKeyIndex> LevelIndex_;  // per column
-  TKeyIndex RunIndex_;
+  // Caches built on first use by the loads (const: a load changes no data).
+  mutable std::vector<TKeyIndex> LevelIndex_;  // per column
+  mutable TKeyIndex RunIndex_;
   std::int64_t LastParsedRows_ = 0;
   bool reloading_ = false;  // ReloadAR: the random state of the last load is kept
   bool AllRowsModified_ = false;
