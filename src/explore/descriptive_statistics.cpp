@@ -60,15 +60,13 @@ TDescriptiveResult ComputeDescriptiveStatistics(TDataList& data, const std::vect
       return res;
     }
     TLoadRequest request = ColumnRequest(c);
-    request.PairCol1 = PairCol1;
-    request.PairCol2 = PairCol2;
     TLoad load = LoadSets(data, in, request);
     if (!load.TransformError.empty()) {
       // Reported once; the columns after it load untransformed too, all on one scale.
       res.TransformError = load.TransformError;
       in.Transform.no = TransformNone;
     }
-    if (selectedCases < 0) selectedCases = CasesPassing(data, in, PairCol1, PairCol2);
+    if (selectedCases < 0) selectedCases = CasesPassing(data, in);
     std::vector<double> values =
         load.Sets.empty() ? std::vector<double>() : std::move(load.Sets[0].Values);
     TColumnSummary s;

@@ -290,8 +290,6 @@ TAnovaSamples LoadAnovaGroups(TDataList& data, int measure, int groupColumn, std
   };
   ri.Afirst = int32(low);
   ri.Alast = int32(high);
-  request.PairCol1 = PairCol1;
-  request.PairCol2 = PairCol2;
   TLoad load = LoadSets(data, rules, request);
   s.TransformError = load.TransformError;
   double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
