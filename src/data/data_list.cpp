@@ -1062,6 +1062,46 @@ TCaseLoad LoadCases(const TDataList& list, const TDataRules& rules,
   return load;
 }
 
+TRowColumns LoadRowColumns(const TDataList& list, const TDataRules& rules,
+                           const std::vector<int>& columns,
+                           const std::function<bool(int row)>& keep) {
+  TRowColumns out;
+  constexpr double none = std::numeric_limits<double>::quiet_NaN();
+  const std::size_t rows = static_cast<std::size_t>(std::max(list.Ncount, 0)) + 1;
+  out.Values.assign(columns.size(), std::vector<double>(rows, none));
+  const TRowFilter ok(list, rules.ProcessIf, rules.Missing, 0, 0);
+  const bool all = ok.PassesAll() && !keep;
+  for (std::size_t k = 0; k < columns.size(); ++k) {
+    const int c = columns[k];
+    if (c < 1 || c > list.MaxCol()) continue;
+    const std::vector<double>& cells = list.CellArray[c];
+    std::vector<double>& v = out.Values[k];
+    const int last = std::min(list.Ncount, static_cast<int>(cells.size()) - 1);
+    for (int r = 1; r <= last; ++r) {
+      const double x = cells[r];
+      if (x == x && MissingKeeps(rules.Missing, x) && (all || (ok(r) && (!keep || keep(r)))))
+        v[r] = x;
+    }
+  }
+  if (rules.Transform.no == TransformNone) return out;
+  TTransformRec t = rules.Transform;
+  t.Error = false;
+  for (std::size_t r = 1; r < rows && !t.Error; ++r)
+    for (std::size_t k = 0; k < columns.size() && !t.Error; ++k) {
+      double& x = out.Values[k][r];
+      if (x == x && !TransformValue(t, x)) out.TransformError = TransformErrorText(t);
+    }
+  if (!out.TransformError.empty()) {
+    // Untransformed, all on one scale.
+    TDataRules raw = rules;
+    raw.Transform.no = TransformNone;
+    std::string error = std::move(out.TransformError);
+    out = LoadRowColumns(list, raw, columns, keep);
+    out.TransformError = std::move(error);
+  }
+  return out;
+}
+
 bool TransformNumber(const TDataRules& rules, double& x, std::string& error) {
   TTransformRec t = rules.Transform;
   if (TransformValue(t, x)) return true;

@@ -77,6 +77,18 @@ TCaseLoad LoadCases(const TDataList& list, const TDataRules& rules,
                     const std::vector<TCaseColumn>& columns, bool complete,
                     const std::function<bool(int row)>& keep = {});
 
+// Columns of every case indexed by row (Values[k][r], r = 1..Ncount; [0] unused): NaN
+// where the case fails Process If or `keep`, has no number or the missing-value rule drops
+// it, else the value transformed (row by row, left to right, as a random transformation
+// draws). One pass, for analyses that walk the cases in their own order.
+struct TRowColumns {
+  std::vector<std::vector<double>> Values;
+  std::string TransformError;  // set: every value untransformed
+};
+TRowColumns LoadRowColumns(const TDataList& list, const TDataRules& rules,
+                           const std::vector<int>& columns,
+                           const std::function<bool(int row)>& keep = {});
+
 // A number put through the rules' transformation (a location compared with transformed
 // values); false with `error` set when it fails.
 bool TransformNumber(const TDataRules& rules, double& x, std::string& error);
