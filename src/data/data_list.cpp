@@ -7,8 +7,8 @@
 #include <thread>
 #include <unordered_map>
 
-#include "data/data_state.h"
 #include "data/loads.h"
+#include "data/shared_records.h"
 
 namespace sorvel {
 
@@ -841,7 +841,7 @@ void TDataList::CalcRowStats() {
 bool TDataList::Transformed(double& x) {
   if (TransformRec.no == TransformNone) return true;
   if (TransformValue(TransformRec, x)) return true;
-  TransformErrorReport(TransformRec);
+  EditorTransformFailed(TransformErrorText(TransformRec));
   return false;
 }
 
@@ -849,7 +849,7 @@ bool TDataList::ApplyTransform(int mode) {
   if (mode == LoadRowMeans || mode == LoadRowMeansByLevel || mode == LoadRowMeansByRun) return true;
   if (TransformRec.no == TransformNone || A_ArrayCount == 0) return true;
   if (TransformArray(TransformRec, A_Array.data(), A_ArrayCount)) return true;
-  TransformErrorReport(TransformRec);
+  EditorTransformFailed(TransformErrorText(TransformRec));
   return false;
 }
 
@@ -1131,8 +1131,6 @@ std::int32_t CasesPassing(const TDataList& list, const TDataRules& rules, int pa
   for (int r = 1; r <= list.Ncount; ++r) n += ok(r) ? 1 : 0;
   return n;
 }
-
-TDataRules CurrentDataRules() { return {MissingRec, ProcessIfRec, TransformRec}; }
 
 TLoad LoadSets(const TDataList& list, const TDataRules& rules, const TLoadRequest& request) {
   TLoad load;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/cell_text.h"
+#include "data/rules.h"
 #include "data/text_grid.h"
 #include "numerics/common.h"
 
@@ -36,25 +37,6 @@ enum : std::uint8_t {
   LoadColumnByRun = 12,         // column ColIndex, rows of run v, for each included column
   LoadMeasureBySingleRun = 20,  // column measure, rows of run v, one reference column
 };
-
-// Relation codes of the missing-value rule (TMissingRec::Sign1/Sign2), Process If
-// (TProcessIfRec::Sign1/Sign2) and Find (TFindSpec::Relation1/Relation2). The fields stay
-// plain ints with these values: the dialogs and saved settings store them.
-enum : int {
-  RelNone = 0,          // no condition
-  RelAll = RelNone,     // Process If: every row
-  RelEqual = 1,         // "="
-  RelGreater = 2,       // ">"
-  RelGreaterEqual = 3,  // ">="
-  RelLess = 4,          // "<"
-  RelLessEqual = 5,     // "<="
-  RelNotEqual = 6,      // "<>" (Process If only)
-  RelIn = 7,            // "in" the list (Process If only)
-  RelNotIn = 8,         // "Not in" the list (Process If only)
-};
-
-// How Process If joins its two conditions (TProcessIfRec::AndOr).
-enum : int { ProcessIfAnd = 0, ProcessIfOr = 1 };
 
 // Row statistics columns, counted after MaxCol (RowStatsColumn, SubgroupStatsToA_Array).
 enum : int { RowStatMean = 1, RowStatStdDev = 2, RowStatCount = 3 };

@@ -11,19 +11,9 @@
 #include <vector>
 
 #include "data/data_list.h"
-#include "data/data_rules.h"
+#include "data/rules.h"
 
 namespace sorvel {
-
-// The three rules as they stood when an analysis started. Windows fill it from the
-// editor's rules, the command line from its options.
-struct TDataRules {
-  TMissingRec Missing;
-  TProcessIfRec ProcessIf;
-  TTransformRec Transform;
-};
-// The editor's rules now (MissingRec, ProcessIfRec, TransformRec).
-TDataRules CurrentDataRules();
 
 struct TLoadRequest {
   // The load mode and its columns (ColRefRun, ColIndex / ColFirst..ColLast, measure,
