@@ -174,6 +174,30 @@ TEST_F(LoadsTest, EachRuleAloneAndTogetherAsTheArrayLoadsGiveThem) {
   EXPECT_TRUE(messages.empty());
 }
 
+// The case loads apply the same rules in the same order as the set loads.
+TEST_F(LoadsTest, CaseLoadsAgreeWithTheSetLoads) {
+  for (const TRuleCase& c : RuleCases) {
+    SCOPED_TRACE(c.Name);
+    SetRules(c);
+    const TDataRules rules = CurrentDataRules();
+    SetOtherRules();
+    const TCaseLoad cases = LoadCases(DataList(), rules, {{3}}, true);
+    EXPECT_EQ(cases.Values.at(0), c.Value);
+    std::vector<double> byRow;
+    for (double x : LoadRowColumns(DataList(), rules, {3}).Values.at(0))
+      if (!std::isnan(x)) byRow.push_back(x);
+    EXPECT_EQ(byRow, c.Value);
+  }
+  // A grouping column counts any number; `keep` picks the cases of line 2.
+  ResetDataRules();
+  ApplyMissingChoice({RelLessEqual, RelNone, "-99", "0"});
+  const TCaseLoad line2 = LoadCases(DataList(), CurrentDataRules(), {{1, false, false}, {3}}, false,
+                                    [](int row) { return DataList().Value(1, row) == 2; });
+  EXPECT_EQ(line2.Rows, (std::vector<std::int32_t>{2, 4}));
+  EXPECT_TRUE(std::isnan(line2.Values[1][0]));  // -99 is missing
+  EXPECT_EQ(line2.Values[1][1], 0);
+}
+
 TEST_F(LoadsTest, ATransformationErrorComesBackWithEverySetUntransformed) {
   TDataList& d = DataList();
   ResetDataRules();
