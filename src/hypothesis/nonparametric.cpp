@@ -75,6 +75,7 @@ TNPWork& NPWork() { return Work(); }
 void ResetNonparametricState() { Work() = TNPWork(); }
 
 void LoadTwoColumns(TDataList& data, int colA, int colB) {
+  Prepare(data);  // the row count as parsed
   Clear();
   Reserve(2 * std::int64_t(data.Ncount));
   auto& w = Work();
@@ -93,6 +94,7 @@ void LoadTwoColumns(TDataList& data, int colA, int colB) {
 
 void LoadTwoGroups(TDataList& data, int groupCol, std::int64_t code1, std::int64_t code2,
                    int measureCol) {
+  Prepare(data);  // the row count as parsed
   Clear();
   Reserve(data.Ncount);
   auto& w = Work();
@@ -111,6 +113,7 @@ void LoadTwoGroups(TDataList& data, int groupCol, std::int64_t code1, std::int64
 
 void LoadGroupRange(TDataList& data, int groupCol, std::int64_t low, std::int64_t high,
                     int measureCol) {
+  Prepare(data);  // the row count as parsed
   Clear();
   Reserve(data.Ncount);
   if (!IsColumn(data, groupCol) || !IsColumn(data, measureCol)) return;
@@ -123,6 +126,7 @@ void LoadGroupRange(TDataList& data, int groupCol, std::int64_t low, std::int64_
 }
 
 void LoadPairs(TDataList& data, int colA, int colB) {
+  Prepare(data);  // the row count as parsed
   Clear();
   Reserve(data.Ncount);
   if (!IsColumn(data, colA) || !IsColumn(data, colB)) return;
@@ -224,6 +228,7 @@ TSignedRankResult WilcoxonSignedRank(TDataList& data, int colA, int colB, double
                                      int alt) {
   TSignedRankResult res;
   const bool paired = colB > 0;
+  Prepare(data);  // the row count as parsed
   Clear();
   Reserve(data.Ncount);
   if (IsColumn(data, colA) && (!paired || IsColumn(data, colB))) {
