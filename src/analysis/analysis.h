@@ -14,7 +14,7 @@
 
 #include <memory>
 
-#include "data/loads.h"
+#include "data/rules.h"
 #include "numerics/picture.h"
 #include "output/chart.h"
 #include "output/report.h"

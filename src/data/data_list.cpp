@@ -1109,8 +1109,6 @@ bool TransformNumber(const TDataRules& rules, double& x, std::string& error) {
   return false;
 }
 
-void EditorTransformOff() { TransformRec.no = TransformNone; }
-
 void EditorTransformFailed(const std::string& message) {
   EditorTransformOff();
   DataMessage(message);

@@ -86,7 +86,5 @@ bool TransformNumber(const TDataRules& rules, double& x, std::string& error);
 // What the editor does when a load under its own rules fails to transform: shows
 // `message` (DataMessage) and switches its transformation off, as the A_Array loads do.
 void EditorTransformFailed(const std::string& message);
-// The editor's transformation off (after a run under its rules reported an error).
-void EditorTransformOff();
 
 }  // namespace sorvel

@@ -23,6 +23,8 @@ std::optional<TRandomSnapshot>& LoadRandomState() {
 
 TDataRules CurrentDataRules() { return {MissingRec, ProcessIfRec, TransformRec}; }
 
+void EditorTransformOff() { TransformRec.no = TransformNone; }
+
 bool IsRandomTransform(int no) { return no >= TransformUniform && no <= TransformChiSquare; }
 
 std::string TransformFormulaText(const TTransformRec& t) {

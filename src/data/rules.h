@@ -92,6 +92,8 @@ struct TDataRules {
 };
 // The editor's rules now (MissingRec, ProcessIfRec, TransformRec).
 TDataRules CurrentDataRules();
+// The editor's transformation off (after a run under its rules reported an error).
+void EditorTransformOff();
 
 // True for the transforms that draw random numbers (they ignore X).
 bool IsRandomTransform(int no);
