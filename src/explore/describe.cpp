@@ -86,7 +86,8 @@ TDescribeResult Describe(TDataList& data, const std::vector<int>& columns, int b
         static_cast<std::int32_t>(std::max(std::floor(data.ColumnLow[byColumn]), -2147483647.0));
     ri.Alast =
         static_cast<std::int32_t>(std::min(std::ceil(data.ColumnHigh[byColumn]), 2147483646.0));
-    for (TLoadedSet& set : load(request).Sets)
+    TLoad loaded = load(request);
+    for (TLoadedSet& set : loaded.Sets)
       res.Sets.push_back(
           Named(DescribeLoaded(std::move(set.Values), code), data.ColumnName(c), set.Name));
   }

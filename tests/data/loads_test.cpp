@@ -184,7 +184,8 @@ TEST_F(LoadsTest, CaseLoadsAgreeWithTheSetLoads) {
     const TCaseLoad cases = LoadCases(DataList(), rules, {{3}}, true);
     EXPECT_EQ(cases.Values.at(0), c.Value);
     std::vector<double> byRow;
-    for (double x : LoadRowColumns(DataList(), rules, {3}).Values.at(0))
+    const TRowColumns rows = LoadRowColumns(DataList(), rules, {3});
+    for (double x : rows.Values.at(0))
       if (!std::isnan(x)) byRow.push_back(x);
     EXPECT_EQ(byRow, c.Value);
   }
