@@ -1030,21 +1030,45 @@ TCaseLoad LoadCases(const TDataList& list, const TDataRules& rules,
                     const std::vector<TCaseColumn>& columns, bool complete,
                     const std::function<bool(int row)>& keep) {
   TCaseLoad load;
-  load.Values.resize(columns.size());
+  const std::size_t nc = columns.size();
+  load.Values.resize(nc);
   const TRowFilter ok(list, rules.ProcessIf, rules.Missing, 0, 0);
+  const bool everyRow = ok.PassesAll();
   constexpr double none = std::numeric_limits<double>::quiet_NaN();
-  auto value = [&](const TCaseColumn& c, int r) {
-    if (c.Column < 1 || c.Column > list.MaxCol() || !list.HasValue(c.Column, r)) return none;
-    const double x = list.CellArray[c.Column][r];
-    return !c.MissingRule || MissingKeeps(rules.Missing, x) ? x : none;
+  // Each column's cells looked up once, not for every case.
+  struct TColumn {
+    const double* Cells = nullptr;
+    int Size = 0;
+    bool MissingRule = true;
   };
+  std::vector<TColumn> cols(nc);
+  for (std::size_t k = 0; k < nc; ++k) {
+    const int c = columns[k].Column;
+    cols[k].MissingRule = columns[k].MissingRule;
+    if (c >= 1 && c <= list.MaxCol() && c < static_cast<int>(list.CellArray.size())) {
+      cols[k].Cells = list.CellArray[c].data();
+      cols[k].Size = static_cast<int>(list.CellArray[c].size());
+    }
+  }
+  const std::size_t cases = static_cast<std::size_t>(std::max(list.Ncount, 0));
+  load.Rows.reserve(cases);
+  for (auto& v : load.Values) v.reserve(cases);
+  double row[8];
+  std::vector<double> wide(nc > 8 ? nc : 0);
+  double* got = nc > 8 ? wide.data() : row;
   for (int r = 1; r <= list.Ncount; ++r) {
-    if (!ok(r)) continue;
+    if (!everyRow && !ok(r)) continue;
     bool all = true;
-    for (const TCaseColumn& c : columns) all = all && !std::isnan(value(c, r));
+    for (std::size_t k = 0; k < nc; ++k) {
+      const TColumn& c = cols[k];
+      double v = r < c.Size ? c.Cells[r] : none;  // NaN: no number
+      if (v == v && c.MissingRule && !MissingKeeps(rules.Missing, v)) v = none;
+      got[k] = v;
+      all = all && v == v;
+    }
     if ((complete && !all) || (keep && !keep(r))) continue;
     load.Rows.push_back(r);
-    for (std::size_t k = 0; k < columns.size(); ++k) load.Values[k].push_back(value(columns[k], r));
+    for (std::size_t k = 0; k < nc; ++k) load.Values[k].push_back(got[k]);
   }
   if (rules.Transform.no == TransformNone) return load;
   TTransformRec t = rules.Transform;
@@ -1070,17 +1094,16 @@ TRowColumns LoadRowColumns(const TDataList& list, const TDataRules& rules,
   const std::size_t rows = static_cast<std::size_t>(std::max(list.Ncount, 0)) + 1;
   out.Values.assign(columns.size(), std::vector<double>(rows, none));
   const TRowFilter ok(list, rules.ProcessIf, rules.Missing, 0, 0);
-  const bool all = ok.PassesAll() && !keep;
-  for (std::size_t k = 0; k < columns.size(); ++k) {
-    const int c = columns[k];
-    if (c < 1 || c > list.MaxCol()) continue;
-    const std::vector<double>& cells = list.CellArray[c];
-    std::vector<double>& v = out.Values[k];
-    const int last = std::min(list.Ncount, static_cast<int>(cells.size()) - 1);
-    for (int r = 1; r <= last; ++r) {
-      const double x = cells[r];
-      if (x == x && MissingKeeps(rules.Missing, x) && (all || (ok(r) && (!keep || keep(r)))))
-        v[r] = x;
+  const bool everyRow = ok.PassesAll() && !keep;
+  std::vector<const std::vector<double>*> cells(columns.size(), nullptr);
+  for (std::size_t k = 0; k < columns.size(); ++k)
+    if (columns[k] >= 1 && columns[k] <= list.MaxCol()) cells[k] = &list.CellArray[columns[k]];
+  for (int r = 1; r <= list.Ncount; ++r) {
+    if (!everyRow && (!ok(r) || (keep && !keep(r)))) continue;
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+      if (!cells[k] || r >= static_cast<int>(cells[k]->size())) continue;
+      const double x = (*cells[k])[r];
+      if (x == x && MissingKeeps(rules.Missing, x)) out.Values[k][r] = x;
     }
   }
   if (rules.Transform.no == TransformNone) return out;
@@ -1138,12 +1161,26 @@ TLoad LoadSets(const TDataList& list, const TDataRules& rules, const TLoadReques
                                      request.PairCol1, request.PairCol2);
   const bool oneSet = mode == LoadAllColumns || mode == LoadRowMeans;
   const bool byColumn = mode == LoadColumnByLevel || mode == LoadColumnByRun;
+  // Each set is gathered in one buffer as large as a set can be and copied out at its size:
+  // no vector grows value by value.
+  std::int64_t most = std::max(list.Ncount, 0);
+  if (mode == LoadAllColumns || mode == LoadColumnsByLevel || mode == LoadColumnsByRun) {
+    std::int64_t included = 0;
+    for (int c = 1; c <= std::min(list.MaxCol(), MaxColumns); ++c) included += request.Columns[c];
+    most *= std::max<std::int64_t>(included, 1);
+  }
+  static thread_local std::vector<double> buffer;
+  if (static_cast<std::int64_t>(buffer.size()) < most)
+    buffer.resize(static_cast<std::size_t>(most));
   auto load1 = [&](std::int32_t v) {
     TLoadedSet set;
     set.v = v;
     set.ColIndex = ri.ColIndex;
-    list.VisitSet(v, ri, filter, [&](double x) { set.Values.push_back(x); });
-    if (set.Values.empty()) return;
+    double* out = buffer.data();
+    std::size_t n = 0;
+    list.VisitSet(v, ri, filter, [&](double x) { out[n++] = x; });
+    if (n == 0) return;
+    set.Values.assign(out, out + n);
     ri.v = set.v = oneSet ? ri.Alast : v;  // where GetAR leaves it
     list.SetCurrentTitles(ri);
     set.Name = ri.CurrentName;
