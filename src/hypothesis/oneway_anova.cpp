@@ -298,18 +298,17 @@ TAnovaSamples LoadAnovaGroups(TDataList& data, int measure, int groupColumn, std
     TAnovaSample g;
     g.Code = set.v;
     g.Name = std::move(set.Name);
-    const std::vector<double>& x = set.Values;
-    const std::size_t n = x.size();
     if (!centred) {
-      s.Centre = x[0];
+      s.Centre = set.Values[0];
       centred = true;
     }
-    g.Values.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-      g.Values[i] = x[i] - s.Centre;
-      lowest = std::min(lowest, x[i]);
-      highest = std::max(highest, x[i]);
+    // Centred where the load left them: no second copy of a million values.
+    for (double& x : set.Values) {
+      lowest = std::min(lowest, x);
+      highest = std::max(highest, x);
+      x -= s.Centre;
     }
+    g.Values = std::move(set.Values);
     s.Groups.push_back(std::move(g));
   }
   // Values that share more than about five leading digits lose the ones that vary in the
