@@ -394,6 +394,16 @@ TOutcome RunValidated(const TAnalysis& analysis, const TOptions& given, TDataLis
                       const TProgress& progress,
                       const std::function<void(const std::string&)>& warn, bool* usageFault,
                       const TCommandLineInputs& commandLine) {
+  TOutcome outcome = RunValidated(analysis, given, data, CurrentDataRules(), progress, warn,
+                                  usageFault, commandLine);
+  if (!outcome.TransformError.empty()) EditorTransformOff();
+  return outcome;
+}
+
+TOutcome RunValidated(const TAnalysis& analysis, const TOptions& given, TDataList* data,
+                      const TDataRules& rules, const TProgress& progress,
+                      const std::function<void(const std::string&)>& warn, bool* usageFault,
+                      const TCommandLineInputs& commandLine) {
   if (usageFault) *usageFault = false;
   // An analysis that also takes typed values runs without a data set.
   if (analysis.NeedsData && !analysis.DataOptional && !analysis.NoDataMessage.empty() &&
@@ -409,9 +419,11 @@ TOutcome RunValidated(const TAnalysis& analysis, const TOptions& given, TDataLis
                            progress,
                            warn,
                            commandLine.Files,
-                           commandLine.DataRules};
+                           commandLine.DataRules,
+                           rules};
   TOutcome outcome = analysis.Run(context);
   if (usageFault) *usageFault = outcome.UsageFault;
+  if (!outcome.TransformError.empty()) context.Warning(outcome.TransformError);
   return outcome;
 }
 

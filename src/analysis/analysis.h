@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include "data/rules.h"
 #include "numerics/picture.h"
 #include "output/chart.h"
 #include "output/report.h"
@@ -164,13 +165,14 @@ struct TAnalysisContext {
   TProgress Progress;  // may be empty
   // Warnings that do not stop the run (the GUI shows a box, the command line stderr).
   std::function<void(const std::string&)> Warn;
-
   // The files named on the command line (the data file first), for commands that read
   // or write more than the data set; empty in a window.
   std::vector<std::string> Files;
   // The data options given on the command line (--missing, --process-if, ...), already
   // applied to Data; nullptr in a window.
   const std::map<std::string, std::string>* DataRules = nullptr;
+  // The data rules as they stood when the run started; loads (LoadSets) apply these.
+  TDataRules Rules;
 
   bool KeepGoing(double fraction) const { return !Progress || Progress(fraction); }
   void Warning(const std::string& text) const {
@@ -200,6 +202,10 @@ struct TOutcome {
   // The data set to write; also with Refused when the command did part of its work (a
   // transformation that failed for some columns keeps the others).
   std::optional<TDataToSave> Save;
+  // A load could not transform (TransformErrorText): its values stand untransformed. The
+  // run shows it as a warning; under the editor's rules the editor's transformation goes
+  // off, as the text says.
+  std::string TransformError;
   static TOutcome Refuse(std::string message) {
     TOutcome o;
     o.Status = TStatus::Refused;
@@ -305,6 +311,12 @@ struct TCommandLineInputs {
 // kind of refusal it was.
 TOutcome RunValidated(const TAnalysis& analysis, const TOptions& given, TDataList* data,
                       const TProgress& progress,
+                      const std::function<void(const std::string&)>& warn,
+                      bool* usageFault = nullptr, const TCommandLineInputs& commandLine = {});
+// The same with the data rules the run loads under: a window passes the editor's, the
+// command line those of its options (the overload above takes the rules as they stand).
+TOutcome RunValidated(const TAnalysis& analysis, const TOptions& given, TDataList* data,
+                      const TDataRules& rules, const TProgress& progress,
                       const std::function<void(const std::string&)>& warn,
                       bool* usageFault = nullptr, const TCommandLineInputs& commandLine = {});
 

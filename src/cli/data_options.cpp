@@ -118,6 +118,7 @@ int TDataRuleSession::Apply(const TOptions& rules) {
   if (!SetTransform(TransformRec, no, get("transform-a"), get("transform-b"), get("transform-c"),
                     rules.count("normal-first") != 0, error))
     return usage("--transform " + name + ": " + error);
+  DataRuleChanged();
   if (rules.count("process-if")) {
     TProcessIfChoice choice;
     if (!ParseProcessIfText(get("process-if"), list, choice, error))

@@ -7,7 +7,8 @@
 #include <thread>
 #include <unordered_map>
 
-#include "data/data_state.h"
+#include "data/loads.h"
+#include "data/shared_records.h"
 
 namespace sorvel {
 
@@ -44,14 +45,27 @@ bool Relation(double x, int sign, double y) {
   }
 }
 
+// The missing-value rule keeps x (x is a number).
+bool MissingKeeps(const TMissingRec& m, double x) {
+  if (m.Active) {
+    if (m.Sign1 != RelNone && Relation(x, m.Sign1, m.X1)) return false;
+    if (m.Sign2 != RelNone && Relation(x, m.Sign2, m.X2)) return false;
+  }
+  return true;
+}
+
 // Process If and the incomplete-pairs filter for the rows of one load: the condition
 // columns and rule fields are looked up once, not for every row of a million-row load.
 class TRowFilter {
  public:
-  explicit TRowFilter(const TDataList& d) : d_(d) {
-    pairs_ = PairCol1 != 0 && PairCol2 != 0;
-    active_ = ProcessIfRec.Active;
-    const auto& p = ProcessIfRec;
+  // The editor's rules and pairs filter.
+  explicit TRowFilter(const TDataList& d)
+      : TRowFilter(d, ProcessIfRec, MissingRec, PairCol1, PairCol2) {}
+  TRowFilter(const TDataList& d, const TProcessIfRec& p, const TMissingRec& missing, int pair1,
+             int pair2)
+      : d_(d), missing_(missing), pair1_(pair1), pair2_(pair2) {
+    pairs_ = pair1 != 0 && pair2 != 0;
+    active_ = p.Active;
     c1_ = Condition(p.PiIndex1, p.Sign1, p.X1, p.LA1, p.LA1count);
     c2_ = Condition(p.PiIndex2, p.Sign2, p.X2, p.LA2, p.LA2count);
     or_ = p.AndOr != ProcessIfAnd;
@@ -62,7 +76,7 @@ class TRowFilter {
                        (or_ && (c1_.Sign == RelAll || c2_.Sign == RelAll)));
   }
   bool operator()(int row) const {
-    if (pairs_ && (!d_.DataValid(PairCol1, row) || !d_.DataValid(PairCol2, row))) return false;
+    if (pairs_ && (!Valid(pair1_, row) || !Valid(pair2_, row))) return false;
     if (!active_) return true;
     const bool a = c1_.Holds(row);
     if (or_ ? a : !a) return a;
@@ -107,7 +121,13 @@ class TRowFilter {
     return c;
   }
 
+  bool Valid(int c, int r) const {
+    return d_.HasValue(c, r) && MissingKeeps(missing_, d_.CellArray[c][r]);
+  }
+
   const TDataList& d_;
+  const TMissingRec& missing_;
+  int pair1_ = 0, pair2_ = 0;
   bool pairs_ = false, active_ = false, or_ = false;
   TCondition c1_, c2_;
 };
@@ -658,13 +678,7 @@ bool TDataList::DataValid(int c, int r) const {
   return HasValue(c, r) && RuleKeeps(CellArray[c][r]);
 }
 
-bool TDataList::RuleKeeps(double x) const {
-  if (MissingRec.Active) {
-    if (MissingRec.Sign1 != RelNone && Relation(x, MissingRec.Sign1, MissingRec.X1)) return false;
-    if (MissingRec.Sign2 != RelNone && Relation(x, MissingRec.Sign2, MissingRec.X2)) return false;
-  }
-  return true;
-}
+bool TDataList::RuleKeeps(double x) const { return MissingKeeps(MissingRec, x); }
 
 bool TDataList::ProcessOK(int row) const { return TRowFilter(*this)(row); }
 
@@ -699,7 +713,7 @@ void BuildIndex(std::vector<std::pair<std::int64_t, std::int32_t>>& pairs,
 }
 }  // namespace
 
-const TDataList::TKeyIndex& TDataList::LevelIndex(int c) {
+const TDataList::TKeyIndex& TDataList::LevelIndex(int c) const {
   if (static_cast<int>(LevelIndex_.size()) <= c) LevelIndex_.resize(c + 1);
   TKeyIndex& ix = LevelIndex_[c];
   if (ix.Valid) return ix;
@@ -715,7 +729,7 @@ const TDataList::TKeyIndex& TDataList::LevelIndex(int c) {
   return ix;
 }
 
-const TDataList::TKeyIndex& TDataList::RunIndex() {
+const TDataList::TKeyIndex& TDataList::RunIndex() const {
   TKeyIndex& ix = RunIndex_;
   if (ix.Valid) return ix;
   std::vector<std::pair<std::int64_t, std::int32_t>> pairs;
@@ -727,14 +741,15 @@ const TDataList::TKeyIndex& TDataList::RunIndex() {
   return ix;
 }
 
-std::pair<const std::int32_t*, const std::int32_t*> TDataList::LevelRows(int c, std::int64_t v) {
+std::pair<const std::int32_t*, const std::int32_t*> TDataList::LevelRows(int c,
+                                                                         std::int64_t v) const {
   const TKeyIndex& ix = LevelIndex(c);
   auto [b, e] = std::equal_range(ix.Keys.begin(), ix.Keys.end(), v);
   const std::int32_t* base = ix.Rows.data();
   return {base + (b - ix.Keys.begin()), base + (e - ix.Keys.begin())};
 }
 
-std::pair<const std::int32_t*, const std::int32_t*> TDataList::RunRows(int v) {
+std::pair<const std::int32_t*, const std::int32_t*> TDataList::RunRows(int v) const {
   if (v < 1 || v >= static_cast<int>(RunTable.size()) || RunTable[v].Code <= 0)
     return {nullptr, nullptr};
   const TKeyIndex& ix = RunIndex();
@@ -743,7 +758,7 @@ std::pair<const std::int32_t*, const std::int32_t*> TDataList::RunRows(int v) {
   return {base + (b - ix.Keys.begin()), base + (e - ix.Keys.begin())};
 }
 
-std::int64_t TDataList::NextSet(const TRunInfo& ri, std::int64_t v) {
+std::int64_t TDataList::NextSet(const TRunInfo& ri, std::int64_t v) const {
   if (!IsLevelMode(ri.ColRefRun)) return v;
   // Without a grouping column no level holds values.
   if (ri.index < 1 || ri.index > MaxCol())
@@ -753,7 +768,7 @@ std::int64_t TDataList::NextSet(const TRunInfo& ri, std::int64_t v) {
   return it == ix.Keys.end() ? std::max<std::int64_t>(v, std::int64_t(ri.Alast) + 1) : *it;
 }
 
-std::int64_t TDataList::PrevSet(const TRunInfo& ri, std::int64_t v) {
+std::int64_t TDataList::PrevSet(const TRunInfo& ri, std::int64_t v) const {
   if (!IsLevelMode(ri.ColRefRun)) return v;
   if (ri.index < 1 || ri.index > MaxCol())
     return std::min<std::int64_t>(v, std::int64_t(ri.Afirst) - 1);
@@ -822,7 +837,7 @@ void TDataList::CalcRowStats() {
 bool TDataList::Transformed(double& x) {
   if (TransformRec.no == TransformNone) return true;
   if (TransformValue(TransformRec, x)) return true;
-  TransformErrorReport(TransformRec);
+  EditorTransformFailed(TransformErrorText(TransformRec));
   return false;
 }
 
@@ -830,7 +845,7 @@ bool TDataList::ApplyTransform(int mode) {
   if (mode == LoadRowMeans || mode == LoadRowMeansByLevel || mode == LoadRowMeansByRun) return true;
   if (TransformRec.no == TransformNone || A_ArrayCount == 0) return true;
   if (TransformArray(TransformRec, A_Array.data(), A_ArrayCount)) return true;
-  TransformErrorReport(TransformRec);
+  EditorTransformFailed(TransformErrorText(TransformRec));
   return false;
 }
 
@@ -847,36 +862,55 @@ void TDataList::StartLoad(bool includedColumns) {
   MaxSizeA_Array(ClampInt32(need));
 }
 
-void TDataList::DataToA_Array(int v1, TRunInfo& ri) {
-  const int mode = ri.ColRefRun;
-  StartLoad(mode == LoadAllColumns || mode == LoadColumnsByLevel || mode == LoadColumnsByRun);
-  const int maxCol = std::min(MaxCol(), MaxColumns);
-  const TRowFilter ok(*this);
+struct TDataList::TLoadRules {
+  TLoadRules(const TDataList& d, const TProcessIfRec& p, const TMissingRec& m,
+             const TColArrayOfBoolean& include, int pair1, int pair2)
+      : Rows(d, p, m, pair1, pair2), Missing(m), Include(include) {}
+  TRowFilter Rows;
+  const TMissingRec& Missing;
+  const TColArrayOfBoolean& Include;
+};
 
+template <class Sink>
+void TDataList::VisitSet(int v1, const TRunInfo& ri, const TLoadRules& rules, Sink&& sink) const {
+  const int mode = ri.ColRefRun;
+  const int maxCol = std::min(MaxCol(), MaxColumns);
+  const TRowFilter& ok = rules.Rows;
+  const TMissingRec& missing = rules.Missing;
+  // Data cells mark "no number" by NaN; the row statistics columns by MissingValue.
+  auto cell = [&](double x) {
+    if (x == x && MissingKeeps(missing, x)) sink(x);
+  };
+  auto computed = [&](double x) {
+    if (x != MissingValue && x == x && MissingKeeps(missing, x)) sink(x);
+  };
   auto column = [&](int c, const std::int32_t* b, const std::int32_t* e) {
     if (c < 1 || c >= static_cast<int>(CellArray.size()) || CellArray[c].empty()) return;
     const auto& col = CellArray[c];
-    // Data cells mark "no number" by NaN; the row statistics columns by MissingValue.
-    const bool data = c <= MaxCol();
-    auto append = [&](double x) { data ? AppendCell(x) : AppendValue(x); };
-    if (b == nullptr && e == nullptr) {
-      const int last = std::min(Ncount, static_cast<int>(col.size()) - 1);
-      if (ok.PassesAll()) {
-        for (int r = 1; r <= last; ++r) append(col[r]);
+    auto rowsOf = [&](auto&& append) {
+      if (b == nullptr && e == nullptr) {
+        const int last = std::min(Ncount, static_cast<int>(col.size()) - 1);
+        if (ok.PassesAll()) {
+          for (int r = 1; r <= last; ++r) append(col[r]);
+        } else {
+          for (int r = 1; r <= last; ++r)
+            if (ok(r)) append(col[r]);
+        }
       } else {
-        for (int r = 1; r <= last; ++r)
-          if (ok(r)) append(col[r]);
+        for (auto p = b; p != e; ++p)
+          if (*p < static_cast<int>(col.size()) && ok(*p)) append(col[*p]);
       }
-    } else {
-      for (auto p = b; p != e; ++p)
-        if (*p < static_cast<int>(col.size()) && ok(*p)) append(col[*p]);
-    }
+    };
+    if (c <= MaxCol())
+      rowsOf(cell);
+    else
+      rowsOf(computed);
   };
   auto includedColumns = [&](const std::int32_t* b, const std::int32_t* e, int first, int last) {
     auto row = [&](int r) {
       if (!ok(r)) return;
       for (int c = std::max(first, 1); c <= std::min(last, maxCol); ++c)
-        if (IncludeCol[c]) AppendCell(CellArray[c][r]);
+        if (rules.Include[c]) cell(CellArray[c][r]);
     };
     if (b == nullptr && e == nullptr)
       for (int r = 1; r <= Ncount; ++r) row(r);
@@ -895,21 +929,18 @@ void TDataList::DataToA_Array(int v1, TRunInfo& ri) {
 
   switch (mode) {
     case LoadColumn:
-      DescCol = v1;
-      if (v1 < 1 || v1 > MaxColumns || !IncludeCol[v1]) return;
+      if (v1 < 1 || v1 > MaxColumns || !rules.Include[v1]) return;
       column(v1, nullptr, nullptr);
       break;
     case LoadMeasureByLevel: {
       auto [b, e] = levelRows();
       column(ri.measure, b, e);
-      DescCol = ri.measure;
       break;
     }
     case LoadMeasureByRun:
     case LoadMeasureBySingleRun: {
       auto [b, e] = runRows();
       column(ri.measure, b, e);
-      DescCol = ri.measure;
       break;
     }
     case LoadAllColumns:
@@ -917,55 +948,277 @@ void TDataList::DataToA_Array(int v1, TRunInfo& ri) {
         column(v1, nullptr, nullptr);
       else
         includedColumns(nullptr, nullptr, ri.Afirst, ri.Alast);
-      ri.v = ri.Alast;
-      DescCol = ri.Afirst;
       break;
     case LoadColumnsByLevel: {
       auto [b, e] = levelRows();
       includedColumns(b, e, 1, maxCol);
-      DescCol = FirstIncluded();
       break;
     }
     case LoadColumnsByRun: {
       auto [b, e] = runRows();
       includedColumns(b, e, 1, maxCol);
-      DescCol = FirstIncluded();
       break;
     }
-    case LoadRowMeans:
-      column(MaxCol() + RowStatMean, nullptr, nullptr);
-      ri.v = ri.Alast;
-      DescCol = FirstIncluded();
-      break;
+    case LoadRowMeans: column(MaxCol() + RowStatMean, nullptr, nullptr); break;
     case LoadRowMeansByLevel: {
       auto [b, e] = levelRows();
       column(MaxCol() + RowStatMean, b, e);
-      DescCol = FirstIncluded();
       break;
     }
     case LoadRowMeansByRun: {
       auto [b, e] = runRows();
       column(MaxCol() + RowStatMean, b, e);
-      DescCol = FirstIncluded();
       break;
     }
     case LoadColumnByLevel: {
       auto [b, e] = levelRows();
       column(ri.ColIndex, b, e);
-      DescCol = FirstIncluded();
       break;
     }
     case LoadColumnByRun: {
       auto [b, e] = runRows();
       column(ri.ColIndex, b, e);
-      DescCol = FirstIncluded();
       break;
     }
     default: return;
   }
+}
+
+void TDataList::FinishSet(int v1, TRunInfo& ri) {
+  switch (ri.ColRefRun) {
+    case LoadColumn: DescCol = v1; break;
+    case LoadMeasureByLevel:
+    case LoadMeasureByRun:
+    case LoadMeasureBySingleRun: DescCol = ri.measure; break;
+    case LoadAllColumns:
+      ri.v = ri.Alast;
+      DescCol = ri.Afirst;
+      break;
+    case LoadRowMeans:
+      ri.v = ri.Alast;
+      DescCol = FirstIncluded();
+      break;
+    case LoadColumnsByLevel:
+    case LoadColumnsByRun:
+    case LoadRowMeansByLevel:
+    case LoadRowMeansByRun:
+    case LoadColumnByLevel:
+    case LoadColumnByRun: DescCol = FirstIncluded(); break;
+    default: break;
+  }
+}
+
+void TDataList::DataToA_Array(int v1, TRunInfo& ri) {
+  const int mode = ri.ColRefRun;
+  StartLoad(mode == LoadAllColumns || mode == LoadColumnsByLevel || mode == LoadColumnsByRun);
+  const TLoadRules rules(*this, ProcessIfRec, MissingRec, IncludeCol, PairCol1, PairCol2);
+  double* a = A_Array.data();
+  std::int32_t n = 0;
+  VisitSet(v1, ri, rules, [&](double x) { a[++n] = x; });
+  A_ArrayCount = n;
+  FinishSet(v1, ri);
   // After a transform error the message says the transform is off: the set is loaded
   // again untransformed rather than left half on one scale, half on the other.
   if (!ApplyTransform(mode)) DataToA_Array(v1, ri);
+}
+
+TCaseLoad LoadCases(const TDataList& list, const TDataRules& rules,
+                    const std::vector<TCaseColumn>& columns, bool complete,
+                    const std::function<bool(int row)>& keep) {
+  TCaseLoad load;
+  const std::size_t nc = columns.size();
+  load.Values.resize(nc);
+  const TRowFilter ok(list, rules.ProcessIf, rules.Missing, 0, 0);
+  const bool everyRow = ok.PassesAll();
+  constexpr double none = std::numeric_limits<double>::quiet_NaN();
+  // Each column's cells looked up once, not for every case.
+  struct TColumn {
+    const double* Cells = nullptr;
+    int Size = 0;
+    bool MissingRule = true;
+  };
+  std::vector<TColumn> cols(nc);
+  for (std::size_t k = 0; k < nc; ++k) {
+    const int c = columns[k].Column;
+    cols[k].MissingRule = columns[k].MissingRule;
+    if (c >= 1 && c <= list.MaxCol() && c < static_cast<int>(list.CellArray.size())) {
+      cols[k].Cells = list.CellArray[c].data();
+      cols[k].Size = static_cast<int>(list.CellArray[c].size());
+    }
+  }
+  const std::size_t cases = static_cast<std::size_t>(std::max(list.Ncount, 0));
+  load.Rows.reserve(cases);
+  for (auto& v : load.Values) v.reserve(cases);
+  double row[8];
+  std::vector<double> wide(nc > 8 ? nc : 0);
+  double* got = nc > 8 ? wide.data() : row;
+  for (int r = 1; r <= list.Ncount; ++r) {
+    if (!everyRow && !ok(r)) continue;
+    bool all = true;
+    for (std::size_t k = 0; k < nc; ++k) {
+      const TColumn& c = cols[k];
+      double v = r < c.Size ? c.Cells[r] : none;  // NaN: no number
+      if (v == v && c.MissingRule && !MissingKeeps(rules.Missing, v)) v = none;
+      got[k] = v;
+      all = all && v == v;
+    }
+    if ((complete && !all) || (keep && !keep(r))) continue;
+    load.Rows.push_back(r);
+    for (std::size_t k = 0; k < nc; ++k) load.Values[k].push_back(got[k]);
+  }
+  if (rules.Transform.no == TransformNone) return load;
+  TTransformRec t = rules.Transform;
+  t.Error = false;
+  std::vector<std::vector<double>> kept = load.Values;
+  for (std::size_t i = 0; i < load.Rows.size() && !t.Error; ++i)
+    for (std::size_t k = 0; k < columns.size() && !t.Error; ++k) {
+      double& x = load.Values[k][i];
+      if (columns[k].Transform && !std::isnan(x)) TransformValue(t, x);
+    }
+  if (t.Error) {
+    load.TransformError = TransformErrorText(t);
+    load.Values = std::move(kept);
+  }
+  return load;
+}
+
+TRowColumns LoadRowColumns(const TDataList& list, const TDataRules& rules,
+                           const std::vector<int>& columns,
+                           const std::function<bool(int row)>& keep) {
+  TRowColumns out;
+  constexpr double none = std::numeric_limits<double>::quiet_NaN();
+  const std::size_t rows = static_cast<std::size_t>(std::max(list.Ncount, 0)) + 1;
+  out.Values.assign(columns.size(), std::vector<double>(rows, none));
+  const TRowFilter ok(list, rules.ProcessIf, rules.Missing, 0, 0);
+  const bool everyRow = ok.PassesAll() && !keep;
+  std::vector<const std::vector<double>*> cells(columns.size(), nullptr);
+  for (std::size_t k = 0; k < columns.size(); ++k)
+    if (columns[k] >= 1 && columns[k] <= list.MaxCol()) cells[k] = &list.CellArray[columns[k]];
+  for (int r = 1; r <= list.Ncount; ++r) {
+    if (!everyRow && (!ok(r) || (keep && !keep(r)))) continue;
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+      if (!cells[k] || r >= static_cast<int>(cells[k]->size())) continue;
+      const double x = (*cells[k])[r];
+      if (x == x && MissingKeeps(rules.Missing, x)) out.Values[k][r] = x;
+    }
+  }
+  if (rules.Transform.no == TransformNone) return out;
+  TTransformRec t = rules.Transform;
+  t.Error = false;
+  for (std::size_t r = 1; r < rows && !t.Error; ++r)
+    for (std::size_t k = 0; k < columns.size() && !t.Error; ++k) {
+      double& x = out.Values[k][r];
+      if (x == x && !TransformValue(t, x)) out.TransformError = TransformErrorText(t);
+    }
+  if (!out.TransformError.empty()) {
+    // Untransformed, all on one scale.
+    TDataRules raw = rules;
+    raw.Transform.no = TransformNone;
+    std::string error = std::move(out.TransformError);
+    out = LoadRowColumns(list, raw, columns, keep);
+    out.TransformError = std::move(error);
+  }
+  return out;
+}
+
+bool TransformNumber(const TDataRules& rules, double& x, std::string& error) {
+  TTransformRec t = rules.Transform;
+  if (TransformValue(t, x)) return true;
+  error = TransformErrorText(t);
+  return false;
+}
+
+void EditorTransformFailed(const std::string& message) {
+  EditorTransformOff();
+  DataMessage(message);
+}
+
+TLoadRequest ColumnRequest(int column) {
+  TLoadRequest request;
+  request.Run.ColRefRun = LoadColumn;
+  request.Run.Afirst = request.Run.Alast = column;
+  if (column >= 1 && column <= MaxColumns) request.Columns[column] = true;
+  return request;
+}
+
+std::int32_t CasesPassing(const TDataList& list, const TDataRules& rules, int pair1, int pair2) {
+  const TRowFilter ok(list, rules.ProcessIf, rules.Missing, pair1, pair2);
+  if (ok.PassesAll()) return list.Ncount;
+  std::int32_t n = 0;
+  for (int r = 1; r <= list.Ncount; ++r) n += ok(r) ? 1 : 0;
+  return n;
+}
+
+TLoad LoadSets(const TDataList& list, const TDataRules& rules, const TLoadRequest& request) {
+  TLoad load;
+  TRunInfo ri = request.Run;
+  const int mode = ri.ColRefRun;
+  const TDataList::TLoadRules filter(list, rules.ProcessIf, rules.Missing, request.Columns,
+                                     request.PairCol1, request.PairCol2);
+  const bool oneSet = mode == LoadAllColumns || mode == LoadRowMeans;
+  const bool byColumn = mode == LoadColumnByLevel || mode == LoadColumnByRun;
+  // Each set is gathered in one buffer as large as a set can be and copied out at its size:
+  // no vector grows value by value.
+  std::int64_t most = std::max(list.Ncount, 0);
+  if (mode == LoadAllColumns || mode == LoadColumnsByLevel || mode == LoadColumnsByRun) {
+    std::int64_t included = 0;
+    for (int c = 1; c <= std::min(list.MaxCol(), MaxColumns); ++c) included += request.Columns[c];
+    most *= std::max<std::int64_t>(included, 1);
+  }
+  static thread_local std::vector<double> buffer;
+  if (static_cast<std::int64_t>(buffer.size()) < most)
+    buffer.resize(static_cast<std::size_t>(most));
+  auto load1 = [&](std::int32_t v) {
+    TLoadedSet set;
+    set.v = v;
+    set.ColIndex = ri.ColIndex;
+    double* out = buffer.data();
+    std::size_t n = 0;
+    list.VisitSet(v, ri, filter, [&](double x) { out[n++] = x; });
+    if (n == 0) return;
+    set.Values.assign(out, out + n);
+    ri.v = set.v = oneSet ? ri.Alast : v;  // where GetAR leaves it
+    list.SetCurrentTitles(ri);
+    set.Name = ri.CurrentName;
+    set.Title = ri.CurrentTitle;
+    load.Sets.push_back(std::move(set));
+  };
+  // As GetAR walks them: the sets Afirst..Alast (the level modes skip absent levels), the
+  // one-set modes once, the column-by-group modes once for each included column.
+  for (int c = byColumn ? ri.ColFirst : 0; c <= (byColumn ? ri.ColLast : 0); ++c) {
+    if (byColumn) {
+      // GetAR starts at ColFirst and goes on to the included columns after it.
+      if (c < 1 || c > MaxColumns || (c != ri.ColFirst && !request.Columns[c])) continue;
+      ri.ColIndex = c;
+    }
+    if (oneSet) {
+      load1(ri.Afirst);
+      continue;
+    }
+    for (std::int64_t v = list.NextSet(ri, ri.Afirst); v <= ri.Alast; v = list.NextSet(ri, v + 1))
+      load1(static_cast<std::int32_t>(v));
+  }
+  // Row means are computed values: the transformation applies to the cells they come from.
+  if (rules.Transform.no == TransformNone || mode == LoadRowMeans || mode == LoadRowMeansByLevel ||
+      mode == LoadRowMeansByRun)
+    return load;
+  TTransformRec t = rules.Transform;
+  std::vector<std::vector<double>> kept;
+  kept.reserve(load.Sets.size());
+  for (TLoadedSet& set : load.Sets) {
+    kept.push_back(set.Values);
+    t.Error = false;
+    for (double& x : set.Values)
+      if (!TransformValue(t, x)) break;
+    if (t.Error) {
+      load.TransformError = TransformErrorText(t);
+      break;
+    }
+  }
+  if (!load.TransformError.empty())
+    for (std::size_t k = 0; k < load.Sets.size(); ++k)
+      if (k < kept.size()) load.Sets[k].Values = std::move(kept[k]);
+  return load;
 }
 
 void TDataList::LoadAllToA_Array(TRunInfo& ri) {
@@ -1296,7 +1549,7 @@ void TDataList::SetupVarList(TRunInfo& ri, std::vector<std::string>& varNameList
   SetupIndex(ri);
 }
 
-void TDataList::SetCurrentTitles(TRunInfo& ri) {
+void TDataList::SetCurrentTitles(TRunInfo& ri) const {
   const int mode = ri.ColRefRun;
   auto levelName = [&]() { return GetLevelName(ri.index, ri.v); };
   switch (mode) {

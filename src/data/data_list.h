@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/cell_text.h"
+#include "data/rules.h"
 #include "data/text_grid.h"
 #include "numerics/common.h"
 
@@ -37,25 +38,6 @@ enum : std::uint8_t {
   LoadMeasureBySingleRun = 20,  // column measure, rows of run v, one reference column
 };
 
-// Relation codes of the missing-value rule (TMissingRec::Sign1/Sign2), Process If
-// (TProcessIfRec::Sign1/Sign2) and Find (TFindSpec::Relation1/Relation2). The fields stay
-// plain ints with these values: the dialogs and saved settings store them.
-enum : int {
-  RelNone = 0,          // no condition
-  RelAll = RelNone,     // Process If: every row
-  RelEqual = 1,         // "="
-  RelGreater = 2,       // ">"
-  RelGreaterEqual = 3,  // ">="
-  RelLess = 4,          // "<"
-  RelLessEqual = 5,     // "<="
-  RelNotEqual = 6,      // "<>" (Process If only)
-  RelIn = 7,            // "in" the list (Process If only)
-  RelNotIn = 8,         // "Not in" the list (Process If only)
-};
-
-// How Process If joins its two conditions (TProcessIfRec::AndOr).
-enum : int { ProcessIfAnd = 0, ProcessIfOr = 1 };
-
 // Row statistics columns, counted after MaxCol (RowStatsColumn, SubgroupStatsToA_Array).
 enum : int { RowStatMean = 1, RowStatStdDev = 2, RowStatCount = 3 };
 
@@ -81,6 +63,10 @@ struct TRunInfo {
   void InitRunInfo() { *this = TRunInfo(); }
   void CopyFrom(const TRunInfo& ri) { *this = ri; }
 };
+
+struct TDataRules;  // data/loads.h
+struct TLoadRequest;
+struct TLoad;
 
 struct TRunEntry {
   std::int64_t Code = 0;
@@ -227,9 +213,19 @@ class TDataList {
   bool GetARsubgroupStats(int m, TRunInfo& ri);
   void SetupVarList(TRunInfo& ri, std::vector<std::string>& varNameList,
                     std::vector<std::string>& varIndexList);
-  void SetCurrentTitles(TRunInfo& ri);
+  void SetCurrentTitles(TRunInfo& ri) const;
 
  private:
+  friend TLoad LoadSets(const TDataList&, const TDataRules&, const TLoadRequest&);
+  // The row filter, the missing-value rule and the included columns of one load
+  // (data_list.cpp).
+  struct TLoadRules;
+  // Hands `sink` the values of set v1 of ri's mode that pass `rules`, untransformed, in
+  // load order.
+  template <class Sink>
+  void VisitSet(int v1, const TRunInfo& ri, const TLoadRules& rules, Sink&& sink) const;
+  // The load's side effects on the run and DescCol, as DataToA_Array leaves them.
+  void FinishSet(int v1, TRunInfo& ri);
   struct TKeyIndex {                 // rows sorted by a key (rounded level value or run code)
     std::vector<std::int64_t> Keys;  // ascending, one per row
     std::vector<std::int32_t> Rows;  // ascending within equal keys
@@ -242,15 +238,15 @@ class TDataList {
   void SetHighLow(double x, int c);
   void RecodeTextColumn(int c);
   bool IsLevelMode(int mode) const;
-  const TKeyIndex& LevelIndex(int c);
-  const TKeyIndex& RunIndex();
+  const TKeyIndex& LevelIndex(int c) const;
+  const TKeyIndex& RunIndex() const;
   // Rows of level v of column c / of run v (ascending); false when the set is absent.
-  std::pair<const std::int32_t*, const std::int32_t*> LevelRows(int c, std::int64_t v);
-  std::pair<const std::int32_t*, const std::int32_t*> RunRows(int v);
+  std::pair<const std::int32_t*, const std::int32_t*> LevelRows(int c, std::int64_t v) const;
+  std::pair<const std::int32_t*, const std::int32_t*> RunRows(int v) const;
   // Next / previous set index at or after (before) v that can hold values, for the level
   // modes; others return v.
-  std::int64_t NextSet(const TRunInfo& ri, std::int64_t v);
-  std::int64_t PrevSet(const TRunInfo& ri, std::int64_t v);
+  std::int64_t NextSet(const TRunInfo& ri, std::int64_t v) const;
+  std::int64_t PrevSet(const TRunInfo& ri, std::int64_t v) const;
   // The first steps of every load: pending edits parsed, the random state saved, the
   // array emptied and its capacity raised to the rows (times the included columns).
   void StartLoad(bool includedColumns);
@@ -267,8 +263,9 @@ class TDataList {
   double RowStat(int k, int r) const;
   void InvalidateIndexes();
 
-  std::vector<TKeyIndex> LevelIndex_;  // per column
-  TKeyIndex RunIndex_;
+  // Caches built on first use by the loads (const: a load changes no data).
+  mutable std::vector<TKeyIndex> LevelIndex_;  // per column
+  mutable TKeyIndex RunIndex_;
   std::int64_t LastParsedRows_ = 0;
   bool reloading_ = false;  // ReloadAR: the random state of the last load is kept
   bool AllRowsModified_ = false;

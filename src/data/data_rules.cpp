@@ -17,9 +17,6 @@
 
 namespace sorvel {
 
-TMissingRec MissingRec;
-TProcessIfRec ProcessIfRec;
-TTransformRec TransformRec;
 TBlankCommas BlankCommasAnswer = TBlankCommas::Unasked;
 
 namespace {
@@ -39,11 +36,6 @@ std::string Lower(std::string_view t) {
 TBlankCommaQuestion& BlankCommaAsker() {
   static TBlankCommaQuestion ask;
   return ask;
-}
-
-std::optional<TRandomSnapshot>& LoadRandomState() {
-  static std::optional<TRandomSnapshot> state;
-  return state;
 }
 
 // Relation symbols by code, RelNone .. RelNotIn ("=" stands for none, as the label shows).
@@ -111,32 +103,9 @@ int TransformByName(std::string_view name) {
   return -1;
 }
 
-bool IsRandomTransform(int no) { return no >= TransformUniform && no <= TransformChiSquare; }
-
 bool TransformUsesC(int no) {
   return no == TransformPower1 || no == TransformPower2 || no == TransformInv ||
          no == TransformChiSquare;
-}
-
-std::string TransformFormulaText(const TTransformRec& t) {
-  const std::string a = t.astr == "1" ? "" : t.astr;
-  const std::string b = t.B == 0 ? "" : (t.B > 0 ? " + " : " ") + t.Bstr;
-  const std::string ax = a + "X" + b;
-  switch (t.no) {
-    case TransformLinear: return ax;
-    case TransformPower1: return "(" + ax + ")^" + t.Cstr;
-    case TransformPower2: return "(" + ax + ")^(1/" + t.Cstr + ")";
-    case TransformInv: return t.Bstr + "/(" + a + "X)^" + t.Cstr;
-    case TransformLog: return "LN(" + ax + ")";
-    case TransformExp: return "EXP(" + ax + ")";
-    case TransformArcsin: return "ARCSIN(" + ax + ")";
-    case TransformSin: return "SIN(" + ax + ")";
-    case TransformUniform: return "Uniform(" + t.astr + "," + t.Bstr + ")";
-    case TransformNormal: return "Normal(" + t.astr + "," + t.Bstr + ")";
-    case TransformExponential: return "Exponential(" + t.astr + "," + t.Bstr + ")";
-    case TransformChiSquare: return "Chi-Square(" + t.astr + "," + t.Bstr + "," + t.Cstr + ")";
-    default: return "None";
-  }
 }
 
 bool TransformConstantsOk(int no, std::string_view a, std::string_view b, std::string_view c) {
@@ -171,96 +140,10 @@ bool SetTransform(TTransformRec& t, int no, std::string_view a, std::string_view
   return true;
 }
 
-bool TransformValue(TTransformRec& t, double& x) {
-  if (t.no == TransformNone) return true;
-  double v = t.NORMFirst ? NormalRandom(10, 1) : x;
-  const double ax = t.a * v + t.B;
-  const char* reason = nullptr;
-  double y = v;
-  switch (t.no) {
-    case TransformLinear: y = ax; break;
-    case TransformPower1:
-      if (ax < 0)
-        reason = "X < 0";
-      else
-        y = RealPower(ax, t.c);
-      break;
-    case TransformPower2:
-      if (ax < 0)
-        reason = "X < 0";
-      else
-        y = RealPower(ax, 1 / t.c);
-      break;
-    case TransformInv:
-      // B/(AX)^C needs AX > 0 (the reason keeps the dialog's wording).
-      if (t.a * v <= 0)
-        reason = "X <= 0";
-      else
-        y = t.B / RealPower(t.a * v, t.c);
-      break;
-    case TransformLog:
-      if (ax <= 0)
-        reason = "X <= 0";
-      else
-        y = std::log(ax);
-      break;
-    case TransformExp: y = std::exp(ax); break;
-    case TransformArcsin:
-      if (!(ax > -1 && ax < 1))
-        reason = "ABS(X) >= 1";
-      else
-        y = std::atan(ax / std::sqrt(1 - ax * ax));
-      break;
-    case TransformSin: y = std::sin(ax); break;
-    case TransformUniform: y = std::min(t.a, t.B) + UniformRandom() * std::fabs(t.a - t.B); break;
-    case TransformNormal: y = NormalRandom(t.a, t.B); break;
-    case TransformExponential:
-      if (t.B <= t.a)
-        reason = "B <= A";
-      else
-        y = t.a - (t.B - t.a) * std::log(UniformRandom());
-      break;
-    case TransformChiSquare: y = ChiSqQuantile(UniformRandom(), t.a, 1) * t.B + t.c; break;
-    default: return true;
-  }
-  // No result may leave the finite numbers: an infinity or NaN would pass as a value.
-  if (!reason && !std::isfinite(y)) reason = "Result out of range";
-  if (reason) {
-    t.Error = true;
-    t.ErrorString = std::string("Error: ") + reason;
-    return false;
-  }
-  x = y;
-  return true;
-}
-
-bool TransformArray(TTransformRec& t, double* a, std::int32_t count) {
-  t.Error = false;
-  for (std::int32_t i = 1; i <= count; ++i)
-    if (!TransformValue(t, a[i])) return false;
-  return true;
-}
-
-std::string TransformErrorText(const TTransformRec& t) {
-  return "Transform Error - Turning Off Transform!\nTransform: " + TransformFormulaText(t) + "\n" +
-         t.ErrorString;
-}
-
 void TransformErrorReport(TTransformRec& t) {
   const std::string text = TransformErrorText(t);
   t.no = TransformNone;
   DataMessage(text);
-}
-
-void SaveLoadRandomState() {
-  if (IsRandomTransform(TransformRec.no) || TransformRec.NORMFirst)
-    LoadRandomState() = SaveRandomState();
-  else
-    LoadRandomState().reset();
-}
-
-void RestoreLoadRandomState() {
-  if (LoadRandomState()) RestoreRandomState(*LoadRandomState());
 }
 
 // ---------------------------------------------------------------- number list
@@ -321,6 +204,7 @@ void ApplyMissingChoice(const TMissingChoice& choice) {
   TMissingRec m;
   m.Sign1 = std::clamp(choice.Sign1, int(RelNone), int(RelLessEqual));
   m.Sign2 = std::clamp(choice.Sign2, int(RelNone), int(RelLessEqual));
+  DataRuleChanged();
   if (m.Sign1 == RelNone && m.Sign2 == RelNone) {
     MissingRec = m;
     return;
@@ -335,7 +219,10 @@ void ApplyMissingChoice(const TMissingChoice& choice) {
   MissingRec = m;
 }
 
-void ResetProcessIf() { ProcessIfRec = TProcessIfRec(); }
+void ResetProcessIf() {
+  ProcessIfRec = TProcessIfRec();
+  DataRuleChanged();
+}
 
 void ApplyProcessIfChoice(const TProcessIfChoice& choice, const TDataList& list) {
   TProcessIfRec p;
@@ -343,6 +230,7 @@ void ApplyProcessIfChoice(const TProcessIfChoice& choice, const TDataList& list)
     return sign > RelAll && sign <= RelNotIn && col >= 1 && col <= list.MaxCol();
   };
   const bool use1 = inUse(choice.Column1, choice.Sign1), use2 = inUse(choice.Column2, choice.Sign2);
+  DataRuleChanged();
   if (!use1 && !use2) {
     ProcessIfRec = p;
     return;
@@ -889,7 +777,7 @@ void ResetDataRules() {
   ProcessIfRec = TProcessIfRec();
   TransformRec = TTransformRec();
   BlankCommasAnswer = TBlankCommas::Unasked;
-  LoadRandomState().reset();
+  ClearLoadRandomState();
 }
 
 }  // namespace sorvel

@@ -11,62 +11,9 @@
 #include <vector>
 
 #include "data/data_list.h"
+#include "data/rules.h"
 
 namespace sorvel {
-
-// ---------------------------------------------------------------- records
-
-struct TMissingRec {
-  bool Active = false;
-  int Sign1 = RelNone, Sign2 = RelNone;  // RelNone or RelEqual .. RelLessEqual
-  double X1 = 0, X2 = 0;
-  std::string Xstr1, Xstr2;  // the values as typed (the texts show these)
-  std::string Signtext1 = "=", Signtext2 = "=";
-};
-
-struct TProcessIfRec {
-  bool Active = false;
-  int PiIndex1 = 0, PiIndex2 = 0;      // condition columns
-  int Sign1 = RelAll, Sign2 = RelAll;  // RelAll .. RelNotIn
-  double X1 = 0, X2 = 0;
-  std::vector<double> LA1, LA2;  // the "in" lists (1-based: element 0 unused)
-  int LA1count = 0, LA2count = 0;
-  int AndOr = ProcessIfAnd;  // ProcessIfAnd or ProcessIfOr
-  std::string Xstr1, Xstr2;  // the condition columns' names; empty: read the column's
-  std::string XV1, XV2;      // the values as shown ("5", "[1,3]"); empty: from X or LA
-  std::string Signtext1, Signtext2;
-  std::vector<std::string> SLA1, SLA2;  // the list items as text (1-based)
-};
-
-// Transform numbers (TTransformRec::no), in the dialog's order.
-enum : int {
-  TransformNone = 0,
-  TransformLinear = 1,
-  TransformPower1 = 2,
-  TransformPower2 = 3,
-  TransformInv = 4,
-  TransformLog = 5,
-  TransformExp = 6,
-  TransformArcsin = 7,
-  TransformSin = 8,
-  TransformUniform = 9,
-  TransformNormal = 10,
-  TransformExponential = 11,
-  TransformChiSquare = 12,
-};
-
-struct TTransformRec {
-  int no = TransformNone;
-  double a = 1, B = 0, c = 1;
-  std::string astr = "1", Bstr = "0", Cstr = "1";  // as typed (the formula text shows these)
-  bool Error = false;                              // the last application failed
-  std::string ErrorString;                         // "Error: " + reason
-  bool NORMFirst = false;  // each value replaced by a Normal(10, 1) draw before transforming
-};
-
-extern TMissingRec MissingRec;
-extern TProcessIfRec ProcessIfRec;
-extern TTransformRec TransformRec;
 
 // ---------------------------------------------------------------- numbers as typed
 
@@ -81,12 +28,8 @@ std::string TransformCaption(int no);
 // The command-line name of transform no ("log"), and back (-1 for an unknown name).
 std::string TransformName(int no);
 int TransformByName(std::string_view name);
-// True for the transforms that draw random numbers (they ignore X).
-bool IsRandomTransform(int no);
 // Box C is shown for these.
 bool TransformUsesC(int no);
-// The formula text: "None", "2X -3", "LN(X)", "Uniform(0,1)".
-std::string TransformFormulaText(const TTransformRec& t = TransformRec);
 // The dialog's "&OK" may be pressed: the boxes a transform uses are filled, and POWER2's
 // C is not 0 (1/C would be no exponent).
 bool TransformConstantsOk(int no, std::string_view a, std::string_view b, std::string_view c);
@@ -96,18 +39,9 @@ bool TransformConstantsOk(int no, std::string_view a, std::string_view b, std::s
 bool SetTransform(TTransformRec& t, int no, std::string_view a, std::string_view b,
                   std::string_view c, bool normFirst, std::string& error);
 
-// Applies the transformation to x. On an error x is unchanged, Error is set and
-// ErrorString is "Error: " + the reason; returns false.
-bool TransformValue(TTransformRec& t, double& x);
-// Clears Error and transforms a[1..count] in order, stopping at the first error.
-bool TransformArray(TTransformRec& t, double* a, std::int32_t count);
-// The transform error message, shown through DataMessage; switches the transform off.
-std::string TransformErrorText(const TTransformRec& t);
+// The transform error message (TransformErrorText) shown through DataMessage; switches the
+// transform off.
 void TransformErrorReport(TTransformRec& t = TransformRec);
-
-// The random generator's state at the start of the last load, for ReloadAR.
-void SaveLoadRandomState();
-void RestoreLoadRandomState();
 
 // ---------------------------------------------------------------- number list
 
@@ -135,7 +69,8 @@ struct TMissingChoice {
   int Sign1 = RelNone, Sign2 = RelNone;
   std::string Value1 = "0", Value2 = "0";
 };
-// OK of the missing-value dialog: a value that does not parse drops its condition.
+// OK of the missing-value dialog: a value that does not parse drops its condition. Like
+// every rule setter below it counts as a data change (DataRuleChanged).
 void ApplyMissingChoice(const TMissingChoice& choice);
 
 // The Process If dialog's choice: columns (0 none), relations, value texts, And/Or.
@@ -147,7 +82,7 @@ struct TProcessIfChoice {
 };
 // OK of the Process If dialog (values that do not parse give 0; list items missing).
 void ApplyProcessIfChoice(const TProcessIfChoice& choice, const TDataList& list);
-// Both conditions "All", column 0, And; Process If off.
+// Both conditions "All", column 0, And; Process If off (a data change).
 void ResetProcessIf();
 
 // The condition texts: "X <= -99"; "Line in [1,3]", "Weight > 100".

@@ -59,6 +59,10 @@ void NewDataSet() {
   DataEditor.PendingDataChange = DataEditor.PendingColumnsChange = true;
 }
 
+TChangeStamp CurrentChangeStamp() { return {NewDataCount, DataChangeCount, ColumnsChangeCount}; }
+
+void DataRuleChanged() { ++DataChangeCount; }
+
 void DataEditorLostFocus() {
   TDataList& list = DataList();
   if (list.DataChanged) {

@@ -11,6 +11,7 @@
 
 #include "data/data_list.h"
 #include "data/data_rules.h"
+#include "data/shared_records.h"
 
 namespace sorvel {
 
@@ -20,22 +21,8 @@ TDataList& DataList();
 // NewDataCount. Views over the old grids must re-read the new ones.
 void ReplaceDataList(std::unique_ptr<TDataList> list);
 
-// The analysis array: elements 1..A_ArrayCount hold the values of the last load
-// (element 0 is not used). Shared by every analysis; each load overwrites it.
-extern std::vector<double> A_Array;
-extern std::int32_t A_ArrayCount;
-
-// Columns of the incomplete-pairs filter; 0 when it is off.
-extern std::int32_t PairCol1, PairCol2;
-
 // The rules a load applies, in this order: Process If, the missing-value rule, the
 // transformation (MissingRec, ProcessIfRec, TransformRec: data/data_rules.h).
-
-// Messages the data set shows (the transform error): the GUI shows a box, the command
-// line writes stderr, tests record them. Returns the previous handler.
-using TDataMessageHandler = std::function<void(const std::string& text)>;
-TDataMessageHandler SetDataMessageHandler(TDataMessageHandler handler);
-void DataMessage(const std::string& text);
 
 // What the data editor remembers about its file.
 struct TDataEditorState {
@@ -49,6 +36,16 @@ extern TDataEditorState DataEditor;
 
 // Change counters read by analysis windows to see whether their lists are out of date.
 extern std::int32_t NewDataCount, DataChangeCount, ColumnsChangeCount;
+// The three counters at one moment. Windows compare stamps field by field: a weighted sum
+// of the counters can take one change for none.
+struct TChangeStamp {
+  std::int32_t NewData = -1, DataChange = -1, ColumnsChange = -1;  // -1: never seen
+  bool operator==(const TChangeStamp&) const = default;
+};
+TChangeStamp CurrentChangeStamp();
+// A data rule (missing values, Process If, transformation) was set, whatever its new
+// value ("All" and "Off" too): every analysis reads its cases again.
+void DataRuleChanged();
 
 // Starts an empty data set (the editor's New, after its save question): replaces the data
 // set, resets Process If to "All" and switches the transformation off (the missing-value

@@ -171,8 +171,7 @@ void TProcessIfForm::ResetClick() {
 }
 
 void TProcessIfForm::OKClick() {
-  ApplyProcessIfChoice(Choice(), DataList());
-  if (ProcessIfRec.Active) ++DataChangeCount;  // analyses read the cases again
+  ApplyProcessIfChoice(Choice(), DataList());  // a data change, back to "All" too
   accept();
 }
 

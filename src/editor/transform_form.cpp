@@ -200,6 +200,7 @@ bool TTransformForm::ReadConstants() {
 
 void TTransformForm::OKClick() {
   if (!Button_OK->isEnabled() || !ReadConstants()) return;
+  DataRuleChanged();  // analyses read their cases again, switched off too
   accept();
 }
 

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string_view>
 
 #include "data/data_state.h"
 #include "data/grid_edit.h"
-#include "explore/include_guard.h"
+#include "data/loads.h"
 #include "numerics/common.h"
 #include "numerics/distributions.h"
 #include "numerics/format.h"
@@ -68,10 +69,12 @@ struct TGroup {
 };
 
 // The groups of the dependent variable: one without independent variables, else the runs
-// of the independent variables' combinations. Loads go through GetAR, so Process If, the
-// missing-value rule and the transformation apply.
-std::vector<TGroup> LoadGroups(TDataList& d, const TSampleInputs& in) {
-  TRunInfo ri;
+// of the independent variables' combinations, loaded under `rules` (Process If, the
+// missing-value rule and the transformation). After a transformation error, shown once,
+// the editor's transformation and `rules`' are off and every value is untransformed.
+std::vector<TGroup> LoadGroups(TDataList& d, const TSampleInputs& in, TDataRules& rules) {
+  TLoadRequest request;
+  TRunInfo& ri = request.Run;
   ri.measure = in.Dependent;
   if (in.Independent.empty()) {
     ri.ColRefRun = LoadColumn;
@@ -83,16 +86,21 @@ std::vector<TGroup> LoadGroups(TDataList& d, const TSampleInputs& in) {
     if (in.Independent.size() == 1) ri.GroupName = d.ColumnTitleOrName(in.Independent[0]);
     d.SetRunData(ri);
   }
+  if (in.Dependent >= 1 && in.Dependent <= MaxColumns) request.Columns[in.Dependent] = true;
+  TLoad load = LoadSets(d, rules, request);
+  if (!load.TransformError.empty()) {
+    EditorTransformFailed(load.TransformError);
+    rules.Transform.no = TransformNone;
+  }
   std::vector<TGroup> groups;
-  d.SetupIndex(ri);
-  while (d.GetAR(ri)) {
+  for (TLoadedSet& set : load.Sets) {
     TGroup g;
-    g.Name = ri.CurrentName;
-    g.Values.assign(A_Array.begin() + 1, A_Array.begin() + 1 + A_ArrayCount);
+    g.Name = std::move(set.Name);
+    g.Values = std::move(set.Values);
     if (ri.ColRefRun == LoadColumn) {
       for (int r = 1; r <= d.Ncount; ++r) g.Rows.push_back(r);
     } else {
-      const std::int64_t code = d.RunTable[ri.v].Code;
+      const std::int64_t code = d.RunTable[set.v].Code;
       for (int r = 1; r <= d.Ncount && r < static_cast<int>(d.RowRun.size()); ++r)
         if (d.RowRun[r] == code) g.Rows.push_back(r);
     }
@@ -101,20 +109,38 @@ std::vector<TGroup> LoadGroups(TDataList& d, const TSampleInputs& in) {
   return groups;
 }
 
-// The dependent value of row r as the loads see it: nothing when the row is filtered out
-// or the stored value is missing, else the value after the transformation.
-std::optional<double> CaseValue(TDataList& d, int column, int r) {
-  if (!d.ProcessOK(r) || !d.DataValid(column, r)) return std::nullopt;
-  double x = d.Value(column, r);
-  d.Transformed(x);  // on an error the transformation is switched off and x kept
-  return x;
+// The dependent value of every row as the loads see it (index: row): NaN when the row is
+// filtered out or the stored value is missing, else the value after the transformation.
+// Which rows pass Process If (index: row).
+struct TCaseValues {
+  std::vector<double> Value;
+  std::vector<bool> Passes;
+  std::optional<double> operator()(int r) const {
+    if (std::isnan(Value[static_cast<std::size_t>(r)])) return std::nullopt;
+    return Value[static_cast<std::size_t>(r)];
+  }
+};
+TCaseValues CaseValues(const TDataList& d, int column, TDataRules& rules) {
+  TCaseValues v;
+  v.Value.assign(static_cast<std::size_t>(d.Ncount) + 1, std::numeric_limits<double>::quiet_NaN());
+  v.Passes.assign(static_cast<std::size_t>(d.Ncount) + 1, false);
+  const TCaseLoad load = LoadCases(d, rules, {{column}}, false);
+  if (!load.TransformError.empty()) {
+    EditorTransformFailed(load.TransformError);
+    rules.Transform.no = TransformNone;
+  }
+  for (std::size_t i = 0; i < load.Rows.size(); ++i) {
+    v.Passes[static_cast<std::size_t>(load.Rows[i])] = true;
+    v.Value[static_cast<std::size_t>(load.Rows[i])] = load.Values[0][i];
+  }
+  return v;
 }
 
 // Rows of the group that pass Process If, in order (the group statistics' cases).
-std::vector<int> PassingRows(TDataList& d, const TGroup& g) {
+std::vector<int> PassingRows(const TCaseValues& cases, const TGroup& g) {
   std::vector<int> rows;
   for (int r : g.Rows)
-    if (d.ProcessOK(r)) rows.push_back(r);
+    if (cases.Passes[static_cast<std::size_t>(r)]) rows.push_back(r);
   return rows;
 }
 
@@ -159,10 +185,9 @@ TComputeResult ComputeSampleVariable(TDataList& d, const TSampleInputs& in,
     res.Message = MaxColumnsExceededText;
     return res;
   }
-  TIncludeColumnsGuard guard(d);
-  d.IncludeCol.fill(false);
-  d.IncludeCol[in.Dependent] = true;
-  const std::vector<TGroup> groups = LoadGroups(d, in);
+  TDataRules rules = CurrentDataRules();
+  const std::vector<TGroup> groups = LoadGroups(d, in, rules);
+  const TCaseValues cases = CaseValues(d, in.Dependent, rules);
   const int dep = in.Dependent;
   std::vector<std::string> texts(static_cast<std::size_t>(d.Ncount) + 1);
   const int stat = in.Statistic;
@@ -191,7 +216,7 @@ TComputeResult ComputeSampleVariable(TDataList& d, const TSampleInputs& in,
         std::optional<double> midpoint;
         if (stat == StatAbsDevMedianNoMidpoint) midpoint = v[(v.size() + 1) / 2 - 1];
         for (int r : g.Rows) {
-          const auto x = CaseValue(d, dep, r);
+          const auto x = cases(r);
           if (!x) continue;
           if (midpoint && *x == *midpoint) {
             midpoint.reset();
@@ -266,7 +291,7 @@ TComputeResult ComputeSampleVariable(TDataList& d, const TSampleInputs& in,
           }
           values.push_back(m == 0 ? 0 : std::log(*minimumRange * *minimumRange / m));
         }
-        const std::vector<int> rows = PassingRows(d, g);
+        const std::vector<int> rows = PassingRows(cases, g);
         for (std::size_t i = 0; i < values.size() && i < rows.size(); ++i)
           texts[rows[i]] = Text(values[i]);
       }
@@ -302,7 +327,7 @@ TComputeResult ComputeSampleVariable(TDataList& d, const TSampleInputs& in,
       for (std::size_t i = 0; i < used.size(); ++i) {
         offsets[i] -= shift;
         for (int r : used[i]->Rows) {
-          const auto x = CaseValue(d, dep, r);
+          const auto x = cases(r);
           if (x) texts[r] = Text(*x - means[i] + offsets[i]);
         }
       }
@@ -316,7 +341,7 @@ TComputeResult ComputeSampleVariable(TDataList& d, const TSampleInputs& in,
         SortDoubles(v);
         // Each case compared after the transformation, as the loaded values are.
         for (int r : g.Rows) {
-          const auto x = CaseValue(d, dep, r);
+          const auto x = cases(r);
           if (!x) continue;
           const auto [lo, hi] = std::equal_range(v.begin(), v.end(), *x);
           if (lo == hi) continue;
@@ -329,7 +354,7 @@ TComputeResult ComputeSampleVariable(TDataList& d, const TSampleInputs& in,
 
     default:  // group statistics, written into the group's first case
       for (const auto& g : groups) {
-        const std::vector<int> rows = PassingRows(d, g);
+        const std::vector<int> rows = PassingRows(cases, g);
         if (rows.empty() || g.Values.empty()) continue;
         std::vector<double> v = g.Values;
         TStatsEngine e(v);
@@ -385,12 +410,15 @@ TComputeResult ComputeAcrossRows(TDataList& d, const std::vector<int>& columns, 
     return res;
   }
   std::vector<std::string> texts(static_cast<std::size_t>(d.Ncount) + 1);
+  std::vector<TCaseColumn> stored;  // stored values, not transformed
+  for (int c : columns) stored.push_back({c, true, false});
+  const TCaseLoad load = LoadCases(d, CurrentDataRules(), stored, false);
   std::vector<double> v;
-  for (int r = 1; r <= d.Ncount; ++r) {
-    if (!d.ProcessOK(r)) continue;
+  for (std::size_t i = 0; i < load.Rows.size(); ++i) {
+    const int r = load.Rows[i];
     v.clear();
-    for (int c : columns)
-      if (d.DataValid(c, r)) v.push_back(d.Value(c, r));  // stored values, not transformed
+    for (const auto& values : load.Values)
+      if (!std::isnan(values[i])) v.push_back(values[i]);
     if (v.empty()) continue;
     TStatsEngine e(v);
     double x = 0;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "data/data_state.h"
-#include "explore/include_guard.h"
+#include "data/loads.h"
 #include "numerics/format.h"
 #include "numerics/intervals.h"
 
@@ -13,13 +13,12 @@ namespace sorvel {
 
 namespace {
 
-TDescribedSet DescribeLoaded(char code) {
+TDescribedSet DescribeLoaded(std::vector<double> values, char code) {
   TDescribedSet set;
-  std::vector<double> caseOrder(A_Array.begin() + 1, A_Array.begin() + 1 + A_ArrayCount);
+  std::vector<double> caseOrder = values;
   TStatsEngine mr(caseOrder);
   mr.MovingRangeSigma();
-  TStatsEngine e;
-  e.LoadA_Array();
+  TStatsEngine e(values);
   e.StatsByCode(code);
   e.InterpolatedMedian();
   e.FindResolution();
@@ -54,23 +53,32 @@ TDescribeResult Describe(TDataList& data, const std::vector<int>& columns, int b
                          char code) {
   TDescribeResult res;
   if (data.DataChanged) data.UpdateData();
-  TIncludeColumnsGuard guard(data);
+  TDataRules rules = CurrentDataRules();
+  // A transformation error is shown once; the sets after it load untransformed too.
+  auto load = [&](const TLoadRequest& request) {
+    TLoad loaded = LoadSets(data, rules, request);
+    if (!loaded.TransformError.empty()) {
+      EditorTransformFailed(loaded.TransformError);
+      rules.Transform.no = TransformNone;
+    }
+    return loaded;
+  };
   for (int c : columns) {
     if (data.StringVar[c]) {
       res.Error = "Column " + data.ColumnName(c) + " holds text, not numbers!";
       res.Sets.clear();
       return res;
     }
-    data.IncludeCol.fill(false);
-    data.IncludeCol[c] = true;
-    TRunInfo ri;
     if (byColumn == 0) {
-      ri.ColRefRun = LoadColumn;
-      data.DataToA_Array(c, ri);
-      res.Sets.push_back(Named(DescribeLoaded(code), data.ColumnName(c), ""));
+      TLoad loaded = load(ColumnRequest(c));
+      std::vector<double> values;
+      if (!loaded.Sets.empty()) values = std::move(loaded.Sets[0].Values);
+      res.Sets.push_back(Named(DescribeLoaded(std::move(values), code), data.ColumnName(c), ""));
       continue;
     }
     if (!data.Highlow[byColumn]) continue;  // no levels: no sets
+    TLoadRequest request;
+    TRunInfo& ri = request.Run;
     ri.ColRefRun = LoadMeasureByLevel;
     ri.measure = c;
     ri.index = byColumn;
@@ -78,9 +86,10 @@ TDescribeResult Describe(TDataList& data, const std::vector<int>& columns, int b
         static_cast<std::int32_t>(std::max(std::floor(data.ColumnLow[byColumn]), -2147483647.0));
     ri.Alast =
         static_cast<std::int32_t>(std::min(std::ceil(data.ColumnHigh[byColumn]), 2147483646.0));
-    data.SetupIndex(ri);
-    while (data.GetAR(ri))
-      res.Sets.push_back(Named(DescribeLoaded(code), data.ColumnName(c), ri.CurrentName));
+    TLoad loaded = load(request);
+    for (TLoadedSet& set : loaded.Sets)
+      res.Sets.push_back(
+          Named(DescribeLoaded(std::move(set.Values), code), data.ColumnName(c), set.Name));
   }
   return res;
 }

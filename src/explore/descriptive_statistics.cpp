@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "data/data_state.h"
-#include "explore/include_guard.h"
+#include "data/loads.h"
 #include "numerics/common.h"
 #include "output/report_table.h"
 #include "output/report_writer.h"
@@ -32,7 +32,8 @@ void Summarise(double* x, long long n, TColumnSummary& s) {
 }  // namespace
 
 TDescriptiveResult ComputeDescriptiveStatistics(TDataList& data, const std::vector<int>& columns,
-                                                const TProgress& progress) {
+                                                const TProgress& progress,
+                                                const TDataRules& rules) {
   TDescriptiveResult res;
   std::vector<int> chosen = columns;
   if (chosen.empty()) {
@@ -44,8 +45,8 @@ TDescriptiveResult ComputeDescriptiveStatistics(TDataList& data, const std::vect
       return res;
     }
   }
-  // A column loads when it is included; the data set's flags are put back afterwards.
-  TIncludeColumnsGuard guard(data);
+  if (data.DataChanged) data.UpdateData();
+  TDataRules in = rules;
   long long selectedCases = -1;
   for (std::size_t i = 0; i < chosen.size(); ++i) {
     if (progress && !progress(static_cast<double>(i) / static_cast<double>(chosen.size()))) {
@@ -53,23 +54,25 @@ TDescriptiveResult ComputeDescriptiveStatistics(TDataList& data, const std::vect
       return res;
     }
     const int c = chosen[i];
-    TRunInfo ri;
-    ri.ColRefRun = LoadColumn;
-    data.IncludeCol[c] = true;
-    data.DataToA_Array(c, ri);  // parses pending edits first
     if (data.StringVar[c]) {
       res.Error = "Column " + data.ColumnName(c) + " holds text, not numbers!";
       res.Columns.clear();
       return res;
     }
-    if (selectedCases < 0) {
-      selectedCases = 0;
-      for (int r = 1; r <= data.Ncount; ++r) selectedCases += data.ProcessOK(r) ? 1 : 0;
+    TLoadRequest request = ColumnRequest(c);
+    TLoad load = LoadSets(data, in, request);
+    if (!load.TransformError.empty()) {
+      // Reported once; the columns after it load untransformed too, all on one scale.
+      res.TransformError = load.TransformError;
+      in.Transform.no = TransformNone;
     }
+    if (selectedCases < 0) selectedCases = CasesPassing(data, in);
+    std::vector<double> values =
+        load.Sets.empty() ? std::vector<double>() : std::move(load.Sets[0].Values);
     TColumnSummary s;
     s.Column = c;
     s.Name = data.ColumnName(c);
-    Summarise(A_Array.data() + 1, A_ArrayCount, s);
+    Summarise(values.data(), static_cast<long long>(values.size()), s);
     s.Missing = selectedCases - s.N;
     res.Columns.push_back(std::move(s));
   }
@@ -108,9 +111,10 @@ TAnalysis DescriptiveStatisticsAnalysis() {
       "columns by name or number, separated by commas (default: every numeric column)")};
   a.Run = [](const TAnalysisContext& context) {
     TDescriptiveResult res = ComputeDescriptiveStatistics(
-        *context.Data, context.Options.Columns("columns"), context.Progress);
+        *context.Data, context.Options.Columns("columns"), context.Progress, context.Rules);
     if (!res.Error.empty()) return TOutcome::Refuse(res.Error);
     TOutcome out;
+    out.TransformError = res.TransformError;
     if (res.Stopped) {
       out.Status = TOutcome::TStatus::Stopped;
       return out;

@@ -27,14 +27,16 @@ struct TColumnSummary {
 
 struct TDescriptiveResult {
   std::string Error;
-  bool Stopped = false;  // progress asked to stop
+  bool Stopped = false;        // progress asked to stop
+  std::string TransformError;  // the transformation failed: the values stand untransformed
   std::vector<TColumnSummary> Columns;
 };
 
 // Summaries of `columns` (1-based; empty: every numeric column). Text columns are refused.
 // Stops early (Stopped) when progress asks it to.
 TDescriptiveResult ComputeDescriptiveStatistics(TDataList& data, const std::vector<int>& columns,
-                                                const TProgress& progress = {});
+                                                const TProgress& progress = {},
+                                                const TDataRules& rules = CurrentDataRules());
 // Title and table into the current report.
 void WriteDescriptiveReport(const TDescriptiveResult& result, int decimals);
 

@@ -11,6 +11,7 @@
 #include "data/data_rules.h"
 #include "data/data_state.h"
 #include "data/grid_edit.h"
+#include "data/loads.h"
 #include "numerics/common.h"
 #include "numerics/discrete.h"
 #include "numerics/distributions.h"
@@ -100,15 +101,20 @@ class TValueIndex {
   std::vector<double> values_;
 };
 
-// Loads column v (Process If, the pairs filter when set, the missing-value rule and the
-// transformation applied) and numbers each value's category into ids.
-std::size_t LoadIds(TDataList& data, int v, TValueIndex& index, std::vector<int>& ids) {
-  TRunInfo ri;
-  ri.ColRefRun = LoadColumn;
-  data.DataToA_Array(v, ri);
-  const std::size_t n = static_cast<std::size_t>(std::max(0, A_ArrayCount));
+// Loads column v under `rules` (Process If, the pairs filter of pair1 and pair2 when set,
+// the missing-value rule and the transformation) and numbers each value's category into
+// ids. A transformation error comes back in `error`.
+std::size_t LoadIds(const TDataList& data, const TDataRules& rules, int v, int pair1, int pair2,
+                    TValueIndex& index, std::vector<int>& ids, std::string& error) {
+  TLoadRequest request = ColumnRequest(v);
+  request.PairCol1 = pair1;
+  request.PairCol2 = pair2;
+  const TLoad load = LoadSets(data, rules, request);
+  if (!load.TransformError.empty()) error = load.TransformError;
+  if (load.Sets.empty()) return 0;
+  const std::vector<double>& x = load.Sets[0].Values;
+  const std::size_t n = x.size();
   if (ids.size() < n) ids.resize(n);
-  const double* x = A_Array.data() + 1;
   for (std::size_t k = 0; k < n; ++k) ids[k] = index.Id(x[k]);
   return n;
 }
@@ -164,9 +170,9 @@ int TCrossTab::GenerateFreqArray(TDataList& data, int first, int second,
   }
   StatError = 0;
   if (first == 0 || second == 0) return StatError = 2;
-  data.IncludeCol.fill(false);
-  if (first <= MaxColumns) data.IncludeCol[first] = true;
-  if (second <= MaxColumns) data.IncludeCol[second] = true;
+  if (data.DataChanged) data.UpdateData();
+  TDataRules rules = CurrentDataRules();
+  std::string transformError;
 
   // Category numbers of each load, kept between runs: a million cases would otherwise
   // cost fresh pages every time.
@@ -176,23 +182,26 @@ int TCrossTab::GenerateFreqArray(TDataList& data, int first, int second,
   auto load = [&] {
     colIndex = TValueIndex();
     rowIndex = TValueIndex();
-    nA = LoadIds(data, first, colIndex, idA);
-    nB = LoadIds(data, second, rowIndex, idB);
+    nA = LoadIds(data, rules, first, 0, 0, colIndex, idA, transformError);
+    nB = LoadIds(data, rules, second, 0, 0, rowIndex, idB, transformError);
     pairs = nA;
     // Every case valid in both columns: the two loads are already the pairs.
     if (nA == nB && nA == static_cast<std::size_t>(std::max(0, data.Ncount))) return;
-    data.SetProcessPairs(first, second);
     const int known1 = colIndex.Count(), known2 = rowIndex.Count();
-    pairs = LoadIds(data, first, colIndex, idA);
-    const std::size_t pairs2 = LoadIds(data, second, rowIndex, idB);
-    data.SetProcessPairs(0, 0);
+    pairs = LoadIds(data, rules, first, first, second, colIndex, idA, transformError);
+    const std::size_t pairs2 =
+        LoadIds(data, rules, second, first, second, rowIndex, idB, transformError);
     // The paired loads deliver a subset of the single ones.
     if (pairs2 != pairs || colIndex.Count() != known1 || rowIndex.Count() != known2) pairs = 0;
   };
-  const bool transforming = TransformRec.no != TransformNone;
   load();
-  // A transformation error switches the transformation off part-way: read all again.
-  if (transforming && TransformRec.no == TransformNone) load();
+  // A transformation error, shown once, switches the transformation off: every column is
+  // read again untransformed.
+  if (!transformError.empty()) {
+    EditorTransformFailed(transformError);
+    rules.Transform.no = TransformNone;
+    load();
+  }
   if (nA == 0) return StatError = 1;
   if (nB == 0) return StatError = 2;
 

@@ -7,6 +7,7 @@
 #include "data/data_list.h"
 #include "data/data_rules.h"
 #include "data/data_state.h"
+#include "data/loads.h"
 #include "numerics/common.h"
 #include "numerics/discrete.h"
 #include "numerics/distributions.h"
@@ -54,29 +55,18 @@ void Add(double c0, double c1) {
   w.Rows[++w.N] = {c0, c1};
 }
 
-// The active transformation on one value. On an error the transformation is switched off
-// and the error shown; false tells the loader to start again, untransformed.
-bool NPTransformed(double& x) {
-  if (TransformRec.no == TransformNone) return true;
-  if (TransformValue(TransformRec, x)) return true;
-  TransformRec.no = TransformNone;
-  DataMessage(NPTransformErrorText);
-  return false;
-}
-
-// Runs a load; after a transform error (reported once) it runs again with the
-// transformation off, so the values before the failing one are not left transformed.
-template <class F>
-void LoadTransformed(TDataList& data, F&& fill) {
+// The cases under the editor's rules (Process If, the missing-value rule, then the
+// transformation). After a transform error, shown once, the editor's transformation is
+// off and the values stand untransformed, so no set mixes transformed and raw values.
+TCaseLoad Cases(TDataList& data, const std::vector<TCaseColumn>& columns, bool complete,
+                const std::function<bool(int row)>& keep = {}) {
   Prepare(data);
-  if (!fill()) fill();
+  TCaseLoad load = LoadCases(data, CurrentDataRules(), columns, complete, keep);
+  if (!load.TransformError.empty()) EditorTransformFailed(NPTransformErrorText);
+  return load;
 }
 
-// The measure of row r, transformed; false on a transform error.
-bool Measure(const TDataList& data, int col, int r, double& x) {
-  x = data.CellArray[col][r];
-  return NPTransformed(x);
-}
+bool Valid(double x) { return !std::isnan(x); }
 
 }  // namespace
 
@@ -85,79 +75,63 @@ TNPWork& NPWork() { return Work(); }
 void ResetNonparametricState() { Work() = TNPWork(); }
 
 void LoadTwoColumns(TDataList& data, int colA, int colB) {
-  LoadTransformed(data, [&] {
-    Clear();
-    Reserve(2 * std::int64_t(data.Ncount));
-    auto& w = Work();
-    const bool a = IsColumn(data, colA), b = IsColumn(data, colB);
-    for (int r = 1; r <= data.Ncount; ++r) {
-      if (!data.ProcessOK(r)) continue;
-      double x;
-      if (a && data.DataValid(colA, r)) {
-        if (!Measure(data, colA, r, x)) return false;
-        Add(1, x);
-        ++w.N1;
-      }
-      if (b && data.DataValid(colB, r)) {
-        if (!Measure(data, colB, r, x)) return false;
-        Add(2, x);
-        ++w.N2;
-      }
+  Prepare(data);  // the row count as parsed
+  Clear();
+  Reserve(2 * std::int64_t(data.Ncount));
+  auto& w = Work();
+  const TCaseLoad load = Cases(data, {{colA}, {colB}}, false);
+  for (std::size_t i = 0; i < load.Rows.size(); ++i) {
+    if (const double x = load.Values[0][i]; Valid(x)) {
+      Add(1, x);
+      ++w.N1;
     }
-    return true;
-  });
+    if (const double x = load.Values[1][i]; Valid(x)) {
+      Add(2, x);
+      ++w.N2;
+    }
+  }
 }
 
 void LoadTwoGroups(TDataList& data, int groupCol, std::int64_t code1, std::int64_t code2,
                    int measureCol) {
-  LoadTransformed(data, [&] {
-    Clear();
-    Reserve(data.Ncount);
-    auto& w = Work();
-    if (!IsColumn(data, groupCol) || !IsColumn(data, measureCol)) return true;
-    for (int r = 1; r <= data.Ncount; ++r) {
-      if (!data.HasValue(groupCol, r) || !data.DataValid(measureCol, r) || !data.ProcessOK(r))
-        continue;
-      const std::int64_t code = CodeOf(data.CellArray[groupCol][r]);
-      const int id = code == code1 ? 1 : code == code2 ? 2 : 0;
-      if (id == 0) continue;
-      double x;
-      if (!Measure(data, measureCol, r, x)) return false;
-      Add(id, x);
-      ++(id == 1 ? w.N1 : w.N2);
-    }
-    return true;
+  Prepare(data);  // the row count as parsed
+  Clear();
+  Reserve(data.Ncount);
+  auto& w = Work();
+  if (!IsColumn(data, groupCol) || !IsColumn(data, measureCol)) return;
+  // Only the two groups' cases are transformed (a value elsewhere cannot fail the load).
+  const TCaseLoad load = Cases(data, {{groupCol, false, false}, {measureCol}}, true, [&](int r) {
+    const std::int64_t code = CodeOf(data.CellArray[groupCol][r]);
+    return code == code1 || code == code2;
   });
+  for (std::size_t i = 0; i < load.Rows.size(); ++i) {
+    const int id = CodeOf(load.Values[0][i]) == code1 ? 1 : 2;
+    Add(id, load.Values[1][i]);
+    ++(id == 1 ? w.N1 : w.N2);
+  }
 }
 
 void LoadGroupRange(TDataList& data, int groupCol, std::int64_t low, std::int64_t high,
                     int measureCol) {
-  LoadTransformed(data, [&] {
-    Clear();
-    Reserve(data.Ncount);
-    if (!IsColumn(data, groupCol) || !IsColumn(data, measureCol)) return true;
-    for (int r = 1; r <= data.Ncount; ++r) {
-      if (!data.HasValue(groupCol, r) || !data.DataValid(measureCol, r) || !data.ProcessOK(r))
-        continue;
-      const std::int64_t code = CodeOf(data.CellArray[groupCol][r]);
-      if (code < low || code > high) continue;
-      double x;
-      if (!Measure(data, measureCol, r, x)) return false;
-      Add(static_cast<double>(code), x);
-    }
-    return true;
+  Prepare(data);  // the row count as parsed
+  Clear();
+  Reserve(data.Ncount);
+  if (!IsColumn(data, groupCol) || !IsColumn(data, measureCol)) return;
+  const TCaseLoad load = Cases(data, {{groupCol, false, false}, {measureCol}}, true, [&](int r) {
+    const std::int64_t code = CodeOf(data.CellArray[groupCol][r]);
+    return code >= low && code <= high;
   });
+  for (std::size_t i = 0; i < load.Rows.size(); ++i)
+    Add(static_cast<double>(CodeOf(load.Values[0][i])), load.Values[1][i]);
 }
 
 void LoadPairs(TDataList& data, int colA, int colB) {
-  Prepare(data);
+  Prepare(data);  // the row count as parsed
   Clear();
   Reserve(data.Ncount);
   if (!IsColumn(data, colA) || !IsColumn(data, colB)) return;
-  for (int r = 1; r <= data.Ncount; ++r) {
-    if (!data.DataValid(colA, r) || !data.DataValid(colB, r) || !data.ProcessOK(r)) continue;
-    Add(data.CellArray[colA][r], data.CellArray[colB][r]);
-  }
+  const TCaseLoad load = Cases(data, {{colA, true, false}, {colB, true, false}}, true);
+  for (std::size_t i = 0; i < load.Rows.size(); ++i) Add(load.Values[0][i], load.Values[1][i]);
 }
 
 namespace {
@@ -214,12 +188,10 @@ double RankColumn(int col) {
 
 TSignLocationResult SignTestLocation(TDataList& data, int col, double location, int alt,
                                      bool includeEqual) {
-  Prepare(data);
   TSignLocationResult res;
   if (IsColumn(data, col)) {
-    for (int r = 1; r <= data.Ncount; ++r) {
-      if (!data.DataValid(col, r) || !data.ProcessOK(r)) continue;
-      const double x = data.CellArray[col][r];
+    const TCaseLoad load = Cases(data, {{col, true, false}}, true);
+    for (const double x : load.Values[0]) {
       ++res.N;
       if (x > location)
         ++res.Above;
@@ -238,12 +210,11 @@ TSignLocationResult SignTestLocation(TDataList& data, int col, double location, 
 }
 
 TPairedSignResult PairedSignTest(TDataList& data, int colA, int colB, int alt) {
-  Prepare(data);
   TPairedSignResult res;
   if (IsColumn(data, colA) && IsColumn(data, colB)) {
-    for (int r = 1; r <= data.Ncount; ++r) {
-      if (!data.DataValid(colA, r) || !data.DataValid(colB, r) || !data.ProcessOK(r)) continue;
-      const double x = data.CellArray[colA][r], y = data.CellArray[colB][r];
+    const TCaseLoad load = Cases(data, {{colA, true, false}, {colB, true, false}}, true);
+    for (std::size_t i = 0; i < load.Rows.size(); ++i) {
+      const double x = load.Values[0][i], y = load.Values[1][i];
       ++res.N;
       if (x != y) ++res.Untied;
       if (x > y) ++res.Positive;
@@ -257,23 +228,37 @@ TSignedRankResult WilcoxonSignedRank(TDataList& data, int colA, int colB, double
                                      int alt) {
   TSignedRankResult res;
   const bool paired = colB > 0;
-  LoadTransformed(data, [&] {
-    Clear();
-    Reserve(data.Ncount);
-    res = TSignedRankResult();
-    if (!IsColumn(data, colA) || (paired && !IsColumn(data, colB))) return true;
-    for (int r = 1; r <= data.Ncount; ++r) {
-      if (!data.DataValid(colA, r) || (paired && !data.DataValid(colB, r)) || !data.ProcessOK(r))
-        continue;
-      double x = data.CellArray[colA][r], y = paired ? data.CellArray[colB][r] : location;
-      ++res.N;
-      if (x == y) continue;
-      if (!NPTransformed(x) || !NPTransformed(y)) return false;
-      Add(x > y ? 1 : 2, std::fabs(x - y));
-      ++(x > y ? res.Positive : res.Negative);
+  Prepare(data);  // the row count as parsed
+  Clear();
+  Reserve(data.Ncount);
+  if (IsColumn(data, colA) && (!paired || IsColumn(data, colB))) {
+    std::vector<TCaseColumn> columns{{colA, true, false}};
+    if (paired) columns.push_back({colB, true, false});
+    const TCaseLoad load = Cases(data, columns, true);
+    // Ties are judged on the stored values; the differences of the others are taken after
+    // the transformation, the location transformed like a value. A transform error leaves
+    // every difference untransformed.
+    const TDataRules rules = CurrentDataRules();
+    auto differences = [&](bool transform) {
+      Clear();
+      res = TSignedRankResult();
+      std::string error;
+      for (std::size_t i = 0; i < load.Rows.size(); ++i) {
+        double x = load.Values[0][i], y = paired ? load.Values[1][i] : location;
+        ++res.N;
+        if (x == y) continue;
+        if (transform && (!TransformNumber(rules, x, error) || !TransformNumber(rules, y, error)))
+          return false;
+        Add(x > y ? 1 : 2, std::fabs(x - y));
+        ++(x > y ? res.Positive : res.Negative);
+      }
+      return true;
+    };
+    if (!differences(rules.Transform.no != TransformNone)) {
+      EditorTransformFailed(NPTransformErrorText);
+      differences(false);
     }
-    return true;
-  });
+  }
   auto& w = Work();
   res.Untied = w.N;
   const double t = RankColumn(1);

@@ -10,6 +10,7 @@
 #include "data/data_rules.h"
 #include "data/data_state.h"
 #include "data/grid_edit.h"
+#include "data/loads.h"
 #include "hypothesis/mean_dispersion_tests.h"
 #include "hypothesis/nonparametric.h"
 #include "numerics/common.h"
@@ -120,15 +121,16 @@ std::int64_t NearestCode(double x) {
 // from the first one's. Doubles of values such as 1000000000000.4 keep only four of the
 // digits that vary; their texts keep all. False (nothing changed) when the rows do not
 // match the delivered groups or the first text is no plain decimal.
-bool CentreOnDecimalTexts(TDataList& data, int measure, int groupColumn, TAnovaSamples& s) {
+bool CentreOnDecimalTexts(TDataList& data, const TDataRules& rules, int measure, int groupColumn,
+                          TAnovaSamples& s) {
   std::unordered_map<std::int64_t, std::size_t> byCode;
   for (std::size_t g = 0; g < s.Groups.size(); ++g) byCode[s.Groups[g].Code] = g;
   std::vector<std::vector<std::int32_t>> rows(s.Groups.size());
-  for (int r = 1; r <= data.Ncount; ++r) {
-    if (!data.HasValue(groupColumn, r)) continue;
-    auto it = byCode.find(NearestCode(data.CellArray[groupColumn][r]));
-    if (it == byCode.end() || !data.DataValid(measure, r) || !data.ProcessOK(r)) continue;
-    rows[it->second].push_back(r);
+  const TCaseLoad cases =
+      LoadCases(data, rules, {{groupColumn, false, false}, {measure, true, false}}, true);
+  for (std::size_t i = 0; i < cases.Rows.size(); ++i) {
+    auto it = byCode.find(NearestCode(cases.Values[0][i]));
+    if (it != byCode.end()) rows[it->second].push_back(cases.Rows[i]);
   }
   for (std::size_t g = 0; g < rows.size(); ++g)
     if (rows[g].size() != s.Groups[g].Values.size()) return false;
@@ -264,12 +266,13 @@ std::string AnovaErrorLine(int error) {
 }
 
 TAnovaSamples LoadAnovaGroups(TDataList& data, int measure, int groupColumn, std::int64_t low,
-                              std::int64_t high) {
+                              std::int64_t high, const TDataRules& rules) {
   TAnovaSamples s;
   if (data.DataChanged) data.UpdateData();
   if (measure < 1 || measure > data.MaxCol() || groupColumn < 1 || groupColumn > data.MaxCol())
     return s;
-  TRunInfo ri;
+  TLoadRequest request;
+  TRunInfo& ri = request.Run;
   ri.ColRefRun = LoadMeasureByLevel;
   ri.measure = measure;
   ri.index = groupColumn;
@@ -278,34 +281,35 @@ TAnovaSamples LoadAnovaGroups(TDataList& data, int measure, int groupColumn, std
   };
   ri.Afirst = int32(low);
   ri.Alast = int32(high);
-  data.SetupIndex(ri);
+  TLoad load = LoadSets(data, rules, request);
+  s.TransformError = load.TransformError;
   double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
   bool centred = false;
-  while (data.GetAR(ri)) {
+  for (TLoadedSet& set : load.Sets) {
     TAnovaSample g;
-    g.Code = ri.v;
-    g.Name = ri.CurrentName;
-    const double* x = A_Array.data() + 1;
-    const std::size_t n = static_cast<std::size_t>(A_ArrayCount);
+    g.Code = set.v;
+    g.Name = std::move(set.Name);
     if (!centred) {
-      s.Centre = x[0];
+      s.Centre = set.Values[0];
       centred = true;
     }
-    g.Values.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-      g.Values[i] = x[i] - s.Centre;
-      lowest = std::min(lowest, x[i]);
-      highest = std::max(highest, x[i]);
+    // Centred where the load left them: no second copy of a million values.
+    for (double& x : set.Values) {
+      lowest = std::min(lowest, x);
+      highest = std::max(highest, x);
+      x -= s.Centre;
     }
+    g.Values = std::move(set.Values);
     s.Groups.push_back(std::move(g));
   }
   // Values that share more than about five leading digits lose the ones that vary in the
   // conversion to double; the cells' texts still hold them.
+  const bool transformed = rules.Transform.no != TransformNone && s.TransformError.empty();
   const double spread = highest - lowest;
-  if (!s.Groups.empty() && TransformRec.no == TransformNone && spread > 0 &&
+  if (!s.Groups.empty() && !transformed && spread > 0 &&
       std::max(std::fabs(lowest), std::fabs(highest)) >= 1e5 * spread) {
     TAnovaSamples exact = s;
-    if (CentreOnDecimalTexts(data, measure, groupColumn, exact)) s = std::move(exact);
+    if (CentreOnDecimalTexts(data, rules, measure, groupColumn, exact)) s = std::move(exact);
   }
   return s;
 }
@@ -469,14 +473,15 @@ TKruskalResult KruskalWallisGroups(TDataList& data, int groupColumn, std::int64_
   return res;
 }
 
-TOnewayResult ComputeOneway(TDataList& data, const TOnewayInputs& in) {
+TOnewayResult ComputeOneway(TDataList& data, const TOnewayInputs& in, const TDataRules& rules) {
   TOnewayResult res;
   StatError = 0;
   if (in.Type == TAnovaType::KruskalWallis) {
     res.Kruskal = KruskalWallisGroups(data, in.GroupColumn, in.Low, in.High, in.Measure);
     return res;
   }
-  TAnovaSamples samples = LoadAnovaGroups(data, in.Measure, in.GroupColumn, in.Low, in.High);
+  TAnovaSamples samples = LoadAnovaGroups(data, in.Measure, in.GroupColumn, in.Low, in.High, rules);
+  res.TransformError = samples.TransformError;
   res.Anova = ComputeAnova(samples);
   StatError = res.Anova.Error;
   if (res.Anova.Error != AnovaNoError) return res;
@@ -665,8 +670,9 @@ TAnalysis OnewayAnovaAnalysis() {
     if (o.Column("measure") == 0) return TOutcome::Refuse("Choose the measure column!");
     if (o.Column("groups") == 0) return TOutcome::Refuse("Choose the groups column!");
     const TOnewayInputs in = OnewayInputsFrom(*context.Data, o);
-    const TOnewayResult res = ComputeOneway(*context.Data, in);
+    const TOnewayResult res = ComputeOneway(*context.Data, in, context.Rules);
     TOutcome out;
+    out.TransformError = res.TransformError;
     {
       TReportScope scope(out.Report);
       WriteOnewayReport(in, res);

@@ -41,6 +41,7 @@ struct TAnovaSamples {
   double Centre = 0;
   bool ExactDecimal = false;  // centred on the cells' decimal texts, not their doubles
   std::vector<TAnovaSample> Groups;
+  std::string TransformError;  // the transformation failed: the values stand untransformed
 };
 
 struct TAnovaGroupStats {
@@ -105,6 +106,7 @@ struct TOnewayResult {
   bool PairwiseRun = false;
   std::vector<TPairwiseLine> Pairs;
   TKruskalResult Kruskal;
+  std::string TransformError;  // the transformation failed: the values stand untransformed
 };
 
 // The groups of codes low..high that hold a valid measure value (Process If, the
@@ -112,7 +114,7 @@ struct TOnewayResult {
 // share long leading digits and no transformation is active, the deviations are taken
 // from the cells' decimal texts exactly.
 TAnovaSamples LoadAnovaGroups(TDataList& data, int measure, int groupColumn, std::int64_t low,
-                              std::int64_t high);
+                              std::int64_t high, const TDataRules& rules = CurrentDataRules());
 // The analysis of variance of the groups; N and the grand mean from the groups themselves.
 TAnovaRec ComputeAnova(const TAnovaSamples& samples);
 // ADM(n-1), Levene and Bartlett-Box F (reorders the values).
@@ -125,7 +127,8 @@ std::vector<TPairwiseLine> PairwiseComparisons(const TAnovaRec& anova);
 TKruskalResult KruskalWallisGroups(TDataList& data, int groupColumn, std::int64_t low,
                                    std::int64_t high, int measure);
 
-TOnewayResult ComputeOneway(TDataList& data, const TOnewayInputs& in);
+TOnewayResult ComputeOneway(TDataList& data, const TOnewayInputs& in,
+                            const TDataRules& rules = CurrentDataRules());
 // Heading, table and the chosen parts, appended to the current report.
 void WriteOnewayReport(const TOnewayInputs& in, const TOnewayResult& res);
 

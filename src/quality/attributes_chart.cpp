@@ -5,6 +5,7 @@
 #include <map>
 
 #include "data/grid_edit.h"
+#include "data/loads.h"
 #include "numerics/format.h"
 #include "numerics/text.h"
 #include "output/report_table.h"
@@ -76,15 +77,15 @@ std::vector<TAttrChartPosition> TAttrChartBuilder::Positions() {
       all.push_back({request_.Measure, key, true, name});
     }
   }
+  // A position shows when a case of it passes Process If with a valid count (as stored:
+  // the transformation does not apply to counts).
+  const TDataRules rules = CurrentDataRules();
   std::vector<TAttrChartPosition> kept;
-  for (const auto& p : all) {
-    for (int r = 1; r <= data_.Ncount; ++r) {
-      if (data_.ProcessOK(r) && Member(p, r) && data_.DataValid(p.Column, r)) {
-        kept.push_back(p);
-        break;
-      }
-    }
-  }
+  for (const auto& p : all)
+    if (!LoadCases(data_, rules, {{p.Column, true, false}}, true, [&](int r) {
+           return Member(p, r);
+         }).Rows.empty())
+      kept.push_back(p);
   return kept;
 }
 
@@ -99,16 +100,19 @@ void TAttrChartBuilder::Build(const TAttrChartPosition& position, bool showBreak
   out.SetTexts.assign(1, "");
   const int sets = AttrLimitsEstimated(s.Method, s.Centre) ? q.SetVariable : 0;
   const int m = position.Column;
-  for (int r = 1; r <= data_.Ncount; ++r) {
-    if (!data_.ProcessOK(r) || !Member(position, r)) continue;
-    if (!data_.DataValid(m, r)) {
+  // The cases of the position that pass Process If, counts and sizes as stored.
+  const TCaseLoad cases =
+      LoadCases(data_, CurrentDataRules(), {{m, true, false}, {q.SampleSizeColumn, true, false}},
+                false, [&](int r) { return Member(position, r); });
+  for (std::size_t i = 0; i < cases.Rows.size(); ++i) {
+    const int r = cases.Rows[i];
+    if (std::isnan(cases.Values[0][i])) {
       if (showBreaks && out.Table.Count > 0) out.Table(AttrRowBreak, out.Table.Count) = 1;
       continue;
     }
     double n = q.ConstantSize;
     if (q.SampleSizeColumn > 0)
-      n = data_.DataValid(q.SampleSizeColumn, r) ? data_.Value(q.SampleSizeColumn, r)
-                                                 : MissingValue;
+      n = std::isnan(cases.Values[1][i]) ? MissingValue : cases.Values[1][i];
     double set = 0;
     if (sets > 0)
       set = data_.HasValue(sets, r) ? static_cast<double>(LevelOf(data_.Value(sets, r)))

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <span>
 
 #include "data/data_rules.h"
 #include "data/data_state.h"
+#include "data/loads.h"
 #include "quality/chart_constants.h"
 #include "stats/stats_engine.h"
 
@@ -186,7 +188,6 @@ bool TVarChartBuilder::Gather(int column, int run, const TVarBuildOptions& optio
   // The table grows with the points (doubling), not to the row count: subgroups of a
   // million cases need a fifth of the columns.
 
-  const bool filter = ProcessIfRec.Active || (PairCol1 != 0 && PairCol2 != 0);
   const bool runs = HasRuns();
   const std::int64_t runCode = runs && run >= 1 && run < static_cast<int>(data_.RunTable.size())
                                    ? data_.RunTable[static_cast<std::size_t>(run)].Code
@@ -195,14 +196,20 @@ bool TVarChartBuilder::Gather(int column, int run, const TVarBuildOptions& optio
     return !runs || (runCode > 0 && r < static_cast<int>(data_.RowRun.size()) &&
                      data_.RowRun[static_cast<std::size_t>(r)] == runCode);
   };
-  bool transformFailed = false;
-  // A member: the case passes Process If, its value is valid; the value transformed.
+  // A member: the case passes Process If, its value is valid; the value transformed. A
+  // transformation error is shown and switches the editor's transformation off; the
+  // values then stand untransformed.
+  const std::vector<int> used =
+      RowsLayout(rq.Layout) ? rq.ChartVariables : std::vector<int>{column};
+  const TRowColumns loaded =
+      LoadRowColumns(data_, CurrentDataRules(), used,
+                     runs ? std::function<bool(int)>(inRun) : std::function<bool(int)>());
+  if (!loaded.TransformError.empty()) EditorTransformFailed(loaded.TransformError);
   auto member = [&](int c, int r, double& x) {
-    if (filter && !data_.ProcessOK(r)) return false;
-    if (!data_.DataValid(c, r)) return false;
-    x = data_.Value(c, r);
-    if (!transformFailed && !data_.Transformed(x)) transformFailed = true;
-    return true;
+    const auto k = std::find(used.begin(), used.end(), c) - used.begin();
+    if (k >= static_cast<std::ptrdiff_t>(used.size())) return false;
+    x = loaded.Values[static_cast<std::size_t>(k)][static_cast<std::size_t>(r)];
+    return !std::isnan(x);
   };
 
   TPointWriter w(rq, data_, options, out);
@@ -277,7 +284,6 @@ bool TVarChartBuilder::Gather(int column, int run, const TVarBuildOptions& optio
         w.Subgroup(values, first);
     }
   }
-  if (transformFailed) return Gather(column, run, options, out);  // the transform is off now
   if (options.AllPoints) out.AllStart.push_back(static_cast<std::int32_t>(out.AllValues.size()));
   for (int p = 1; p <= out.Count; ++p)
     if (out.Table(RowBreak, p) == 1) ++out.BreakCount;

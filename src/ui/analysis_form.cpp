@@ -705,10 +705,12 @@ TOutcome TAnalysisForm::RunAnalysis(const std::string& name, const TOptions& opt
     ShowInfo(QString::fromStdString(missing.Error));
     return missing;
   }
-  // The window hands over the editor's data set, as the command line hands over its file.
+  // The window hands over the editor's data set and rules, as the command line hands over
+  // its file and options.
   auto warn = [](const std::string& text) { ShowInfo(QString::fromStdString(text)); };
-  TOutcome outcome =
-      RunValidated(*analysis, options, analysis->NeedsData ? &DataList() : nullptr, {}, warn);
+  TOutcome outcome = RunValidated(*analysis, options, analysis->NeedsData ? &DataList() : nullptr,
+                                  CurrentDataRules(), {}, warn);
+  if (!outcome.TransformError.empty()) EditorTransformOff();  // as its message says
   if (outcome.Status == TOutcome::TStatus::Refused) {
     ShowInfo(QString::fromStdString(outcome.Error));
     return outcome;

@@ -7,12 +7,15 @@
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -23,6 +26,7 @@
 #include "editor/missing_form.h"
 #include "editor/process_if_form.h"
 #include "editor/register.h"
+#include "hypothesis/forms/crosstabs_form.h"
 #include "numerics/settings_store.h"
 #include "shell/forms/main_form.h"
 #include "ui/data_editor_hooks.h"
@@ -343,6 +347,55 @@ TEST_F(RuleDialogTest, ProcessIfBlankCommasAskOnceAndSelectMissingCells) {
   EXPECT_EQ(Colour(1, 4), White);
   ResetForms();
   DataEditorHooks() = TDataEditorHooks{};
+}
+
+// A rule set and then set back to "All" is two data changes: Crosstabs, built from a file,
+// shows the filtered table and then the whole table again when the user comes back to it.
+TEST_F(RuleDialogTest, CrosstabsFollowsProcessIfBackToAll) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("shifts.csv"));
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Shift,Defect\n1,a\n1,b\n2,a\n2,a\n3,b\n");
+  }
+  messages.Answer = QMessageBox::No;  // the pasted cases are not saved
+  form->AskOpenName = [&](const QString&) { return file; };
+  form->Action("Open1")->trigger();
+  ASSERT_EQ(DataList().Ncount, 5);
+  DataEditorLostFocus();  // the user leaves the editor for Crosstabs
+
+  TForm_Crosstabs crosstabs(nullptr);
+  crosstabs.show();
+  auto comeBack = [&] {
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&crosstabs, &activate);
+  };
+  comeBack();
+  ASSERT_TRUE(crosstabs.PageControl_Input->isTabVisible(0));
+  crosstabs.PageControl_Input->setCurrentIndex(0);
+  QTest::keyClick(crosstabs.ComboBox_Cols, Qt::Key_Down);  // Defect across
+  ASSERT_EQ(crosstabs.ComboBox_Cols->currentText(), QStringLiteral("Defect"));
+  EXPECT_EQ(crosstabs.CT.N(), 5);
+
+  OpenProcessIf([](TProcessIfForm* d) {
+    PickColumn(d, 0, 0);
+    ChooseRelation(d->Relation[0], QStringLiteral("="));
+    Retype(d->Value[0], QStringLiteral("1"));
+    QTest::mouseClick(d->Button_OK, Qt::LeftButton);
+  });
+  comeBack();
+  EXPECT_EQ(crosstabs.CT.N(), 2);  // shift 1 alone
+  EXPECT_EQ(crosstabs.CT.J(), 1);
+
+  OpenProcessIf([](TProcessIfForm* d) {
+    QTest::mouseClick(d->Button_Reset, Qt::LeftButton);
+    QTest::mouseClick(d->Button_OK, Qt::LeftButton);
+  });
+  ASSERT_FALSE(ProcessIfRec.Active);
+  comeBack();
+  EXPECT_EQ(crosstabs.CT.N(), 5);
+  EXPECT_EQ(crosstabs.CT.J(), 3);
 }
 
 TEST_F(RuleDialogTest, F8OnTheMainWindowOpensProcessIf) {

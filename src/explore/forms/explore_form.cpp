@@ -861,8 +861,9 @@ void TWNormal_Form::StepFonts(int delta) {
 void TWNormal_Form::Activated() {
   ReadConf();
   TDataList& list = DataList();
-  const std::int32_t columns = NewDataCount * 65599 + ColumnsChangeCount;
-  const std::int32_t changed = NewDataCount * 65599 + DataChangeCount;
+  // Counter by counter: a weighted sum of them can take one change for none.
+  const TChangeStamp now = CurrentChangeStamp();
+  const std::pair columns{now.NewData, now.ColumnsChange}, changed{now.NewData, now.DataChange};
   if (columns != seenColumns_) {
     seenColumns_ = columns;
     RebuildLists();

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "data/data_list.h"
 #include "explore/explore_tables.h"
@@ -197,7 +198,7 @@ class TWNormal_Form : public TAnalysisForm {
   bool ReadConf();
 
   QString statusTexts_[4];
-  std::int32_t seenColumns_ = -1, seenData_ = -1;
+  std::pair<std::int32_t, std::int32_t> seenColumns_{-1, -1}, seenData_{-1, -1};
   bool building_ = false;
   QSize minimum_;
   QPointer<QWidget> plots_, histograms_, frequencies_;

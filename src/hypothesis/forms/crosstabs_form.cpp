@@ -420,11 +420,11 @@ void TForm_Crosstabs::Activated() {
   OpenDataAction->setEnabled(DataEditorHooks().Available());
   DataEditorAction->setEnabled(HasForm("data-editor"));
   PageControl_Input->setTabVisible(0, haveData);
-  const std::int32_t seen = DataChangeCount * 65599 + NewDataCount * 257 + ColumnsChangeCount;
+  const TChangeStamp seen = CurrentChangeStamp();
   if (!haveData) {
     PageControl_Input->setCurrentIndex(1);
     SetManual(true);
-    if (seenData_ == -1) ShowTable();
+    if (seenData_ == TChangeStamp()) ShowTable();
     seenData_ = seen;
     return;
   }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/data_state.h"
 #include "hypothesis/crosstabs.h"
 #include "ui/analysis_form.h"
 
@@ -151,7 +152,7 @@ class TForm_Crosstabs : public TAnalysisForm {
   std::vector<std::pair<std::string, std::vector<int>>> edits_;
   bool edited_ = false;
   bool filling_ = false;
-  std::int32_t seenData_ = -1;
+  TChangeStamp seenData_;  // the counters the table was built at
   int dragX_ = 0;
 };
 
