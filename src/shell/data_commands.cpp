@@ -6,6 +6,7 @@
 #include "data/data_rules.h"
 #include "data/data_state.h"
 #include "data/grid_edit.h"
+#include "data/loads.h"
 #include "explore/compute_variables.h"
 #include "explore/describe.h"
 #include "numerics/format.h"
@@ -98,30 +99,27 @@ std::string TypeLine(const TDataList& d, int c) {
 
 // data-info with data options: the status texts, the cases Process If passes and, per
 // column, what a load of the column delivers (after the transformation).
-std::string DataInfoWithRules(TDataList& d) {
+std::string DataInfoWithRules(const TDataList& d, const TDataRules& rules) {
   std::ostringstream out;
   out << "Cases: " << d.Ncount << '\n';
   out << "Columns: " << d.MaxCol() << '\n';
   out << MissingStatusText() << '\n'
       << TransformStatusText() << '\n'
       << ProcessIfStatusText() << '\n';
-  int passing = 0;
-  for (int row = 1; row <= d.Ncount; ++row) passing += d.ProcessOK(row) ? 1 : 0;
-  out << "Rows passing Process If: " << passing << '\n';
+  out << "Rows passing Process If: " << CasesPassing(d, rules) << '\n';
   for (int c = 1; c <= d.MaxCol(); ++c) {
     out << '\n' << "Column " << c << ": " << d.ColumnName(c) << '\n' << TypeLine(d, c);
-    TRunInfo ri;
-    ri.ColRefRun = LoadColumn;
-    d.IncludeCol.fill(false);
-    d.IncludeCol[c] = true;
-    d.DataToA_Array(c, ri);
+    const TLoad load = LoadSets(d, rules, ColumnRequest(c));
+    std::size_t n = 0;
     double low = 0, high = 0;
-    for (int i = 1; i <= A_ArrayCount; ++i) {
-      if (i == 1 || A_Array[i] < low) low = A_Array[i];
-      if (i == 1 || A_Array[i] > high) high = A_Array[i];
-    }
-    out << "  Loaded: " << A_ArrayCount << "  Low: " << (A_ArrayCount ? FormatGeneral(low) : "-")
-        << "  High: " << (A_ArrayCount ? FormatGeneral(high) : "-") << '\n';
+    for (const TLoadedSet& set : load.Sets)
+      for (double x : set.Values) {
+        if (n == 0 || x < low) low = x;
+        if (n == 0 || x > high) high = x;
+        ++n;
+      }
+    out << "  Loaded: " << n << "  Low: " << (n ? FormatGeneral(low) : "-")
+        << "  High: " << (n ? FormatGeneral(high) : "-") << '\n';
   }
   return out.str();
 }
@@ -132,7 +130,7 @@ std::string DataInfoText(const TDataList& d) {
   out << "Columns: " << d.MaxCol() << '\n';
   for (int c = 1; c <= d.MaxCol(); ++c) {
     int valid = 0;
-    for (int row = 1; row <= d.Ncount; ++row) valid += d.DataValid(c, row) ? 1 : 0;
+    for (int row = 1; row <= d.Ncount; ++row) valid += d.HasValue(c, row) ? 1 : 0;
     out << '\n' << "Column " << c << ": " << d.ColumnName(c) << '\n';
     out << "  Title: " << d.ColumnTitle(c) << '\n';
     out << "  LSL: " << Number(d.ColumnLSL(c)) << "  Target: " << Number(d.ColumnTarget(c))
@@ -156,7 +154,7 @@ TAnalysis DataInfo() {
   a.Run = [](const TAnalysisContext& c) {
     TOutcome o;
     const bool rules = c.DataRules && !c.DataRules->empty();
-    o.Listing = rules ? DataInfoWithRules(*c.Data) : DataInfoText(*c.Data);
+    o.Listing = rules ? DataInfoWithRules(*c.Data, c.Rules) : DataInfoText(*c.Data);
     return o;
   };
   return a;
