@@ -220,6 +220,12 @@ void TExploreDecimalSpin::fixup(QString& input) const {
 
 // ---------------------------------------------------------------- the window
 
+// QWidget's destructor closes the window, which takes the focus from the decimals box whose
+// editingFinished would then refresh this window after its own destructor ran.
+TWNormal_Form::~TWNormal_Form() {
+  for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+}
+
 TWNormal_Form::TWNormal_Form(QWidget* owner)
     : TAnalysisForm(owner, QStringLiteral("Explore"), QStringLiteral("Explore Form"), 3200) {
   setObjectName(QStringLiteral("TWNormal_Form"));
