@@ -34,6 +34,7 @@
 #include "data/data_state.h"
 #include "data/grid_edit.h"
 #include "editor/data_form.h"
+#include "explore/explore_selection.h"
 #include "explore/forms/exponential_monitor.h"
 #include "explore/forms/frequency_plot_form.h"
 #include "explore/forms/hist_form.h"
@@ -1013,7 +1014,7 @@ void TWNormal_Form::PlotsClick() {
   if (!plots) return;
   plots_ = plots;
   plots->SetReturnTarget(this, QString::fromLatin1(CallerName));
-  plots->StartPlots(ri);
+  plots->StartPlots(ri, ExploreSelectionIn(CurrentOptions()));
 }
 
 void TWNormal_Form::HistogramsClick() {
@@ -1023,13 +1024,14 @@ void TWNormal_Form::HistogramsClick() {
   if (!hist) return;
   histograms_ = hist;
   hist->SetReturnTarget(this, QString::fromLatin1(CallerName));
-  hist->StartHistogram(ri);
+  hist->StartHistogram(ri, ExploreSelectionIn(CurrentOptions()));
 }
 
 void TWNormal_Form::FrequenciesClick() {
   TRunInfo ri;
   if (!BuildRun(ri)) return;
-  frequencies_ = ShowFrequencyPlot(this, QString::fromLatin1(CallerName), ri);
+  frequencies_ = ShowFrequencyPlot(this, QString::fromLatin1(CallerName), ri,
+                                   ExploreSelectionIn(CurrentOptions()));
 }
 
 void TWNormal_Form::VarChartsClick() { ShowForm(VarChartsCommand); }
