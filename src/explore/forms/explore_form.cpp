@@ -556,6 +556,8 @@ void TWNormal_Form::BuildCommands() {
       {CopyGridAction, IncreaseFontAction, DecreaseFontAction, SelectAllGridAction});
   EditMenu->addSeparator();
   EditMenu->addAction(MinWidthsAction);
+  EditMenu->addSeparator();
+  EditMenu->addAction(CopyCommandLineAction);
   GraphsMenu = menuBar()->addMenu(QStringLiteral("&Graphs"));
   GraphsMenu->addActions({PlotsAction, VarChartsAction, HistogramsAction, FrequenciesAction});
   HelpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
