@@ -36,6 +36,13 @@ std::vector<TOptionSpec> ExploreSelectionOptions() {
   };
 }
 
+TOptions ExploreSelectionIn(const TOptions& options) {
+  TOptions selection;
+  for (const TOptionSpec& spec : ExploreSelectionOptions())
+    if (auto it = options.find(spec.Name); it != options.end()) selection.insert(*it);
+  return selection;
+}
+
 TExploreSelection ReadExploreSelection(const TOptionValues& o) {
   TExploreSelection s;
   s.AnalysisVariables = o.Columns("analysis-variables");

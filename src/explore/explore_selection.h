@@ -30,6 +30,8 @@ std::string FileModificationsFoot();
 // --analysis-variables, --dependent-variable, --independent-variables, --title.
 std::vector<TOptionSpec> ExploreSelectionOptions();
 TExploreSelection ReadExploreSelection(const TOptionValues& options);
+// Those four among a window's options (Explore's), for the graph windows it opens.
+TOptions ExploreSelectionIn(const TOptions& options);
 
 // Fills `ri` as Explore builds its run: column analysis in load mode 1 over the chosen
 // columns (marked in IncludeCol, every other column unmarked), measure "Value", group

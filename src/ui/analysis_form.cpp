@@ -459,11 +459,14 @@ std::string TAnalysisForm::CommandLine() const {
   if (!analysis) return {};
   const TOptions options = CurrentOptions();
   // Typed values need no file, even when one is open.
-  const bool fileData =
-      !analysis->DataOptional || options.count("group1") || options.count("reference");
+  const bool fileData = !analysis->DataOptional || OptionsReadData(options);
   const bool data = analysis->NeedsData && fileData && DataList().HaveData();
   return CommandLineText(*analysis, options, data ? DataEditor.DataFilename : "",
                          data ? CurrentDataRuleOptions() : TOptions{});
+}
+
+bool TAnalysisForm::OptionsReadData(const TOptions& options) const {
+  return options.count("group1") || options.count("reference");
 }
 
 void TAnalysisForm::CopyCommandLine() {

@@ -96,6 +96,9 @@ class TAnalysisForm : public QMainWindow, public TAnalysisWindow {
   // Its current options as a sorvelstats-cli line that gives this window's report (the
   // data set's file and rules included); empty for a window that runs no analysis.
   std::string CommandLine() const;
+  // True when `options` of a command that can also take typed values read the data set:
+  // by default when they name columns ("group1", "reference").
+  virtual bool OptionsReadData(const TOptions& options) const;
   // Edit > "Copy Command &Line": that line onto the clipboard.
   void CopyCommandLine();
 

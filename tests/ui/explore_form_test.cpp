@@ -269,6 +269,22 @@ TEST(ResultGridShade, PValueColumnsAloneAreShaded) {
     EXPECT_EQ(ResultCellShade(c.heading, c.text), c.shade) << c.heading << " / " << c.text;
 }
 
+// Closing takes the focus from the emptied decimals box while QWidget's destructor runs:
+// its editingFinished must reach no slot of the window (the sanitizer stage sees one).
+TEST_F(ExploreFormTest, ClosingWithTheDecimalsBoxFocusedCallsNoSlotOfTheWindow) {
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  form->DecimalSpinEdit->setFocus();
+  form->DecimalSpinEdit->selectAll();
+  QTest::keyClick(form->DecimalSpinEdit, Qt::Key_Backspace);
+  ASSERT_TRUE(form->DecimalSpinEdit->text().isEmpty());
+  int left = 0;
+  QObject probe;
+  QObject::connect(form->DecimalSpinEdit, &QSpinBox::editingFinished, &probe, [&left] { ++left; });
+  form.reset();
+  EXPECT_EQ(left, 1) << "the box no longer loses the focus on close: this test shows nothing";
+}
+
 TEST_F(ExploreFormTest, CustomPageShowsWhileAnItemIsChecked) {
   Analyse({"A", "B"});
   ClickTab(TWNormal_Form::PageCustomSelection);

@@ -161,6 +161,8 @@ TEST_F(OnewayFormTest, PlotsShowsTheRunAndReturnsHere) {
   EXPECT_EQ(plots->Run().Alast, 2);
   EXPECT_EQ(plots->Run().NumberOfGroups, 2);
   EXPECT_EQ(plots->ReturnAction->text(), QStringLiteral("&Return to Oneway ANOVA Form"));
+  // No option of the plots command gives a range of group levels: the window says so.
+  EXPECT_FALSE(plots->OptionsReplayWindow());
   ResetForms();
 }
 

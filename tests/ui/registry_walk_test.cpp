@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <functional>
 #include <string>
@@ -25,12 +26,23 @@
 #include "cli/cli_run.h"
 #include "data/data_state.h"
 #include "data/io/data_file.h"
+#include "explore/explore_tables.h"
 #include "explore/forms/descriptive_form.h"
+#include "explore/forms/explore_form.h"
+#include "explore/forms/frequency_plot_form.h"
+#include "explore/forms/hist_form.h"
+#include "explore/forms/plot_form.h"
+#include "explore/frequency_plot.h"
+#include "explore/histogram.h"
+#include "explore/plots.h"
+#include "hypothesis/forms/crosstabs_form.h"
 #include "hypothesis/forms/mean_dispersion_form.h"
 #include "hypothesis/forms/np_form.h"
 #include "hypothesis/forms/oneway_form.h"
 #include "hypothesis/forms/statistic_calculator_form.h"
 #include "numerics/intervals.h"
+#include "output/chart.h"
+#include "output/grid_print.h"
 #include "output/report_text.h"
 #include "output/report_writer.h"
 #include "quality/control_test_selection.h"
@@ -42,6 +54,8 @@
 #include "ui/analysis_form.h"
 #include "ui/messages.h"
 #include "ui/report_view.h"
+#include "ui/result_grid.h"
+#include "ui/variable_lists.h"
 #include "ui/window_registry.h"
 
 using namespace sorvel;
@@ -92,6 +106,58 @@ void Type(QLineEdit* edit, const QString& text) {
 
 std::string ReportOf(const TReportView* view) {
   return view ? ReportPlainText(view->Report()) : std::string();
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + '\n';
+  return text;
+}
+
+// A user's click on a variable list's item.
+void ClickItem(QListWidget* list, const QString& name) {
+  for (int i = 0; i < list->count(); ++i)
+    if (ItemName(list->item(i)) == name) {
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                        list->visualItemRect(list->item(i)).center());
+      return;
+    }
+  ADD_FAILURE() << "no item " << name.toStdString();
+}
+
+// In Explore: Diameter by Machine, titled.
+void SelectDiameterByMachine(TWNormal_Form& f) {
+  QTest::mouseClick(f.RadioButton_Reference, Qt::LeftButton);
+  ClickItem(f.DataVarList, QStringLiteral("Diameter"));
+  QTest::mouseClick(f.SpeedButton_DepVar, Qt::LeftButton);
+  ClickItem(f.DataVarList, QStringLiteral("Machine"));
+  QTest::mouseClick(f.ReferencePicker->IncludeBtn, Qt::LeftButton);
+  QTest::keyClicks(f.Edit_Title, QStringLiteral("Shafts"));
+}
+
+// A graph window as the user reaches it: Explore's selection, then its Graphs menu item.
+void OpenFromExplore(QAction* TWNormal_Form::*item) {
+  auto* explore = dynamic_cast<TWNormal_Form*>(ShowForm(ExploreCommand));
+  ASSERT_NE(explore, nullptr);
+  SelectDiameterByMachine(*explore);
+  (explore->*item)->trigger();
+}
+
+// The command's decimals as the report of a window without a decimals box has them.
+int DefaultDecimals(const std::string& command) {
+  const TAnalysis* analysis = AnalysisRegistry().Find(command);
+  const TOptionSpec* spec = analysis ? analysis->FindOption("decimals") : nullptr;
+  return spec ? std::stoi(spec->Default) : 0;
+}
+
+template <class TWrite>
+std::string ReportText(TWrite write) {
+  TReport report;
+  {
+    TReportScope scope(report);
+    write();
+  }
+  return ReportPlainText(report);
 }
 
 struct TWindowCase {
@@ -185,8 +251,85 @@ const std::vector<TWindowCase>& WindowCases() {
          ControlTestSettings() = DefaultControlTestSettings();
          return ReportPlainText(report);
        }},
-      {"crosstabs", "", {}, "its window takes its options with its own one-road change"},
-      {"explore", "", {}, "its window takes its options with its own one-road change"},
+      // Its first two columns make a small table: opening asks nothing.
+      {"crosstabs", "../tests/golden/crosstabs/defects.csv",
+       [](QWidget& w) {
+         auto& f = static_cast<TForm_Crosstabs&>(w);
+         f.PageControl_Input->setCurrentIndex(0);  // From Data
+         f.ComboBox_Rows->setCurrentIndex(2);      // Rater1
+         f.ComboBox_Cols->setCurrentIndex(0);      // Shift
+         for (int stat : {0, 4}) f.StatCheckListBox->item(stat)->setCheckState(Qt::Checked);
+         f.Display->button(2)->click();
+         f.DecimalSpinEdit->setValue(3);
+         f.GridClick(2, 0);  // the second rating's row, removed
+         f.RemoveClick();
+         f.GridClick(0, 1);  // the first two shifts, merged
+         f.GridClick(0, 2);
+         f.MergeClick();
+         // Not every window state is a command line (see OptionsReplayWindow): this is one.
+         EXPECT_TRUE(f.OptionsReplayWindow());
+         // The command prints the grid under its heading, then the report.
+         QTableWidget* t = f.StringGrid_CT;
+         TTextGrid grid(t->columnCount(), t->rowCount());
+         for (int r = 0; r < t->rowCount(); ++r)
+           for (int c = 0; c < t->columnCount(); ++c)
+             if (QTableWidgetItem* item = t->item(r, c))
+               grid.SetCell(c, r, item->text().toStdString());
+         return Lines(GridInJobLines(grid, "CrossTabs")) + "\n" + ReportOf(f.RichEdit);
+       }},
+      {"explore", "process.sorvel",
+       [](QWidget& w) {
+         auto& f = static_cast<TWNormal_Form&>(w);
+         SelectDiameterByMachine(f);
+         for (int table : {1, 3}) f.CheckListBox_Output->item(table)->setCheckState(Qt::Checked);
+         f.CheckBox_Pool->setChecked(true);
+         f.DecimalSpinEdit->setValue(3);
+         // What the Output page prints.
+         TExploreInputs in;
+         if (!f.OutputInputs(in)) return std::string();
+         return Lines(ExploreReportLines(DataList(), in.Run, in.Report));
+       }},
+      // The graph windows draw what the caller's run holds; their reports are those of
+      // what they drew.
+      {"histogram", "process.sorvel",
+       [](QWidget& w) {
+         auto& f = static_cast<THistForm&>(w);
+         OpenFromExplore(&TWNormal_Form::HistogramsAction);
+         EXPECT_TRUE(f.OptionsReplayWindow());
+         f.ListBox_Sets->setCurrentRow(2);  // M2
+         f.CheckBox_NormalCurve->click();
+         f.RelativeAction->trigger();
+         const THistogramDrawing& d = f.Drawing();
+         return ReportText([&] {
+           WriteHistogramReport(d.Histogram, d.Inputs, d.Labels, DefaultDecimals("histogram"));
+         });
+       }},
+      {"plots", "process.sorvel",
+       [](QWidget& w) {
+         auto& f = static_cast<TPlot_Form&>(w);
+         OpenFromExplore(&TWNormal_Form::PlotsAction);
+         EXPECT_TRUE(f.OptionsReplayWindow());
+         f.ListBox_Plots->setCurrentRow(2);  // Mean (CI)
+         f.SampleSizeAction->trigger();
+         const TPlotOptions o = f.Options();
+         return ReportText([&] {
+           WritePlotsReport(f.Result(), o,
+                            PlotLabelsFor(f.Run(), SharedReportTitle(), o, ChartBlackWhite()),
+                            DefaultDecimals("plots"));
+         });
+       }},
+      {"frequency-plots", "process.sorvel",
+       [](QWidget& w) {
+         auto& f = static_cast<TFrequencyPlotForm&>(w);
+         OpenFromExplore(&TWNormal_Form::FrequenciesAction);
+         EXPECT_TRUE(f.OptionsReplayWindow());
+         f.RadioButton_Relative->click();
+         f.DecimalSpinEdit->setValue(3);
+         // The command prints the report title, then the grid under its heading.
+         const std::string title = SharedReportTitle();
+         return (title.empty() ? "" : title + "\n") +
+                Lines(GridPageLines(f.StringGrid->Grid(), FrequencyPlotHeading));
+       }},
   };
   return cases;
 }

@@ -34,6 +34,7 @@
 #include "data/data_state.h"
 #include "data/grid_edit.h"
 #include "editor/data_form.h"
+#include "explore/explore_selection.h"
 #include "explore/forms/exponential_monitor.h"
 #include "explore/forms/frequency_plot_form.h"
 #include "explore/forms/hist_form.h"
@@ -219,6 +220,12 @@ void TExploreDecimalSpin::fixup(QString& input) const {
 }
 
 // ---------------------------------------------------------------- the window
+
+// QWidget's destructor closes the window, which takes the focus from the decimals box whose
+// editingFinished would then refresh this window after its own destructor ran.
+TWNormal_Form::~TWNormal_Form() {
+  for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+}
 
 TWNormal_Form::TWNormal_Form(QWidget* owner)
     : TAnalysisForm(owner, QStringLiteral("Explore"), QStringLiteral("Explore Form"), 3200) {
@@ -549,6 +556,8 @@ void TWNormal_Form::BuildCommands() {
       {CopyGridAction, IncreaseFontAction, DecreaseFontAction, SelectAllGridAction});
   EditMenu->addSeparator();
   EditMenu->addAction(MinWidthsAction);
+  EditMenu->addSeparator();
+  EditMenu->addAction(CopyCommandLineAction);
   GraphsMenu = menuBar()->addMenu(QStringLiteral("&Graphs"));
   GraphsMenu->addActions({PlotsAction, VarChartsAction, HistogramsAction, FrequenciesAction});
   HelpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
@@ -1007,7 +1016,7 @@ void TWNormal_Form::PlotsClick() {
   if (!plots) return;
   plots_ = plots;
   plots->SetReturnTarget(this, QString::fromLatin1(CallerName));
-  plots->StartPlots(ri);
+  plots->StartPlots(ri, ExploreSelectionIn(CurrentOptions()));
 }
 
 void TWNormal_Form::HistogramsClick() {
@@ -1017,13 +1026,14 @@ void TWNormal_Form::HistogramsClick() {
   if (!hist) return;
   histograms_ = hist;
   hist->SetReturnTarget(this, QString::fromLatin1(CallerName));
-  hist->StartHistogram(ri);
+  hist->StartHistogram(ri, ExploreSelectionIn(CurrentOptions()));
 }
 
 void TWNormal_Form::FrequenciesClick() {
   TRunInfo ri;
   if (!BuildRun(ri)) return;
-  frequencies_ = ShowFrequencyPlot(this, QString::fromLatin1(CallerName), ri);
+  frequencies_ = ShowFrequencyPlot(this, QString::fromLatin1(CallerName), ri,
+                                   ExploreSelectionIn(CurrentOptions()));
 }
 
 void TWNormal_Form::VarChartsClick() { ShowForm(VarChartsCommand); }

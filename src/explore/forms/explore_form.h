@@ -57,6 +57,7 @@ class TWNormal_Form : public TAnalysisForm {
   Q_OBJECT
  public:
   explicit TWNormal_Form(QWidget* owner);
+  ~TWNormal_Form() override;
 
   // Pages of PageControl_Main.
   enum TPage {

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "data/data_state.h"
+#include "explore/forms/graph_options.h"
 #include "output/chart.h"
 #include "ui/grid_printing.h"
 #include "ui/key_filter_qt.h"
@@ -173,8 +174,20 @@ void TFrequencyPlotForm::TypeChanged() {
   Rebuild();
 }
 
-void TFrequencyPlotForm::StartFrequencyPlot(const TRunInfo& ri) {
+TOptions TFrequencyPlotForm::CurrentOptions() const {
+  TOptions o = GraphWindowOptions(selection_);
+  o.erase("black-white");  // a table has no colours
+  const TFrequencyOptions f = Options();
+  o["type"] = ChoiceText(FrequencyPlotsCommand, "type", static_cast<int>(f.Type));
+  o["decimals"] = std::to_string(f.Decimals);
+  o["interval-size"] = f.IntervalSizeOn ? f.IntervalSizeText : "";
+  o["first-midpoint"] = f.FirstMidpointOn ? f.FirstMidpointText : "";
+  return o;
+}
+
+void TFrequencyPlotForm::StartFrequencyPlot(const TRunInfo& ri, std::optional<TOptions> selection) {
   ri_ = ri;
+  selection_ = std::move(selection);
   columnsChange_ = ColumnsChangeCount;
   Rebuild();
 }
@@ -243,11 +256,11 @@ void TFrequencyPlotForm::showEvent(QShowEvent* e) {
 }
 
 TFrequencyPlotForm* ShowFrequencyPlot(QWidget* caller, const QString& callerName,
-                                      const TRunInfo& ri) {
+                                      const TRunInfo& ri, std::optional<TOptions> selection) {
   auto* form = qobject_cast<TFrequencyPlotForm*>(ShowForm(FrequencyPlotsCommand));
   if (!form) return nullptr;
   form->SetReturnTarget(caller, callerName);
-  form->StartFrequencyPlot(ri);
+  form->StartFrequencyPlot(ri, std::move(selection));
   return form;
 }
 

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <optional>
+
 #include "data/data_list.h"
 #include "explore/frequency_plot.h"
 #include "ui/analysis_form.h"
@@ -30,7 +32,16 @@ class TFrequencyPlotForm : public TAnalysisForm {
 
   // Copies the caller's run, remembers ColumnsChangeCount and builds the table. The run's
   // columns stay marked in the data set as the caller left them.
-  void StartFrequencyPlot(const TRunInfo& ri);
+  // `selection`: the caller's selection as the command's options (ExploreSelectionOptions)
+  // when its run is one the command builds from them; none when it is not.
+  void StartFrequencyPlot(const TRunInfo& ri, std::optional<TOptions> selection = std::nullopt);
+  std::string CommandName() const override { return FrequencyPlotsCommand; }
+  // The caller's selection, the report title, the type, the decimals and the boxes as the
+  // command's options.
+  TOptions CurrentOptions() const override;
+  // True when the command run with CurrentOptions() prints the window's table: the window
+  // was started with the caller's selection.
+  bool OptionsReplayWindow() const { return selection_.has_value(); }
   // The table built again from the window's options; nothing after a column change until
   // the window is started again.
   void Rebuild();
@@ -63,6 +74,7 @@ class TFrequencyPlotForm : public TAnalysisForm {
  private:
   void TypeChanged();
   TRunInfo ri_;
+  std::optional<TOptions> selection_;
   std::int32_t columnsChange_ = -1;  // -1: never started
   bool building_ = false;
   int minWidth_ = 0;
@@ -72,6 +84,7 @@ class TFrequencyPlotForm : public TAnalysisForm {
 // window is created on first use, shown (restored when minimised), its Return goes back to
 // `caller` ("Return to " + callerName, e.g. "Explore Form"), and the table is built.
 TFrequencyPlotForm* ShowFrequencyPlot(QWidget* caller, const QString& callerName,
-                                      const TRunInfo& ri);
+                                      const TRunInfo& ri,
+                                      std::optional<TOptions> selection = std::nullopt);
 
 }  // namespace sorvel

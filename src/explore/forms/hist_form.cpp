@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "data/data_state.h"
+#include "explore/forms/graph_options.h"
 #include "ui/key_filter_qt.h"
 #include "ui/messages.h"
 
@@ -102,8 +103,27 @@ THistogramOptions THistForm::Options() const {
   return o;
 }
 
-void THistForm::StartHistogram(const TRunInfo& ri) {
+TOptions THistForm::CurrentOptions() const {
+  TOptions o = GraphWindowOptions(selection_);
+  const THistogramOptions h = Options();
+  // Item k of a list with "(All)" first is the k-th set; a single set's list is that set.
+  const int item = ListBox_Sets->currentRow();
+  o["set"] = item <= 0 ? "all" : std::to_string(item);
+  o["interval-size"] = h.IntervalSizeOn ? h.IntervalSizeText : "";
+  o["first-midpoint"] = h.FirstMidpointOn ? h.FirstMidpointText : "";
+  o["constant-x-axis"] = FlagText(h.ConstantXAxis);
+  o["normal-curve"] = FlagText(h.NormalCurve);
+  o["type"] = ChoiceText(HistogramCommand, "type", static_cast<int>(h.Type));
+  o["relative-frequencies"] = FlagText(h.RelativeFrequencies);
+  o["display-process-limits"] = FlagText(h.ProcessLimits);
+  o["no-display-specifications"] = FlagText(!h.Specifications);
+  o["add-file-modifications-to-chart"] = FlagText(h.FileModifications);
+  return o;
+}
+
+void THistForm::StartHistogram(const TRunInfo& ri, std::optional<TOptions> selection) {
   ri_ = ri;
+  selection_ = std::move(selection);
   columnsChange_ = ColumnsChangeCount;
   TDataList& data = DataList();
   const std::vector<std::string> names = HistogramSetList(data, ri_, &indexes_);
@@ -135,7 +155,7 @@ bool THistForm::event(QEvent* e) {
 
 void THistForm::DrawChart() {
   if (ChartView->Zoomed()) ChartView->ZoomOut();
-  hist_ = THistogram();
+  drawing_ = THistogramDrawing();
   const int item = ListBox_Sets->currentRow();
   TChart empty;
   empty.BlackWhite = ChartBlackWhite();
@@ -145,14 +165,13 @@ void THistForm::DrawChart() {
     Label_FirstUsed->clear();
     return;
   }
-  THistogramDrawing d =
-      DrawHistogramItem(DataList(), ri_, indexes_, item, ListBox_Sets->count(), Options(),
-                        grandLow_, grandHigh_, SharedReportTitle(), ChartBlackWhite(),
-                        [](const std::string& w) { ShowInfo(QString::fromStdString(w)); });
-  hist_ = std::move(d.Histogram);
-  ChartView->Chart() = std::move(d.Chart);
-  Label_SizeUsed->setText(QString::fromStdString(hist_.SizeUsed));
-  Label_FirstUsed->setText(QString::fromStdString(hist_.FirstUsed));
+  drawing_ = DrawHistogramItem(DataList(), ri_, indexes_, item, ListBox_Sets->count(), Options(),
+                               grandLow_, grandHigh_, SharedReportTitle(), ChartBlackWhite(),
+                               [](const std::string& w) { ShowInfo(QString::fromStdString(w)); });
+  ChartView->Chart() = std::move(drawing_.Chart);
+  drawing_.Chart = TChart();
+  Label_SizeUsed->setText(QString::fromStdString(drawing_.Histogram.SizeUsed));
+  Label_FirstUsed->setText(QString::fromStdString(drawing_.Histogram.FirstUsed));
 }
 
 }  // namespace sorvel

@@ -3,11 +3,13 @@
 // Explore (and tests) start it with StartHistogram.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "data/data_list.h"
 #include "explore/histogram.h"
+#include "ui/analysis_window.h"
 #include "ui/chart_form.h"
 
 class QCheckBox;
@@ -18,7 +20,7 @@ class QRadioButton;
 
 namespace sorvel {
 
-class THistForm : public TChartForm {
+class THistForm : public TChartForm, public TAnalysisWindow {
   Q_OBJECT
  public:
   explicit THistForm(QWidget* owner);
@@ -26,7 +28,17 @@ class THistForm : public TChartForm {
   // Copies the caller's run, fills the set list ("(All)" first when there are several
   // sets), takes every set's extremes for "&Constant &X Axis", selects the first item and
   // draws. The run's columns stay marked in the data set as the caller left them.
-  void StartHistogram(const TRunInfo& ri);
+  // `selection`: the caller's selection as the command's options (ExploreSelectionOptions)
+  // when its run is one the command builds from them; none when it is not.
+  void StartHistogram(const TRunInfo& ri, std::optional<TOptions> selection = std::nullopt);
+
+  std::string CommandName() const override { return HistogramCommand; }
+  // The caller's selection, the report title, the chosen set and the controls as the
+  // command's options.
+  TOptions CurrentOptions() const override;
+  // True when the command run with CurrentOptions() draws the window's histogram: the
+  // window was started with the caller's selection.
+  bool OptionsReplayWindow() const { return selection_.has_value(); }
 
   QListWidget* ListBox_Sets = nullptr;
   QCheckBox* CheckBox_IntervalSize = nullptr;
@@ -46,7 +58,9 @@ class THistForm : public TChartForm {
 
   THistogramOptions Options() const;
   // The last histogram drawn (tests, the labels).
-  const THistogram& Histogram() const { return hist_; }
+  const THistogram& Histogram() const { return drawing_.Histogram; }
+  // The last drawing's inputs, labels and histogram (its chart is the view's).
+  const THistogramDrawing& Drawing() const { return drawing_; }
   // Chart and set list cleared when the data set's columns changed since the start.
   void CheckColumns();
 
@@ -59,7 +73,8 @@ class THistForm : public TChartForm {
   std::vector<std::string> indexes_;
   std::int32_t columnsChange_ = -1;
   double grandLow_ = 0, grandHigh_ = 0;
-  THistogram hist_;
+  THistogramDrawing drawing_;
+  std::optional<TOptions> selection_;
 };
 
 }  // namespace sorvel

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "data/data_state.h"
+#include "explore/forms/graph_options.h"
 #include "numerics/format.h"
 #include "numerics/intervals.h"
 
@@ -105,8 +106,25 @@ TPlotOptions TPlot_Form::Options() const {
   return o;
 }
 
-void TPlot_Form::StartPlots(const TRunInfo& ri) {
+TOptions TPlot_Form::CurrentOptions() const {
+  TOptions o = GraphWindowOptions(selection_);
+  const TPlotOptions p = Options();
+  o["plot"] = ChoiceText(PlotsCommand, "plot", static_cast<int>(p.Kind));
+  o["use-pooled-variances"] = FlagText(p.PooledVariances);
+  o["display-sample-size"] = FlagText(p.DisplaySampleSize);
+  o["no-display-specifications"] = FlagText(!p.Specifications);
+  o["display-grid-lines"] = FlagText(p.GridLines);
+  o["add-file-modifications-to-chart"] = FlagText(p.FileModifications);
+  o["plot-width"] = std::to_string(p.PlotWidth);
+  o["line-thickness"] = std::to_string(p.LineThickness);
+  o["axis-decimal-places"] = ChoiceText(PlotsCommand, "axis-decimal-places", p.AxisDecimals);
+  o["conf"] = FormatGeneral(100 * p.Conf);
+  return o;
+}
+
+void TPlot_Form::StartPlots(const TRunInfo& ri, std::optional<TOptions> selection) {
   ri_ = ri;
+  selection_ = std::move(selection);
   started_ = true;
   columnsChange_ = ColumnsChangeCount;
   dataChange_ = DataChangeCount;

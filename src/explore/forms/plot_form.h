@@ -3,10 +3,12 @@
 // variance start it with StartPlots.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "data/data_list.h"
 #include "explore/plots.h"
+#include "ui/analysis_window.h"
 #include "ui/chart_form.h"
 
 class QActionGroup;
@@ -18,14 +20,26 @@ class QSpinBox;
 
 namespace sorvel {
 
-class TPlot_Form : public TChartForm {
+class TPlot_Form : public TChartForm, public TAnalysisWindow {
   Q_OBJECT
  public:
   explicit TPlot_Form(QWidget* owner);
 
   // Copies the caller's run, remembers the data set's column layout, counts the groups and
   // draws the selected plot (the first when none is selected).
-  void StartPlots(const TRunInfo& ri);
+  // `selection`: the caller's selection as the command's options (ExploreSelectionOptions)
+  // when its run is one the command builds from them; none when it is not.
+  // Oneway ANOVA's run (its measure by a range of group levels) is none.
+  void StartPlots(const TRunInfo& ri, std::optional<TOptions> selection = std::nullopt);
+
+  std::string CommandName() const override { return PlotsCommand; }
+  // The caller's selection, the report title, the plot, the menu items, the width, the
+  // thickness and the shared confidence level as the command's options.
+  TOptions CurrentOptions() const override;
+  // True when the command run with CurrentOptions() draws the window's plot: the window
+  // was started with the caller's selection (not by Oneway ANOVA, whose group range no
+  // option gives).
+  bool OptionsReplayWindow() const { return selection_.has_value(); }
 
   QListWidget* ListBox_Plots = nullptr;
   QScrollBar* ScrollBar_PlotWidth = nullptr;
@@ -52,6 +66,7 @@ class TPlot_Form : public TChartForm {
 
  private:
   TRunInfo ri_;
+  std::optional<TOptions> selection_;
   bool started_ = false;
   std::int32_t columnsChange_ = 0, dataChange_ = 0, newData_ = 0;
   TPlotResult result_;

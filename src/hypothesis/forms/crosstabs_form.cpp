@@ -518,6 +518,10 @@ bool TForm_Crosstabs::OptionsReplayWindow() const {
          numbered(typed.C2Index, typed.RowGroupNames, typed.J());
 }
 
+bool TForm_Crosstabs::OptionsReadData(const TOptions& options) const {
+  return !options.count("table");
+}
+
 TOptions TForm_Crosstabs::CurrentOptions() const {
   TOptions o = BaseOptions(!ManualEntry);
   if (ManualEntry && !EditsReplayable()) {

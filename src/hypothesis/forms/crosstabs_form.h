@@ -117,6 +117,8 @@ class TForm_Crosstabs : public TAnalysisForm {
   // its edits replay, and a typed table has numbered categories (one the data gave and
   // kept on "Manual Entry" has the data's values, which --table cannot give).
   bool OptionsReplayWindow() const;
+  // A typed table (--table) reads no data set; a table from data does.
+  bool OptionsReadData(const TOptions& options) const override;
 
  protected:
   void Recompute() override;  // decimals changed
