@@ -421,6 +421,63 @@ std::vector<TOptionSpec> AttrChartOptions() {
 
 }  // namespace
 
+bool AttrChartRequestFrom(const TOptionValues& o, const TDataList& data, TAttrChartRequest& q,
+                          std::string& error, bool& beep) {
+  beep = false;
+  TAttrSetupChoices c;
+  c.Type = o.Choice<int>("type");
+  c.Method = o.Choice<int>("control-limit-calculation");
+  c.Centre = o.Choice<int>("centerline");
+  c.Parameter = o.Text("parameter");
+  c.StdErr = o.Text("std-err");
+  auto limit = [&](const char* name, bool& use, std::string& text) {
+    text = o.Text(name);
+    use = !text.empty();
+  };
+  limit("ucl", c.UseUCL, c.UCL);
+  limit("cl", c.UseCL, c.CL);
+  limit("lcl", c.UseLCL, c.LCL);
+  const std::vector<int>& measures = o.Columns("analysis-variables");
+  const std::vector<int>& groups = o.Columns("grouping-variables");
+  c.ReferencePage = o.Column("measure") > 0 || !groups.empty();
+  c.Measures = static_cast<int>(measures.size());
+  c.MeasureColumn = o.Column("measure");
+  c.GroupingVariables = static_cast<int>(groups.size());
+  c.SampleSizeColumn = o.Column("sample-size-column");
+  c.SampleSize = o.Text("constant-sample-size");
+  c.ConstantSampleSize = !c.SampleSize.empty();
+  // The c chart counts per unit: without another choice its sample size is 1.
+  if (c.Type == AttrC && c.SampleSizeColumn == 0 && !c.ConstantSampleSize) {
+    c.ConstantSampleSize = true;
+    c.SampleSize = "1";
+  }
+  c.DataColumns = data.MaxCol();
+  const TAttrSetupResult setup = ValidateAttrSetup(c);
+  if (!setup.Error.empty()) {
+    error = setup.Error;
+    return false;
+  }
+  q = TAttrChartRequest{};
+  q.Settings = setup.Settings;
+  if (c.DataColumns <= 1) {
+    q.Measures = {1};
+  } else if (setup.Beep) {
+    error = NoMeasureMessage;
+    beep = true;
+    return false;
+  } else {
+    q.Reference = c.ReferencePage;
+    q.Measures = measures;
+    q.Measure = c.MeasureColumn;
+    q.Groups = groups;
+    q.SampleSizeColumn = c.SampleSizeColumn;
+    q.SetVariable = o.Column("sets");
+  }
+  if (q.SampleSizeColumn == 0) q.ConstantSize = setup.ConstantSize;
+  q.AxisLabels = o.Column("axis-labels");
+  return true;
+}
+
 TAnalysis AttributesControlChartsAnalysis() {
   TAnalysis a;
   a.Name = AttributesControlChartsCommand;
@@ -433,58 +490,12 @@ TAnalysis AttributesControlChartsAnalysis() {
   a.Run = [](const TAnalysisContext& context) {
     const TOptionValues& o = context.Options;
     TDataList& data = *context.Data;
-    TAttrSetupChoices c;
-    c.Type = o.Choice<int>("type");
-    c.Method = o.Choice<int>("control-limit-calculation");
-    c.Centre = o.Choice<int>("centerline");
-    c.Parameter = o.Text("parameter");
-    c.StdErr = o.Text("std-err");
-    auto limit = [&](const char* name, bool& use, std::string& text) {
-      text = o.Text(name);
-      use = !text.empty();
-    };
-    limit("ucl", c.UseUCL, c.UCL);
-    limit("cl", c.UseCL, c.CL);
-    limit("lcl", c.UseLCL, c.LCL);
-    const std::vector<int>& measures = o.Columns("analysis-variables");
-    const std::vector<int>& groups = o.Columns("grouping-variables");
-    c.ReferencePage = o.Column("measure") > 0 || !groups.empty();
-    c.Measures = static_cast<int>(measures.size());
-    c.MeasureColumn = o.Column("measure");
-    c.GroupingVariables = static_cast<int>(groups.size());
-    c.SampleSizeColumn = o.Column("sample-size-column");
-    c.SampleSize = o.Text("constant-sample-size");
-    c.ConstantSampleSize = !c.SampleSize.empty();
-    // The c chart counts per unit: without another choice its sample size is 1.
-    if (c.Type == AttrC && c.SampleSizeColumn == 0 && !c.ConstantSampleSize) {
-      c.ConstantSampleSize = true;
-      c.SampleSize = "1";
-    }
-    c.DataColumns = data.MaxCol();
-    TAttrSetupResult setup = ValidateAttrSetup(c);
-    if (!setup.Error.empty()) return TOutcome::Refuse(setup.Error);
-
     TAttrChartRequest q;
-    q.Settings = setup.Settings;
-    if (c.DataColumns <= 1) {
-      q.Measures = {1};
-    } else if (setup.Beep) {
-      return TOutcome::Refuse(
-          "Choose the measures (--analysis-variables), or a --measure and its "
-          "--grouping-variables!");
-    } else {
-      q.Reference = c.ReferencePage;
-      q.Measures = measures;
-      q.Measure = c.MeasureColumn;
-      q.Groups = groups;
-      q.SampleSizeColumn = c.SampleSizeColumn;
-      q.SetVariable = o.Column("sets");
-    }
-    if (q.SampleSizeColumn == 0) q.ConstantSize = setup.ConstantSize;
-    q.AxisLabels = o.Column("axis-labels");
+    std::string error;
+    bool beep = false;
+    if (!AttrChartRequestFrom(o, data, q, error, beep)) return TOutcome::Refuse(error);
 
     TControlTestSettings tests = ControlTestSettings();
-    std::string error;
     if (!ApplyControlTestOptions(o, tests, error)) return TOutcome::Refuse(error);
     TChartViewOptions view = ChartViewOptionsFrom(o);
 

@@ -21,6 +21,10 @@ inline constexpr const char* AttrSetupCaption = "Attributes Chart Setup";
 inline constexpr const char* AttrSetupReturnName = "Attributes Chart Setup Form";
 inline constexpr int AttrSetupHelpTopic = 5400;
 inline constexpr int AttrChartHelpTopic = 5410;
+// The command's refusal where the setup's Action only beeps: nothing chosen to chart.
+inline constexpr const char* NoMeasureMessage =
+    "Choose the measures (--analysis-variables), or a --measure and its "
+    "--grouping-variables!";
 
 // What the setup hands to the chart window.
 struct TAttrChartRequest {
@@ -34,6 +38,13 @@ struct TAttrChartRequest {
   int SetVariable = 0;  // 0: one set (also when the limits are not estimated)
   int AxisLabels = 0;   // 0: points labelled by their number
 };
+
+// The request of validated options, made once for the setup's Action and the command: the
+// setup's checks (quality/attributes_limits.h) with their messages; false with the message
+// in `error`, and `beep` set when nothing is chosen to chart (the window beeps and stops,
+// the command line says NoMeasureMessage). A c chart given no sample size counts per unit.
+bool AttrChartRequestFrom(const TOptionValues& o, const TDataList& data, TAttrChartRequest& request,
+                          std::string& error, bool& beep);
 
 // One chart of the selection list: a measure column, or a level / run of the groups.
 struct TAttrChartPosition {

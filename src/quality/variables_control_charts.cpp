@@ -43,6 +43,18 @@ bool VarChartRequestFrom(const TOptionValues& o, const TDataList& data, TVarChar
   return true;
 }
 
+void WriteVariablesChartsHeading(const std::vector<std::string>& names) {
+  TitleStyle(TitleSize);
+  WriteLine("Variables Control Charts");
+  BodyStyle(BodySize);
+  WriteBlankLine();
+  WriteLine("Selection:");
+  for (std::size_t i = 0; i < names.size(); ++i)
+    WriteLine(PadLeft(std::to_string(i + 1), 5) + "  " + names[i]);
+  if (names.empty()) WriteLine("     (no chart has points)");
+  WriteBlankLine();
+}
+
 void WriteVariablesChartReport(const TChart& chart, const TVarChartModelInput& in, int decimals) {
   const TVarPointTable& t = *in.Points;
   const TVarChartRequest& rq = in.Builder->Request();
@@ -129,15 +141,7 @@ TAnalysis VariablesControlChartsAnalysis() {
 
     TOutcome out;
     TReportScope scope(out.Report);
-    TitleStyle(TitleSize);
-    WriteLine("Variables Control Charts");
-    BodyStyle(BodySize);
-    WriteBlankLine();
-    WriteLine("Selection:");
-    for (std::size_t i = 0; i < names.size(); ++i)
-      WriteLine(PadLeft(std::to_string(i + 1), 5) + "  " + names[i]);
-    if (names.empty()) WriteLine("     (no chart has points)");
-    WriteBlankLine();
+    WriteVariablesChartsHeading(names);
     TVarPointTable points;
     for (int index : picked) {
       const TVarChartPosition& at = positions[static_cast<std::size_t>(index)];

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "analysis/analysis.h"
 #include "quality/variables_chart.h"
@@ -21,6 +22,9 @@ inline constexpr const char* NothingChartedMessage = "Nothing to chart in this l
 bool VarChartRequestFrom(const TOptionValues& o, const TDataList& data, TVarChartRequest& request,
                          std::string& error);
 
+// The report's heading: its title and the selection list (the names of the charts that
+// have points, numbered as --select takes them).
+void WriteVariablesChartsHeading(const std::vector<std::string>& names);
 // The report of one chart: title lines, limit information, the point rows.
 void WriteVariablesChartReport(const TChart& chart, const TVarChartModelInput& in, int decimals);
 

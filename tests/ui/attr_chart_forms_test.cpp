@@ -189,6 +189,11 @@ TEST_F(AttrChartFormsTest, CChartTakesAConstantSampleSizeOfOne) {
   EXPECT_EQ(AttributesChartForm()->Memo1->toPlainText().section(QLatin1Char('\n'), 0, 0),
             QStringLiteral("       UCL = 21.50          Exact Poisson Limits"));
   EXPECT_EQ(AttributesChartForm()->ChartView->Chart().Panels[0].Left.Title, "Count");
+  // Unticked, with no sample-size column, a c chart is refused as any other (the command
+  // line alone counts it per unit).
+  Click(form->CheckBox_nCol);
+  EXPECT_FALSE(form->CalcButtonClick());
+  EXPECT_EQ(messages.Texts, QStringList{QString::fromLatin1(SampleSizeNotGivenMessage)});
 }
 
 TEST_F(AttrChartFormsTest, EditedDataClosesTheChart) {

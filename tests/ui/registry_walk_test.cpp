@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -46,8 +47,13 @@
 #include "output/report_text.h"
 #include "output/report_writer.h"
 #include "quality/control_test_selection.h"
+#include "quality/forms/attr_chart_form.h"
+#include "quality/forms/attr_setup_form.h"
 #include "quality/forms/control_limit_form.h"
 #include "quality/forms/control_tests_dialog.h"
+#include "quality/forms/var_chart_form.h"
+#include "quality/forms/var_setup_form.h"
+#include "quality/variables_control_charts.h"
 #include "shell/analysis_registry.h"
 #include "shell/command_line_text.h"
 #include "shell/forms/register_forms.h"
@@ -102,6 +108,36 @@ void Type(QLineEdit* edit, const QString& text) {
   edit->selectAll();
   QTest::keyClicks(edit, text);
   QTest::keyClick(edit, Qt::Key_Tab);
+}
+
+// Clicks the item of a variable list named `name`, selecting it alone.
+void PickItem(QListWidget* list, const char* name) {
+  for (int i = 0; i < list->count(); ++i)
+    if (ItemName(list->item(i)) == QLatin1String(name)) {
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                        list->visualItemRect(list->item(i)).center());
+      return;
+    }
+  ADD_FAILURE() << "no variable " << name;
+}
+
+// Chooses a combo box's item with the arrow keys, as a user tabbing to it does.
+void Choose(QComboBox* box, const char* item) {
+  const int at = box->findText(QString::fromUtf8(item));
+  ASSERT_GE(at, 0) << item;
+  box->setFocus();
+  while (box->currentIndex() < at) QTest::keyClick(box, Qt::Key_Down);
+  while (box->currentIndex() > at) QTest::keyClick(box, Qt::Key_Up);
+}
+
+// On a check box's or radio button's indicator, not the empty room beside its text.
+void ClickBox(QAbstractButton* b) {
+  QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
+}
+
+// The "&Decimals:" default of a window without the box: the command's own.
+int DefaultDecimals(const std::string& command) {
+  return std::stoi(AnalysisRegistry().Find(command)->FindOption("decimals")->Default);
 }
 
 std::string ReportOf(const TReportView* view) {
@@ -330,6 +366,66 @@ const std::vector<TWindowCase>& WindowCases() {
          return (title.empty() ? "" : title + "\n") +
                 Lines(GridPageLines(f.StringGrid->Grid(), FrequencyPlotHeading));
        }},
+      {"variables-control-charts", "process.sorvel",
+       [](QWidget& w) {
+         auto& f = static_cast<TForm_VARsetup&>(w);
+         PickItem(f.DataVarList, "Diameter");
+         QTest::mouseClick(f.Picker->IncludeBtn, Qt::LeftButton);
+         PickItem(f.DataVarList, "Subgroup");
+         QTest::mouseClick(f.Edit_Sample->SelectBtn, Qt::LeftButton);
+         Choose(f.ComboBox_DispChartType, "Std Dev (s)");
+         Choose(f.ComboBox_DispCalc, "Median Std Dev");
+         PickItem(f.DataVarList, "Shift");
+         QTest::mouseClick(f.Edit_Sets->SelectBtn, Qt::LeftButton);
+         Choose(f.ComboBox_AL, "Date");
+         Type(f.Edit_StdErr, QStringLiteral("2.5"));
+         QTest::mouseClick(f.Button_Action, Qt::LeftButton);
+         // The chart window shows no report: the command's report of the chart it shows,
+         // under the heading of its selection list.
+         TVARchart_Form* chart = VariablesChartForm();
+         if (!chart || !chart->ModelInput().Builder) return std::string();
+         std::vector<std::string> names;
+         for (int i = 0; i < chart->ListBox_Selection->count(); ++i)
+           names.push_back(chart->ListBox_Selection->item(i)->text().toStdString());
+         TReport report;
+         {
+           TReportScope scope(report);
+           WriteVariablesChartsHeading(names);
+           WriteVariablesChartReport(chart->ChartView->Chart(), chart->ModelInput(),
+                                     DefaultDecimals(VariablesControlChartsCommand));
+         }
+         delete chart;
+         return ReportPlainText(report);
+       }},
+      {"attributes-control-charts", "defects.sorvel",
+       [](QWidget& w) {
+         auto& f = static_cast<TForm_AttrSetup&>(w);
+         PickItem(f.DataVarList, "Defective");
+         QTest::mouseClick(f.Picker->IncludeBtn, Qt::LeftButton);
+         PickItem(f.DataVarList, "Inspected");
+         QTest::mouseClick(f.Edit_SampleCol->SelectBtn, Qt::LeftButton);
+         ClickBox(f.Type->button(AttrNP));
+         ClickBox(f.Calc->button(AttrAverageMR));
+         Type(f.Edit_StdErr, QStringLiteral("2"));
+         Choose(f.ComboBox_AL, "Lot");
+         QTest::mouseClick(f.Button_Action, Qt::LeftButton);
+         // The chart window shows the limit summary in its memo and the chart: the
+         // command's report of that chart.
+         TAttrChart_Form* chart = AttributesChartForm();
+         if (!chart || chart->Current().Table.Count == 0) return std::string();
+         TReport report;
+         {
+           TReportScope scope(report);
+           WriteAttrChartReport(chart->Current(), DefaultDecimals(AttributesControlChartsCommand));
+         }
+         std::string text = ReportPlainText(report);
+         EXPECT_NE(text.find(chart->Memo1->toPlainText().toStdString()), std::string::npos)
+             << "the memo's summary is not the report's";
+         delete chart;
+         return text;
+       }},
+      {"crosstabs", "", {}, "its window takes its options with its own one-road change"},
+      {"explore", "", {}, "its window takes its options with its own one-road change"},
   };
   return cases;
 }

@@ -253,6 +253,8 @@ TEST_F(VarSetupFormTest, RefusedValuesBeepAndChangeNothing) {
     const char* message;
   } cases[] = {
       {"User Defined", "", "", "", "9", "10", "8", "3", "User Defined Location Limits Not Valid!"},
+      // A ticked limit left empty does not read: it is not taken as unticked.
+      {"User Defined", "", "", "", "10", "", "8", "3", "User Defined Location Limits Not Valid!"},
       {"Known Std Dev", "Average X", "0", "", "", "", "", "3", "Known Sigma Not Valid!"},
       {"Average MR", "Known Mean", "", "", "", "", "", "3", "Known Location Parameter Not Valid!"},
       {"Average MR", "Average X", "", "", "", "", "", "0", "Std Err Not Valid!"},

@@ -17,6 +17,7 @@
 
 #include "data/data_state.h"
 #include "quality/forms/attr_chart_form.h"
+#include "quality/forms/setup_options.h"
 #include "ui/key_filter_qt.h"
 #include "ui/messages.h"
 #include "ui/variable_lists.h"
@@ -234,36 +235,6 @@ TForm_AttrSetup::TForm_AttrSetup(QWidget* owner)
 
 bool TForm_AttrSetup::ReferencePage() const { return PageControl->currentIndex() == 1; }
 
-TAttrSetupChoices TForm_AttrSetup::Choices() const {
-  TAttrSetupChoices c;
-  c.Type = Type->checkedId();
-  c.Method = Calc->checkedId();
-  c.Centre = CL->checkedId();
-  c.Parameter = S(Edit_Parameter->text());
-  c.StdErr = S(Edit_StdErr->text());
-  c.UseUCL = CheckBox_UCL->isChecked();
-  c.UseCL = CheckBox_CL->isChecked();
-  c.UseLCL = CheckBox_LCL->isChecked();
-  c.UCL = S(Edit_UCL->text());
-  c.CL = S(Edit_CL->text());
-  c.LCL = S(Edit_LCL->text());
-  c.ReferencePage = ReferencePage();
-  c.Measures = ListBox_AnalysisVar->count();
-  c.MeasureColumn = Edit_Measure->Column();
-  c.GroupingVariables = IndVarList->count();
-  c.ConstantSampleSize = c.ReferencePage ? CheckBox_nRef->isChecked() : CheckBox_nCol->isChecked();
-  if (!c.ConstantSampleSize)
-    c.SampleSizeColumn = c.ReferencePage ? Edit_SampleRef->Column() : Edit_SampleCol->Column();
-  c.SampleSize = S(c.ReferencePage ? Edit_nRef->text() : Edit_nCol->text());
-  c.DataColumns = DataList().MaxCol();
-  // With a single column the "Columns" page's constant is the sample size.
-  if (c.DataColumns <= 1) {
-    c.ConstantSampleSize = true;
-    c.SampleSize = S(Edit_nCol->text());
-  }
-  return c;
-}
-
 void TForm_AttrSetup::Refresh() {
   const int type = Type->checkedId();
   const int method = Calc->checkedId();
@@ -328,36 +299,60 @@ void TForm_AttrSetup::showEvent(QShowEvent* e) {
                                     QFileInfo(U(name)).fileName());
 }
 
+TOptions TForm_AttrSetup::CurrentOptions() const {
+  const std::string command = CommandName();
+  const bool reference = ReferencePage();
+  const bool single = DataList().MaxCol() <= 1;
+  TOptions o;
+  if (reference) {
+    SetColumnOption(o, "measure", Edit_Measure->Column());
+    if (IndVarList->count() > 0)
+      o["grouping-variables"] = ColumnsOptionText(ListColumns(IndVarList));
+  } else if (ListBox_AnalysisVar->count() > 0) {
+    o["analysis-variables"] = ColumnsOptionText(ListColumns(ListBox_AnalysisVar));
+  }
+  o["type"] = RegisteredChoiceValue(command, "type", Type->checkedId());
+  o["control-limit-calculation"] =
+      RegisteredChoiceValue(command, "control-limit-calculation", Calc->checkedId());
+  o["centerline"] = RegisteredChoiceValue(command, "centerline", CL->checkedId());
+  const std::string parameter = S(Edit_Parameter->text());
+  if (!parameter.empty()) o["parameter"] = parameter;
+  o["std-err"] = S(Edit_StdErr->text());
+  // A single column's sample size is the constant of the "Columns" page, ticked or not.
+  const bool constant =
+      single || (reference ? CheckBox_nRef->isChecked() : CheckBox_nCol->isChecked());
+  const int sizeColumn = reference ? Edit_SampleRef->Column() : Edit_SampleCol->Column();
+  if (!constant && sizeColumn > 0)
+    o["sample-size-column"] = std::to_string(sizeColumn);
+  else
+    o["constant-sample-size"] = TickedBoxText(
+        constant ? S(single || !reference ? Edit_nCol->text() : Edit_nRef->text()) : std::string());
+  if (!single && AttrLimitsEstimated(Calc->checkedId(), CL->checkedId()))
+    SetColumnOption(o, "sets", reference ? Edit_SetsRef->Column() : Edit_SetsCol->Column());
+  SetColumnOption(o, "axis-labels", ComboBox_AL->currentIndex());
+  if (Calc->checkedId() == AttrUserDefined) {
+    if (CheckBox_UCL->isChecked()) o["ucl"] = TickedBoxText(S(Edit_UCL->text()));
+    if (CheckBox_CL->isChecked()) o["cl"] = TickedBoxText(S(Edit_CL->text()));
+    if (CheckBox_LCL->isChecked()) o["lcl"] = TickedBoxText(S(Edit_LCL->text()));
+  }
+  return o;
+}
+
 bool TForm_AttrSetup::CalcButtonClick() {
-  const TAttrSetupChoices c = Choices();
-  const TAttrSetupResult r = ValidateAttrSetup(c);
-  if (!r.Error.empty()) {
-    ShowInfo(U(r.Error));
+  TOptionValues options;
+  TAttrChartRequest request;
+  std::string error;
+  bool beep = false;
+  if (!WindowOptionValues(*this, options, error) ||
+      !AttrChartRequestFrom(options, DataList(), request, error, beep)) {
+    if (beep)
+      Beep();
+    else
+      ShowInfo(U(error));
     return false;
   }
-  TAttrChartRequest q;
-  q.Settings = r.Settings;
-  if (c.DataColumns <= 1) {
-    q.Measures = {1};
-  } else {
-    if (r.Beep) {
-      Beep();
-      return false;
-    }
-    q.Reference = c.ReferencePage;
-    if (q.Reference) {
-      q.Measure = c.MeasureColumn;
-      q.Groups = ListColumns(IndVarList);
-    } else {
-      q.Measures = ListColumns(ListBox_AnalysisVar);
-    }
-    q.SampleSizeColumn = c.SampleSizeColumn;
-    q.SetVariable = q.Reference ? Edit_SetsRef->Column() : Edit_SetsCol->Column();
-  }
-  if (q.SampleSizeColumn == 0) q.ConstantSize = r.ConstantSize;
-  q.AxisLabels = std::max(0, ComboBox_AL->currentIndex());
-  lastRequest_ = q;
-  ShowAttributesChart(q, this, QString::fromLatin1(AttrSetupReturnName));
+  lastRequest_ = request;
+  ShowAttributesChart(request, this, QString::fromLatin1(AttrSetupReturnName));
   return true;
 }
 

@@ -63,10 +63,15 @@ class TForm_AttrSetup : public TAnalysisForm {
   QLineEdit *Edit_UCL = nullptr, *Edit_CL = nullptr, *Edit_LCL = nullptr;
   QPushButton* Button_Action = nullptr;
 
-  TAttrSetupChoices Choices() const;
+  std::string CommandName() const override { return AttributesControlChartsCommand; }
+  // The controls of the page shown as options of attributes-control-charts: the measures
+  // (or the measure and its grouping variables), the sample size (a column, a constant, or
+  // EmptyBoxText when neither is given), the choices, and the ticked user limits.
+  TOptions CurrentOptions() const override;
   // Shows and hides the controls that depend on the choices.
   void Refresh();
-  // Action: validation, then the chart window. False when a message or a beep stopped it.
+  // Action: the request of CurrentOptions, made and refused as the command makes it, then
+  // the chart window. False when a message or a beep stopped it.
   bool CalcButtonClick();
   const TAttrChartRequest& LastRequest() const { return lastRequest_; }
 

@@ -249,8 +249,14 @@ void TVARchart_Form::DrawChart() {
     ChartView->SetChart(TChart{});
     return;
   }
-  const TVarChartPosition& at = positions_[static_cast<std::size_t>(current_)];
+  ChartView->SetChart(VariablesChartModel(ModelInput()));
+  UpdateCommands();
+}
+
+TVarChartModelInput TVARchart_Form::ModelInput() const {
   TVarChartModelInput in;
+  if (!builder_ || current_ < 0) return in;
+  const TVarChartPosition& at = positions_[static_cast<std::size_t>(current_)];
   in.Builder = builder_.get();
   in.Data = &DataList();
   in.Points = &points_;
@@ -258,8 +264,7 @@ void TVARchart_Form::DrawChart() {
   in.Run = at.Run;
   in.View = ViewOptions();
   in.PointTexts = &texts_;
-  ChartView->SetChart(VariablesChartModel(in));
-  UpdateCommands();
+  return in;
 }
 
 void TVARchart_Form::PointClicked(int series, int point, QPoint globalPos) {

@@ -51,6 +51,9 @@ class TVARchart_Form : public TControlChartForm {
   const TVarPointTexts& PointTexts() const { return texts_; }
   // The View state as the menus hold it.
   TChartViewOptions ViewOptions() const;
+  // What the chart shown is drawn from (no Builder when none is shown); the command's
+  // report of a chart is written from the same.
+  TVarChartModelInput ModelInput() const;
 
   void Select(int index);  // the selection list's item
   void Recalculate();      // F9

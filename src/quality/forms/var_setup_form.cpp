@@ -23,6 +23,7 @@
 
 #include "data/data_rules.h"
 #include "data/data_state.h"
+#include "quality/forms/setup_options.h"
 #include "quality/forms/var_chart_form.h"
 #include "ui/data_editor_hooks.h"
 #include "ui/key_filter_qt.h"
@@ -360,14 +361,50 @@ TVarSetupChoices TForm_VARsetup::Choices() const {
   return c;
 }
 
-TVarSetupColumns TForm_VARsetup::Columns() const {
-  TVarSetupColumns cols;
-  cols.ChartVariables = ListColumns(ListBox_Measures);
-  cols.ChartGroups = ListColumns(ListBox_ChartGroups);
-  cols.SampleVariable = Edit_Sample->Column();
-  cols.Sets = Edit_Sets->Column();
-  cols.AxisLabels = std::max(0, ComboBox_AL->currentIndex());
-  return cols;
+TOptions TForm_VARsetup::CurrentOptions() const {
+  const std::string command = CommandName();
+  const TVarSetupView v = RefreshVarSetup(Choices());
+  const bool manyColumns = DataList().MaxCol() > 1;
+  TOptions o;
+  if (ListBox_Measures->count() > 0)
+    o["chart-variables"] = ColumnsOptionText(ListColumns(ListBox_Measures));
+  if (manyColumns && ListBox_ChartGroups->count() > 0)
+    o["chart-groups"] = ColumnsOptionText(ListColumns(ListBox_ChartGroups));
+  if (v.SampleSlotShown) SetColumnOption(o, "sample-variable", Edit_Sample->Column());
+  if (v.Resolved.ConstantSampleSize)
+    o["sample-size"] = std::to_string(SpinEdit_SampleSize->value());
+  if (v.LayoutShown) o["layout"] = RegisteredChoiceValue(command, "layout", Layout->checkedId());
+  if (manyColumns) SetColumnOption(o, "sets", Edit_Sets->Column());
+  SetColumnOption(o, "axis-labels", ComboBox_AL->currentIndex());
+  // Left empty, a list's option is its first item, as a refilled box starts.
+  auto item = [&](const char* name, const QComboBox* box) {
+    if (box->currentIndex() > 0) o[name] = ItemShape(S(box->currentText()));
+  };
+  item("location-chart-type", ComboBox_LocChartType);
+  item("location-limit-calculations", ComboBox_LocLimitCalc);
+  item("location-centerline", ComboBox_LocCL);
+  item("dispersion-chart-type", ComboBox_DispChartType);
+  item("dispersion-limit-calculations", ComboBox_DispCalc);
+  item("dispersion-centerline", ComboBox_DispCL);
+  o["std-err"] = S(Edit_StdErr->text());
+  o["mr-count"] = std::to_string(SpinEdit_MR->value());
+  o["sigma"] = S(Edit_Sigma->text());
+  o["mu"] = S(Edit_Mu->text());
+  o["positive-limits-only"] = CheckBox_PositiveLimits->isChecked() ? "1" : "0";
+  auto limit = [&](const char* name, const QCheckBox* ticked, const QLineEdit* edit) {
+    if (ticked->isChecked()) o[name] = TickedBoxText(S(edit->text()));
+  };
+  if (v.LocationUserLimitsShown) {
+    limit("ucl", CheckBox_UCL, Edit_UCL);
+    limit("cl", CheckBox_CL, Edit_CL);
+    limit("lcl", CheckBox_LCL, Edit_LCL);
+  }
+  if (v.DispersionUserLimitsShown) {
+    limit("ducl", CheckBox_DUCL, Edit_DUCL);
+    limit("dcl", CheckBox_DCL, Edit_DCL);
+    limit("dlcl", CheckBox_DLCL, Edit_DLCL);
+  }
+  return o;
 }
 
 void TForm_VARsetup::ShowChoices(const TVarSetupChoices& c) {
@@ -540,9 +577,11 @@ bool TForm_VARsetup::event(QEvent* e) {
 
 bool TForm_VARsetup::CalcButtonClick() {
   if (!Button_Action->isEnabled()) return false;
+  TOptionValues options;
   TVarChartRequest request;
-  const std::string error = VarChartRequestOf(Choices(), Columns(), DataList(), request);
-  if (!error.empty()) {
+  std::string error;
+  if (!WindowOptionValues(*this, options, error) ||
+      !VarChartRequestFrom(options, DataList(), request, error)) {
     ShowInfo(U(error));
     return false;
   }

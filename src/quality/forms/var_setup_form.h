@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "quality/variables_control_charts.h"
 #include "quality/variables_setup.h"
 #include "ui/analysis_form.h"
 
@@ -87,15 +88,19 @@ class TForm_VARsetup : public TAnalysisForm {
   QAction* DataEditorAction = nullptr;
   QAction* ProcessIfAction = nullptr;
 
-  // The choices the controls hold, and the columns of the lists and slots.
+  // The choices the controls hold.
   TVarSetupChoices Choices() const;
-  TVarSetupColumns Columns() const;
+  std::string CommandName() const override { return VariablesControlChartsCommand; }
+  // The controls as options of variables-control-charts: the lists and slots by column
+  // number, the layout, each combo box off its first item in command shape, the numbers,
+  // and the user limits ticked where they are shown.
+  TOptions CurrentOptions() const override;
 
   // Algorithms 1: refills the combo boxes when the mode changed, shows and hides the
   // controls, enables Action.
   void Refresh();
-  // Action: validates, prepares the data set and opens the chart window. False when a
-  // message stopped it.
+  // Action: the request of CurrentOptions, made and refused as the command makes it; then
+  // the data set is prepared and the chart window opened. False when a message stopped it.
   bool CalcButtonClick();
   // The request of the last Action accepted.
   const TVarChartRequest& LastRequest() const { return lastRequest_; }
