@@ -135,11 +135,6 @@ void ClickBox(QAbstractButton* b) {
   QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
 }
 
-// The "&Decimals:" default of a window without the box: the command's own.
-int DefaultDecimals(const std::string& command) {
-  return std::stoi(AnalysisRegistry().Find(command)->FindOption("decimals")->Default);
-}
-
 std::string ReportOf(const TReportView* view) {
   return view ? ReportPlainText(view->Report()) : std::string();
 }
@@ -424,8 +419,6 @@ const std::vector<TWindowCase>& WindowCases() {
          delete chart;
          return text;
        }},
-      {"crosstabs", "", {}, "its window takes its options with its own one-road change"},
-      {"explore", "", {}, "its window takes its options with its own one-road change"},
   };
   return cases;
 }
@@ -453,7 +446,10 @@ TEST_P(RegistryWalk, WindowGivesTheCommandLinesReport) {
   if (!HasForm(analysis.Name)) return;  // runs from the command line only
   const TWindowCase* row = nullptr;
   for (const TWindowCase& c : WindowCases())
-    if (c.Command == analysis.Name) row = &c;
+    if (c.Command == analysis.Name) {
+      ASSERT_EQ(row, nullptr) << analysis.Name << " has two rows in this walk";
+      row = &c;
+    }
   ASSERT_NE(row, nullptr) << analysis.Name << " has a window but no row in this walk";
   if (!row->Skip.empty()) GTEST_SKIP() << analysis.Name << ": " << row->Skip;
 
