@@ -464,6 +464,39 @@ TEST_P(RegistryWalk, WindowGivesTheCommandLinesReport) {
   // As freshly opened, the window's options are ones its command accepts.
   const TValidation fresh = ValidateOptions(analysis, window->CurrentOptions(), &DataList());
   EXPECT_TRUE(fresh.Ok) << fresh.Message;
+  // ... and its controls start where the command's options do: a start value is written
+  // once, in the option's spec (columns and texts depend on the data and are left out).
+  const TValidation byDefault = ValidateOptions(analysis, {}, &DataList());
+  ASSERT_TRUE(byDefault.Ok) << byDefault.Message;
+  for (const auto& [name, text] : window->CurrentOptions()) {
+    const TOptionSpec* spec = analysis.FindOption(name);
+    if (!spec || !fresh.Ok) continue;
+    const TOptionValues &shownValues = fresh.Values, &specValues = byDefault.Values;
+    switch (spec->Kind) {
+      case TOptionKind::Number:
+      case TOptionKind::PositiveNumber:
+      case TOptionKind::Probability:
+        EXPECT_EQ(shownValues.Number(name), specValues.Number(name))
+            << analysis.Name << " --" << name;
+        break;
+      case TOptionKind::WholeNumber:
+        EXPECT_EQ(shownValues.Whole(name), specValues.Whole(name))
+            << analysis.Name << " --" << name;
+        break;
+      case TOptionKind::Choice:
+        EXPECT_EQ(shownValues.Choice<int>(name), specValues.Choice<int>(name))
+            << analysis.Name << " --" << name;
+        break;
+      case TOptionKind::Flag:
+        EXPECT_EQ(shownValues.Flag(name), specValues.Flag(name)) << analysis.Name << " --" << name;
+        break;
+      case TOptionKind::Choices:
+        EXPECT_EQ(shownValues.Choices<int>(name), specValues.Choices<int>(name))
+            << analysis.Name << " --" << name;
+        break;
+      default: break;
+    }
+  }
 
   const TOptions before = window->CurrentOptions();
   const std::string shown = row->Fill(*widget);

@@ -335,6 +335,7 @@ TOptions TForm_AttrSetup::CurrentOptions() const {
     if (CheckBox_CL->isChecked()) o["cl"] = TickedBoxText(S(Edit_CL->text()));
     if (CheckBox_LCL->isChecked()) o["lcl"] = TickedBoxText(S(Edit_LCL->text()));
   }
+  SetSharedTitleOption(o, CommandName());
   return o;
 }
 

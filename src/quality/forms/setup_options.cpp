@@ -1,9 +1,16 @@
 #include "quality/forms/setup_options.h"
 
 #include "data/data_state.h"
+#include "output/chart.h"
 #include "shell/analysis_registry.h"
 
 namespace sorvel {
+
+void SetSharedTitleOption(TOptions& options, const std::string& command) {
+  const TAnalysis* analysis = AnalysisRegistry().Find(command);
+  if (!SharedReportTitle().empty() && analysis && analysis->FindOption("title"))
+    options["title"] = SharedReportTitle();
+}
 
 std::string RegisteredChoiceValue(const std::string& command, const std::string& option, int code) {
   const TAnalysis* analysis = AnalysisRegistry().Find(command);

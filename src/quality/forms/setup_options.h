@@ -28,6 +28,9 @@ std::string RegisteredChoiceValue(const std::string& command, const std::string&
 std::string ColumnsOptionText(const std::vector<int>& columns);
 // Sets `options[name]` to the column's number when one is chosen (> 0).
 void SetColumnOption(TOptions& options, const std::string& name, int column);
+// Sets the command's "title" to the report title the graph windows share (typed in
+// Explore), which the chart window draws, when there is one and the command takes it.
+void SetSharedTitleOption(TOptions& options, const std::string& command);
 // The window's CurrentOptions checked against its registered command as the command line
 // checks them (the data set is the editor's); false with the refusal in `error`.
 bool WindowOptionValues(const TAnalysisWindow& window, TOptionValues& values, std::string& error);

@@ -404,6 +404,7 @@ TOptions TForm_VARsetup::CurrentOptions() const {
     limit("dcl", CheckBox_DCL, Edit_DCL);
     limit("dlcl", CheckBox_DLCL, Edit_DLCL);
   }
+  SetSharedTitleOption(o, CommandName());
   return o;
 }
 
