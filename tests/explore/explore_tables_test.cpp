@@ -287,16 +287,16 @@ TEST(ExploreValues, OneFormattingForGridPrintAndCommand) {
     int Decimals;
     const char* Text;
   } cases[] = {
-      {{10, TExploreFormat::Count}, 2, "10"},
-      {{3.8, TExploreFormat::Decimals}, 0, "4"},
-      {{3.8, TExploreFormat::Decimals}, 2, "3.80"},
-      {{0.95888, TExploreFormat::Statistic}, 0, "0.959"},
-      {{1.190476, TExploreFormat::Statistic4}, 2, "1.1905"},
-      {{0.02632, TExploreFormat::PValue, true}, 2, "0.026*"},
-      {{0.5, TExploreFormat::PValue, false}, 2, "0.500 "},
+      {{10, TExploreFormat::Count, false, ""}, 2, "10"},
+      {{3.8, TExploreFormat::Decimals, false, ""}, 0, "4"},
+      {{3.8, TExploreFormat::Decimals, false, ""}, 2, "3.80"},
+      {{0.95888, TExploreFormat::Statistic, false, ""}, 0, "0.959"},
+      {{1.190476, TExploreFormat::Statistic4, false, ""}, 2, "1.1905"},
+      {{0.02632, TExploreFormat::PValue, true, ""}, 2, "0.026*"},
+      {{0.5, TExploreFormat::PValue, false, ""}, 2, "0.500 "},
       {{0.05, TExploreFormat::KurtosisRange, true, ".05-.02"}, 2, ".05-.02*"},
       {{999, TExploreFormat::KurtosisRange, false, ">.10"}, 2, ">.10 "},
-      {{16.666667, TExploreFormat::Percent}, 2, "16.7%"},
+      {{16.666667, TExploreFormat::Percent, false, ""}, 2, "16.7%"},
       {{}, 2, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatExploreValue(c.Value, c.Decimals), c.Text) << c.Text;
@@ -304,7 +304,7 @@ TEST(ExploreValues, OneFormattingForGridPrintAndCommand) {
   TExploreValues v;
   v.Header = {"Variable", "n", "Mean"};
   v.Labels = {"A"};
-  v.Rows = {{{10, TExploreFormat::Count}, {3.8, TExploreFormat::Decimals}}};
+  v.Rows = {{{10, TExploreFormat::Count, false, ""}, {3.8, TExploreFormat::Decimals, false, ""}}};
   v.Decimals = 1;
   const TTextGrid g = ExploreGrid(v);
   ASSERT_EQ(g.ColCount(), 3);
