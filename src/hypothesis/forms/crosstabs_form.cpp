@@ -877,12 +877,9 @@ void TForm_Crosstabs::PrintOn(QPrinter& printer) {
   mp.SetFont(body);
   mp.PrintLine("");
   if (!ManualEntry) {
-    const std::string& path = DataEditor.DataFilename;
-    const auto slash = path.find_last_of("/\\");
-    if (!path.empty())
-      mp.PrintLine("File: " + (slash == std::string::npos ? path : path.substr(slash + 1)));
-    TFileModStrings mods;
-    if (BuildFileModString(mods)) mp.PrintLine(mods.Line);
+    const TReportSource src = ReportSource();
+    if (!src.FileName.empty()) mp.PrintLine("File: " + src.FileName);
+    if (!src.ModificationLine.empty()) mp.PrintLine(src.ModificationLine);
   }
   const TTextGrid g =
       CrossTabGrid(CT, ColVar(), RowVar(), static_cast<TCTDisplay>(Display->checkedId()),
