@@ -1,7 +1,7 @@
 // The command line's framework: one parse of "COMMAND [FILE ...] [--option value ...]"
-// against the command's option specs, the data options and the command line's own
+// against the command's declared options, the data options and the command line's own
 // options, and the checks that need no data. Every command, analysis or data command,
-// goes through it; its --help is generated from the same specs.
+// goes through it; its --help is generated from the same declarations.
 #pragma once
 
 #include <ostream>
@@ -47,7 +47,7 @@ int CheckCommandLine(const TAnalysis& command, const TCommandLine& line, TWriteP
 
 // "Usage: sorvelstats-cli NAME ..." with the command's files and options, one line.
 std::string UsageLine(const TAnalysis& command);
-// The whole --help of a command, from its specs.
+// The whole --help of a command, from its declared options.
 void PrintCommandHelp(const TAnalysis& command, std::ostream& out);
 // sorvelstats-cli --help.
 void PrintProgramUsage(std::ostream& out);

@@ -1,5 +1,5 @@
 // The command line's texts for people: every --help and --list, generated from the option
-// specs and the registries, so that they cannot drift from what the commands take.
+// declarations and the registries, so that they cannot drift from what the commands take.
 #include <iomanip>
 
 #include "cli/command_line.h"

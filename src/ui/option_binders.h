@@ -1,5 +1,5 @@
-// Controls filled from their option specs and read back as option texts, so that a
-// window states a caption, a choice, a range or a start value nowhere but in the spec
+// Controls filled from their option declarations and read back as option texts, so that a
+// window states a caption, a choice, a range or a start value nowhere but in the declaration
 // the command line also parses. Bind... fills a control; OptionText reads it as the
 // text ValidateOptions takes for that option.
 #pragma once
@@ -20,14 +20,14 @@ class QSpinBox;
 
 namespace sorvel {
 
-// The spec of one option of a registered analysis. A window naming an option its command
+// The declaration of one option of a registered analysis. A window naming an option its command
 // does not declare is a programming error (std::logic_error).
 const TOptionSpec& RegisteredOption(const std::string& command, const std::string& option);
 
-// The control's caption: the spec's Label with "&" before the first `accelerator` in it.
+// The control's caption: the declaration's Label with "&" before the first `accelerator` in it.
 QString OptionCaption(const TOptionSpec& spec, QChar accelerator = {});
 
-// Choice: the captions in the spec's order, the default selected.
+// Choice: the captions in the declaration's order, the default selected.
 void BindOption(QComboBox* box, const TOptionSpec& spec);
 // Choice as a radio group: one button per choice (id = its index) laid out in `box`,
 // whose title becomes the caption; the default checked.

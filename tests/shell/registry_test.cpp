@@ -1,5 +1,5 @@
 // One table of truth: every registered analysis against the command table and its own
-// option specs.
+// option declarations.
 #include <gtest/gtest.h>
 
 #include <algorithm>

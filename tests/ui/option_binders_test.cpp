@@ -1,5 +1,5 @@
-// Controls bound to option specs: filled with the spec's captions, range and start value,
-// changed by the user's clicks and keys, read back as texts the options validate.
+// Controls bound to option declarations: filled with the declaration's captions, range and start
+// value, changed by the user's clicks and keys, read back as texts the options validate.
 #include "ui/option_binders.h"
 
 #include <gtest/gtest.h>

@@ -465,7 +465,7 @@ TEST_P(RegistryWalk, WindowGivesTheCommandLinesReport) {
   const TValidation fresh = ValidateOptions(analysis, window->CurrentOptions(), &DataList());
   EXPECT_TRUE(fresh.Ok) << fresh.Message;
   // ... and its controls start where the command's options do: a start value is written
-  // once, in the option's spec (columns and texts depend on the data and are left out).
+  // once, in the option's declaration (columns and texts depend on the data and are left out).
   const TValidation byDefault = ValidateOptions(analysis, {}, &DataList());
   ASSERT_TRUE(byDefault.Ok) << byDefault.Message;
   for (const auto& [name, text] : window->CurrentOptions()) {

@@ -20,7 +20,7 @@ inline std::string TickedBoxText(const std::string& typed) {
   return typed.empty() ? EmptyBoxText : typed;
 }
 
-// The command-line value of the choice whose code is `code`, from the option spec the
+// The command-line value of the choice whose code is `code`, from the option declaration the
 // command registered; empty when the command or the choice is not there.
 std::string RegisteredChoiceValue(const std::string& command, const std::string& option, int code);
 // Column numbers as a columns option's text, "2,5" (by number: a name may hold a comma or
