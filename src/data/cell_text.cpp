@@ -156,6 +156,17 @@ TCellKind ParseCell(std::string_view t, double& x) {
   return TCellKind::Number;
 }
 
+bool IsNumericLabel(std::string_view t) {
+  double x;
+  if (ParseCell(t, x) != TCellKind::Missing || IsMissingMark(t)) return false;
+  // Blanks, "," and "$" are dropped before a cell is read; "", ".", ".." and "-" say
+  // missing.
+  std::string u;
+  for (char ch : TrimBlanks(t))
+    if (ch != ',' && ch != '$' && ch != ' ' && ch != '\t') u += ch;
+  return !(u.empty() || u == "." || u == ".." || u == "-");
+}
+
 double ParseCellText(std::string_view t) {
   double x = 0;
   switch (ParseCell(t, x)) {

@@ -34,6 +34,10 @@ enum class TCellKind : unsigned char { Number, Missing, Text };
 // blank, "1-2", "E") is Missing. `x` is set only for a Number; every number a user can type, the
 // values of MissingValue and TextValue included, is a Number. Locale-independent.
 TCellKind ParseCell(std::string_view t, double& x);
+// A cell that reads as no number yet is no missing-value mark either ("25-34", "75+",
+// "1.2.3"): a label made of numeric characters. A column of such labels and no number is
+// a text column; in a column with numbers they are missing, like any unreadable cell.
+bool IsNumericLabel(std::string_view t);
 // The same as one double: the number, TextValue or MissingValue. It cannot tell a typed
 // +-2147483647 from those two, so deciding text or missing takes ParseCell.
 double ParseCellText(std::string_view t);

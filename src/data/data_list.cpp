@@ -427,6 +427,12 @@ void TDataList::SetHighLow(double x, int c) {
   }
 }
 
+bool TDataList::HoldsNumericLabels(int c) const {
+  for (int r = 1; r <= Ncount; ++r)
+    if (IsNumericLabel(DataGrid.View(c, r))) return true;
+  return false;
+}
+
 void TDataList::RecodeTextColumn(int c) {
   // Codes in order of first appearance from the top; equal texts (exact comparison)
   // share a code; an empty cell is missing.
@@ -500,11 +506,16 @@ void TDataList::UpdateData() {
   LastParsedRows_ = parsed;
 
   for (int c = 1; c <= maxCol; ++c) {
-    if (StringVar[c]) RecodeTextColumn(c);
-    // The whole-table parse found the ranges of numeric columns already.
-    if (all && !StringVar[c]) continue;
-    Highlow[c] = false;
     const auto& col = CellArray[c];
+    // The whole-table parse found the ranges of numeric columns already.
+    if (!all && !StringVar[c]) {
+      Highlow[c] = false;
+      for (int r = 1; r <= rows; ++r) SetHighLow(col[r], c);
+    }
+    if (!StringVar[c] && !Highlow[c]) StringVar[c] = HoldsNumericLabels(c);
+    if (!StringVar[c]) continue;
+    RecodeTextColumn(c);
+    Highlow[c] = false;
     for (int r = 1; r <= rows; ++r) SetHighLow(col[r], c);
   }
   MaxSizeA_Array(Ncount);
@@ -633,6 +644,7 @@ void TDataList::ReparseColumns(std::vector<int> columns) {
   for (int c : columns) CellArray[c].assign(std::size_t(Rcount) + 1, NoNumber);
   ParseColumns(columns, false);
   for (int c : columns) {
+    if (!StringVar[c] && !Highlow[c]) StringVar[c] = HoldsNumericLabels(c);
     if (!StringVar[c]) continue;
     RecodeTextColumn(c);
     Highlow[c] = false;

@@ -237,6 +237,8 @@ class TDataList {
   void ParseColumns(const std::vector<int>& columns, bool wholeRows);
   void SetHighLow(double x, int c);
   void RecodeTextColumn(int c);
+  // Column c holds no number (after parsing) but a label such as "25-34": it is text.
+  bool HoldsNumericLabels(int c) const;
   bool IsLevelMode(int mode) const;
   const TKeyIndex& LevelIndex(int c) const;
   const TKeyIndex& RunIndex() const;

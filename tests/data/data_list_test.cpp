@@ -81,6 +81,45 @@ TEST_F(DataListTest, TextColumnsGetLevelCodesInOrderOfFirstAppearance) {
   EXPECT_EQ(d.ColumnHigh[1], 3);
 }
 
+// R's write.csv of a factor of ranges ("25-34", "75+"): no cell reads as a number, so the
+// labels are the column's levels, whether the whole table or one row is parsed. One number
+// makes the column numeric again, and its labels missing, like any unreadable cell.
+TEST_F(DataListTest, ColumnsOfRangeLabelsAreText) {
+  TDataList& d =
+      Load("Age\tDose\tMarks\r\n25-34\t1\t.\r\n75+\t1-2\tNA\r\n\t3\t\r\n25-34\t4\t-\r\n");
+  auto codes = [&d](int c) {
+    std::vector<double> v;
+    for (int r = 1; r <= d.Ncount; ++r) v.push_back(d.Value(c, r));
+    return v;
+  };
+  EXPECT_TRUE(d.StringVar[1]);
+  EXPECT_EQ(codes(1), (std::vector<double>{1, 2, MissingValue, 1}));
+  EXPECT_EQ(d.GetLevelName(1, 2), "75+");
+  EXPECT_EQ(d.ColumnHigh[1], 2);
+  EXPECT_FALSE(d.StringVar[2]);  // numbers and one stray label: the label is missing
+  EXPECT_EQ(codes(2), (std::vector<double>{1, MissingValue, 3, 4}));
+  EXPECT_FALSE(d.StringVar[3]);  // missing-value marks alone are no labels
+  EXPECT_FALSE(d.Highlow[3]);
+
+  d.SetCellText(1, 3, "45-54");
+  d.UpdateData();
+  EXPECT_EQ(d.LastParsedRows(), 1);
+  EXPECT_TRUE(d.StringVar[1]);
+  EXPECT_EQ(codes(1), (std::vector<double>{1, 2, 3, 1}));
+  EXPECT_EQ(d.GetLevelName(1, 3), "45-54");
+  d.SetCellText(1, 3, "50");
+  d.UpdateData();
+  EXPECT_FALSE(d.StringVar[1]);
+  EXPECT_EQ(codes(1), (std::vector<double>{MissingValue, MissingValue, 50, MissingValue}));
+  d.SetCellText(1, 3, "");
+  d.SetCellText(3, 1, "1-2");
+  d.UpdateData();
+  EXPECT_TRUE(d.StringVar[1]);
+  EXPECT_EQ(codes(1), (std::vector<double>{1, 2, MissingValue, 1}));
+  EXPECT_TRUE(d.StringVar[3]);
+  EXPECT_EQ(d.LevelCount(3), 3);  // "1-2", then the marks "NA" and "-" as levels
+}
+
 TEST_F(DataListTest, UpdateDataParsesOnlyChangedRows) {
   std::string text = "A\tB\tC\r\n";
   for (int r = 1; r <= 1000; ++r)

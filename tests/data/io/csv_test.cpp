@@ -394,7 +394,7 @@ TEST_F(CsvTest, TypingAMarkKeepsAColumnNumericAndTextMakesItText) {
 
 // ------------------------------------------------------------------ R's files
 
-// R's write.csv of three of its data sets, and what its read.csv reads back from them
+// R's write.csv of four of its data sets, and what its read.csv reads back from them
 // (tests/data/r/make_fixtures.R wrote both once).
 struct TRColumn {
   std::string Name, Type;
@@ -422,7 +422,8 @@ std::vector<TRColumn> RExpected(const fs::path& p) {
 
 TEST_F(CsvTest, RWriteCsvFilesReadAsRReadsThem) {
   const fs::path dir = fs::path(SORVEL_SOURCE_DIR) / "tests" / "data" / "r";
-  for (const char* name : {"airquality", "mtcars", "ToothGrowth"}) {
+  // esoph's age groups ("25-34", ..., "75+") hold only numeric characters.
+  for (const char* name : {"airquality", "mtcars", "ToothGrowth", "esoph"}) {
     const auto want = RExpected(dir / (std::string(name) + ".expected.tsv"));
     ASSERT_FALSE(want.empty()) << name;
     TDataList d;

@@ -5,7 +5,7 @@
 #   NAME.expected.tsv  one line per column of read.csv("NAME.csv"):
 #                      name, "numeric" or "character", number of NA, then every value
 #                      (numbers with 17 significant digits, NA as NA), tab-separated
-for (name in c("airquality", "mtcars", "ToothGrowth")) {
+for (name in c("airquality", "mtcars", "ToothGrowth", "esoph")) {
   write.csv(get(name), paste0(name, ".csv"))
   back <- read.csv(paste0(name, ".csv"))
   lines <- vapply(names(back), function(col) {
