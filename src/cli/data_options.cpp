@@ -88,6 +88,7 @@ int TDataRuleSession::Apply(const TOptions& rules) {
       err_ << r.Message << '\n';
       return CliRefused;
     }
+    if (!r.Note.empty()) err_ << r.Note << '\n';
   }
   if (rules.count("seed")) {
     const std::string s = get("seed");

@@ -718,21 +718,26 @@ TDataCommandResult AutoRecodeVariables(TDataList& list, const std::vector<int>& 
 }
 
 namespace {
+// A case's weight rounded to the nearest integer (halves to even); -1 for a missing or
+// negative weight, which keeps the case once.
 std::int64_t RoundedWeight(const TDataList& list, int weight, int r) {
-  if (!list.HasValue(weight, r)) return 1;
+  if (!list.HasValue(weight, r)) return -1;
   const double w = list.Value(weight, r);
+  if (w < 0) return -1;
   if (!(w < 9.0e18)) return std::numeric_limits<std::int64_t>::max() / 4;
-  const double rounded = std::nearbyint(w);  // halves to even
-  return rounded < 1 ? 1 : static_cast<std::int64_t>(rounded);
+  return static_cast<std::int64_t>(std::nearbyint(w));
 }
 }  // namespace
 
-std::int64_t WeightedCaseCount(TDataList& list, int weight) {
+TWeightCount WeightedCaseCount(TDataList& list, int weight) {
   if (list.DataChanged) list.UpdateData();
-  std::int64_t n = 0;
+  TWeightCount n;
   for (int r = 1; r <= list.Ncount; ++r) {
-    n += RoundedWeight(list, weight, r);
-    if (n > MaxWeightedCases) return n;
+    const std::int64_t w = RoundedWeight(list, weight, r);
+    n.Dropped += w == 0;
+    n.KeptOnce += w < 0;
+    n.Cases += w < 0 ? 1 : w;
+    if (n.Cases > MaxWeightedCases) return n;
   }
   return n;
 }
@@ -741,33 +746,64 @@ std::string WeightCasesQuestion(std::int64_t count) {
   return "New Row Count = " + std::to_string(count) + ", Continue?";
 }
 
-TDataCommandResult WeightCases(TDataList& list, int weight,
-                               const std::function<bool(std::int64_t count)>& confirm) {
-  TDataCommandResult result;
+std::string KeptOnceNote(std::int64_t keptOnce) {
+  if (keptOnce <= 0) return {};
+  return std::to_string(keptOnce) +
+         (keptOnce == 1 ? " case with a missing or negative weight was kept once."
+                        : " cases with a missing or negative weight were kept once.");
+}
+
+TWeightResult WeightCases(TDataList& list, int weight,
+                          const std::function<bool(std::int64_t count)>& confirm) {
+  TWeightResult result;
   if (weight < 1 || weight > list.MaxCol()) return result;
-  const std::int64_t n = WeightedCaseCount(list, weight);
-  if (n > MaxWeightedCases) {
-    result.Message = "New Row Count = " + std::to_string(n) +
+  if (list.DataChanged) list.UpdateData();
+  if (list.StringVar[weight]) {
+    result.Message = "Column " + list.ColumnName(weight) + " holds text: weights must be numbers!";
+    return result;
+  }
+  const TWeightCount n = WeightedCaseCount(list, weight);
+  if (n.Cases > MaxWeightedCases) {
+    result.Message = "New Row Count = " + std::to_string(n.Cases) +
                      " is more than a data set can hold; the cases were not weighted.";
     return result;
   }
-  if (confirm && !confirm(n)) return result;
+  if (n.Cases == 0) {
+    result.Message = "Every weight rounds to 0; the cases were not weighted.";
+    return result;
+  }
+  if (confirm && !confirm(n.Cases)) return result;
   const int cases = list.Ncount;
   try {
     // Copies of case r for its rounded weight w >= 2: w - 1 of them, below the cases.
     std::vector<std::int32_t> sources;
-    sources.reserve(std::size_t(n - cases));
+    sources.reserve(std::size_t(n.Cases - cases + n.Dropped));
     for (int r = 1; r <= cases; ++r)
       for (std::int64_t k = RoundedWeight(list, weight, r); k > 1; --k) sources.push_back(r);
-    list.AppendCaseCopies(sources);
+    if (n.Dropped == 0) {
+      list.AppendCaseCopies(sources);
+    } else {
+      // Rows go: levels may lose their first rows, so the whole data set is parsed again.
+      std::vector<std::int32_t> keep;
+      keep.reserve(std::size_t(n.Cases) + 1);
+      keep.push_back(0);
+      for (int r = 1; r <= cases; ++r)
+        if (RoundedWeight(list, weight, r) != 0) keep.push_back(r);
+      const std::int64_t rows = std::int64_t(cases) + std::int64_t(sources.size());
+      for (std::int64_t r = cases + 1; r <= rows; ++r) keep.push_back(static_cast<std::int32_t>(r));
+      list.DataGrid.AppendRowCopies(sources);
+      list.DataGrid.KeepRows(keep);
+      DataRewritten(list);
+    }
   } catch (const std::bad_alloc&) {
     list.DataGrid.SetRowCount(cases + 1);
     result.Message =
-        "Not enough memory for " + std::to_string(n) + " rows; the cases were not weighted.";
+        "Not enough memory for " + std::to_string(n.Cases) + " rows; the cases were not weighted.";
     DataRewritten(list);
     return result;
   }
   result.Done = true;
+  result.Note = KeptOnceNote(n.KeptOnce);
   DataCommandDone();
   return result;
 }

@@ -130,17 +130,30 @@ bool GenerateRunNumbers(TDataList& list, const std::vector<int>& columns);
 // values (ascending); missing values stay empty. Refused when the columns would not fit.
 TDataCommandResult AutoRecodeVariables(TDataList& list, const std::vector<int>& columns);
 
-// Weight Cases. The number of cases after weighting by column `weight`: every case counts
-// its weight rounded to the nearest integer (halves to even), a case whose rounded weight
-// is below 1 or missing counts once (it stays, as the duplication leaves it).
-std::int64_t WeightedCaseCount(TDataList& list, int weight);
+// Weight Cases. Every case counts its weight rounded to the nearest integer (halves to
+// even): a case of rounded weight 0 is dropped (a frequency of nothing), while a case with
+// a missing or negative weight stays once, as the duplication leaves it (the data set loses
+// no row it cannot account for). A text column holds level codes, not weights: refused.
+struct TWeightCount {
+  std::int64_t Cases = 0;     // cases after weighting
+  std::int64_t Dropped = 0;   // rounded weight 0
+  std::int64_t KeptOnce = 0;  // missing or negative weight
+};
+TWeightCount WeightedCaseCount(TDataList& list, int weight);
 // The most cases a data set holds (rows are numbered with 32-bit integers).
 inline constexpr std::int64_t MaxWeightedCases = 2'147'483'646;
 std::string WeightCasesQuestion(std::int64_t count);  // "New Row Count = n, Continue?"
-// Appends w - 1 copies of every case of rounded weight w >= 2 below the cases. `confirm`
-// answers the question; a count above MaxWeightedCases is refused with Message.
-TDataCommandResult WeightCases(TDataList& list, int weight,
-                               const std::function<bool(std::int64_t count)>& confirm);
+// "n cases with a missing or negative weight were kept once."; empty for none.
+std::string KeptOnceNote(std::int64_t keptOnce);
+// Drops the cases of rounded weight 0 and appends w - 1 copies of every case of rounded
+// weight w >= 2 below the cases. `confirm` answers the question; a text column, a count
+// above MaxWeightedCases or no case left are refused with Message. Note (with Done) says
+// how many cases a missing or negative weight kept once.
+struct TWeightResult : TDataCommandResult {
+  std::string Note;
+};
+TWeightResult WeightCases(TDataList& list, int weight,
+                          const std::function<bool(std::int64_t count)>& confirm);
 
 // Every rule back to its start-up state, the blank-comma answer unasked.
 void ResetDataRules();

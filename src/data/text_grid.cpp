@@ -354,6 +354,22 @@ void TTextGrid::AppendRowCopies(std::span<const std::int32_t> sources) {
   }
 }
 
+void TTextGrid::KeepRows(std::span<const std::int32_t> keep) {
+  std::vector<TRow> kept;
+  kept.reserve(keep.size());
+  std::size_t next = 0;
+  for (std::size_t r = 0; r < Rows_.size(); ++r) {
+    const bool keeps = next < keep.size() && std::size_t(keep[next]) == r;
+    if (keeps) {
+      kept.push_back(Rows_[r]);
+      ++next;
+    } else if (Rows_[r].CountFlags & EditedFlag) {
+      std::vector<std::string>().swap(Edited_[Rows_[r].CellStart]);
+    }
+  }
+  Rows_.swap(kept);
+}
+
 void TTextGrid::ReserveText(std::size_t textBytes) { Text_.reserve(Text_.size() + textBytes); }
 
 void TTextGrid::ReserveRows(std::size_t rows) {

@@ -64,6 +64,10 @@ class TTextGrid {
   // copy shares its texts: stored texts never change in place (an edit moves the row to
   // its own strings), so a million copies cost a row record each.
   void AppendRowCopies(std::span<const std::int32_t> sources);
+  // Keeps rows keep[0], keep[1], ... (ascending, row 0 among them) and drops the others, in
+  // one pass: dropping scattered rows one block at a time would move the rows below each
+  // block again.
+  void KeepRows(std::span<const std::int32_t> keep);
   // Block edits (clearing or pasting many rows): calls edit(r, cells) for every row r from
   // first to last with cells[c] = the text of column c (c = 0..ColCount-1); the callback
   // may point entries at other texts, which need to live only until its next call. The

@@ -312,7 +312,8 @@ TAnalysis AutoRecode() {
 TAnalysis WeightCasesCommand() {
   TAnalysis a =
       ChangeCommand("weight-cases", "repeats each case by its rounded weight",
-                    "Repeats each case by its weight rounded to the nearest integer.",
+                    "Repeats each case by its weight rounded to the nearest integer; a case of "
+                    "weight 0 is dropped, one with a missing or negative weight kept once.",
                     Spec("weight-cases-by", "the weight column, by name or number", "COLUMN"));
   a.Options.push_back(SaveOption);
   a.Run = [](const TAnalysisContext& c) {
@@ -325,6 +326,7 @@ TAnalysis WeightCasesCommand() {
       return true;
     });
     if (!res.Message.empty()) return TOutcome::Refuse(res.Message);
+    if (!res.Note.empty()) c.Warning(res.Note);
     o.Save = SaveTo(c);
     return o;
   };

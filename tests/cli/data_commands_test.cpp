@@ -136,7 +136,8 @@ TEST(DataCommands, EachRunsThroughTheRegistry) {
        "r.dat",
        5,
        5},
-      {"weight-cases", {{"weight-cases-by", "Weight"}}, {}, "", true, "", 4, 8},
+      // Weights 1, 3, missing, 0.4 (no case), 2.
+      {"weight-cases", {{"weight-cases-by", "Weight"}}, {}, "", true, "", 4, 7},
   };
   std::set<std::string> covered;
   for (const auto& c : cases) {

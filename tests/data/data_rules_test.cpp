@@ -434,10 +434,13 @@ TEST_F(DataRulesTest, CommandsLeaveTheNumbersAFullParseGives) {
     EXPECT_EQ(got, Loaded()) << step;
     TransformRec = transform;
   };
-  // Group is text; W, X and Y are numbers with gaps.
-  TDataList& d = Load("Group\tW\tX\tY\r\nB\t2\t4\t1\r\nA\t3\t1\t\r\nB\t\t9\t2\r\nC\t1\t\t3\r\n");
+  // Group is text; W, X and Y are numbers with gaps. Weighting drops the first case (weight
+  // 0), where level B first appeared.
+  TDataList& d =
+      Load("Group\tW\tX\tY\r\nB\t0\t4\t1\r\nA\t3\t1\t\r\nB\t\t9\t2\r\nC\t1\t\t3\r\nD\t2\t7\t4\r\n");
   ASSERT_TRUE(WeightCases(d, 2, [](std::int64_t) { return true; }).Done);
   same(d, "weight cases");
+  EXPECT_EQ(d.GetLevelName(1, 1), "A");
   std::string error;
   ASSERT_TRUE(SetTransform(TransformRec, TransformLog, "1", "0", "1", false, error)) << error;
   ASSERT_TRUE(AddTransformedVariables(d, {3, 4}, false, false).Done);
@@ -469,13 +472,22 @@ TEST_F(DataRulesTest, WeightCases) {
     const char* Weights;
     std::int64_t Count;
     std::vector<std::string> Cases;
+    const char* Note;
   };
   const TCase cases[] = {
-      {"1\r\n3\r\n2\r\n", 6, {"1", "2", "3", "2", "2", "3"}},
-      // Missing and small weights keep their case once (they were added as -2147483647, 0).
-      {"1\r\n3\r\n\r\n0.4\r\n", 6, {"1", "2", "3", "4", "2", "2"}},
-      {"0.4\r\n2\r\n1\r\n", 4, {"1", "2", "3", "2"}},
-      {"2.5\r\n1.5\r\n", 4, {"1", "2", "1", "2"}},  // halves to even
+      {"1\r\n3\r\n2\r\n", 6, {"1", "2", "3", "2", "2", "3"}, ""},
+      // A weight that rounds to 0 is no case (R's xtabs and weighted.mean count it so);
+      // a missing or negative weight keeps its case once, and says so.
+      {"1\r\n3\r\n\r\n0.4\r\n",
+       5,
+       {"1", "2", "3", "2", "2"},
+       "1 case with a missing or negative weight was kept once."},
+      {"0.4\r\n2\r\n1\r\n", 3, {"2", "3", "2"}, ""},
+      {"-2\r\n0\r\n-0.2\r\n2\r\n",
+       4,
+       {"1", "3", "4", "4"},
+       "2 cases with a missing or negative weight were kept once."},
+      {"2.5\r\n1.5\r\n0.5\r\n", 4, {"1", "2", "1", "2"}, ""},  // halves to even
   };
   for (const auto& c : cases) {
     // The case number in column 1, the weight in column 2.
@@ -492,18 +504,42 @@ TEST_F(DataRulesTest, WeightCases) {
     EXPECT_EQ(asked, c.Count) << c.Weights;
     EXPECT_EQ(Column(d, 1), c.Cases) << c.Weights;
     EXPECT_EQ(d.Ncount, c.Count);
+    EXPECT_EQ(r.Note, c.Note) << c.Weights;
   }
+  // X = 1, 2, 3 weighted 0, 2, 1: R's weighted.mean(c(1, 2, 3), c(0, 2, 1)) = 2.333333 of
+  // n = 3.
+  TDataList& x = Load("X\tW\r\n1\t0\r\n2\t2\r\n3\t1\r\n");
+  ASSERT_TRUE(WeightCases(x, 2, {}).Done);
+  const std::vector<double> values = LoadOne(x, 1);
+  ASSERT_EQ(values.size(), 3u);
+  EXPECT_NEAR(std::accumulate(values.begin(), values.end(), 0.0) / 3, 2.333333, 1e-6);
+
   TDataList& d = Load("W\r\n1\r\n3\r\n");
   EXPECT_FALSE(WeightCases(d, 1, [](std::int64_t) { return false; }).Done);
   EXPECT_EQ(d.Ncount, 2);
   EXPECT_EQ(WeightCasesQuestion(4), "New Row Count = 4, Continue?");
-  TDataList& big = Load("W\r\n1\r\n1e10\r\n");
-  auto r = WeightCases(big, 1, [](std::int64_t) { return true; });
-  EXPECT_FALSE(r.Done);
-  EXPECT_EQ(
-      r.Message,
-      "New Row Count = 10000000001 is more than a data set can hold; the cases were not weighted.");
-  EXPECT_EQ(big.Ncount, 2);
+  // Refusals change nothing: a count no data set holds, no case left, a text column (its
+  // values are level codes, not weights).
+  struct TRefusal {
+    const char* Text;
+    const char* Message;
+  };
+  const TRefusal refusals[] = {
+      {"W\r\n1\r\n1e10\r\n",
+       "New Row Count = 10000000001 is more than a data set can hold; the cases were not "
+       "weighted."},
+      {"W\r\n0\r\n0.2\r\n", "Every weight rounds to 0; the cases were not weighted."},
+      {"W\r\n1\r\nthree\r\n", "Column W holds text: weights must be numbers!"},
+  };
+  for (const TRefusal& c : refusals) {
+    TDataList& big = Load(c.Text);
+    bool asked = false;
+    auto r = WeightCases(big, 1, [&](std::int64_t) { return asked = true; });
+    EXPECT_FALSE(r.Done) << c.Text;
+    EXPECT_FALSE(asked) << c.Text;
+    EXPECT_EQ(r.Message, c.Message);
+    EXPECT_EQ(big.Ncount, 2);
+  }
 }
 
 }  // namespace

@@ -427,7 +427,8 @@ TEST_F(DataDialogTest, RunNumbersAndAutoRecodeThroughThePicker) {
 }
 
 TEST_F(DataDialogTest, WeightCasesAsksWithTheRealCount) {
-  // Weights 1, 3, empty, 0.4: the missing and the small weight keep their case once.
+  // Weights 1, 3, empty, 0.4: the missing weight keeps its case once, and the window says
+  // so; 0.4 rounds to 0, which drops its case.
   Load("W\tV\r\n1\t10\r\n3\t20\r\n\t30\r\n0.4\t40\r\n");
   messages.Answer = QMessageBox::No;
   WithDialog<TWeightCasesForm>("WeightCases1", [this](TWeightCasesForm* d) {
@@ -443,13 +444,16 @@ TEST_F(DataDialogTest, WeightCasesAsksWithTheRealCount) {
     messages.Answer = QMessageBox::Yes;
     QTest::mouseClick(d->Button_OK, Qt::LeftButton);
   });
-  EXPECT_EQ(messages.Texts, QStringList({QStringLiteral("New Row Count = 6, Continue?"),
-                                         QStringLiteral("New Row Count = 6, Continue?")}));
-  ASSERT_EQ(DataList().Ncount, 6);
-  const char* values[] = {"10", "20", "30", "40", "20", "20"};
-  for (int r = 1; r <= 6; ++r) EXPECT_EQ(Cell(2, r), values[r - 1]) << r;
-  EXPECT_EQ(form->DataModel->rowCount(), 6);
-  EXPECT_EQ(form->StatusPanels[4]->text(), QStringLiteral("Cols = 2,  Rows = 6"));
+  EXPECT_EQ(
+      messages.Texts,
+      QStringList({QStringLiteral("New Row Count = 5, Continue?"),
+                   QStringLiteral("New Row Count = 5, Continue?"),
+                   QStringLiteral("1 case with a missing or negative weight was kept once.")}));
+  ASSERT_EQ(DataList().Ncount, 5);
+  const char* values[] = {"10", "20", "30", "20", "20"};
+  for (int r = 1; r <= 5; ++r) EXPECT_EQ(Cell(2, r), values[r - 1]) << r;
+  EXPECT_EQ(form->DataModel->rowCount(), 5);
+  EXPECT_EQ(form->StatusPanels[4]->text(), QStringLiteral("Cols = 2,  Rows = 5"));
 }
 
 TEST_F(DataDialogTest, WeightCasesRefusesACountNoDataSetHolds) {
