@@ -187,12 +187,29 @@ int TCrossTab::GenerateFreqArray(TDataList& data, int first, int second,
     pairs = nA;
     // Every case valid in both columns: the two loads are already the pairs.
     if (nA == nB && nA == static_cast<std::size_t>(std::max(0, data.Ncount))) return;
-    const int known1 = colIndex.Count(), known2 = rowIndex.Count();
-    pairs = LoadIds(data, rules, first, first, second, colIndex, idA, transformError);
-    const std::size_t pairs2 =
-        LoadIds(data, rules, second, first, second, rowIndex, idB, transformError);
-    // The paired loads deliver a subset of the single ones.
-    if (pairs2 != pairs || colIndex.Count() != known1 || rowIndex.Count() != known2) pairs = 0;
+    // Otherwise one pass over the cases gives the categories of each column and the
+    // pairs from the same values: a random transformation draws each value once, where
+    // a second, paired load would draw others.
+    const TRowColumns cells = LoadRowColumns(data, rules, {first, second});
+    if (!cells.TransformError.empty()) transformError = cells.TransformError;
+    colIndex = TValueIndex();
+    rowIndex = TValueIndex();
+    nA = nB = pairs = 0;
+    const std::vector<double>& a = cells.Values[0];
+    const std::vector<double>& b = cells.Values[1];
+    if (idA.size() < a.size()) idA.resize(a.size());
+    if (idB.size() < a.size()) idB.resize(a.size());
+    for (std::size_t r = 1; r < a.size(); ++r) {
+      const bool hasA = !std::isnan(a[r]), hasB = !std::isnan(b[r]);
+      const int ia = hasA ? colIndex.Id(a[r]) : -1;
+      const int ib = hasB ? rowIndex.Id(b[r]) : -1;
+      nA += hasA;
+      nB += hasB;
+      if (!hasA || !hasB) continue;
+      idA[pairs] = ia;
+      idB[pairs] = ib;
+      ++pairs;
+    }
   };
   load();
   // A transformation error, shown once, switches the transformation off: every column is

@@ -353,6 +353,26 @@ TEST_F(CrosstabsData, CategoriesFromEachColumnCountsFromCompletePairs) {
   EXPECT_EQ(t.N(), 4);
 }
 
+// A random transformation draws every value once: the categories and the pairs come from
+// the same draws, also when a case is missing in one column (the pairs were once loaded
+// again, with new draws that matched no category, leaving a table of zeros).
+TEST_F(CrosstabsData, RandomTransformationWithAMissingCase) {
+  TDataList& d = test::LoadText("A\tB\n1\t1\n2\t2\n3\t\n4\t4\n5\t5\n");
+  std::string error;
+  ASSERT_TRUE(SetTransform(TransformRec, TransformUniform, "0", "1", "1", false, error)) << error;
+  SeedRandom(7);
+  TCrossTab t;
+  ASSERT_EQ(t.GenerateFreqArray(d, 1, 2, nullptr), 0);
+  EXPECT_EQ(t.I(), 5);  // every draw of A a category of its own
+  EXPECT_EQ(t.J(), 4);
+  EXPECT_EQ(t.N(), 4);  // the four complete cases
+  std::int64_t ones = 0;
+  for (int i = 1; i <= t.I(); ++i)
+    for (int j = 1; j <= t.J(); ++j) ones += t.Count(i, j) == 1;
+  EXPECT_EQ(ones, 4);
+  EXPECT_EQ(TransformRec.no, TransformUniform);  // no error switched it off
+}
+
 TEST_F(CrosstabsData, EmptyVariableLargeTableAndNoData) {
   TDataList& d = test::LoadText("A\tB\tE\n1\t1\t\n2\t2\t\n");
   TCrossTab t;
