@@ -206,6 +206,9 @@ struct TOutcome {
   // run shows it as a warning; under the editor's rules the editor's transformation goes
   // off, as the text says.
   std::string TransformError;
+  // Warnings the report holds already (cases a grouping left out, say); the command line
+  // repeats them on standard error.
+  std::vector<std::string> Notes;
   static TOutcome Refuse(std::string message) {
     TOutcome o;
     o.Status = TStatus::Refused;

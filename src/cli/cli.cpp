@@ -113,6 +113,7 @@ int WriteOutcome(const TAnalysis& command, const TOutcome& outcome, const TWrite
       PrintWarnings(w, err);
     }
   }
+  for (const std::string& note : outcome.Notes) err << note << '\n';
   out << outcome.Listing;
   if (command.WritesReport) {
     const std::string text = plan.Rtf ? ReportRtf(outcome.Report) : ReportPlainText(outcome.Report);

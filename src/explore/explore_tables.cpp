@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 
 #include "data/data_list.h"
 #include "data/data_rules.h"
 #include "data/data_state.h"
 #include "data/grid_edit.h"
+#include "data/group_codes.h"
 #include "explore/explore_selection.h"
 #include "explore/include_guard.h"
 #include "explore/plots.h"
@@ -767,6 +769,7 @@ void PrintExploreReport(TMPrinter& mp, TDataList& data, TRunInfo& ri,
   if (!in.FileName.empty()) mp.PrintLine("File: " + in.FileName);
   if (ri.Run) mp.PrintLine("Reference = " + ri.GroupName + "    " + "Measure = " + ri.MeasureName);
   if (!in.ModificationLine.empty()) mp.PrintLine(in.ModificationLine);
+  for (const std::string& w : in.Warnings) mp.PrintLine(w);
   bool any = false;
   for (int k = 0; k < ExplorePageCount; ++k) any |= in.Sections[static_cast<std::size_t>(k)];
   if (!any) return;
@@ -832,6 +835,16 @@ TExploreInputs ExploreInputsFrom(const TOptionValues& o, TDataList& data) {
   if (std::string error = BuildExploreRun(data, in.Selection, in.Run); !error.empty())
     return refuse(error);
   r.Title = in.Selection.Title;
+  // One independent variable groups by 32-bit levels, several by runs of 64-bit codes;
+  // both take each value's nearest whole number.
+  const TExploreSelection& sel = in.Selection;
+  for (int g : sel.Reference() ? sel.Independent : std::vector<int>{})
+    for (std::string& w :
+         GroupCodeWarnings(CheckGroupCodes(data, CurrentDataRules(), g, sel.Dependent,
+                                           std::numeric_limits<std::int64_t>::min(),
+                                           std::numeric_limits<std::int64_t>::max()),
+                           data.ColumnName(g), sel.Independent.size() == 1))
+      r.Warnings.push_back(std::move(w));
   const TReportSource src = ReportSource();
   r.FileName = src.FileName;
   r.ModificationLine = src.ModificationLine;
@@ -881,6 +894,7 @@ TAnalysis ExploreAnalysis() {
     };
 
     TOutcome out;
+    out.Notes = in.Report.Warnings;
     TReportScope scope(out.Report);
     const std::vector<std::string> lines = ExploreReportLines(data, in.Run, in.Report);
     for (std::size_t k = 0; k < lines.size(); ++k) {

@@ -217,6 +217,9 @@ struct TExploreReportInputs {
   std::string Title;             // the report title; empty: no title line
   std::string FileName;          // the data file's name without its folder; empty: none
   std::string ModificationLine;  // the data set's modification line; empty: none
+  // Grouping values the levels did not take as they stand (GroupCodeWarnings), printed
+  // under the modification line.
+  std::vector<std::string> Warnings;
   TExploreSections Sections{};
   TExploreOptions Options;
 };

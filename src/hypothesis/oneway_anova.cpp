@@ -10,6 +10,7 @@
 #include "data/data_rules.h"
 #include "data/data_state.h"
 #include "data/grid_edit.h"
+#include "data/group_codes.h"
 #include "data/loads.h"
 #include "hypothesis/mean_dispersion_tests.h"
 #include "hypothesis/nonparametric.h"
@@ -476,6 +477,10 @@ TKruskalResult KruskalWallisGroups(TDataList& data, int groupColumn, std::int64_
 TOnewayResult ComputeOneway(TDataList& data, const TOnewayInputs& in, const TDataRules& rules) {
   TOnewayResult res;
   StatError = 0;
+  // The rank test keeps 64-bit codes; the analysis of variance loads 32-bit levels.
+  res.Warnings =
+      GroupCodeWarnings(CheckGroupCodes(data, rules, in.GroupColumn, in.Measure, in.Low, in.High),
+                        in.GroupName, in.Type != TAnovaType::KruskalWallis);
   if (in.Type == TAnovaType::KruskalWallis) {
     res.Kruskal = KruskalWallisGroups(data, in.GroupColumn, in.Low, in.High, in.Measure);
     return res;
@@ -515,6 +520,7 @@ void WriteOnewayReport(const TOnewayInputs& in, const TOnewayResult& res) {
     WriteLine(in.MeasureName + " by " + in.GroupName + ",   " + std::to_string(in.Low) + " to " +
               std::to_string(in.High));
     if (!in.ModificationLine.empty()) WriteLine(in.ModificationLine);
+    for (const std::string& w : res.Warnings) WriteLine(w);
     WriteBlankLine();
     WriteText(Blanks(5));
     underlined("Group" + Right("Count", 10) + Right("Mean Rank", 15));
@@ -531,6 +537,7 @@ void WriteOnewayReport(const TOnewayInputs& in, const TOnewayResult& res) {
   WriteLine(in.MeasureLabel + " by " + in.GroupLabel + "[" + std::to_string(in.Low) + " to " +
             std::to_string(in.High) + "]");
   if (!in.ModificationLine.empty()) WriteLine(in.ModificationLine);
+  for (const std::string& w : res.Warnings) WriteLine(w);
   WriteBlankLine();
 
   underlined(Right("Source", 10) + Right("df", 10) + Right("SS", 12) + Right("MS", 12) +
@@ -673,6 +680,7 @@ TAnalysis OnewayAnovaAnalysis() {
     const TOnewayResult res = ComputeOneway(*context.Data, in, context.Rules);
     TOutcome out;
     out.TransformError = res.TransformError;
+    out.Notes = res.Warnings;
     {
       TReportScope scope(out.Report);
       WriteOnewayReport(in, res);

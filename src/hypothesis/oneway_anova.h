@@ -107,6 +107,9 @@ struct TOnewayResult {
   std::vector<TPairwiseLine> Pairs;
   TKruskalResult Kruskal;
   std::string TransformError;  // the transformation failed: the values stand untransformed
+  // Group codes the groups did not take as they stand (GroupCodeWarnings), written under
+  // the report's subtitle.
+  std::vector<std::string> Warnings;
 };
 
 // The groups of codes low..high that hold a valid measure value (Process If, the
