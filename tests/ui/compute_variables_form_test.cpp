@@ -3,25 +3,34 @@
 // exponential test's monitor window.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <memory>
 
 #include "data/data_state.h"
 #include "data/io/data_file.h"
+#include "editor/data_form.h"
+#include "editor/register.h"
 #include "explore/forms/compute_variables_form.h"
 #include "explore/forms/exponential_monitor.h"
 #include "numerics/distributions.h"
 #include "output/report_text.h"
 #include "stats/stats_engine.h"
+#include "ui/data_editor_hooks.h"
 #include "ui/messages.h"
 #include "ui/report_view.h"
+#include "ui/window_registry.h"
 
 using namespace sorvel;
 
@@ -115,6 +124,110 @@ TEST_F(ComputeVariablesFormTest, CancelledDialogAddsNothing) {
   EXPECT_EQ(seen.Smallest, 5);
   EXPECT_EQ(DataList().MaxCol(), 4);
   EXPECT_EQ(ReportText(), "");
+}
+
+// The lists follow the data editor's columns: deleting a column there and coming back
+// clears the choice made by number (A, the third column, would now be B's place), so the
+// Action computes the column the user picks again; a change this window did not see is
+// never taken as seen with its own.
+TEST_F(ComputeVariablesFormTest, ListsFollowTheEditorsColumns) {
+  RegisterDataForms();
+  form->show();
+  auto* editor = static_cast<TDataForm*>(FormFor("data-editor"));
+  ASSERT_NE(editor, nullptr);
+  auto activate = [](QWidget* w) {
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  };
+  auto clickItem = [](QListWidget* list, const QString& name) {
+    const auto found = list->findItems(name, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << name.toStdString();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(found[0]).center());
+  };
+  auto* measureIn = form->findChild<QPushButton*>(QStringLiteral("Button_MeasureIn"));
+  // Dependent A, then column X (the first) deleted by its name in the editor.
+  auto pickA = [&] {
+    clickItem(form->ListBox_Data, QStringLiteral("A"));
+    QTest::mouseClick(measureIn, Qt::LeftButton);
+    ASSERT_EQ(form->Edit_Measure->text(), QStringLiteral("A"));
+  };
+  auto deleteFirstColumn = [&] {
+    activate(editor);
+    QHeaderView* names = editor->DataGrid->horizontalHeader();
+    const QPoint at(names->sectionViewportPosition(0) + 5, names->height() / 2);
+    QTest::mouseClick(names->viewport(), Qt::LeftButton, {}, at);
+    editor->EditMenuPopup();
+    ASSERT_TRUE(editor->Action("DeleteColumns1")->isEnabled());
+    editor->Action("DeleteColumns1")->trigger();
+  };
+  activate(form.get());
+  pickA();
+  deleteFirstColumn();
+  activate(form.get());  // the editor hands its change on; the window rebuilds its lists
+  EXPECT_EQ(form->ListBox_Data->count(), 3);
+  EXPECT_EQ(form->Edit_Measure->text(), QString());
+  EXPECT_FALSE(form->Button_Action->isEnabled());
+  pickA();
+  EXPECT_EQ(form->Edit_NewName->text(), QStringLiteral("A_AVG"));
+  QTest::mouseClick(form->Button_Action, Qt::LeftButton);
+  TDataList& d = DataList();
+  ASSERT_EQ(d.MaxCol(), 4);
+  EXPECT_EQ(d.ColumnName(4), "A_AVG");
+  EXPECT_EQ(d.DataGrid.Cell(4, 1), "3");  // A: 1, 4, 7, 1, 2
+  EXPECT_NE(ReportText().find("\t* A\n"), std::string::npos) << ReportText();
+
+  // The Action pressed before the window was told of a change (no activation between):
+  // nothing is computed from the old column numbers; the lists are rebuilt.
+  pickA();
+  deleteFirstColumn();  // still pending in the editor, which has not lost the focus
+  const int beeps = messages.Beeps;
+  form->Button_Action->click();
+  EXPECT_EQ(messages.Beeps, beeps + 1);
+  EXPECT_EQ(d.MaxCol(), 3);
+  EXPECT_EQ(form->ListBox_Data->count(), 3);
+  EXPECT_EQ(form->Edit_Measure->text(), QString());
+
+  // After its own Action the window still sees a later change of the editor's.
+  pickA();
+  QTest::mouseClick(form->RadioButton[StatMedian], Qt::LeftButton);
+  QTest::mouseClick(form->Button_Action, Qt::LeftButton);
+  ASSERT_EQ(d.MaxCol(), 4);
+  EXPECT_EQ(form->ListBox_Data->count(), 4);
+  deleteFirstColumn();
+  activate(form.get());
+  EXPECT_EQ(form->ListBox_Data->count(), 3);
+  editor->hide();
+  ResetForms();
+}
+
+TEST_F(ComputeVariablesFormTest, FileMenuOpensDataAndTheEditorReturnsHere) {
+  RegisterDataForms();
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(form.get(), &activate);
+  QStringList captions;
+  for (QAction* a : form->FileMenu->actions())
+    if (!a->isSeparator()) captions << a->text();
+  EXPECT_TRUE(captions.contains(QStringLiteral("&Open Data File")));
+  EXPECT_TRUE(captions.contains(QStringLiteral("&Data Editor")));
+  EXPECT_FALSE(captions.contains(QStringLiteral("&New")));
+  ASSERT_NE(form->OpenDataAction, nullptr);
+  ASSERT_TRUE(form->OpenDataAction->isEnabled());
+  QString openedFor;
+  const auto openDialog = DataEditorHooks().OpenDialogFor;
+  DataEditorHooks().OpenDialogFor = [&](QWidget* caller, const QString& name) {
+    if (caller == form.get()) openedFor = name;
+  };
+  form->OpenDataAction->trigger();
+  DataEditorHooks().OpenDialogFor = openDialog;
+  EXPECT_EQ(openedFor, QStringLiteral("Compute Variables from Sample Data Form"));
+  ASSERT_TRUE(form->DataEditorAction->isEnabled());
+  form->DataEditorAction->trigger();
+  auto* editor = static_cast<TDataForm*>(FormFor("data-editor"));
+  EXPECT_EQ(editor->CallingName, QStringLiteral("Compute Variables from Sample Data Form"));
+  EXPECT_EQ(editor->CallingForm, form.get());
+  ResetForms();
 }
 
 TEST_F(ComputeVariablesFormTest, ATypedBlankBecomesAnUnderscore) {

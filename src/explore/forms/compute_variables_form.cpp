@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -256,12 +257,22 @@ TBkbox_Form::TBkbox_Form(QWidget* owner)
     return ReadPlainNumber(answer->trimmed().toStdString(), range);
   };
 
+  const TDataFileCommands files = AddDataFileCommands(
+      QStringLiteral("Compute Variables from Sample Data Form"),
+      {QString(), QStringLiteral("&Open Data File"), QStringLiteral("&Data Editor")});
+  OpenDataAction = files.Open;
+  DataEditorAction = files.Editor;
+
   resize(900, 560);
   RebuildLists();
 }
 
+bool TBkbox_Form::ListsStale() const {
+  return seenColumns_ != ColumnsChangeCount || seenNewData_ != NewDataCount;
+}
+
 void TBkbox_Form::RebuildLists() {
-  if (seenColumns_ == ColumnsChangeCount && seenNewData_ == NewDataCount) return;
+  if (!ListsStale()) return;
   if (seenNewData_ != NewDataCount) RichEdit->ClearReport();  // a new data set
   seenColumns_ = ColumnsChangeCount;
   seenNewData_ = NewDataCount;
@@ -363,6 +374,14 @@ void TBkbox_Form::AppendReport(const std::vector<std::string>& lines) {
 }
 
 void TBkbox_Form::Button_ActionClick() {
+  // Edits the editor has not handed on yet count first; chosen column numbers from before
+  // a change of the columns would name other columns now.
+  DataEditorLostFocus();
+  if (ListsStale()) {
+    RebuildLists();
+    Beep();
+    return;
+  }
   TDataList& d = DataList();
   if (d.MaxCol() >= MaxColumns) {
     ShowInfo(QStringLiteral("Maximum Number of Columns Exceeded."));
@@ -394,14 +413,26 @@ void TBkbox_Form::Button_ActionClick() {
   // The new column joins the lists; this window has taken the columns' change.
   AddColumnItem(ListBox_Data, res.Column);
   AddColumnItem(ListBox_RowData, res.Column);
+  // Only this window's own change is taken as seen: the lists were current before it.
+  const std::int32_t before = ColumnsChangeCount;
   DataEditorLostFocus();
-  seenColumns_ = ColumnsChangeCount;
+  if (seenColumns_ == before) seenColumns_ = ColumnsChangeCount;
   UpdateChoices();
 }
 
 void TBkbox_Form::showEvent(QShowEvent* event) {
   RebuildLists();
   TAnalysisForm::showEvent(event);
+}
+
+bool TBkbox_Form::event(QEvent* e) {
+  // Back from the data editor (or any window that changed the columns). This window is
+  // activated before the editor hears it lost the focus: its pending changes count first.
+  if (e->type() == QEvent::WindowActivate) {
+    DataEditorLostFocus();
+    RebuildLists();
+  }
+  return TAnalysisForm::event(e);
 }
 
 }  // namespace sorvel

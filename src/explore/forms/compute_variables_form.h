@@ -35,6 +35,9 @@ class TBkbox_Form : public TAnalysisForm {
   QLineEdit* Edit_NewName = nullptr;
   QPushButton* Button_Action = nullptr;
   TReportView* RichEdit = nullptr;
+  // File menu: the data editor they show returns here.
+  QAction* OpenDataAction = nullptr;
+  QAction* DataEditorAction = nullptr;
 
   int MeasureColumn = 0;      // 0: none chosen
   std::string SelectionText;  // the chosen button's caption
@@ -53,14 +56,18 @@ class TBkbox_Form : public TAnalysisForm {
   // Default name and the Action button's state after any change of the choices.
   void UpdateChoices();
   void Button_ActionClick();
+  // The lists again when the columns changed or a new data set came since they were
+  // filled (the choices made in them are cleared: their column numbers may name others).
   void RebuildLists();
 
  protected:
   void showEvent(QShowEvent* event) override;
+  bool event(QEvent* e) override;
 
  private:
   std::vector<int> Columns(const QListWidget* list) const;
   void AppendReport(const std::vector<std::string>& lines);
+  bool ListsStale() const;
   std::int32_t seenColumns_ = -1, seenNewData_ = -1;
 };
 
