@@ -17,6 +17,7 @@
 #include "numerics/common.h"
 #include "numerics/distributions.h"
 #include "numerics/format.h"
+#include "numerics/text.h"
 #include "output/report_writer.h"
 #include "stats/stats_engine.h"
 
@@ -174,7 +175,10 @@ struct TAnovaSums {
   double N = 0, SSB = 0, SSW = 0, S2 = 0;
   std::int32_t DfB = -1, DfW = 0;
 };
-void FinishAnova(const TAnovaSums& s, TAnovaRec& rec) {
+// `spreadless`: whether no spread within the groups and none between (SSW = SSB = 0 with
+// degrees of freedom) is an error or no difference.
+enum class TSpreadless { Error, NoDifference };
+void FinishAnova(const TAnovaSums& s, TAnovaRec& rec, TSpreadless spreadless = TSpreadless::Error) {
   rec.N = s.N;
   rec.DfB = s.DfB;
   rec.DfW = s.DfW;
@@ -188,12 +192,14 @@ void FinishAnova(const TAnovaSums& s, TAnovaRec& rec) {
     rec.N0 = (s.N - s.S2 / s.N) / s.DfB;
   }
   // No spread within the groups leaves nothing to compare the means with: F would be
-  // infinite, not 0 with p = 1.
-  if (s.DfW < 1 || !(s.SSW > 0)) {
+  // infinite, not 0 with p = 1. Unless the means do not differ either: a dispersion test
+  // whose absolute deviations are all alike shows no difference of dispersion (F 0, p 1).
+  const bool alike = spreadless == TSpreadless::NoDifference && !(s.SSB > 0);
+  if (s.DfW < 1 || (!(s.SSW > 0) && !alike)) {
     rec.MSW = 0;
     rec.Error = AnovaNoWithin;
   } else {
-    rec.MSW = s.SSW / s.DfW;
+    rec.MSW = std::max(0.0, s.SSW / s.DfW);
   }
   rec.SSB = rec.MSB * rec.DfB;
   rec.SSW = rec.MSW * rec.DfW;
@@ -204,7 +210,7 @@ void FinishAnova(const TAnovaSums& s, TAnovaRec& rec) {
     rec.VarTotal = rec.VarA + rec.MSW;
     rec.Icc = rec.VarTotal > 0 ? rec.VarA / rec.VarTotal : 0;
   }
-  if (rec.Error != AnovaNoError) {
+  if (rec.Error != AnovaNoError || !(rec.MSW > 0)) {
     rec.P = 1;
     rec.Omega2 = 0;
     return;
@@ -214,8 +220,8 @@ void FinishAnova(const TAnovaSums& s, TAnovaRec& rec) {
   rec.Omega2 = denominator > 0 ? std::max(0.0, (rec.SSB - rec.DfB * rec.MSW) / denominator) : 0;
 }
 
-// The analysis of variance of groups given by n, mean and variance (groups with n = 0
-// are left out).
+// The analysis of variance of absolute deviations, groups given by n, mean and variance
+// (groups with n = 0 are left out).
 struct TGroupSummary {
   double N = 0, Mean = 0, Variance = 0;
 };
@@ -238,14 +244,36 @@ TAnovaRec AnovaOfSummaries(const std::vector<TGroupSummary>& groups) {
   }
   TAnovaRec rec;
   rec.GrandMean = grand;
-  FinishAnova(s, rec);
+  FinishAnova(s, rec, TSpreadless::NoDifference);
   return rec;
 }
 
 // Characters, not bytes (PadLeft and PadRight count them).
 std::string Right(const std::string& s, int width) { return PadLeft(s, width); }
 std::string Left(const std::string& s, int width) { return PadRight(s, width); }
-std::string Whole(double x) { return FormatReal(x, 0); }
+
+// A column's width: the layout's, widened so that its widest cell still keeps a blank
+// from its neighbour (wide sums of squares, nine decimals, long group names).
+int ColumnWidth(int width, const std::vector<std::string>& cells) {
+  for (const std::string& c : cells) width = std::max(width, DisplayWidth(c) + 1);
+  return width;
+}
+// The widths of a table's columns, from the layout's and every row's cells.
+std::vector<int> ColumnWidths(std::vector<int> widths,
+                              const std::vector<std::vector<std::string>>& rows) {
+  for (const auto& row : rows)
+    for (std::size_t c = 0; c < row.size() && c < widths.size(); ++c)
+      widths[c] = std::max(widths[c], DisplayWidth(row[c]) + 1);
+  return widths;
+}
+std::string RightCells(const std::vector<std::string>& cells, const std::vector<int>& widths,
+                       std::size_t first = 0) {
+  std::string line;
+  for (std::size_t c = first; c < cells.size(); ++c) line += Right(cells[c], widths[c]);
+  return line;
+}
+// Degrees of freedom: whole, and never grouped ("1640", not "1,640").
+std::string Df(double x) { return FormatFixedOrGeneral(std::nearbyint(x), 0); }
 
 // A part's heading: the heading style at the body's size.
 void SectionHeading(const std::string& text) {
@@ -522,11 +550,16 @@ void WriteOnewayReport(const TOnewayInputs& in, const TOnewayResult& res) {
     if (!in.ModificationLine.empty()) WriteLine(in.ModificationLine);
     for (const std::string& w : res.Warnings) WriteLine(w);
     WriteBlankLine();
-    WriteText(Blanks(5));
-    underlined("Group" + Right("Count", 10) + Right("Mean Rank", 15));
+    const std::vector<std::string> heading = {"Group", "Count", "Mean Rank"};
+    std::vector<std::vector<std::string>> rows = {heading};
     for (const TKruskalGroup& g : res.Kruskal.Groups)
-      WriteLine(Right(std::to_string(g.Code), 10) + Right(std::to_string(g.Count), 10) +
-                Right(FormatReal(g.MeanRank, dec), 15));
+      rows.push_back(
+          {std::to_string(g.Code), std::to_string(g.Count), FormatReal(g.MeanRank, dec)});
+    const std::vector<int> widths = ColumnWidths({10, 10, 15}, rows);
+    // Only the heading's words are underlined, not the blanks before "Group".
+    WriteText(Blanks(widths[0] - 5));
+    underlined(heading[0] + RightCells(heading, widths, 1));
+    for (std::size_t r = 1; r < rows.size(); ++r) WriteLine(RightCells(rows[r], widths));
     WriteBlankLine();
     WriteLine("\tH = " + FormatReal(res.Kruskal.H, 3) + PValueText(res.Kruskal.P, alpha));
     return;
@@ -540,15 +573,15 @@ void WriteOnewayReport(const TOnewayInputs& in, const TOnewayResult& res) {
   for (const std::string& w : res.Warnings) WriteLine(w);
   WriteBlankLine();
 
-  underlined(Right("Source", 10) + Right("df", 10) + Right("SS", 12) + Right("MS", 12) +
-             Right("F", 10) + Right("p", 10));
-  WriteLine(Right("Between", 10) + Right(Whole(a.DfB), 10) + Right(FormatReal(a.SSB, dec), 12) +
-            Right(FormatReal(a.MSB, dec), 12) + Right(FormatReal(a.F, 3), 10) +
-            Right(PValueStar(a.P, alpha), 10));
-  WriteLine(Right("Within", 10) + Right(Whole(a.DfW), 10) + Right(FormatReal(a.SSW, dec), 12) +
-            Right(FormatReal(a.MSW, dec), 12));
-  WriteLine(Right("Total", 10) + Right(Whole(a.DfB + a.DfW), 10) +
-            Right(FormatReal(a.SSB + a.SSW, dec), 12));
+  const std::vector<std::vector<std::string>> table = {
+      {"Source", "df", "SS", "MS", "F", "p"},
+      {"Between", Df(a.DfB), FormatReal(a.SSB, dec), FormatReal(a.MSB, dec), FormatReal(a.F, 3),
+       PValueStar(a.P, alpha)},
+      {"Within", Df(a.DfW), FormatReal(a.SSW, dec), FormatReal(a.MSW, dec)},
+      {"Total", Df(double(a.DfB) + a.DfW), FormatReal(a.SSB + a.SSW, dec)}};
+  const std::vector<int> widths = ColumnWidths({10, 10, 12, 12, 10, 10}, table);
+  underlined(RightCells(table[0], widths));
+  for (std::size_t r = 1; r < table.size(); ++r) WriteLine(RightCells(table[r], widths));
   WriteBlankLine();
   if (a.Error != AnovaNoError) {
     WriteLine(AnovaErrorLine(a.Error));
@@ -556,8 +589,10 @@ void WriteOnewayReport(const TOnewayInputs& in, const TOnewayResult& res) {
   }
   if (in.Type == TAnovaType::Random) {
     WriteLine("Random Effects Analysis:");
+    const int width = ColumnWidth(
+        15, {FormatReal(a.VarA, dec), FormatReal(a.MSW, dec), FormatReal(a.VarTotal, dec)});
     auto component = [&](const char* label, double v) {
-      WriteLine(std::string(label) + Left(FormatReal(v, dec), 15) +
+      WriteLine(std::string(label) + Left(FormatReal(v, dec), width) +
                 "Std Dev = " + FormatReal(std::sqrt(std::max(0.0, v)), dec));
     };
     component("      Treatment Variance = ", a.VarA);
@@ -572,29 +607,36 @@ void WriteOnewayReport(const TOnewayInputs& in, const TOnewayResult& res) {
   if (res.DispersionRun) {
     WriteBlankLine();
     SectionHeading("Dispersion Analysis");
-    for (const TDispersionLine& d : res.Dispersion) {
+    std::vector<std::string> stats;
+    for (const TDispersionLine& d : res.Dispersion)
+      stats.push_back(d.ChiSquare
+                          ? "\xCF\x87\xC2\xB2(" + Df(d.DfB) + ") = " + FormatReal(d.F, 3)
+                          : "F(" + Df(d.DfB) + "," + Df(d.Df2) + ") = " + FormatReal(d.F, 3));
+    const int width = ColumnWidth(22, stats);
+    for (std::size_t t = 0; t < res.Dispersion.size(); ++t) {
+      const TDispersionLine& d = res.Dispersion[t];
       if (d.Error == AnovaZeroVariance || d.Error == AnovaBartlettSingle) {
         WriteLine(AnovaErrorLine(d.Error));
         continue;
       }
       if (d.Error != AnovaNoError) continue;
-      const std::string stat =
-          d.ChiSquare ? "\xCF\x87\xC2\xB2(" + Whole(d.DfB) + ") = " + FormatReal(d.F, 3)
-                      : "F(" + Whole(d.DfB) + "," + Whole(std::nearbyint(d.Df2)) +
-                            ") = " + FormatReal(d.F, 3);
-      WriteLine(Left(d.Name, 18) + Left(stat, 22) + "p = " + PValueStar(d.P, alpha));
+      WriteLine(Left(d.Name, 18) + Left(stats[t], width) + "p = " + PValueStar(d.P, alpha));
     }
   }
 
   if (res.PairwiseRun) {
     WriteBlankLine();
     SectionHeading("Pairwise Comparisons");
-    underlined(Left("Comparison", 20) + Right("t(LSD)", 10) + Right("Tukey(HSD)", 15) +
+    std::vector<std::string> names;
+    for (const TPairwiseLine& p : res.Pairs)
+      names.push_back(a.Groups[p.I].Name + " vs " + a.Groups[p.J].Name);
+    const int width = ColumnWidth(20, names);
+    underlined(Left("Comparison", width) + Right("t(LSD)", 10) + Right("Tukey(HSD)", 15) +
                Right("Games-Howell", 15));
     const int k = static_cast<int>(a.Groups.size());
-    for (const TPairwiseLine& p : res.Pairs) {
-      const std::string line = Left(a.Groups[p.I].Name + " vs " + a.Groups[p.J].Name, 20) +
-                               Right(PValueCell(p.Lsd, alpha), 10) +
+    for (std::size_t n = 0; n < res.Pairs.size(); ++n) {
+      const TPairwiseLine& p = res.Pairs[n];
+      const std::string line = Left(names[n], width) + Right(PValueCell(p.Lsd, alpha), 10) +
                                Right(PValueCell(p.Tukey, alpha), 15) +
                                Right(PValueCell(p.GamesHowell, alpha), 15);
       // The last comparison of a group's block closes it.

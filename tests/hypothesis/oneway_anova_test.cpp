@@ -222,6 +222,111 @@ TEST(OnewayAnova, ReportLinesAndUnderlinedBlocks) {
   EXPECT_EQ(underlined[3].substr(0, 8), "2 vs 3  ");
 }
 
+// The report's lines, each split at its blanks.
+std::vector<std::vector<std::string>> ReportWords(const TOnewayInputs& in, const TOnewayResult& r) {
+  TReport report;
+  {
+    TReportScope scope(report);
+    WriteOnewayReport(in, r);
+  }
+  std::vector<std::vector<std::string>> lines;
+  for (const TReportLine& line : report.Lines) {
+    std::istringstream text(line.Text());
+    std::vector<std::string> words;
+    for (std::string w; text >> w;) words.push_back(w);
+    lines.push_back(std::move(words));
+  }
+  return lines;
+}
+
+// The line whose first word is `first` (empty when none).
+std::vector<std::string> LineOf(const std::vector<std::vector<std::string>>& lines,
+                                const std::string& first) {
+  for (const auto& words : lines)
+    if (!words.empty() && words[0] == first) return words;
+  return {};
+}
+
+TEST(OnewayAnova, EveryColumnKeepsABlank) {
+  // Cells as wide as their columns (or wider) ran into their neighbours: "2857,048.0769".
+  // R: anova(lm(y * 100 ~ g)) and anova(lm(y ~ g)) on the three groups.
+  std::vector<double> y100, g3, y3, g10;
+  const std::vector<double> y = {3, 5, 6, 8, 7, 9, 12, 10, 11, 2, 4, 3, 6.5};
+  const std::vector<double> g = {1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3, 3};
+  for (double v : y) y100.push_back(100 * v);
+  // Three groups of ten: Box's second df is 20.25 * 9^2 = 1640.25, printed "1640".
+  for (int k = 1; k <= 30; ++k) {
+    y3.push_back(((k - 1) % 10 + 1) * ((k - 1) / 10 + 1) + 0.5 * (k % 3));
+    g10.push_back((k - 1) / 10 + 1);
+  }
+  struct TCase {
+    const char* Name;
+    std::string Data;
+    int High, Decimals;
+    std::vector<std::string> Between, Within, Total;
+    std::string BoxDf;  // empty: not checked
+  } cases[] = {
+      {"sums of squares of twelve characters",
+       Data(y100, g),
+       3,
+       4,
+       {"Between", "2", "857,048.0769", "428,524.0385", "10.991", "0.003*"},
+       {"Within", "10", "389,875.0000", "38,987.5000"},
+       {"Total", "12", "1,246,923.0769"},
+       ""},
+      {"nine decimals",
+       Data(y, g),
+       3,
+       9,
+       {"Between", "2", "85.704807692", "42.852403846", "10.991", "0.003*"},
+       {"Within", "10", "38.987500000", "3.898750000"},
+       {"Total", "12", "124.692307692"},
+       ""},
+      {"degrees of freedom are never grouped", Data(y3, g10), 3, 4, {}, {}, {}, "F(2,1640)"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TDataList& d = test::LoadText(c.Data);
+    TOnewayInputs in = Inputs(1, c.High, true, false);
+    in.Decimals = c.Decimals;
+    const auto lines = ReportWords(in, ComputeOneway(d, in));
+    EXPECT_EQ(LineOf(lines, "Source"),
+              (std::vector<std::string>{"Source", "df", "SS", "MS", "F", "p"}));
+    if (!c.Between.empty()) {
+      EXPECT_EQ(LineOf(lines, "Between"), c.Between);
+      EXPECT_EQ(LineOf(lines, "Within"), c.Within);
+      EXPECT_EQ(LineOf(lines, "Total"), c.Total);
+    }
+    if (!c.BoxDf.empty()) {
+      const std::vector<std::string> box = LineOf(lines, "Bartlett-Box");
+      ASSERT_EQ(box.size(), 8u);  // "Bartlett-Box" "F" "F(2,1640)" "=" F "p" "=" p
+      EXPECT_EQ(box[2], c.BoxDf);
+    }
+  }
+}
+
+TEST(OnewayAnova, DispersionTestWithoutSpreadOfTheDeviations) {
+  // Y = 1,2,3 | 5,7,6: with one central value dropped every absolute deviation from the
+  // median is 1, so ADM(n-1) has no spread within or between (R: anova(lm(c(1,1,1,1) ~
+  // gl(2, 2))) gives SS 0 and 0, F NaN). No difference of dispersion to show: F 0, p 1.
+  TDataList& d = test::LoadText(Data({1, 2, 3, 5, 7, 6}, {1, 1, 1, 2, 2, 2}));
+  const TOnewayInputs in = Inputs(1, 2, true, false);
+  const TOnewayResult r = ComputeOneway(d, in);
+  ASSERT_EQ(r.Anova.Error, AnovaNoError);
+  ASSERT_EQ(r.Dispersion.size(), 3u);
+  EXPECT_EQ(r.Dispersion[0].Error, AnovaNoError);
+  EXPECT_EQ(r.Dispersion[0].F, 0);
+  EXPECT_EQ(r.Dispersion[0].P, 1);
+  EXPECT_EQ(LineOf(ReportWords(in, r), "ADM(n-1)"),
+            (std::vector<std::string>{"ADM(n-1)", "F(1,2)", "=", "0.000", "p", "=", "1.000"}));
+  // Too few cases left for any within df: still no line (the layout's error 2).
+  TDataList& pairs = test::LoadText(Data({1, 2, 5, 7}, {1, 1, 2, 2}));
+  const TOnewayResult p = ComputeOneway(pairs, in);
+  ASSERT_EQ(p.Anova.Error, AnovaNoError);
+  EXPECT_EQ(p.Dispersion[0].Error, AnovaNoWithin);
+  EXPECT_TRUE(LineOf(ReportWords(in, p), "ADM(n-1)").empty());
+}
+
 TEST(OnewayAnova, KruskalWallis) {
   // R: kruskal.test(y, g); tapply(rank(y), g, mean) on the three groups.
   TDataList& d = test::LoadText(Three);
