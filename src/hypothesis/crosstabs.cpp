@@ -151,6 +151,21 @@ std::vector<TMatch> MatchedCells(const TCrossTab& t) {
 
 }  // namespace
 
+std::string TableEditRefusal(const TCrossTab& tab, const std::string& option,
+                             const std::vector<int>& positions) {
+  const bool columns = option.find("columns") != std::string::npos;
+  const int count = columns ? tab.I() : tab.J();
+  const std::string what = columns ? "column" : "row";
+  for (int k : positions)
+    if (k < 1 || k > count)
+      return "--" + option + ": " + what + " " + std::to_string(k) + " is outside the table (" +
+             std::to_string(count) + " " + what + (count == 1 ? "" : "s") + ")!";
+  if (option.rfind("remove", 0) == 0 &&
+      static_cast<int>(Positions(positions, count).size()) >= count)
+    return "Removing every " + what + " leaves no table!";
+  return "";
+}
+
 std::string TableSizeQuestion(long long cells) {
   return "Table Size = " + std::to_string(cells) + ".  Continue?";
 }
@@ -616,12 +631,16 @@ TCrosstabsResult ComputeCrosstabsStatistics(const TCrossTab& tab, const TCTRepor
   r.Written = true;
   r.N = tab.N();
   r.Is2x2 = tab.Is2x2();
+  r.Columns = tab.I();
+  r.Rows = tab.J();
   if (in.Stats & (CTChiSquare | CTPhiV)) r.Chi = tab.GenerateChi_Sqr();
   if (in.Stats & CTLambda) r.Lambda = tab.GenerateLambda();
   if ((in.Stats & CTFisher) && r.Is2x2) r.FisherP = tab.FisherP();
   if (in.Stats & CTSymmetry) {
     if (r.Is2x2)
       r.McNemarP = tab.McNemarP();
+    else if (tab.I() != tab.J())
+      r.Symmetry.Square = false;  // Cell[a,b] against Cell[b,a] needs both
     else
       r.Symmetry = tab.SymmetryTest();
   }
@@ -681,14 +700,18 @@ void WriteCrosstabsReport(const TCTReportInputs& in, const TCrosstabsResult& r) 
     } else {
       const TCTSymmetry& s = r.Symmetry;
       heading("Symmetry Test");
-      if (s.HasPair) {
+      if (!s.Square) {
+        WriteLine("   A Symmetry Test Needs a Square Table (" + std::to_string(r.Rows) + " Rows, " +
+                  std::to_string(r.Columns) + " Columns)!");
+      } else if (s.HasPair) {
         WriteLine("   Most Significant Matched Cell Difference");
         WriteLine("      Cell[" + FormatGeneral(s.Xmin) + "," + FormatGeneral(s.Ymin) +
                   "] vs Cell[" + FormatGeneral(s.Ymin) + "," + FormatGeneral(s.Xmin) +
                   "]:  p = " + p(s.P));
       }
-      WriteLine("   " + Chi2 + " = " + f3(s.ChiSq) + "  df = " + std::to_string(s.Df) +
-                "  p = " + p(s.P1));
+      if (s.Square)
+        WriteLine("   " + Chi2 + " = " + f3(s.ChiSq) + "  df = " + std::to_string(s.Df) +
+                  "  p = " + p(s.P1));
     }
   }
   if (in.Stats & CTKappa) {
@@ -920,6 +943,8 @@ TCrosstabsInputs CrosstabsInputsFrom(const TOptionValues& o, TDataList* data,
           "--" + std::string(name) + ": '" + o.Text(name) + "' is not a list of table positions!";
       return in;
     }
+    in.Refusal = TableEditRefusal(tab, name, positions);
+    if (!in.Refusal.empty()) return in;
     (tab.*edit)(positions);
   }
   return in;

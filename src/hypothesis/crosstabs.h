@@ -63,6 +63,7 @@ struct TCTSymmetry {
   double Xmin = 0, Ymin = 0, ChiSq = 0, P1 = 0, P = 0;
   int Df = 0;
   bool HasPair = false;  // a pair of matched cells differs (P < 1)
+  bool Square = true;    // false: not as many rows as columns, no test
 };
 
 // The table. Columns are the categories of the column variable (index i, 1..I) and rows
@@ -117,6 +118,13 @@ class TCrossTab {
   double McNemarP() const;  // 2 x 2: the exact sign test of the off-diagonal cells
 };
 
+// Why an edit of the table cannot be made, or "" when it can: a position outside the table
+// ("--remove-columns: column 5 is outside the table (3 columns)!", named by the option) or
+// a removal of every column or row, which leaves no table. `option` is one of
+// "remove-columns", "remove-rows", "merge-columns", "merge-rows".
+std::string TableEditRefusal(const TCrossTab& tab, const std::string& option,
+                             const std::vector<int>& positions);
+
 // "[" + names + "]" for merged categories (names in the table's order).
 std::string MergedName(const std::vector<std::string>& names);
 
@@ -163,11 +171,12 @@ struct TCrosstabsResult {
   bool Written = false;
   std::int64_t N = 0;
   bool Is2x2 = false;
-  TCTChiSqr Chi;          // chi-square, Phi or Cramer's V
-  TCTLambda Lambda;       // column dependent
-  double FisherP = 999;   // 2 x 2 only
-  double McNemarP = 999;  // 2 x 2 only
-  TCTSymmetry Symmetry;   // larger tables
+  int Columns = 0, Rows = 0;  // I and J
+  TCTChiSqr Chi;              // chi-square, Phi or Cramer's V
+  TCTLambda Lambda;           // column dependent
+  double FisherP = 999;       // 2 x 2 only
+  double McNemarP = 999;      // 2 x 2 only
+  TCTSymmetry Symmetry;       // larger tables
   TCTKappa Kappa;
   double KappaLow = 0, KappaHigh = 0;  // kappa's interval at the level, the top at most 1
 };

@@ -256,6 +256,28 @@ TEST(CrosstabsEdits, RemoveAndMerge) {
   EXPECT_EQ(t.I(), 2);
 }
 
+TEST(CrosstabsEdits, ImpossibleEditsAreRefused) {
+  const TCrossTab t = Table({{1, 2, 3}, {4, 5, 6}});  // 3 columns, 2 rows
+  struct {
+    const char* Option;
+    std::vector<int> Positions;
+    std::string Refusal;
+  } cases[] = {
+      {"remove-columns", {1, 2}, ""},
+      {"remove-columns", {3, 1, 2}, "Removing every column leaves no table!"},
+      {"remove-columns", {2, 1, 2, 3}, "Removing every column leaves no table!"},
+      {"remove-rows", {2, 1}, "Removing every row leaves no table!"},
+      {"remove-columns", {4}, "--remove-columns: column 4 is outside the table (3 columns)!"},
+      {"remove-rows", {1, 3}, "--remove-rows: row 3 is outside the table (2 rows)!"},
+      {"merge-columns", {1, 2, 3}, ""},
+      {"merge-rows", {0, 1}, "--merge-rows: row 0 is outside the table (2 rows)!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Option);
+    EXPECT_EQ(TableEditRefusal(t, c.Option, c.Positions), c.Refusal);
+  }
+}
+
 TEST(CrosstabsEdits, MergedNames) {
   struct Case {
     std::vector<std::string> Names;
@@ -313,6 +335,15 @@ TEST(CrosstabsReport, StatisticsByTableShape) {
             std::string::npos)
       << three;
   EXPECT_EQ(three.find("Cell["), std::string::npos);
+  // Cell[a,b] against Cell[b,a] needs as many rows as columns: a 2 x 3 table has no
+  // Cell[3,1] to pair with Cell[1,3].
+  const std::string wide = ReportText(Table({{10, 3, 2}, {3, 10, 4}}), in);
+  EXPECT_NE(wide.find("Symmetry Test\n   A Symmetry Test Needs a Square Table (2 Rows, 3 "
+                      "Columns)!\n"),
+            std::string::npos)
+      << wide;
+  EXPECT_EQ(wide.find("Cell["), std::string::npos);
+  EXPECT_EQ(wide.find("df = 3  p"), std::string::npos);
   // Nothing without a statistic or with N <= 1.
   in.Stats = 0;
   EXPECT_EQ(ReportText(Table({{10, 20}, {30, 40}}), in), "");

@@ -187,6 +187,18 @@ TEST_F(CrosstabsFormTest, MergeRemoveAndRestore) {
   EXPECT_FALSE(form->PopupRestore->isEnabled());
 }
 
+TEST_F(CrosstabsFormTest, RemovingEveryColumnIsRefused) {
+  form->PasteTable(QStringLiteral("1\t2\n3\t4"));
+  form->GridClick(0, 1);
+  form->GridClick(0, 2);
+  form->RemoveClick();
+  ASSERT_EQ(messages.Texts.size(), 1);
+  EXPECT_EQ(messages.Texts[0], QStringLiteral("Removing every column leaves no table!"));
+  EXPECT_EQ(form->CT.I(), 2);
+  // Nothing was removed, so the command line the window copies removes nothing either.
+  EXPECT_EQ(form->CurrentOptions().count("remove-columns"), 0u);
+}
+
 TEST_F(CrosstabsFormTest, TableFromDataRestoredFromData) {
   ASSERT_TRUE(ReadDataBytes("Shift\tDefect\n1\ta\n1\tb\n2\ta\n2\ta\n3\tb\n", DataList()).Ok);
   ++NewDataCount;  // as the editor counts a new data set

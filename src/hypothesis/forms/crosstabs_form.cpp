@@ -711,6 +711,12 @@ std::vector<int> TForm_Crosstabs::Selected(const std::vector<bool>& sel, int cou
 void TForm_Crosstabs::EditSelection(bool columns, bool merge) {
   const std::vector<int> positions = columns ? Selected(SelCol, CT.I()) : Selected(SelRow, CT.J());
   if (positions.empty()) return;
+  const std::string refusal =
+      TableEditRefusal(CT, EditOrder[(merge ? 2 : 0) + (columns ? 0 : 1)], positions);
+  if (!refusal.empty()) {
+    ShowInfo(U(refusal));
+    return;
+  }
   if (columns)
     merge ? CT.MergeColumns(positions) : CT.RemoveColumns(positions);
   else
