@@ -610,6 +610,9 @@ void ReadLines(TByteSource& src, std::int64_t total, TReader& reader, TFileResul
       return;
     }
   }
+  // The read buffer goes before the numbers are parsed, so that it never adds to the
+  // load's peak memory (4 MB of a large file's).
+  std::vector<char>().swap(buf);
   reader.Finish();
   if (!result.Error.empty()) return;
   if (progress) progress(1.0);
