@@ -799,6 +799,9 @@ bool ParseCounts(const std::string& text, char rowSep, char cellSep, bool emptyI
                  bool sameLength, std::vector<std::vector<std::int64_t>>& rows,
                  std::string& error) {
   rows.clear();
+  // Every total must stay exact, in 64 bits and in the doubles the statistics use.
+  constexpr std::int64_t MaxTotal = (std::int64_t{1} << 53) - 1;
+  std::int64_t total = 0;
   std::vector<std::string> lines = Split(text, rowSep);
   if (emptyIsZero)
     while (!lines.empty() && Trim(lines.back(), " \r").empty()) lines.pop_back();
@@ -814,6 +817,11 @@ bool ParseCounts(const std::string& text, char rowSep, char cellSep, bool emptyI
       }
       std::int64_t v = 0;
       for (char ch : cell) v = v * 10 + (ch - '0');
+      if (v > MaxTotal - total) {
+        error = "The table's counts add up to more than " + std::to_string(MaxTotal) + "!";
+        return false;
+      }
+      total += v;
       counts.push_back(v);
     }
     if (sameLength && !rows.empty() && counts.size() != rows.front().size()) {
