@@ -34,10 +34,12 @@ std::vector<double> LoadSet(TDataList& list, int v, TRunInfo& ri) {
   return std::vector<double>(A_Array.begin() + 1, A_Array.begin() + 1 + A_ArrayCount);
 }
 
-void IncludeOnly(TDataList& list, std::initializer_list<int> columns) {
-  list.IncludeCol.fill(false);
+// The run loads these columns alone; the data set's IncludeCol stays as it is.
+void IncludeOnly(TRunInfo& ri, std::initializer_list<int> columns) {
+  ri.Columns.emplace();
+  ri.Columns->fill(false);
   for (int c : columns)
-    if (c >= 1 && c <= MaxColumns) list.IncludeCol[c] = true;
+    if (c >= 1 && c <= MaxColumns) (*ri.Columns)[c] = true;
 }
 
 }  // namespace
@@ -132,10 +134,10 @@ std::vector<double> SelectedGroupValues(TDataList& list, const TColumnSelection&
   ApplyColumnSelection(sel, ri);
   std::vector<double> values;
   if (sel.LoadMode == ColSelByReference) {
-    IncludeOnly(list, {sel.DataCol});
+    IncludeOnly(ri, {sel.DataCol});
     values = LoadSet(list, group == 2 ? sel.Reference2 : sel.Reference1, ri);
   } else {
-    IncludeOnly(list, {sel.SelectedCol1, sel.SelectedCol2});
+    IncludeOnly(ri, {sel.SelectedCol1, sel.SelectedCol2});
     WithPairsFilter(list, sel, sel.ExcludeIncompletePairs && sel.TwoSample, [&] {
       values = LoadSet(list, group == 2 ? sel.SelectedCol2 : sel.SelectedCol1, ri);
     });
@@ -147,7 +149,7 @@ TSelectedPairs SelectedPairValues(TDataList& list, const TColumnSelection& sel, 
   TSelectedPairs p;
   if (sel.LoadMode != ColSelByColumns) return p;
   ApplyColumnSelection(sel, ri);
-  IncludeOnly(list, {sel.SelectedCol1, sel.SelectedCol2});
+  IncludeOnly(ri, {sel.SelectedCol1, sel.SelectedCol2});
   WithPairsFilter(list, sel, true, [&] {
     p.X = LoadSet(list, sel.SelectedCol1, ri);
     p.Y = LoadSet(list, sel.SelectedCol2, ri);

@@ -79,8 +79,8 @@ std::string ReferenceLevelLabel(const TDataList& list, int column, std::int32_t 
 // Group 1 or 2 of an accepted choice, loaded through DataToA_Array (Process If, the
 // missing-value rule and the transformation apply) and copied out of A_Array. With
 // ExcludeIncompletePairs (two columns) only rows holding both values are loaded; the pairs
-// filter is off again afterwards. Sets ri as ApplyColumnSelection does and IncludeCol of
-// the selected columns.
+// filter is off again afterwards. Sets ri as ApplyColumnSelection does, with the selected
+// columns as its own (the data set's IncludeCol stays).
 std::vector<double> SelectedGroupValues(TDataList& list, const TColumnSelection& sel, TRunInfo& ri,
                                         int group);
 // The two columns of a "Define Columns" choice, rows holding both (pairs for r12).

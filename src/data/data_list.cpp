@@ -800,9 +800,9 @@ void TDataList::AppendCell(double x) {
   if (CellKeeps(x)) A_Array[++A_ArrayCount] = x;
 }
 
-int TDataList::FirstIncluded() const {
+int TDataList::FirstIncluded(const TColArrayOfBoolean& included) const {
   for (int c = 1; c <= MaxCol() && c <= MaxColumns; ++c)
-    if (IncludeCol[c]) return c;
+    if (included[c]) return c;
   return 0;
 }
 
@@ -861,14 +861,15 @@ bool TDataList::ApplyTransform(int mode) {
   return false;
 }
 
-void TDataList::StartLoad(bool includedColumns) {
+void TDataList::StartLoad(const TColArrayOfBoolean* includedColumns) {
   if (DataChanged) UpdateData();
   if (!reloading_) SaveLoadRandomState();
   A_ArrayCount = 0;
   std::int64_t need = Ncount;
   if (includedColumns) {
     int included = 0;
-    for (int c = 1; c <= std::min(MaxCol(), MaxColumns); ++c) included += IncludeCol[c] ? 1 : 0;
+    for (int c = 1; c <= std::min(MaxCol(), MaxColumns); ++c)
+      included += (*includedColumns)[c] ? 1 : 0;
     need = std::int64_t(std::max(included, 1)) * Ncount;
   }
   MaxSizeA_Array(ClampInt32(need));
@@ -1008,22 +1009,25 @@ void TDataList::FinishSet(int v1, TRunInfo& ri) {
       break;
     case LoadRowMeans:
       ri.v = ri.Alast;
-      DescCol = FirstIncluded();
+      DescCol = FirstIncluded(Included(ri));
       break;
     case LoadColumnsByLevel:
     case LoadColumnsByRun:
     case LoadRowMeansByLevel:
     case LoadRowMeansByRun:
     case LoadColumnByLevel:
-    case LoadColumnByRun: DescCol = FirstIncluded(); break;
+    case LoadColumnByRun: DescCol = FirstIncluded(Included(ri)); break;
     default: break;
   }
 }
 
 void TDataList::DataToA_Array(int v1, TRunInfo& ri) {
   const int mode = ri.ColRefRun;
-  StartLoad(mode == LoadAllColumns || mode == LoadColumnsByLevel || mode == LoadColumnsByRun);
-  const TLoadRules rules(*this, ProcessIfRec, MissingRec, IncludeCol, PairCol1, PairCol2);
+  const TColArrayOfBoolean& included = Included(ri);
+  StartLoad(mode == LoadAllColumns || mode == LoadColumnsByLevel || mode == LoadColumnsByRun
+                ? &included
+                : nullptr);
+  const TLoadRules rules(*this, ProcessIfRec, MissingRec, included, PairCol1, PairCol2);
   double* a = A_Array.data();
   std::int32_t n = 0;
   VisitSet(v1, ri, rules, [&](double x) { a[++n] = x; });
@@ -1235,8 +1239,11 @@ TLoad LoadSets(const TDataList& list, const TDataRules& rules, const TLoadReques
 
 void TDataList::LoadAllToA_Array(TRunInfo& ri) {
   const int mode = ri.ColRefRun;
+  const TColArrayOfBoolean& included = Included(ri);
   StartLoad(mode == LoadColumn || mode == LoadAllColumns || mode == LoadColumnsByLevel ||
-            mode == LoadColumnsByRun || mode == LoadColumnByLevel || mode == LoadColumnByRun);
+                    mode == LoadColumnsByRun || mode == LoadColumnByLevel || mode == LoadColumnByRun
+                ? &included
+                : nullptr);
   const int maxCol = std::min(MaxCol(), MaxColumns);
   auto run = [&](int r) { return r < static_cast<int>(RowRun.size()) ? RowRun[r] : 0; };
   auto measure = [&](int r) {
@@ -1251,7 +1258,7 @@ void TDataList::LoadAllToA_Array(TRunInfo& ri) {
       case LoadColumnsByLevel:
       case LoadColumnByLevel:
         for (int c = 1; c <= maxCol; ++c)
-          if (IncludeCol[c]) AppendCell(CellArray[c][r]);
+          if (included[c]) AppendCell(CellArray[c][r]);
         break;
       case LoadMeasureByLevel: measure(r); break;
       case LoadMeasureByRun:
@@ -1262,7 +1269,7 @@ void TDataList::LoadAllToA_Array(TRunInfo& ri) {
       case LoadColumnByRun:
         if (run(r) > 0)
           for (int c = 1; c <= maxCol; ++c)
-            if (IncludeCol[c]) AppendCell(CellArray[c][r]);
+            if (included[c]) AppendCell(CellArray[c][r]);
         break;
       case LoadRowMeans:
       case LoadRowMeansByLevel: AppendValue(RowStat(RowStatMean, r)); break;
@@ -1275,7 +1282,7 @@ void TDataList::LoadAllToA_Array(TRunInfo& ri) {
   DescCol =
       (mode == LoadMeasureByLevel || mode == LoadMeasureByRun || mode == LoadMeasureBySingleRun)
           ? ri.measure
-          : FirstIncluded();
+          : FirstIncluded(included);
   ri.CurrentName = ri.CurrentTitle = "(All)";
   if (!ApplyTransform(mode)) LoadAllToA_Array(ri);
 }
@@ -1309,6 +1316,7 @@ void TDataList::GetGrandHighLow(int colRefRunType, TRunInfo& ri) {
   bool any = false;
   const int mode = colRefRunType;
   const int maxCol = std::min(MaxCol(), MaxColumns);
+  const TColArrayOfBoolean& included = Included(ri);
   bool transform =
       !(mode == LoadRowMeans || mode == LoadRowMeansByLevel || mode == LoadRowMeansByRun);
   bool failed = false;
@@ -1337,7 +1345,7 @@ void TDataList::GetGrandHighLow(int colRefRunType, TRunInfo& ri) {
       case LoadColumnByLevel:
       case LoadColumnByRun:
         for (int c = 1; c <= maxCol; ++c)
-          if (IncludeCol[c]) take(CellArray[c][r], CellKeeps(CellArray[c][r]));
+          if (included[c]) take(CellArray[c][r], CellKeeps(CellArray[c][r]));
         break;
       case LoadMeasureByLevel:
       case LoadMeasureByRun:
@@ -1488,7 +1496,7 @@ bool TDataList::GetAR(TRunInfo& ri) {
     // Column-by-group modes: on to the next included column, all its sets again.
     int next = 0;
     for (int c = ri.ColIndex + 1; c <= ri.ColLast && c <= MaxColumns; ++c)
-      if (IncludeCol[c]) {
+      if (Included(ri)[c]) {
         next = c;
         break;
       }
@@ -1587,7 +1595,7 @@ void TDataList::SetCurrentTitles(TRunInfo& ri) const {
       std::string s = "Mean(";
       bool first = true;
       for (int c = 1; c <= MaxCol() && c <= MaxColumns; ++c)
-        if (IncludeCol[c]) {
+        if (Included(ri)[c]) {
           if (!first) s += ",";
           s += ColumnName(c);
           first = false;

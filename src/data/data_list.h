@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,6 +60,9 @@ struct TRunInfo {
   TColArrayOfInt64 MaxLevel{};
   TColArrayOfInteger RefArray{};  // [0] number of reference columns, [1..n] their columns
   std::int32_t NumberOfGroups = 0, TotalCount = 0;
+  // The columns the included-column modes load (LoadColumn's sets among them), chosen by
+  // the run itself (Explore, Variable Selection's groups); unset, the data set's IncludeCol.
+  std::optional<TColArrayOfBoolean> Columns;
 
   void InitRunInfo() { *this = TRunInfo(); }
   void CopyFrom(const TRunInfo& ri) { *this = ri; }
@@ -250,8 +254,9 @@ class TDataList {
   std::int64_t NextSet(const TRunInfo& ri, std::int64_t v) const;
   std::int64_t PrevSet(const TRunInfo& ri, std::int64_t v) const;
   // The first steps of every load: pending edits parsed, the random state saved, the
-  // array emptied and its capacity raised to the rows (times the included columns).
-  void StartLoad(bool includedColumns);
+  // array emptied and its capacity raised to the rows (times the included columns, when
+  // given).
+  void StartLoad(const TColArrayOfBoolean* includedColumns);
   // The missing-value rule alone.
   bool RuleKeeps(double x) const;
   // A data cell's value (NaN when it has none) passes: it has one and the rule keeps it.
@@ -261,7 +266,11 @@ class TDataList {
   // Transforms A_Array[1..A_ArrayCount] unless the mode loads row means; false after a
   // transform error (reported, the transform switched off).
   bool ApplyTransform(int mode);
-  int FirstIncluded() const;
+  // The columns ri's loads read: its own, else IncludeCol.
+  const TColArrayOfBoolean& Included(const TRunInfo& ri) const {
+    return ri.Columns ? *ri.Columns : IncludeCol;
+  }
+  int FirstIncluded(const TColArrayOfBoolean& included) const;
   double RowStat(int k, int r) const;
   void InvalidateIndexes();
 

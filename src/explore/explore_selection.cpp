@@ -79,9 +79,11 @@ std::string BuildExploreRun(TDataList& data, const TExploreSelection& sel, TRunI
     return NoExploreVariablesText;
   }
 
-  data.IncludeCol.fill(false);
+  // The run's own columns: the data set's IncludeCol is left as it is.
+  ri.Columns.emplace();
+  ri.Columns->fill(false);
   if (!sel.Reference()) {
-    for (int c : sel.AnalysisVariables) data.IncludeCol[static_cast<std::size_t>(c)] = true;
+    for (int c : sel.AnalysisVariables) (*ri.Columns)[static_cast<std::size_t>(c)] = true;
     ri.Col = true;
     ri.ColRefRun = LoadColumn;
     ri.ColRefRunStr = "C";
@@ -91,7 +93,7 @@ std::string BuildExploreRun(TDataList& data, const TExploreSelection& sel, TRunI
     ri.GroupName = "Variable";
   } else {
     ri.measure = sel.Dependent;
-    data.IncludeCol[static_cast<std::size_t>(sel.Dependent)] = true;
+    (*ri.Columns)[static_cast<std::size_t>(sel.Dependent)] = true;
     ri.MeasureName = data.ColumnTitleOrName(sel.Dependent);
     if (sel.Independent.size() == 1) {
       const int g = sel.Independent[0];

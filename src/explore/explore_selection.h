@@ -34,7 +34,7 @@ TExploreSelection ReadExploreSelection(const TOptionValues& options);
 TOptions ExploreSelectionIn(const TOptions& options);
 
 // Fills `ri` as Explore builds its run: column analysis in load mode 1 over the chosen
-// columns (marked in IncludeCol, every other column unmarked), measure "Value", group
+// columns (ri.Columns marks them; the data set's IncludeCol stays), measure "Value", group
 // header "Variable"; one independent variable in mode 2 by its levels, several in mode 3
 // by their runs, measure the dependent's title or name and group the independent
 // variables' titles or names joined by ", ". Then the groups are counted. Returns the

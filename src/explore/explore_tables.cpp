@@ -11,7 +11,6 @@
 #include "data/grid_edit.h"
 #include "data/group_codes.h"
 #include "explore/explore_selection.h"
-#include "explore/include_guard.h"
 #include "explore/plots.h"
 #include "numerics/distributions.h"
 #include "numerics/format.h"
@@ -882,8 +881,6 @@ TAnalysis ExploreAnalysis() {
     a.Options.push_back(std::move(s));
   a.Run = [](const TAnalysisContext& context) {
     TDataList& data = *context.Data;
-    // The run marks its columns in IncludeCol; the data set's marks come back afterwards.
-    TIncludeColumnsGuard guard(data);
     TExploreInputs in = ExploreInputsFrom(context.Options, data);
     if (!in.Refusal.empty()) return TOutcome::Refuse(in.Refusal);
     if (in.Run.NumberOfGroups == 0)

@@ -7,7 +7,6 @@
 #include "data/data_state.h"
 #include "explore/explore_selection.h"
 #include "explore/histogram.h"
-#include "explore/include_guard.h"
 #include "numerics/format.h"
 #include "output/grid_print.h"
 #include "output/report_writer.h"
@@ -208,7 +207,6 @@ TAnalysis FrequencyPlotsAnalysis() {
   a.Run = [](const TAnalysisContext& context) {
     const TOptionValues& o = context.Options;
     TDataList& data = *context.Data;
-    TIncludeColumnsGuard guard(data);
     TRunInfo ri;
     const TExploreSelection sel = ReadExploreSelection(o);
     if (std::string error = BuildExploreRun(data, sel, ri); !error.empty())

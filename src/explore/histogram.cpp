@@ -7,7 +7,6 @@
 #include "data/data_list.h"
 #include "data/data_state.h"
 #include "explore/explore_selection.h"
-#include "explore/include_guard.h"
 #include "numerics/distributions.h"
 #include "numerics/format.h"
 #include "output/report_table.h"
@@ -469,7 +468,6 @@ TAnalysis HistogramAnalysis() {
   a.Run = [](const TAnalysisContext& context) {
     const TOptionValues& o = context.Options;
     TDataList& data = *context.Data;
-    TIncludeColumnsGuard guard(data);
     TRunInfo ri;
     const TExploreSelection sel = ReadExploreSelection(o);
     if (std::string error = BuildExploreRun(data, sel, ri); !error.empty())

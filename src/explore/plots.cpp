@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "data/data_list.h"
-#include "explore/include_guard.h"
 #include "numerics/distributions.h"
 #include "numerics/format.h"
 #include "numerics/intervals.h"
@@ -460,7 +459,6 @@ TAnalysis PlotsAnalysis() {
     TDataList& data = *context.Data;
     const double percent = o.Number("conf");
     if (!(percent > 0 && percent < 100)) return TOutcome::Refuse("Conf must be > 0 and < 100!");
-    TIncludeColumnsGuard guard(data);
     TRunInfo ri;
     const TExploreSelection sel = ReadExploreSelection(o);
     if (std::string error = BuildExploreRun(data, sel, ri); !error.empty())

@@ -278,11 +278,6 @@ std::string VarChartRequestOf(const TVarSetupChoices& choices, const TVarSetupCo
   return {};
 }
 
-void IncludeChartVariables(TDataList& data, const TVarChartRequest& request) {
-  data.IncludeCol.fill(false);
-  for (int c : request.ChartVariables) data.IncludeCol[static_cast<std::size_t>(c)] = true;
-}
-
 std::string ItemShape(const std::string& caption) {
   std::string out;
   bool dash = false;

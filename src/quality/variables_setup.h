@@ -95,8 +95,6 @@ struct TVarSetupColumns {
 // 8 .. 14, no chart groups or sets in a one-column data set). Returns the message to show.
 std::string VarChartRequestOf(const TVarSetupChoices& choices, const TVarSetupColumns& columns,
                               const TDataList& data, TVarChartRequest& request);
-// Includes only the request's chart variables in the data set.
-void IncludeChartVariables(TDataList& data, const TVarChartRequest& request);
 
 // The setup's controls as command-line options of variables-control-charts, in the
 // window's order: --chart-variables, --chart-groups, --sample-variable, --sample-size N

@@ -116,6 +116,8 @@ TEST_F(ColumnSelectionTest, AcceptedChoicesLoadTheirGroups) {
       {"complete pairs", false, true, {10, 13}, {12, 15}, "Before", "After"},
       {"two levels", true, false, {10}, {11, 13}, "Low", "High"},
   };
+  // The loads take their columns with the run; the data set's marks are left alone.
+  d().IncludeCol.fill(false);
   for (const TCase& c : cases) {
     TColumnSelection sel;
     TRunInfo ri;
@@ -133,6 +135,7 @@ TEST_F(ColumnSelectionTest, AcceptedChoicesLoadTheirGroups) {
     EXPECT_EQ(SelectedGroupValues(d(), sel, ri, 1), c.G1) << c.Name;
     EXPECT_EQ(SelectedGroupValues(d(), sel, ri, 2), c.G2) << c.Name;
     EXPECT_EQ(PairCol1, 0) << c.Name;  // the pairs filter holds for the loads only
+    EXPECT_FALSE(d().IncludeCol[Before] || d().IncludeCol[After]) << c.Name;
     EXPECT_EQ(SelectedGroupName(d(), sel, 1), c.N1);
     EXPECT_EQ(SelectedGroupName(d(), sel, 2), c.N2);
   }

@@ -90,6 +90,12 @@ TEST_F(ExploreSelectionTest, OnlyTheChosenColumnsAreIncluded) {
   ASSERT_EQ(BuildExploreRun(d, {{1, 4}, 0, {}, ""}, ri), "");
   d.LoadAllToA_Array(ri);
   EXPECT_EQ(A_ArrayCount, 9);  // Y and Z, not the level codes of G and H
+  // The run carries its columns: the data set's marks stay as they were, and what another
+  // window marks later does not reach the run (a graph window opened from Explore).
+  EXPECT_TRUE(d.IncludeCol[2] && d.IncludeCol[3]);
+  d.IncludeCol.fill(false);
+  d.IncludeCol[2] = true;
+  ExpectSets(LoadExploreSets(d, ri), {{"Y", {1, 2, 3, 4, 5}}, {"Z", {10, 20, 40, 50}}});
 }
 
 TEST_F(ExploreSelectionTest, LoadsApplyTheDataRules) {

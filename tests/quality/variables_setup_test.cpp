@@ -251,11 +251,6 @@ TEST(VariablesSetupTest, ActionRequestAndDataSet) {
   EXPECT_EQ(rq.SampleVariable, 1);
   EXPECT_EQ(rq.SetVariable, 4);
   EXPECT_EQ(rq.Settings.LocationChart, ChartMean);
-  data.IncludeCol.fill(true);
-  IncludeChartVariables(data, rq);
-  EXPECT_FALSE(data.IncludeCol[1]);
-  EXPECT_TRUE(data.IncludeCol[2]);
-  EXPECT_FALSE(data.IncludeCol[3]);
 
   // A constant size hides the sample slot: its column does not form the subgroups.
   c.ConstantSampleSize = true;

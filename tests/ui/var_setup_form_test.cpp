@@ -119,8 +119,9 @@ TEST_F(VarSetupFormTest, IndividualsOfOneVariable) {
   EXPECT_EQ(form->LastRequest().Settings.LocationChart, ChartX);
   EXPECT_EQ(form->LastRequest().Settings.DispersionChart, ChartMovingRange);
   EXPECT_EQ(form->LastRequest().AxisLabels, 5);
-  EXPECT_TRUE(DataList().IncludeCol[2]);
-  EXPECT_FALSE(DataList().IncludeCol[1]);
+  // The chart takes its columns from the request: the data set's marks stay as they were.
+  EXPECT_TRUE(DataList().IncludeCol[1]);
+  EXPECT_TRUE(DataList().IncludeCol[3]);
   EXPECT_TRUE(messages.Texts.isEmpty());
 
   // Both charts "None": nothing to draw.

@@ -586,7 +586,6 @@ bool TForm_VARsetup::CalcButtonClick() {
     ShowInfo(U(error));
     return false;
   }
-  IncludeChartVariables(DataList(), request);
   lastRequest_ = request;
   ShowVariablesChart(request, this, QStringLiteral("Variables Chart Setup Form"));
   return true;
