@@ -79,7 +79,7 @@ void BM_PChartFromDataSet(benchmark::State& state) {
   const TControlTestSettings tests = DefaultControlTestSettings();
   TAttrChartData chart;
   for (auto _ : state) {
-    TAttrChartBuilder b(data, q);
+    TAttrChartBuilder b(data, CurrentDataRules(), q);
     b.Build({1, 0, false, "Defective"}, false, tests, chart);
     benchmark::DoNotOptimize(chart.Table.Count);
   }

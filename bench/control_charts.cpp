@@ -124,7 +124,7 @@ void BM_MeanRangeChartFromDataSet(benchmark::State& state) {
   for (auto& c : all.StdCheck) c = true;
   TVarPointTable points;
   for (auto _ : state) {
-    TVarChartBuilder builder(data, rq);
+    TVarChartBuilder builder(data, CurrentDataRules(), rq);
     builder.Build(1, 0, {}, all, points);
     TVarChartModelInput in;
     in.Builder = &builder;

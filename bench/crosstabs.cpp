@@ -58,7 +58,7 @@ void BM_TableAndAllStatistics(benchmark::State& state) {
   TDataList& data = TwoColumns();
   for (auto _ : state) {
     TCrossTab tab;
-    tab.GenerateFreqArray(data, 1, 2, [](long long) { return true; });
+    tab.GenerateFreqArray(data, CurrentDataRules(), 1, 2, [](long long) { return true; });
     TCTReportInputs in;
     in.ColVar = "A";
     in.RowVar = "B";

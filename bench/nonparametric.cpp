@@ -58,7 +58,7 @@ void Run(benchmark::State& state, TNPInputs in, bool processIf) {
   TDataList& data = Data();
   ProcessIf(processIf);
   for (auto _ : state) {
-    const TNPResult res = ComputeNonparametric(data, in);
+    const TNPResult res = ComputeNonparametric(data, CurrentDataRules(), in);
     TReport report;
     {
       TReportScope scope(report);
@@ -106,7 +106,8 @@ void BM_Spearman(benchmark::State& s) { Run(s, Inputs(TNPTest::SpearmanRankCorre
 
 void BM_KruskalWallis10Groups(benchmark::State& state) {
   TDataList& data = Data();
-  for (auto _ : state) benchmark::DoNotOptimize(KruskalWallis(data, G, 1, 10, A));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(KruskalWallis(data, CurrentDataRules(), G, 1, 10, A));
 }
 
 #define NP_BENCH(f) \

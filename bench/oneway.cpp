@@ -35,7 +35,7 @@ void Run(benchmark::State& state, bool dispersion, bool pairwise) {
   in.MeasureLabel = "Y";
   in.GroupLabel = "G";
   for (auto _ : state) {
-    const TOnewayResult res = ComputeOneway(data, in);
+    const TOnewayResult res = ComputeOneway(data, in, CurrentDataRules());
     TReport report;
     {
       TReportScope scope(report);

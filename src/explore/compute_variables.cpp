@@ -177,15 +177,15 @@ std::string DefaultAcrossName(int statistic, int counter) {
   return AcrossStatisticName(statistic).Stem + std::to_string(counter + 1);
 }
 
-TComputeResult ComputeSampleVariable(TDataList& d, const TSampleInputs& in,
-                                     const TComputeDialogs& dialogs) {
+TComputeResult ComputeSampleVariable(TDataList& d, const TDataRules& runRules,
+                                     const TSampleInputs& in, const TComputeDialogs& dialogs) {
   TComputeResult res;
   if (d.DataChanged) d.UpdateData();
   if (d.MaxCol() >= MaxColumns) {
     res.Message = MaxColumnsExceededText;
     return res;
   }
-  TDataRules rules = CurrentDataRules();
+  TDataRules rules = runRules;
   const std::vector<TGroup> groups = LoadGroups(d, in, rules);
   const TCaseValues cases = CaseValues(d, in.Dependent, rules);
   const int dep = in.Dependent;
@@ -401,7 +401,8 @@ TComputeResult ComputeSampleVariable(TDataList& d, const TSampleInputs& in,
   return res;
 }
 
-TComputeResult ComputeAcrossRows(TDataList& d, const std::vector<int>& columns, int statistic,
+TComputeResult ComputeAcrossRows(TDataList& d, const TDataRules& rules,
+                                 const std::vector<int>& columns, int statistic,
                                  std::string newName) {
   TComputeResult res;
   if (d.DataChanged) d.UpdateData();
@@ -412,7 +413,7 @@ TComputeResult ComputeAcrossRows(TDataList& d, const std::vector<int>& columns, 
   std::vector<std::string> texts(static_cast<std::size_t>(d.Ncount) + 1);
   std::vector<TCaseColumn> stored;  // stored values, not transformed
   for (int c : columns) stored.push_back({c, true, false});
-  const TCaseLoad load = LoadCases(d, CurrentDataRules(), stored, false);
+  const TCaseLoad load = LoadCases(d, rules, stored, false);
   std::vector<double> v;
   for (std::size_t i = 0; i < load.Rows.size(); ++i) {
     const int r = load.Rows[i];

@@ -11,6 +11,7 @@
 namespace sorvel {
 
 class TDataList;
+struct TDataRules;
 
 inline constexpr const char* ComputeVariablesCommand = "compute-variables-from-sample-data";
 inline constexpr const char* ZeroVarianceText = "Zero Variance in Run ";
@@ -95,11 +96,12 @@ struct TComputeResult {
   std::vector<std::string> ReportLines;  // the lines the window's report gets
 };
 
-// Appends the column; the data set's rules (Process If, missing values, transformation)
-// decide which cases take part.
-TComputeResult ComputeSampleVariable(TDataList& data, const TSampleInputs& inputs,
-                                     const TComputeDialogs& dialogs);
-TComputeResult ComputeAcrossRows(TDataList& data, const std::vector<int>& columns, int statistic,
+// Appends the column; `rules` (Process If, missing values, transformation) decide which
+// cases take part.
+TComputeResult ComputeSampleVariable(TDataList& data, const TDataRules& rules,
+                                     const TSampleInputs& inputs, const TComputeDialogs& dialogs);
+TComputeResult ComputeAcrossRows(TDataList& data, const TDataRules& rules,
+                                 const std::vector<int>& columns, int statistic,
                                  std::string newName);
 
 }  // namespace sorvel

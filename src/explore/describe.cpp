@@ -49,11 +49,11 @@ TDescribedSet Named(TDescribedSet set, std::string variable, std::string group) 
 
 }  // namespace
 
-TDescribeResult Describe(TDataList& data, const std::vector<int>& columns, int byColumn,
-                         char code) {
+TDescribeResult Describe(TDataList& data, const TDataRules& runRules,
+                         const std::vector<int>& columns, int byColumn, char code) {
   TDescribeResult res;
   if (data.DataChanged) data.UpdateData();
-  TDataRules rules = CurrentDataRules();
+  TDataRules rules = runRules;
   // A transformation error is shown once; the sets after it load untransformed too.
   auto load = [&](const TLoadRequest& request) {
     TLoad loaded = LoadSets(data, rules, request);

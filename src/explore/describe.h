@@ -10,6 +10,7 @@
 namespace sorvel {
 
 class TDataList;
+struct TDataRules;
 
 inline constexpr const char* DescribeCommand = "describe";
 // The codes the command takes, as StatsByCode reads them.
@@ -30,10 +31,11 @@ struct TDescribeResult {
 };
 
 // The record of each column in `columns` (1-based), or of each level of `byColumn` (0:
-// none) for each column; loads apply Process If, the missing-value rule and the
-// transformation. Besides StatsByCode(code) every set gets the moving ranges (case order),
+// none) for each column; loads apply `rules` (Process If, the missing-value rule and the
+// transformation). Besides StatsByCode(code) every set gets the moving ranges (case order),
 // the interpolated median, the resolution, the mode and the number of distinct values.
-TDescribeResult Describe(TDataList& data, const std::vector<int>& columns, int byColumn, char code);
+TDescribeResult Describe(TDataList& data, const TDataRules& rules, const std::vector<int>& columns,
+                         int byColumn, char code);
 
 // "Variable<TAB>name", "Group<TAB>level" (with a grouping column), then one
 // "Field<TAB>value" line per field of the record with 17 significant digits (code 'I'

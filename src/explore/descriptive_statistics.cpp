@@ -31,9 +31,9 @@ void Summarise(double* x, long long n, TColumnSummary& s) {
 
 }  // namespace
 
-TDescriptiveResult ComputeDescriptiveStatistics(TDataList& data, const std::vector<int>& columns,
-                                                const TProgress& progress,
-                                                const TDataRules& rules) {
+TDescriptiveResult ComputeDescriptiveStatistics(TDataList& data, const TDataRules& rules,
+                                                const std::vector<int>& columns,
+                                                const TProgress& progress) {
   TDescriptiveResult res;
   std::vector<int> chosen = columns;
   if (chosen.empty()) {
@@ -111,7 +111,7 @@ TAnalysis DescriptiveStatisticsAnalysis() {
       "columns by name or number, separated by commas (default: every numeric column)")};
   a.Run = [](const TAnalysisContext& context) {
     TDescriptiveResult res = ComputeDescriptiveStatistics(
-        *context.Data, context.Options.Columns("columns"), context.Progress, context.Rules);
+        *context.Data, context.Rules, context.Options.Columns("columns"), context.Progress);
     if (!res.Error.empty()) return TOutcome::Refuse(res.Error);
     TOutcome out;
     out.TransformError = res.TransformError;

@@ -34,9 +34,9 @@ struct TDescriptiveResult {
 
 // Summaries of `columns` (1-based; empty: every numeric column). Text columns are refused.
 // Stops early (Stopped) when progress asks it to.
-TDescriptiveResult ComputeDescriptiveStatistics(TDataList& data, const std::vector<int>& columns,
-                                                const TProgress& progress = {},
-                                                const TDataRules& rules = CurrentDataRules());
+TDescriptiveResult ComputeDescriptiveStatistics(TDataList& data, const TDataRules& rules,
+                                                const std::vector<int>& columns,
+                                                const TProgress& progress = {});
 // Title and table into the current report.
 void WriteDescriptiveReport(const TDescriptiveResult& result, int decimals);
 

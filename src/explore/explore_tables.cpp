@@ -795,7 +795,7 @@ std::vector<std::string> ExploreReportLines(TDataList& data, TRunInfo& ri,
 
 // ---------------------------------------------------------------- inputs
 
-TExploreInputs ExploreInputsFrom(const TOptionValues& o, TDataList& data) {
+TExploreInputs ExploreInputsFrom(const TOptionValues& o, TDataList& data, const TDataRules& rules) {
   TExploreInputs in;
   TExploreReportInputs& r = in.Report;
   auto refuse = [&in](std::string text) {
@@ -839,7 +839,7 @@ TExploreInputs ExploreInputsFrom(const TOptionValues& o, TDataList& data) {
   const TExploreSelection& sel = in.Selection;
   for (int g : sel.Reference() ? sel.Independent : std::vector<int>{})
     for (std::string& w :
-         GroupCodeWarnings(CheckGroupCodes(data, CurrentDataRules(), g, sel.Dependent,
+         GroupCodeWarnings(CheckGroupCodes(data, rules, g, sel.Dependent,
                                            std::numeric_limits<std::int64_t>::min(),
                                            std::numeric_limits<std::int64_t>::max()),
                            data.ColumnName(g), sel.Independent.size() == 1))
@@ -881,7 +881,7 @@ TAnalysis ExploreAnalysis() {
     a.Options.push_back(std::move(s));
   a.Run = [](const TAnalysisContext& context) {
     TDataList& data = *context.Data;
-    TExploreInputs in = ExploreInputsFrom(context.Options, data);
+    TExploreInputs in = ExploreInputsFrom(context.Options, data, context.Rules);
     if (!in.Refusal.empty()) return TOutcome::Refuse(in.Refusal);
     if (in.Run.NumberOfGroups == 0)
       return TOutcome::Refuse("There are no values in the chosen sets!");

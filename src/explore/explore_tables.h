@@ -253,8 +253,10 @@ struct TExploreInputs {
 // From validated options and the data set: the tables of --tables and the custom
 // statistics (both checked first), the level, decimals and pooling, then Explore's run
 // of the selection (BuildExploreRun: the run carries the chosen columns). The
-// exponential test's p-value is left to the caller (Report.Options.ExponentialP).
-TExploreInputs ExploreInputsFrom(const TOptionValues& options, TDataList& data);
+// exponential test's p-value is left to the caller (Report.Options.ExponentialP). The group
+// codes' warnings judge the cases `rules` keep.
+TExploreInputs ExploreInputsFrom(const TOptionValues& options, TDataList& data,
+                                 const TDataRules& rules);
 
 TAnalysis ExploreAnalysis();
 

@@ -172,8 +172,8 @@ std::string TableSizeQuestion(long long cells) {
 
 // ------------------------------------------------------------------ the table
 
-int TCrossTab::GenerateFreqArray(TDataList& data, int first, int second,
-                                 const std::function<bool(long long)>& confirm) {
+int TCrossTab::GenerateFreqArray(TDataList& data, const TDataRules& dataRules, int first,
+                                 int second, const std::function<bool(long long)>& confirm) {
   if (!data.HaveData()) {
     C1Index = {1, 1};
     C2Index = {1, 1};
@@ -186,7 +186,7 @@ int TCrossTab::GenerateFreqArray(TDataList& data, int first, int second,
   StatError = 0;
   if (first == 0 || second == 0) return StatError = 2;
   if (data.DataChanged) data.UpdateData();
-  TDataRules rules = CurrentDataRules();
+  TDataRules rules = dataRules;
   std::string transformError;
 
   // Category numbers of each load, kept between runs: a million cases would otherwise
@@ -904,6 +904,7 @@ TCrosstabsInputs CrosstabsReportInputsFrom(const TOptionValues& o, const TDataLi
 }
 
 TCrosstabsInputs CrosstabsInputsFrom(const TOptionValues& o, TDataList* data,
+                                     const TDataRules& rules,
                                      const std::function<bool(long long)>& confirm) {
   const bool typed = !o.Text("table").empty();
   if (!typed) {
@@ -930,7 +931,7 @@ TCrosstabsInputs CrosstabsInputsFrom(const TOptionValues& o, TDataList* data,
     tab.SetCounts(rows);
   } else {
     const int rows = o.Column("rows"), cols = o.Column("cols");
-    tab.GenerateFreqArray(*data, cols, rows, confirm);
+    tab.GenerateFreqArray(*data, rules, cols, rows, confirm);
     if (tab.StatError == 1 || tab.StatError == 2)
       in.Refusal = "No valid values in column " +
                    data->ColumnTitleOrName(tab.StatError == 1 ? cols : rows) + "!";
@@ -1025,7 +1026,7 @@ TAnalysis CrosstabsAnalysis() {
   a.DataOptional = true;
   a.DrawsPicture = true;
   a.Run = [](const TAnalysisContext& context) {
-    const TCrosstabsInputs in = CrosstabsInputsFrom(context.Options, context.Data);
+    const TCrosstabsInputs in = CrosstabsInputsFrom(context.Options, context.Data, context.Rules);
     if (!in.Refusal.empty()) return TOutcome::Refuse(in.Refusal);
     TOutcome out;
     {

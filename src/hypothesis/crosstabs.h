@@ -93,7 +93,7 @@ class TCrossTab {
   // the table-size question above CTAskCells cells. StatError: 1 no value in the column
   // variable, 2 none in the row variable (or no column chosen), 99 declined, 98 too large.
   // Without data: a 1 x 1 table of zeros.
-  int GenerateFreqArray(TDataList& data, int first, int second,
+  int GenerateFreqArray(TDataList& data, const TDataRules& rules, int first, int second,
                         const std::function<bool(long long cells)>& confirm);
 
   // Manual entry: I columns and J rows; existing counts kept, new categories numbered on.
@@ -157,11 +157,13 @@ struct TCrosstabsInputs {
 // or names for data, the name options for a typed table), the data file's lines, the
 // statistics of --stats and the level. (--stats is checked by its option.)
 TCrosstabsInputs CrosstabsReportInputsFrom(const TOptionValues& options, const TDataList* data);
-// Everything from validated options and the data set (nullptr without one): the typed
+// Everything from validated options and the data set (nullptr without one), loaded under
+// `rules`: the typed
 // table of --table, else the table of the --cols by --rows columns (`confirm` is asked the
 // table-size question above CTAskCells cells; empty: yes), then the removals and merges
 // in the order remove-columns, remove-rows, merge-columns, merge-rows.
 TCrosstabsInputs CrosstabsInputsFrom(const TOptionValues& options, TDataList* data,
+                                     const TDataRules& rules,
                                      const std::function<bool(long long cells)>& confirm = {});
 
 // The statistics the report shows, computed once from the table; those not asked for keep

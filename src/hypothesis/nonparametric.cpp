@@ -55,13 +55,13 @@ void Add(double c0, double c1) {
   w.Rows[++w.N] = {c0, c1};
 }
 
-// The cases under the editor's rules (Process If, the missing-value rule, then the
+// The cases under the run's rules (Process If, the missing-value rule, then the
 // transformation). After a transform error, shown once, the editor's transformation is
 // off and the values stand untransformed, so no set mixes transformed and raw values.
-TCaseLoad Cases(TDataList& data, const std::vector<TCaseColumn>& columns, bool complete,
-                const std::function<bool(int row)>& keep = {}) {
+TCaseLoad Cases(TDataList& data, const TDataRules& rules, const std::vector<TCaseColumn>& columns,
+                bool complete, const std::function<bool(int row)>& keep = {}) {
   Prepare(data);
-  TCaseLoad load = LoadCases(data, CurrentDataRules(), columns, complete, keep);
+  TCaseLoad load = LoadCases(data, rules, columns, complete, keep);
   if (!load.TransformError.empty()) EditorTransformFailed(NPTransformErrorText);
   return load;
 }
@@ -74,12 +74,12 @@ TNPWork& NPWork() { return Work(); }
 
 void ResetNonparametricState() { Work() = TNPWork(); }
 
-void LoadTwoColumns(TDataList& data, int colA, int colB) {
+void LoadTwoColumns(TDataList& data, const TDataRules& rules, int colA, int colB) {
   Prepare(data);  // the row count as parsed
   Clear();
   Reserve(2 * std::int64_t(data.Ncount));
   auto& w = Work();
-  const TCaseLoad load = Cases(data, {{colA}, {colB}}, false);
+  const TCaseLoad load = Cases(data, rules, {{colA}, {colB}}, false);
   for (std::size_t i = 0; i < load.Rows.size(); ++i) {
     if (const double x = load.Values[0][i]; Valid(x)) {
       Add(1, x);
@@ -92,18 +92,19 @@ void LoadTwoColumns(TDataList& data, int colA, int colB) {
   }
 }
 
-void LoadTwoGroups(TDataList& data, int groupCol, std::int64_t code1, std::int64_t code2,
-                   int measureCol) {
+void LoadTwoGroups(TDataList& data, const TDataRules& rules, int groupCol, std::int64_t code1,
+                   std::int64_t code2, int measureCol) {
   Prepare(data);  // the row count as parsed
   Clear();
   Reserve(data.Ncount);
   auto& w = Work();
   if (!IsColumn(data, groupCol) || !IsColumn(data, measureCol)) return;
   // Only the two groups' cases are transformed (a value elsewhere cannot fail the load).
-  const TCaseLoad load = Cases(data, {{groupCol, false, false}, {measureCol}}, true, [&](int r) {
-    const std::int64_t code = CodeOf(data.CellArray[groupCol][r]);
-    return code == code1 || code == code2;
-  });
+  const TCaseLoad load =
+      Cases(data, rules, {{groupCol, false, false}, {measureCol}}, true, [&](int r) {
+        const std::int64_t code = CodeOf(data.CellArray[groupCol][r]);
+        return code == code1 || code == code2;
+      });
   for (std::size_t i = 0; i < load.Rows.size(); ++i) {
     const int id = CodeOf(load.Values[0][i]) == code1 ? 1 : 2;
     Add(id, load.Values[1][i]);
@@ -111,26 +112,27 @@ void LoadTwoGroups(TDataList& data, int groupCol, std::int64_t code1, std::int64
   }
 }
 
-void LoadGroupRange(TDataList& data, int groupCol, std::int64_t low, std::int64_t high,
-                    int measureCol) {
+void LoadGroupRange(TDataList& data, const TDataRules& rules, int groupCol, std::int64_t low,
+                    std::int64_t high, int measureCol) {
   Prepare(data);  // the row count as parsed
   Clear();
   Reserve(data.Ncount);
   if (!IsColumn(data, groupCol) || !IsColumn(data, measureCol)) return;
-  const TCaseLoad load = Cases(data, {{groupCol, false, false}, {measureCol}}, true, [&](int r) {
-    const std::int64_t code = CodeOf(data.CellArray[groupCol][r]);
-    return code >= low && code <= high;
-  });
+  const TCaseLoad load =
+      Cases(data, rules, {{groupCol, false, false}, {measureCol}}, true, [&](int r) {
+        const std::int64_t code = CodeOf(data.CellArray[groupCol][r]);
+        return code >= low && code <= high;
+      });
   for (std::size_t i = 0; i < load.Rows.size(); ++i)
     Add(static_cast<double>(CodeOf(load.Values[0][i])), load.Values[1][i]);
 }
 
-void LoadPairs(TDataList& data, int colA, int colB) {
+void LoadPairs(TDataList& data, const TDataRules& rules, int colA, int colB) {
   Prepare(data);  // the row count as parsed
   Clear();
   Reserve(data.Ncount);
   if (!IsColumn(data, colA) || !IsColumn(data, colB)) return;
-  const TCaseLoad load = Cases(data, {{colA, true, false}, {colB, true, false}}, true);
+  const TCaseLoad load = Cases(data, rules, {{colA, true, false}, {colB, true, false}}, true);
   for (std::size_t i = 0; i < load.Rows.size(); ++i) Add(load.Values[0][i], load.Values[1][i]);
 }
 
@@ -186,11 +188,11 @@ double RankColumn(int col) {
   return t;
 }
 
-TSignLocationResult SignTestLocation(TDataList& data, int col, double location, int alt,
-                                     bool includeEqual) {
+TSignLocationResult SignTestLocation(TDataList& data, const TDataRules& rules, int col,
+                                     double location, int alt, bool includeEqual) {
   TSignLocationResult res;
   if (IsColumn(data, col)) {
-    const TCaseLoad load = Cases(data, {{col, true, false}}, true);
+    const TCaseLoad load = Cases(data, rules, {{col, true, false}}, true);
     for (const double x : load.Values[0]) {
       ++res.N;
       if (x > location)
@@ -209,10 +211,11 @@ TSignLocationResult SignTestLocation(TDataList& data, int col, double location, 
   return res;
 }
 
-TPairedSignResult PairedSignTest(TDataList& data, int colA, int colB, int alt) {
+TPairedSignResult PairedSignTest(TDataList& data, const TDataRules& rules, int colA, int colB,
+                                 int alt) {
   TPairedSignResult res;
   if (IsColumn(data, colA) && IsColumn(data, colB)) {
-    const TCaseLoad load = Cases(data, {{colA, true, false}, {colB, true, false}}, true);
+    const TCaseLoad load = Cases(data, rules, {{colA, true, false}, {colB, true, false}}, true);
     for (std::size_t i = 0; i < load.Rows.size(); ++i) {
       const double x = load.Values[0][i], y = load.Values[1][i];
       ++res.N;
@@ -224,8 +227,8 @@ TPairedSignResult PairedSignTest(TDataList& data, int colA, int colB, int alt) {
   return res;
 }
 
-TSignedRankResult WilcoxonSignedRank(TDataList& data, int colA, int colB, double location,
-                                     int alt) {
+TSignedRankResult WilcoxonSignedRank(TDataList& data, const TDataRules& rules, int colA, int colB,
+                                     double location, int alt) {
   TSignedRankResult res;
   const bool paired = colB > 0;
   Prepare(data);  // the row count as parsed
@@ -234,11 +237,10 @@ TSignedRankResult WilcoxonSignedRank(TDataList& data, int colA, int colB, double
   if (IsColumn(data, colA) && (!paired || IsColumn(data, colB))) {
     std::vector<TCaseColumn> columns{{colA, true, false}};
     if (paired) columns.push_back({colB, true, false});
-    const TCaseLoad load = Cases(data, columns, true);
+    const TCaseLoad load = Cases(data, rules, columns, true);
     // Ties are judged on the stored values; the differences of the others are taken after
     // the transformation, the location transformed like a value. A transform error leaves
     // every difference untransformed.
-    const TDataRules rules = CurrentDataRules();
     auto differences = [&](bool transform) {
       Clear();
       res = TSignedRankResult();
@@ -279,19 +281,19 @@ TSignedRankResult WilcoxonSignedRank(TDataList& data, int colA, int colB, double
 
 namespace {
 
-void LoadByMode(TDataList& data, int mode, int groupCol, std::int64_t group1, std::int64_t group2,
-                int measureCol) {
+void LoadByMode(TDataList& data, const TDataRules& rules, int mode, int groupCol,
+                std::int64_t group1, std::int64_t group2, int measureCol) {
   if (mode == NPByColumns)
-    LoadTwoColumns(data, static_cast<int>(group1), static_cast<int>(group2));
+    LoadTwoColumns(data, rules, static_cast<int>(group1), static_cast<int>(group2));
   else
-    LoadTwoGroups(data, groupCol, group1, group2, measureCol);
+    LoadTwoGroups(data, rules, groupCol, group1, group2, measureCol);
 }
 
 }  // namespace
 
-TMannWhitneyResult MannWhitney(TDataList& data, int mode, int groupCol, std::int64_t group1,
-                               std::int64_t group2, int measureCol, int alt) {
-  LoadByMode(data, mode, groupCol, group1, group2, measureCol);
+TMannWhitneyResult MannWhitney(TDataList& data, const TDataRules& rules, int mode, int groupCol,
+                               std::int64_t group1, std::int64_t group2, int measureCol, int alt) {
+  LoadByMode(data, rules, mode, groupCol, group1, group2, measureCol);
   auto& w = Work();
   TMannWhitneyResult res;
   res.N1 = w.N1;
@@ -318,9 +320,9 @@ TMannWhitneyResult MannWhitney(TDataList& data, int mode, int groupCol, std::int
   return res;
 }
 
-TMedianTestResult MedianTest(TDataList& data, int mode, int groupCol, std::int64_t group1,
-                             std::int64_t group2, int measureCol, int alt) {
-  LoadByMode(data, mode, groupCol, group1, group2, measureCol);
+TMedianTestResult MedianTest(TDataList& data, const TDataRules& rules, int mode, int groupCol,
+                             std::int64_t group1, std::int64_t group2, int measureCol, int alt) {
+  LoadByMode(data, rules, mode, groupCol, group1, group2, measureCol);
   auto& w = Work();
   TMedianTestResult res;
   res.N1 = w.N1;
@@ -349,8 +351,8 @@ TMedianTestResult MedianTest(TDataList& data, int mode, int groupCol, std::int64
   return res;
 }
 
-TSpearmanResult SpearmanRank(TDataList& data, int colA, int colB) {
-  LoadPairs(data, colA, colB);
+TSpearmanResult SpearmanRank(TDataList& data, const TDataRules& rules, int colA, int colB) {
+  LoadPairs(data, rules, colA, colB);
   auto& w = Work();
   TSpearmanResult res;
   res.N = w.N;
@@ -379,9 +381,9 @@ TSpearmanResult SpearmanRank(TDataList& data, int colA, int colB) {
   return res;
 }
 
-TKruskalWallisResult KruskalWallis(TDataList& data, int groupCol, std::int64_t low,
-                                   std::int64_t high, int measureCol) {
-  LoadGroupRange(data, groupCol, low, high, measureCol);
+TKruskalWallisResult KruskalWallis(TDataList& data, const TDataRules& rules, int groupCol,
+                                   std::int64_t low, std::int64_t high, int measureCol) {
+  LoadGroupRange(data, rules, groupCol, low, high, measureCol);
   auto& w = Work();
   TKruskalWallisResult res;
   res.N = w.N;

@@ -15,6 +15,7 @@
 namespace sorvel {
 
 class TDataList;
+struct TDataRules;
 
 // The work matrix: rows 1..N of two values (row 0 unused). It grows to what a loader asks
 // for and is never shrunk; N and the two group counts are set by the loaders.
@@ -32,12 +33,12 @@ inline constexpr const char* NPTransformErrorText = "Transform Error - Turning o
 
 // Loaders. Column 0 holds the group (1 or 2, or the case's rounded code), column 1 the
 // transformed measure; LoadPairs keeps both values as stored.
-void LoadTwoColumns(TDataList& data, int colA, int colB);
-void LoadTwoGroups(TDataList& data, int groupCol, std::int64_t code1, std::int64_t code2,
-                   int measureCol);
-void LoadGroupRange(TDataList& data, int groupCol, std::int64_t low, std::int64_t high,
-                    int measureCol);
-void LoadPairs(TDataList& data, int colA, int colB);
+void LoadTwoColumns(TDataList& data, const TDataRules& rules, int colA, int colB);
+void LoadTwoGroups(TDataList& data, const TDataRules& rules, int groupCol, std::int64_t code1,
+                   std::int64_t code2, int measureCol);
+void LoadGroupRange(TDataList& data, const TDataRules& rules, int groupCol, std::int64_t low,
+                    std::int64_t high, int measureCol);
+void LoadPairs(TDataList& data, const TDataRules& rules, int colA, int colB);
 
 // Ascending sort of rows 1..count by one column; rows move whole.
 void SortRows(int col, std::int64_t count);
@@ -51,14 +52,15 @@ struct TSignLocationResult {
 };
 // One column's valid values as stored against a location; includeEqual (one-sided only)
 // counts the values at the location against the hypothesis.
-TSignLocationResult SignTestLocation(TDataList& data, int col, double location, int alt,
-                                     bool includeEqual);
+TSignLocationResult SignTestLocation(TDataList& data, const TDataRules& rules, int col,
+                                     double location, int alt, bool includeEqual);
 
 struct TPairedSignResult {
   std::int64_t N = 0, Untied = 0, Positive = 0;
   double P = 1;
 };
-TPairedSignResult PairedSignTest(TDataList& data, int colA, int colB, int alt);
+TPairedSignResult PairedSignTest(TDataList& data, const TDataRules& rules, int colA, int colB,
+                                 int alt);
 
 struct TSignedRankResult {
   std::int64_t N = 0;       // cases with both values valid
@@ -67,7 +69,8 @@ struct TSignedRankResult {
   double MeanRankPositive = 0, MeanRankNegative = 0, Z = 0, P = 1;
 };
 // Paired (colB > 0), or one column against the location (colB = 0).
-TSignedRankResult WilcoxonSignedRank(TDataList& data, int colA, int colB, double location, int alt);
+TSignedRankResult WilcoxonSignedRank(TDataList& data, const TDataRules& rules, int colA, int colB,
+                                     double location, int alt);
 
 // How the two groups of the two-sample tests are given.
 enum : int {
@@ -82,8 +85,8 @@ struct TMannWhitneyResult {
 };
 // mode NPByColumns: group1 and group2 are columns (groupCol unused); NPByReference: they
 // are codes of groupCol.
-TMannWhitneyResult MannWhitney(TDataList& data, int mode, int groupCol, std::int64_t group1,
-                               std::int64_t group2, int measureCol, int alt);
+TMannWhitneyResult MannWhitney(TDataList& data, const TDataRules& rules, int mode, int groupCol,
+                               std::int64_t group1, std::int64_t group2, int measureCol, int alt);
 
 struct TMedianTestResult {
   bool Above = true;  // counts of values above the median; false: below it
@@ -91,8 +94,8 @@ struct TMedianTestResult {
   double Median = 0;
   double P = 999;
 };
-TMedianTestResult MedianTest(TDataList& data, int mode, int groupCol, std::int64_t group1,
-                             std::int64_t group2, int measureCol, int alt);
+TMedianTestResult MedianTest(TDataList& data, const TDataRules& rules, int mode, int groupCol,
+                             std::int64_t group1, std::int64_t group2, int measureCol, int alt);
 
 struct TSpearmanResult {
   std::int64_t N = 0;
@@ -100,7 +103,7 @@ struct TSpearmanResult {
   bool TUndefined = false;  // |r(s)| = 1: t is unbounded and p is 0
 };
 // Pairs as stored (no transformation).
-TSpearmanResult SpearmanRank(TDataList& data, int colA, int colB);
+TSpearmanResult SpearmanRank(TDataList& data, const TDataRules& rules, int colA, int colB);
 
 struct TKruskalWallisResult {
   std::int64_t N = 0;
@@ -109,7 +112,7 @@ struct TKruskalWallisResult {
 };
 // Groups: the codes low..high of groupCol (rounded); a code without cases is not a group.
 // Leaves the matrix holding every included case's code and rank.
-TKruskalWallisResult KruskalWallis(TDataList& data, int groupCol, std::int64_t low,
-                                   std::int64_t high, int measureCol);
+TKruskalWallisResult KruskalWallis(TDataList& data, const TDataRules& rules, int groupCol,
+                                   std::int64_t low, std::int64_t high, int measureCol);
 
 }  // namespace sorvel

@@ -67,7 +67,7 @@ TNPInputs Effective(const TNPInputs& input) {
   return in;
 }
 
-TNPResult ComputeNonparametric(TDataList& data, const TNPInputs& input) {
+TNPResult ComputeNonparametric(TDataList& data, const TDataRules& rules, const TNPInputs& input) {
   const TNPInputs in = Effective(input);
   TNPResult res;
   const int alt = in.Alternative;
@@ -75,23 +75,25 @@ TNPResult ComputeNonparametric(TDataList& data, const TNPInputs& input) {
   const std::int64_t g1 = byColumns ? in.Col1 : in.Code1, g2 = byColumns ? in.Col2 : in.Code2;
   switch (in.Test) {
     case TNPTest::SignTestForLocation:
-      res.SignLocation = SignTestLocation(data, in.Col1, in.Location, alt, in.IncludeEqual);
+      res.SignLocation = SignTestLocation(data, rules, in.Col1, in.Location, alt, in.IncludeEqual);
       break;
     case TNPTest::WilcoxonTestForLocation:
-      res.SignedRank = WilcoxonSignedRank(data, in.Col1, 0, in.Location, alt);
+      res.SignedRank = WilcoxonSignedRank(data, rules, in.Col1, 0, in.Location, alt);
       break;
     case TNPTest::WilcoxonMannWhitney:
-      res.MannWhitney = MannWhitney(data, in.Mode, in.GroupCol, g1, g2, in.MeasureCol, alt);
+      res.MannWhitney = MannWhitney(data, rules, in.Mode, in.GroupCol, g1, g2, in.MeasureCol, alt);
       break;
     case TNPTest::TwoSampleMedian:
-      res.Median = MedianTest(data, in.Mode, in.GroupCol, g1, g2, in.MeasureCol, alt);
+      res.Median = MedianTest(data, rules, in.Mode, in.GroupCol, g1, g2, in.MeasureCol, alt);
       break;
-    case TNPTest::SignTest: res.PairedSign = PairedSignTest(data, in.Col1, in.Col2, alt); break;
+    case TNPTest::SignTest:
+      res.PairedSign = PairedSignTest(data, rules, in.Col1, in.Col2, alt);
+      break;
     case TNPTest::WilcoxonSignedRanks:
-      res.SignedRank = WilcoxonSignedRank(data, in.Col1, in.Col2, 0, alt);
+      res.SignedRank = WilcoxonSignedRank(data, rules, in.Col1, in.Col2, 0, alt);
       break;
     case TNPTest::SpearmanRankCorrelation:
-      res.Spearman = SpearmanRank(data, in.Col1, in.Col2);
+      res.Spearman = SpearmanRank(data, rules, in.Col1, in.Col2);
       break;
   }
   if (byColumns) {
@@ -279,7 +281,7 @@ TAnalysis NonparametricTestsAnalysis() {
       in.Col1 = sel->SelectedCol1;
       in.Col2 = sel->SelectedCol2;
     }
-    const TNPResult res = ComputeNonparametric(*context.Data, in);
+    const TNPResult res = ComputeNonparametric(*context.Data, context.Rules, in);
     TOutcome out;
     {
       TReportScope scope(out.Report);

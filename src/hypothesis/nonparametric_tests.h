@@ -75,7 +75,7 @@ struct TNPResult {
 // Inputs the window hides do not count (Include equal only for test 0 one-sided, the
 // reference page only for tests 2 and 3, no hypothesis for Spearman).
 TNPInputs Effective(const TNPInputs& in);
-TNPResult ComputeNonparametric(TDataList& data, const TNPInputs& in);
+TNPResult ComputeNonparametric(TDataList& data, const TDataRules& rules, const TNPInputs& in);
 void WriteNonparametricReport(const TNPInputs& in, const TNPResult& res);
 
 TAnalysis NonparametricTestsAnalysis();

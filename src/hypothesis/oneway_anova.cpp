@@ -479,10 +479,10 @@ std::vector<TPairwiseLine> PairwiseComparisons(const TAnovaRec& anova) {
   return pairs;
 }
 
-TKruskalResult KruskalWallisGroups(TDataList& data, int groupColumn, std::int64_t low,
-                                   std::int64_t high, int measure) {
+TKruskalResult KruskalWallisGroups(TDataList& data, const TDataRules& rules, int groupColumn,
+                                   std::int64_t low, std::int64_t high, int measure) {
   TKruskalResult res;
-  const TKruskalWallisResult kw = KruskalWallis(data, groupColumn, low, high, measure);
+  const TKruskalWallisResult kw = KruskalWallis(data, rules, groupColumn, low, high, measure);
   res.H = kw.H;
   res.P = kw.P;
   // The work matrix now holds each case's code and rank; only the codes present count.
@@ -510,7 +510,7 @@ TOnewayResult ComputeOneway(TDataList& data, const TOnewayInputs& in, const TDat
       GroupCodeWarnings(CheckGroupCodes(data, rules, in.GroupColumn, in.Measure, in.Low, in.High),
                         in.GroupName, in.Type != TAnovaType::KruskalWallis);
   if (in.Type == TAnovaType::KruskalWallis) {
-    res.Kruskal = KruskalWallisGroups(data, in.GroupColumn, in.Low, in.High, in.Measure);
+    res.Kruskal = KruskalWallisGroups(data, rules, in.GroupColumn, in.Low, in.High, in.Measure);
     return res;
   }
   TAnovaSamples samples = LoadAnovaGroups(data, in.Measure, in.GroupColumn, in.Low, in.High, rules);

@@ -117,7 +117,7 @@ struct TOnewayResult {
 // share long leading digits and no transformation is active, the deviations are taken
 // from the cells' decimal texts exactly.
 TAnovaSamples LoadAnovaGroups(TDataList& data, int measure, int groupColumn, std::int64_t low,
-                              std::int64_t high, const TDataRules& rules = CurrentDataRules());
+                              std::int64_t high, const TDataRules& rules);
 // The analysis of variance of the groups; N and the grand mean from the groups themselves.
 TAnovaRec ComputeAnova(const TAnovaSamples& samples);
 // ADM(n-1), Levene and Bartlett-Box F (reorders the values).
@@ -127,11 +127,10 @@ std::vector<TPairwiseLine> PairwiseComparisons(const TAnovaRec& anova);
 
 // Kruskal-Wallis by the nonparametric engine, with the count and mean rank of every code
 // present.
-TKruskalResult KruskalWallisGroups(TDataList& data, int groupColumn, std::int64_t low,
-                                   std::int64_t high, int measure);
+TKruskalResult KruskalWallisGroups(TDataList& data, const TDataRules& rules, int groupColumn,
+                                   std::int64_t low, std::int64_t high, int measure);
 
-TOnewayResult ComputeOneway(TDataList& data, const TOnewayInputs& in,
-                            const TDataRules& rules = CurrentDataRules());
+TOnewayResult ComputeOneway(TDataList& data, const TOnewayInputs& in, const TDataRules& rules);
 // Heading, table and the chosen parts, appended to the current report.
 void WriteOnewayReport(const TOnewayInputs& in, const TOnewayResult& res);
 

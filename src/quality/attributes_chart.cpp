@@ -27,8 +27,9 @@ std::string CellText(const TDataList& data, int c, int r) {
 
 }  // namespace
 
-TAttrChartBuilder::TAttrChartBuilder(TDataList& data, const TAttrChartRequest& request)
-    : data_(data), request_(request) {
+TAttrChartBuilder::TAttrChartBuilder(TDataList& data, const TDataRules& rules,
+                                     const TAttrChartRequest& request)
+    : data_(data), rules_(rules), request_(request) {
   if (data_.DataChanged) data_.UpdateData();
   if (request_.Reference && request_.Groups.size() > 1) {
     TRunInfo ri;
@@ -79,10 +80,9 @@ std::vector<TAttrChartPosition> TAttrChartBuilder::Positions() {
   }
   // A position shows when a case of it passes Process If with a valid count (as stored:
   // the transformation does not apply to counts).
-  const TDataRules rules = CurrentDataRules();
   std::vector<TAttrChartPosition> kept;
   for (const auto& p : all)
-    if (!LoadCases(data_, rules, {{p.Column, true, false}}, true, [&](int r) {
+    if (!LoadCases(data_, rules_, {{p.Column, true, false}}, true, [&](int r) {
            return Member(p, r);
          }).Rows.empty())
       kept.push_back(p);
@@ -102,8 +102,8 @@ void TAttrChartBuilder::Build(const TAttrChartPosition& position, bool showBreak
   const int m = position.Column;
   // The cases of the position that pass Process If, counts and sizes as stored.
   const TCaseLoad cases =
-      LoadCases(data_, CurrentDataRules(), {{m, true, false}, {q.SampleSizeColumn, true, false}},
-                false, [&](int r) { return Member(position, r); });
+      LoadCases(data_, rules_, {{m, true, false}, {q.SampleSizeColumn, true, false}}, false,
+                [&](int r) { return Member(position, r); });
   for (std::size_t i = 0; i < cases.Rows.size(); ++i) {
     const int r = cases.Rows[i];
     if (std::isnan(cases.Values[0][i])) {
@@ -499,7 +499,7 @@ TAnalysis AttributesControlChartsAnalysis() {
     if (!ApplyControlTestOptions(o, tests, error)) return TOutcome::Refuse(error);
     TChartViewOptions view = ChartViewOptionsFrom(o);
 
-    TAttrChartBuilder builder(data, q);
+    TAttrChartBuilder builder(data, context.Rules, q);
     const std::vector<TAttrChartPosition> positions = builder.Positions();
     std::vector<std::string> names;
     for (const auto& p : positions) names.push_back(p.Name);

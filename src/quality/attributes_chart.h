@@ -69,7 +69,9 @@ struct TAttrChartData {
 
 class TAttrChartBuilder {
  public:
-  TAttrChartBuilder(TDataList& data, const TAttrChartRequest& request);
+  // Counts and sizes load under `rules` (Process If and the missing-value rule; counts are
+  // never transformed).
+  TAttrChartBuilder(TDataList& data, const TDataRules& rules, const TAttrChartRequest& request);
   const TAttrChartRequest& Request() const { return request_; }
   // The charts that have points, in selection-list order.
   std::vector<TAttrChartPosition> Positions();
@@ -80,6 +82,7 @@ class TAttrChartBuilder {
  private:
   bool Member(const TAttrChartPosition& position, int row) const;
   TDataList& data_;
+  TDataRules rules_;
   TAttrChartRequest request_;
 };
 

@@ -132,7 +132,7 @@ TAnalysis VariablesControlChartsAnalysis() {
     if (!ApplyControlTestOptions(o, tests, error)) return TOutcome::Refuse(error);
     const TChartViewOptions view = ChartViewOptionsFrom(o);
 
-    TVarChartBuilder builder(data, rq);
+    TVarChartBuilder builder(data, context.Rules, rq);
     const std::vector<TVarChartPosition> positions = builder.Positions();
     std::vector<std::string> names;
     for (const auto& p : positions) names.push_back(p.Name);

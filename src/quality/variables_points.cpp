@@ -134,8 +134,9 @@ class TPointWriter {
 
 }  // namespace
 
-TVarChartBuilder::TVarChartBuilder(TDataList& data, const TVarChartRequest& request)
-    : data_(data), request_(request) {
+TVarChartBuilder::TVarChartBuilder(TDataList& data, const TDataRules& rules,
+                                   const TVarChartRequest& request)
+    : data_(data), rules_(rules), request_(request) {
   if (data_.DataChanged) data_.UpdateData();
   runs_.InitRunInfo();
   if (HasRuns() && !request_.ChartGroups.empty()) {
@@ -197,14 +198,16 @@ bool TVarChartBuilder::Gather(int column, int run, const TVarBuildOptions& optio
                      data_.RowRun[static_cast<std::size_t>(r)] == runCode);
   };
   // A member: the case passes Process If, its value is valid; the value transformed. A
-  // transformation error is shown and switches the editor's transformation off; the
-  // values then stand untransformed.
+  // transformation error is shown and switches the editor's transformation off (and this
+  // builder's); the values then stand untransformed.
   const std::vector<int> used =
       RowsLayout(rq.Layout) ? rq.ChartVariables : std::vector<int>{column};
-  const TRowColumns loaded =
-      LoadRowColumns(data_, CurrentDataRules(), used,
-                     runs ? std::function<bool(int)>(inRun) : std::function<bool(int)>());
-  if (!loaded.TransformError.empty()) EditorTransformFailed(loaded.TransformError);
+  const TRowColumns loaded = LoadRowColumns(
+      data_, rules_, used, runs ? std::function<bool(int)>(inRun) : std::function<bool(int)>());
+  if (!loaded.TransformError.empty()) {
+    EditorTransformFailed(loaded.TransformError);
+    rules_.Transform.no = TransformNone;
+  }
   auto member = [&](int c, int r, double& x) {
     const auto k = std::find(used.begin(), used.end(), c) - used.begin();
     if (k >= static_cast<std::ptrdiff_t>(used.size())) return false;

@@ -54,11 +54,12 @@ struct TVarBuildOptions {
   bool AllPoints = false;
 };
 
-// Reads charts from the data set for one request. Holds the run information of the chart
-// groups (set up once).
+// Reads charts from the data set for one request, under the rules it is given (after a
+// transformation error its own copy goes untransformed). Holds the run information of the
+// chart groups (set up once).
 class TVarChartBuilder {
  public:
-  TVarChartBuilder(TDataList& data, const TVarChartRequest& request);
+  TVarChartBuilder(TDataList& data, const TDataRules& rules, const TVarChartRequest& request);
 
   const TVarChartRequest& Request() const { return request_; }
   const TRunInfo& Runs() const { return runs_; }
@@ -78,6 +79,7 @@ class TVarChartBuilder {
   bool Gather(int column, int run, const TVarBuildOptions& options, TVarPointTable& out);
 
   TDataList& data_;
+  TDataRules rules_;
   TVarChartRequest request_;
   TRunInfo runs_;
 };

@@ -218,7 +218,7 @@ TAnalysis DescribeCommandEntry() {
     int byColumn = 0;
     if (!by.empty() && (byColumn = FindColumn(*c.Data, by)) == 0)
       return TOutcome::Misuse("--by: no column '" + by + "'");
-    const TDescribeResult res = Describe(*c.Data, cols, byColumn, code[0]);
+    const TDescribeResult res = Describe(*c.Data, c.Rules, cols, byColumn, code[0]);
     if (!res.Error.empty()) return TOutcome::Refuse(res.Error);
     o.Listing = DescribeText(res);
     return o;
@@ -369,7 +369,8 @@ TOutcome ComputeVariables(const TAnalysisContext& c) {
   if (across) {
     std::vector<int> cols;
     if (!ColumnsOf(c, "selected-variables", cols, out)) return out;
-    res = ComputeAcrossRows(d, cols, stat, newName.empty() ? DefaultAcrossName(stat, 0) : newName);
+    res = ComputeAcrossRows(d, c.Rules, cols, stat,
+                            newName.empty() ? DefaultAcrossName(stat, 0) : newName);
   } else {
     TSampleInputs in;
     in.Statistic = stat;
@@ -397,7 +398,7 @@ TOutcome ComputeVariables(const TAnalysisContext& c) {
       range = minimumRange;
       return minimumRange > 0;
     };
-    res = ComputeSampleVariable(d, in, dialogs);
+    res = ComputeSampleVariable(d, c.Rules, in, dialogs);
     if (!refusal.empty()) return TOutcome::Misuse(refusal);
   }
   if (!res.Message.empty()) return TOutcome::Refuse(res.Message);

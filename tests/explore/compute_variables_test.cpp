@@ -34,7 +34,7 @@ TComputeResult Compute(TDataList& d, int dep, std::vector<int> indep, int stat,
   in.Dependent = dep;
   in.Independent = std::move(indep);
   in.Statistic = stat;
-  return ComputeSampleVariable(d, in, dialogs);
+  return ComputeSampleVariable(d, CurrentDataRules(), in, dialogs);
 }
 
 using V = std::vector<std::string>;
@@ -91,7 +91,7 @@ TEST_F(ComputeVariablesTest, ReportLinesAndNames) {
   in.Independent = {2, 3};
   in.Statistic = StatSum;
   in.NewName = "total sum";
-  const TComputeResult r = ComputeSampleVariable(d, in, {});
+  const TComputeResult r = ComputeSampleVariable(d, CurrentDataRules(), in, {});
   EXPECT_EQ(r.Name, "total_sum");
   EXPECT_EQ(r.ReportLines, (V{"total_sum added to Data Editor", "\t* Sum", "\t* X by A, B", ""}));
   EXPECT_TRUE(DataEditor.FileModified);
@@ -205,10 +205,10 @@ TEST_F(ComputeVariablesTest, AcrossRows) {
   ProcessIfRec.PiIndex1 = 4;
   ProcessIfRec.Sign1 = RelEqual;
   ProcessIfRec.X1 = 1;
-  const TComputeResult count = ComputeAcrossRows(d, {1, 2, 3}, 8, "Count1");
+  const TComputeResult count = ComputeAcrossRows(d, CurrentDataRules(), {1, 2, 3}, 8, "Count1");
   EXPECT_EQ(Cells(d, count.Column), (V{"3", "2", ""}));
   EXPECT_EQ(count.ReportLines, (V{"Count1 added to Data Editor", "\t* Count of A, B, C", ""}));
-  const TComputeResult sd = ComputeAcrossRows(d, {1, 2, 3}, 2, "Std_Dev1");
+  const TComputeResult sd = ComputeAcrossRows(d, CurrentDataRules(), {1, 2, 3}, 2, "Std_Dev1");
   EXPECT_EQ(Cells(d, sd.Column), (V{"1", "1.41421356237", ""}));
 }
 
@@ -216,7 +216,8 @@ TEST_F(ComputeVariablesTest, FullDataSetIsRefused) {
   TDataList& d = test::LoadText("X\n1\n2\n");
   d.SetColCount(MaxColumns);
   EXPECT_EQ(Compute(d, 1, {}, StatMean).Message, "Maximum Number of Columns Exceeded.");
-  EXPECT_EQ(ComputeAcrossRows(d, {1}, 0, "Mean1").Message, "Maximum Number of Columns Exceeded.");
+  EXPECT_EQ(ComputeAcrossRows(d, CurrentDataRules(), {1}, 0, "Mean1").Message,
+            "Maximum Number of Columns Exceeded.");
   EXPECT_EQ(d.MaxCol(), MaxColumns);
 }
 

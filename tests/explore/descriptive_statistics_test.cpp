@@ -55,7 +55,7 @@ TEST_F(DescriptiveTest, NistCertifiedMeansAndDeviations) {
   };
   for (const auto& c : cases) {
     TDataList& d = Load(NistColumn(c.File));
-    TDescriptiveResult r = ComputeDescriptiveStatistics(d, {1});
+    TDescriptiveResult r = ComputeDescriptiveStatistics(d, CurrentDataRules(), {1});
     ASSERT_EQ(r.Error, "") << c.File;
     ASSERT_EQ(r.Columns.size(), 1u);
     const TColumnSummary& s = r.Columns[0];
@@ -68,7 +68,7 @@ TEST_F(DescriptiveTest, NistCertifiedMeansAndDeviations) {
 TEST_F(DescriptiveTest, ColumnsAreLoadedWithTheDataRules) {
   TDataList& d = Load("X\tY\tLine\r\n1\t10\tA\r\n2\t\tB\r\n3\t30\tA\r\n-5\t40\tB\r\n");
   // Every numeric column by default; a missing cell counts as missing.
-  TDescriptiveResult all = ComputeDescriptiveStatistics(d, {});
+  TDescriptiveResult all = ComputeDescriptiveStatistics(d, CurrentDataRules(), {});
   ASSERT_EQ(all.Columns.size(), 2u);
   EXPECT_EQ(all.Columns[1].Name, "Y");
   EXPECT_EQ(all.Columns[1].N, 3);
@@ -76,7 +76,7 @@ TEST_F(DescriptiveTest, ColumnsAreLoadedWithTheDataRules) {
   EXPECT_DOUBLE_EQ(all.Columns[0].Minimum, -5);
   // The missing-value rule X < 0 drops -5.
   ApplyMissingChoice({RelLess, RelNone, "0", "0"});
-  TDescriptiveResult ruled = ComputeDescriptiveStatistics(d, {1});
+  TDescriptiveResult ruled = ComputeDescriptiveStatistics(d, CurrentDataRules(), {1});
   EXPECT_EQ(ruled.Columns[0].N, 3);
   EXPECT_EQ(ruled.Columns[0].Missing, 1);
   EXPECT_DOUBLE_EQ(ruled.Columns[0].Mean, 2);
@@ -86,7 +86,7 @@ TEST_F(DescriptiveTest, ColumnsAreLoadedWithTheDataRules) {
   ProcessIfRec.PiIndex1 = 3;
   ProcessIfRec.Sign1 = 1;
   ProcessIfRec.X1 = 1;
-  TDescriptiveResult picked = ComputeDescriptiveStatistics(d, {2});
+  TDescriptiveResult picked = ComputeDescriptiveStatistics(d, CurrentDataRules(), {2});
   EXPECT_EQ(picked.Columns[0].N, 2);
   EXPECT_EQ(picked.Columns[0].Missing, 0);
   EXPECT_DOUBLE_EQ(picked.Columns[0].Mean, 20);
@@ -94,22 +94,24 @@ TEST_F(DescriptiveTest, ColumnsAreLoadedWithTheDataRules) {
 
 TEST_F(DescriptiveTest, OneValueHasNoDeviationAndTextIsRefused) {
   TDataList& d = Load("X\tLine\r\n4\tA\r\n");
-  TDescriptiveResult one = ComputeDescriptiveStatistics(d, {1});
+  TDescriptiveResult one = ComputeDescriptiveStatistics(d, CurrentDataRules(), {1});
   EXPECT_TRUE(std::isnan(one.Columns[0].StdDev));
-  TDescriptiveResult text = ComputeDescriptiveStatistics(d, {2});
+  TDescriptiveResult text = ComputeDescriptiveStatistics(d, CurrentDataRules(), {2});
   EXPECT_EQ(text.Error, "Column Line holds text, not numbers!");
   TDataList& words = Load("Line\r\nA\r\n");
-  EXPECT_EQ(ComputeDescriptiveStatistics(words, {}).Error, NoNumericColumnsMessage);
+  EXPECT_EQ(ComputeDescriptiveStatistics(words, CurrentDataRules(), {}).Error,
+            NoNumericColumnsMessage);
   // -2147483647 is a value like any other.
   TDataList& edge = Load("X\r\n-2147483647\r\n3\r\n");
-  EXPECT_EQ(ComputeDescriptiveStatistics(edge, {1}).Columns[0].Minimum, -2147483647.0);
+  EXPECT_EQ(ComputeDescriptiveStatistics(edge, CurrentDataRules(), {1}).Columns[0].Minimum,
+            -2147483647.0);
 }
 
 TEST_F(DescriptiveTest, ProgressCanStopTheRun) {
   TDataList& d = Load("X\tY\r\n1\t2\r\n");
   int calls = 0;
-  TDescriptiveResult r =
-      ComputeDescriptiveStatistics(d, {1, 2}, [&](double) { return ++calls < 2; });
+  TDescriptiveResult r = ComputeDescriptiveStatistics(d, CurrentDataRules(), {1, 2},
+                                                      [&](double) { return ++calls < 2; });
   EXPECT_TRUE(r.Stopped);
   EXPECT_EQ(r.Columns.size(), 1u);
 }
@@ -157,7 +159,7 @@ TEST_F(DescriptiveTest, NistLogRelativeErrorsThroughDescribe) {
     for (int i = 1; i <= A_ArrayCount; ++i) ss += (A_Array[i] - mean) * (A_Array[i] - mean);
     const double exactSd = static_cast<double>(std::sqrt(ss / (A_ArrayCount - 1)));
 
-    const TDescribeResult r = Describe(d, {1}, 0, 'D');
+    const TDescribeResult r = Describe(d, CurrentDataRules(), {1}, 0, 'D');
     ASSERT_EQ(r.Sets.size(), 1u) << c.File;
     const TStatsRecord& s = r.Sets[0].Stats;
     const double meanLre = LRE(s.Mean, c.Mean);

@@ -487,7 +487,7 @@ TEST_F(ExploreTablesTest, InputsTakeAnyLevelBetweenZeroAndHundred) {
     const TValidation v =
         ValidateOptions(explore, {{"analysis-variables", "A"}, {"conf", c.Conf}}, &d);
     ASSERT_TRUE(v.Ok) << v.Message;
-    const TExploreInputs in = ExploreInputsFrom(v.Values, d);
+    const TExploreInputs in = ExploreInputsFrom(v.Values, d, CurrentDataRules());
     EXPECT_EQ(!in.Refusal.empty(), c.Refused) << c.Conf << ": " << in.Refusal;
     if (c.Refused) continue;
     EXPECT_DOUBLE_EQ(in.Report.Options.Conf, std::stod(c.Conf) / 100);

@@ -362,7 +362,8 @@ TEST_F(CrosstabsData, CategoriesFromEachColumnCountsFromCompletePairs) {
   TDataList& d = test::LoadText("A\tB\tT\n1\t2\tx\n2\t2\ty\n1\t3\tx\n\t9\ty\n2\t3\tx\n2\t2\tx\n");
   TCrossTab t;
   bool asked = false;
-  ASSERT_EQ(t.GenerateFreqArray(d, 1, 2, [&](long long) { return asked = true; }), 0);
+  ASSERT_EQ(
+      t.GenerateFreqArray(d, CurrentDataRules(), 1, 2, [&](long long) { return asked = true; }), 0);
   EXPECT_FALSE(asked);
   EXPECT_EQ(t.C1Index, (std::vector<double>{2, 1, 2}));
   EXPECT_EQ(t.C2Index, (std::vector<double>{3, 2, 3, 9}));
@@ -372,7 +373,7 @@ TEST_F(CrosstabsData, CategoriesFromEachColumnCountsFromCompletePairs) {
   EXPECT_EQ(t.Count(2, 2), 1);
   EXPECT_EQ(t.Count(0, 3), 0);
   EXPECT_EQ(t.N(), 5);
-  ASSERT_EQ(t.GenerateFreqArray(d, 3, 1, nullptr), 0);
+  ASSERT_EQ(t.GenerateFreqArray(d, CurrentDataRules(), 3, 1, nullptr), 0);
   EXPECT_EQ(t.ColGroupNames, (std::vector<std::string>{"", "x", "y"}));
   EXPECT_EQ(t.RowGroupNames, (std::vector<std::string>{"", "1", "2"}));
   // Process If on T = x (level 1) leaves 4 cases.
@@ -380,7 +381,7 @@ TEST_F(CrosstabsData, CategoriesFromEachColumnCountsFromCompletePairs) {
   ProcessIfRec.PiIndex1 = 3;
   ProcessIfRec.Sign1 = RelEqual;
   ProcessIfRec.X1 = 1;
-  ASSERT_EQ(t.GenerateFreqArray(d, 1, 2, nullptr), 0);
+  ASSERT_EQ(t.GenerateFreqArray(d, CurrentDataRules(), 1, 2, nullptr), 0);
   EXPECT_EQ(t.N(), 4);
 }
 
@@ -393,7 +394,7 @@ TEST_F(CrosstabsData, RandomTransformationWithAMissingCase) {
   ASSERT_TRUE(SetTransform(TransformRec, TransformUniform, "0", "1", "1", false, error)) << error;
   SeedRandom(7);
   TCrossTab t;
-  ASSERT_EQ(t.GenerateFreqArray(d, 1, 2, nullptr), 0);
+  ASSERT_EQ(t.GenerateFreqArray(d, CurrentDataRules(), 1, 2, nullptr), 0);
   EXPECT_EQ(t.I(), 5);  // every draw of A a category of its own
   EXPECT_EQ(t.J(), 4);
   EXPECT_EQ(t.N(), 4);  // the four complete cases
@@ -407,14 +408,14 @@ TEST_F(CrosstabsData, RandomTransformationWithAMissingCase) {
 TEST_F(CrosstabsData, EmptyVariableLargeTableAndNoData) {
   TDataList& d = test::LoadText("A\tB\tE\n1\t1\t\n2\t2\t\n");
   TCrossTab t;
-  EXPECT_EQ(t.GenerateFreqArray(d, 3, 1, nullptr), 1);
-  EXPECT_EQ(t.GenerateFreqArray(d, 1, 3, nullptr), 2);
-  EXPECT_EQ(t.GenerateFreqArray(d, 1, 0, nullptr), 2);
+  EXPECT_EQ(t.GenerateFreqArray(d, CurrentDataRules(), 3, 1, nullptr), 1);
+  EXPECT_EQ(t.GenerateFreqArray(d, CurrentDataRules(), 1, 3, nullptr), 2);
+  EXPECT_EQ(t.GenerateFreqArray(d, CurrentDataRules(), 1, 0, nullptr), 2);
   std::string rows = "A\tB\n";
   for (int k = 0; k < 11; ++k) rows += std::to_string(k) + "\t" + std::to_string(k) + "\n";
   TDataList& big = test::LoadText(rows);
   long long asked = 0;
-  EXPECT_EQ(t.GenerateFreqArray(big, 1, 2,
+  EXPECT_EQ(t.GenerateFreqArray(big, CurrentDataRules(), 1, 2,
                                 [&](long long cells) {
                                   asked = cells;
                                   return false;
@@ -423,7 +424,7 @@ TEST_F(CrosstabsData, EmptyVariableLargeTableAndNoData) {
   EXPECT_EQ(asked, 121);
   EXPECT_EQ(TableSizeQuestion(asked), "Table Size = 121.  Continue?");
   TDataList& empty = test::LoadText("A\n");
-  EXPECT_EQ(t.GenerateFreqArray(empty, 1, 1, nullptr), 0);
+  EXPECT_EQ(t.GenerateFreqArray(empty, CurrentDataRules(), 1, 1, nullptr), 0);
   EXPECT_EQ(t.I(), 1);
   EXPECT_EQ(t.J(), 1);
   EXPECT_EQ(t.N(), 0);

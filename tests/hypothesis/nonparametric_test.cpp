@@ -67,7 +67,7 @@ enum { X = 1, Y = 2, G = 3, A = 4, B = 5, W = 6 };
 
 TEST_F(NonparametricTest, RanksAverageTiesAndSumThem) {
   Columns({"V"}, {{"5", "3", "3", "8"}});
-  LoadTwoColumns(DataList(), 1, 0);
+  LoadTwoColumns(DataList(), CurrentDataRules(), 1, 0);
   EXPECT_DOUBLE_EQ(RankColumn(1), 0.5);  // one pair: (8 - 2)/12
   EXPECT_EQ(Column(1), (std::vector<double>{1.5, 1.5, 3, 4}));
 
@@ -117,19 +117,19 @@ TEST_F(NonparametricTest, LoadersApplyTheDataRules) {
   ASSERT_TRUE(ParseProcessIfText("P = 1", DataList(), pi, error)) << error;
   ApplyProcessIfChoice(pi, DataList());
 
-  LoadTwoGroups(DataList(), 1, 1, 2, 2);
+  LoadTwoGroups(DataList(), CurrentDataRules(), 1, 1, 2, 2);
   EXPECT_EQ(NPWork().N1, 1);  // rows 1 (4); row 3 fails Process If, row 6 is missing
   EXPECT_EQ(NPWork().N2, 1);  // row 4 (7); row 2 is empty
   EXPECT_EQ(Column(1), (std::vector<double>{4, 7}));
 
-  LoadGroupRange(DataList(), 1, 2, 3, 2);
+  LoadGroupRange(DataList(), CurrentDataRules(), 1, 2, 3, 2);
   EXPECT_EQ(Column(0), (std::vector<double>{2, 3}));
   EXPECT_EQ(Column(1), (std::vector<double>{7, 8}));
 
-  LoadTwoColumns(DataList(), 1, 2);
+  LoadTwoColumns(DataList(), CurrentDataRules(), 1, 2);
   EXPECT_EQ(NPWork().N1, 5);
   EXPECT_EQ(NPWork().N2, 3);
-  LoadPairs(DataList(), 1, 2);
+  LoadPairs(DataList(), CurrentDataRules(), 1, 2);
   EXPECT_EQ(Column(0), (std::vector<double>{1, 2, 3}));
 }
 
@@ -141,7 +141,7 @@ TEST_F(NonparametricTest, TransformErrorReloadsUntransformed) {
     ASSERT_TRUE(SetTransform(TransformRec, TransformLog, "1", "0", "1", false, error));
   };
   setLog();
-  LoadTwoColumns(DataList(), 1, 0);
+  LoadTwoColumns(DataList(), CurrentDataRules(), 1, 0);
   // LN(0) fails at the fourth value: the set is read again raw, not left half transformed.
   EXPECT_EQ(Column(1), (std::vector<double>{1, 10, 100, 0, 1000}));
   ASSERT_EQ(Messages.size(), 1u);
@@ -149,16 +149,16 @@ TEST_F(NonparametricTest, TransformErrorReloadsUntransformed) {
   EXPECT_EQ(TransformRec.no, TransformNone);
 
   setLog();
-  LoadGroupRange(DataList(), 2, 1, 2, 1);
+  LoadGroupRange(DataList(), CurrentDataRules(), 2, 1, 2, 1);
   EXPECT_EQ(Column(1), (std::vector<double>{1, 10, 100, 0, 1000}));
   setLog();
-  LoadTwoGroups(DataList(), 2, 2, 1, 1);
+  LoadTwoGroups(DataList(), CurrentDataRules(), 2, 2, 1, 1);
   EXPECT_EQ(Column(1), (std::vector<double>{1, 10, 100, 0, 1000}));
   EXPECT_EQ(Messages.size(), 3u);
 
   // Without a failing value the transformation stays.
   setLog();
-  LoadTwoGroups(DataList(), 2, 1, 3, 1);
+  LoadTwoGroups(DataList(), CurrentDataRules(), 2, 1, 3, 1);
   EXPECT_NEAR(NPWork().Rows[2][1], std::log(10.0), 1e-15);
   EXPECT_EQ(TransformRec.no, TransformLog);
 }
@@ -199,7 +199,7 @@ TEST_F(NonparametricTest, SignTestForLocation) {
     SCOPED_TRACE(c.Case);
     Columns({"V"}, {c.Values});
     const TSignLocationResult r =
-        SignTestLocation(DataList(), 1, c.Location, c.Alt, c.IncludeEqual);
+        SignTestLocation(DataList(), CurrentDataRules(), 1, c.Location, c.Alt, c.IncludeEqual);
     EXPECT_EQ(r.N, c.N);
     EXPECT_EQ(r.Above, c.Above);
     EXPECT_EQ(r.Below, c.Below);
@@ -212,7 +212,7 @@ TEST_F(NonparametricTest, WilcoxonSignedRanks) {
   // qnorm(p of alternative = "greater", lower.tail = FALSE) = 2.07322107216. The mean
   // ranks are equal (5 and 5), yet R+ = 40 is far from N(N + 1)/4 = 22.5.
   Columns({"V"}, {{"-5", "1", "2", "3", "4", "6", "7", "8", "9"}});
-  TSignedRankResult r = WilcoxonSignedRank(DataList(), 1, 0, 0, 0);
+  TSignedRankResult r = WilcoxonSignedRank(DataList(), CurrentDataRules(), 1, 0, 0, 0);
   EXPECT_EQ(r.N, 9);
   EXPECT_EQ(r.Untied, 9);
   EXPECT_DOUBLE_EQ(r.MeanRankPositive, 5);
@@ -222,7 +222,7 @@ TEST_F(NonparametricTest, WilcoxonSignedRanks) {
 
   // Every pair equal: nothing ranked, z 0, p 1.
   Columns({"A", "B"}, {{"1", "2", "3"}, {"1", "2", "3"}});
-  r = WilcoxonSignedRank(DataList(), 1, 2, 0, 0);
+  r = WilcoxonSignedRank(DataList(), CurrentDataRules(), 1, 2, 0, 0);
   EXPECT_EQ(r.N, 3);
   EXPECT_EQ(r.Untied, 0);
   EXPECT_EQ(r.MeanRankPositive, 0);
@@ -234,14 +234,14 @@ TEST_F(NonparametricTest, WilcoxonSignedRanks) {
 TEST_F(NonparametricTest, MannWhitneyEdges) {
   // All values equal: no spread, z = 0.
   Columns({"A", "B"}, {{"4", "4", "4"}, {"4", "4"}});
-  TMannWhitneyResult r = MannWhitney(DataList(), NPByColumns, 0, 1, 2, 0, 0);
+  TMannWhitneyResult r = MannWhitney(DataList(), CurrentDataRules(), NPByColumns, 0, 1, 2, 0, 0);
   EXPECT_EQ(r.Z, 0);
   EXPECT_EQ(r.P, 1);
   // An empty group on either side: not available.
   for (auto [g1, g2] : {std::pair{1, 2}, std::pair{2, 1}}) {
     Columns({"A", "B"}, {{"1", "2", "3"}, {"", "", ""}});
     StatError = 0;
-    r = MannWhitney(DataList(), NPByColumns, 0, g1, g2, 0, 0);
+    r = MannWhitney(DataList(), CurrentDataRules(), NPByColumns, 0, g1, g2, 0, 0);
     EXPECT_EQ(r.P, NotAvailable) << g1;
     EXPECT_EQ(StatError, 1);
     EXPECT_FALSE(std::isnan(r.Z));
@@ -252,17 +252,17 @@ TEST_F(NonparametricTest, MedianTestCountsBelowWhenNothingIsAbove) {
   // Median 2; no value above it, so the values below are counted: group 1 has 1 of 3
   // below, group 2 none of 3. Group 1 is lower, so the data speak against M1 >= M2 only.
   Columns({"A", "B"}, {{"1", "2", "2"}, {"2", "2", "2"}});
-  TMedianTestResult r = MedianTest(DataList(), NPByColumns, 0, 1, 2, 0, 1);
+  TMedianTestResult r = MedianTest(DataList(), CurrentDataRules(), NPByColumns, 0, 1, 2, 0, 1);
   EXPECT_FALSE(r.Above);
   EXPECT_EQ(r.Count1, 1);
   EXPECT_EQ(r.Count2, 0);
   // fisher.test(rbind(c(1, 0), c(2, 3)), alternative = "greater") = 0.5
   EXPECT_NEAR(r.P, 0.5, 1e-12);
-  r = MedianTest(DataList(), NPByColumns, 0, 1, 2, 0, 2);
+  r = MedianTest(DataList(), CurrentDataRules(), NPByColumns, 0, 1, 2, 0, 2);
   EXPECT_NEAR(r.P, 1, 1e-12);  // alternative = "less"
   // All equal: no value above or below, not available.
   Columns({"A", "B"}, {{"2", "2"}, {"2", "2"}});
-  r = MedianTest(DataList(), NPByColumns, 0, 1, 2, 0, 0);
+  r = MedianTest(DataList(), CurrentDataRules(), NPByColumns, 0, 1, 2, 0, 0);
   EXPECT_FALSE(r.Above);
   EXPECT_EQ(r.P, NotAvailable);
 }
@@ -282,7 +282,7 @@ TEST_F(NonparametricTest, SpearmanWithoutSpreadOrWithPerfectRanks) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Case);
     Columns({"A", "B"}, {c.A, c.B});
-    const TSpearmanResult r = SpearmanRank(DataList(), 1, 2);
+    const TSpearmanResult r = SpearmanRank(DataList(), CurrentDataRules(), 1, 2);
     EXPECT_EQ(r.Rs, c.Rs);
     EXPECT_EQ(r.P, c.P);
     EXPECT_EQ(r.TUndefined, c.Undefined);
@@ -295,18 +295,18 @@ TEST_F(NonparametricTest, SpearmanWithoutSpreadOrWithPerfectRanks) {
 TEST_F(NonparametricTest, KruskalWallisEdges) {
   // All tied: H would be 0/0; coin::kruskal_test gives 0 and p 1.
   Columns({"G", "M"}, {{"1", "1", "2", "2"}, {"3", "3", "3", "3"}});
-  TKruskalWallisResult r = KruskalWallis(DataList(), 1, 1, 2, 2);
+  TKruskalWallisResult r = KruskalWallis(DataList(), CurrentDataRules(), 1, 1, 2, 2);
   EXPECT_EQ(r.H, 0);
   EXPECT_EQ(r.P, 1);
   // One value: nothing to rank against.
   Columns({"G", "M"}, {{"1"}, {"3"}});
-  r = KruskalWallis(DataList(), 1, 1, 2, 2);
+  r = KruskalWallis(DataList(), CurrentDataRules(), 1, 1, 2, 2);
   EXPECT_EQ(r.H, 0);
   EXPECT_EQ(r.P, 1);
   // Code 2 of the range 1..3 has no cases and is not a group:
   // kruskal.test(c(1, 2, 3, 4, 5, 6), c(1, 1, 1, 3, 3, 3)): H 3.85714285714, p 0.0495346134356
   Columns({"G", "M"}, {{"1", "1", "1", "3", "3", "3"}, {"1", "2", "3", "4", "5", "6"}});
-  r = KruskalWallis(DataList(), 1, 1, 3, 2);
+  r = KruskalWallis(DataList(), CurrentDataRules(), 1, 1, 3, 2);
   EXPECT_EQ(r.Groups, 2);
   EXPECT_NEAR(r.H, 3.85714285714, 1e-9);
   EXPECT_NEAR(r.P, 0.0495346134356, 1e-9);
@@ -325,19 +325,20 @@ TEST_F(NonparametricTest, GeneratedSampleAgainstR) {
   TDataList& d = Generated();
   {
     // x1 <- X[G == 1]; x2 <- X[G == 2]; wilcox.test(x1, x2, ...)
-    const TMannWhitneyResult r = MannWhitney(d, NPByReference, G, 1, 2, X, 0);
+    const TMannWhitneyResult r = MannWhitney(d, CurrentDataRules(), NPByReference, G, 1, 2, X, 0);
     EXPECT_EQ(r.N1, 375);
     EXPECT_EQ(r.N2, 375);
     EXPECT_NEAR(r.MeanRank1, 342.858666667, 1e-8);
     EXPECT_NEAR(r.MeanRank2, 408.141333333, 1e-8);
     EXPECT_NEAR(r.Z, -4.14207573164, 1e-9);
     EXPECT_NEAR(r.P, 3.44176649869e-05, 1e-12);
-    EXPECT_NEAR(MannWhitney(d, NPByReference, G, 1, 2, X, 1).P, 1.72088324934e-05,
+    EXPECT_NEAR(MannWhitney(d, CurrentDataRules(), NPByReference, G, 1, 2, X, 1).P,
+                1.72088324934e-05,
                 1e-12);  // "less"
   }
   {
     // wilcox.test(A, B, ...): 2900 of 3000 values in one tie.
-    const TMannWhitneyResult r = MannWhitney(d, NPByColumns, 0, A, B, 0, 0);
+    const TMannWhitneyResult r = MannWhitney(d, CurrentDataRules(), NPByColumns, 0, A, B, 0, 0);
     EXPECT_NEAR(r.MeanRank1, 1443.83333333, 1e-7);
     EXPECT_NEAR(r.MeanRank2, 1557.16666667, 1e-7);
     EXPECT_NEAR(r.Z, -6.88759941672, 1e-8);
@@ -345,7 +346,7 @@ TEST_F(NonparametricTest, GeneratedSampleAgainstR) {
   }
   {
     // wilcox.test(X, Y, paired = TRUE, ...): z = qnorm(p of "less") = -20.0074365403
-    const TSignedRankResult r = WilcoxonSignedRank(d, X, Y, 0, 0);
+    const TSignedRankResult r = WilcoxonSignedRank(d, CurrentDataRules(), X, Y, 0, 0);
     EXPECT_EQ(r.N, 1500);
     EXPECT_EQ(r.Untied, 1383);
     EXPECT_EQ(r.Positive, 403);
@@ -354,13 +355,13 @@ TEST_F(NonparametricTest, GeneratedSampleAgainstR) {
     EXPECT_NEAR(r.Z, -20.0074365403, 1e-8);
     EXPECT_NEAR(r.P, 0, 1e-15);  // 4.7e-89
     // wilcox.test(X, mu = 5, ...): z = 15.5921374853
-    const TSignedRankResult one = WilcoxonSignedRank(d, X, 0, 5, 2);
+    const TSignedRankResult one = WilcoxonSignedRank(d, CurrentDataRules(), X, 0, 5, 2);
     EXPECT_EQ(one.Untied, 1363);
     EXPECT_NEAR(one.Z, 15.5921374853, 1e-8);
   }
   {
     // cor.test(X, Y, method = "spearman", exact = FALSE)
-    const TSpearmanResult r = SpearmanRank(d, X, Y);
+    const TSpearmanResult r = SpearmanRank(d, CurrentDataRules(), X, Y);
     EXPECT_EQ(r.N, 1500);
     EXPECT_NEAR(r.Rs, 0.387128834758, 1e-11);
     EXPECT_NEAR(r.T, 16.2505637887, 1e-9);
@@ -368,11 +369,11 @@ TEST_F(NonparametricTest, GeneratedSampleAgainstR) {
   }
   {
     // kruskal.test(X, G), kruskal.test(X, W), kruskal.test(X[G != 3], G[G != 3])
-    TKruskalWallisResult r = KruskalWallis(d, G, 1, 4, X);
+    TKruskalWallisResult r = KruskalWallis(d, CurrentDataRules(), G, 1, 4, X);
     EXPECT_EQ(r.Groups, 4);
     EXPECT_NEAR(r.H, 150.442466421, 1e-8);
     EXPECT_NEAR(r.P, 2.11503380666e-32, 1e-37);
-    r = KruskalWallis(d, W, 1, 20240101, X);
+    r = KruskalWallis(d, CurrentDataRules(), W, 1, 20240101, X);
     EXPECT_EQ(r.Groups, 2);
     EXPECT_NEAR(r.H, 30.0188967238, 1e-8);
     EXPECT_NEAR(r.P, 4.2785643731e-08, 1e-13);
@@ -380,23 +381,24 @@ TEST_F(NonparametricTest, GeneratedSampleAgainstR) {
   {
     // M <- median(c(x1, x2)) = 6; counts above 136 and 171 of 375 each;
     // fisher.test(rbind(c(136, 171), c(239, 204))): 0.0115177919095, "less" 0.00575889595477
-    TMedianTestResult r = MedianTest(d, NPByReference, G, 1, 2, X, 0);
+    TMedianTestResult r = MedianTest(d, CurrentDataRules(), NPByReference, G, 1, 2, X, 0);
     EXPECT_TRUE(r.Above);
     EXPECT_EQ(r.Median, 6);
     EXPECT_EQ(r.Count1, 136);
     EXPECT_EQ(r.Count2, 171);
     EXPECT_NEAR(r.P, 0.0115177919095, 1e-12);
-    EXPECT_NEAR(MedianTest(d, NPByReference, G, 1, 2, X, 1).P, 0.00575889595477, 1e-12);
+    EXPECT_NEAR(MedianTest(d, CurrentDataRules(), NPByReference, G, 1, 2, X, 1).P, 0.00575889595477,
+                1e-12);
   }
   {
     // binom.test(403, 1383): 9.91057386681e-56; sum(X > 5) = 887 of 1363 untied,
     // binom.test(887, 1363) 4.49597790522e-29
-    const TPairedSignResult p = PairedSignTest(d, X, Y, 0);
+    const TPairedSignResult p = PairedSignTest(d, CurrentDataRules(), X, Y, 0);
     EXPECT_EQ(p.Positive, 403);
     EXPECT_EQ(p.Untied, 1383);
     EXPECT_EQ(p.N, 1500);
     EXPECT_NEAR(p.P, 9.91057386681e-56, 1e-7);
-    const TSignLocationResult s = SignTestLocation(d, X, 5, 0, false);
+    const TSignLocationResult s = SignTestLocation(d, CurrentDataRules(), X, 5, 0, false);
     EXPECT_EQ(s.Above, 887);
     EXPECT_EQ(s.Below, 476);
     EXPECT_NEAR(s.P, 4.49597790522e-29, 1e-7);

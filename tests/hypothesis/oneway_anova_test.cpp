@@ -49,7 +49,7 @@ const std::string Three =
 
 TEST(OnewayAnova, ThreeGroupsAgainstR) {
   TDataList& d = test::LoadText(Three);
-  const TOnewayResult r = ComputeOneway(d, Inputs(1, 3, true, true));
+  const TOnewayResult r = ComputeOneway(d, Inputs(1, 3, true, true), CurrentDataRules());
   const TAnovaRec& a = r.Anova;
   ASSERT_EQ(a.Error, AnovaNoError);
   // R: anova(lm(y ~ g)) with g = factor(c(1,1,1,1, 2,2,2,2,2, 3,3,3,3))
@@ -141,7 +141,7 @@ TEST(OnewayAnova, FaultsAndEdgeCasesAgainstR) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TDataList& d = test::LoadText(c.Data);
-    const TOnewayResult r = ComputeOneway(d, Inputs(c.Low, c.High, true, true));
+    const TOnewayResult r = ComputeOneway(d, Inputs(c.Low, c.High, true, true), CurrentDataRules());
     const TAnovaRec& a = r.Anova;
     EXPECT_EQ(a.Error, c.Error);
     EXPECT_EQ(a.DfB, c.DfB);
@@ -183,7 +183,7 @@ TEST(OnewayAnova, FaultsAndEdgeCasesAgainstR) {
 TEST(OnewayAnova, RandomAndFixedSummaries) {
   // MSB < MSW. R: anova(lm(c(1,5,9,2,6,8) ~ gl(2, 3))): MSB 0.1667, MSW 12.667
   TDataList& d = test::LoadText(Data({1, 5, 9, 2, 6, 8}, {1, 1, 1, 2, 2, 2}));
-  const TAnovaRec a = ComputeOneway(d, Inputs(1, 2, false, false)).Anova;
+  const TAnovaRec a = ComputeOneway(d, Inputs(1, 2, false, false), CurrentDataRules()).Anova;
   ASSERT_EQ(a.Error, AnovaNoError);
   ExpectRel(a.MSW, 12.666666666666667, 1e-12, "MSW");
   EXPECT_EQ(a.N0, 3);  // equal groups of 3
@@ -192,7 +192,7 @@ TEST(OnewayAnova, RandomAndFixedSummaries) {
   EXPECT_EQ(a.Omega2, 0);  // F < 1
   // Unequal groups: n0 = (N - sum n^2 / N) / dfB = (13 - 57/13) / 2 on the three groups.
   TDataList& d3 = test::LoadText(Three);
-  const TAnovaRec b = ComputeOneway(d3, Inputs(1, 3, false, false)).Anova;
+  const TAnovaRec b = ComputeOneway(d3, Inputs(1, 3, false, false), CurrentDataRules()).Anova;
   ExpectRel(b.N0, (13 - 57.0 / 13) / 2, 1e-14, "n0");
   ExpectRel(b.VarA, (b.MSB - b.MSW) / b.N0, 1e-14, "treatment variance");
   // omega^2 = (SSB - dfB MSW) / (SST + MSW) with R's sums above.
@@ -206,7 +206,7 @@ TEST(OnewayAnova, ReportLinesAndUnderlinedBlocks) {
   TReport report;
   {
     TReportScope scope(report);
-    WriteOnewayReport(in, ComputeOneway(d, in));
+    WriteOnewayReport(in, ComputeOneway(d, in, CurrentDataRules()));
   }
   std::vector<std::string> underlined;
   bool dispersion = false;
@@ -289,7 +289,7 @@ TEST(OnewayAnova, EveryColumnKeepsABlank) {
     TDataList& d = test::LoadText(c.Data);
     TOnewayInputs in = Inputs(1, c.High, true, false);
     in.Decimals = c.Decimals;
-    const auto lines = ReportWords(in, ComputeOneway(d, in));
+    const auto lines = ReportWords(in, ComputeOneway(d, in, CurrentDataRules()));
     EXPECT_EQ(LineOf(lines, "Source"),
               (std::vector<std::string>{"Source", "df", "SS", "MS", "F", "p"}));
     if (!c.Between.empty()) {
@@ -311,7 +311,7 @@ TEST(OnewayAnova, DispersionTestWithoutSpreadOfTheDeviations) {
   // gl(2, 2))) gives SS 0 and 0, F NaN). No difference of dispersion to show: F 0, p 1.
   TDataList& d = test::LoadText(Data({1, 2, 3, 5, 7, 6}, {1, 1, 1, 2, 2, 2}));
   const TOnewayInputs in = Inputs(1, 2, true, false);
-  const TOnewayResult r = ComputeOneway(d, in);
+  const TOnewayResult r = ComputeOneway(d, in, CurrentDataRules());
   ASSERT_EQ(r.Anova.Error, AnovaNoError);
   ASSERT_EQ(r.Dispersion.size(), 3u);
   EXPECT_EQ(r.Dispersion[0].Error, AnovaNoError);
@@ -321,7 +321,7 @@ TEST(OnewayAnova, DispersionTestWithoutSpreadOfTheDeviations) {
             (std::vector<std::string>{"ADM(n-1)", "F(1,2)", "=", "0.000", "p", "=", "1.000"}));
   // Too few cases left for any within df: still no line (the layout's error 2).
   TDataList& pairs = test::LoadText(Data({1, 2, 5, 7}, {1, 1, 2, 2}));
-  const TOnewayResult p = ComputeOneway(pairs, in);
+  const TOnewayResult p = ComputeOneway(pairs, in, CurrentDataRules());
   ASSERT_EQ(p.Anova.Error, AnovaNoError);
   EXPECT_EQ(p.Dispersion[0].Error, AnovaNoWithin);
   EXPECT_TRUE(LineOf(ReportWords(in, p), "ADM(n-1)").empty());
@@ -332,7 +332,7 @@ TEST(OnewayAnova, KruskalWallis) {
   TDataList& d = test::LoadText(Three);
   TOnewayInputs in = Inputs(1, 3, true, true);
   in.Type = TAnovaType::KruskalWallis;
-  const TOnewayResult r = ComputeOneway(d, in);
+  const TOnewayResult r = ComputeOneway(d, in, CurrentDataRules());
   ExpectRel(r.Kruskal.H, 8.28595041322315, 1e-12, "H");
   ExpectRel(r.Kruskal.P, 0.0158755481349828, 1e-6, "p");
   ASSERT_EQ(r.Kruskal.Groups.size(), 3u);
@@ -347,7 +347,7 @@ TEST(OnewayAnova, KruskalWallis) {
   // 2.7 is code 3; an empty code is no group.
   TDataList& tied = test::LoadText(Data({4, 4, 4, 4, 4}, {1, 1, 2.7, 3, 5}));
   in.High = 5;
-  const TOnewayResult t = ComputeOneway(tied, in);
+  const TOnewayResult t = ComputeOneway(tied, in, CurrentDataRules());
   EXPECT_EQ(t.Kruskal.H, 0);
   EXPECT_EQ(t.Kruskal.P, 1);
   ASSERT_EQ(t.Kruskal.Groups.size(), 3u);
@@ -366,7 +366,7 @@ TEST(OnewayAnova, LongLeadingDigitsCentredOnTheTexts) {
     for (int i = 0; i < 6; ++i)
       text += sign + std::string(cells[i]) + "\t" + (i < 3 ? "1" : "2") + "\n";
     TDataList& d = test::LoadText(text);
-    const TAnovaRec a = ComputeOneway(d, Inputs(1, 2, false, false)).Anova;
+    const TAnovaRec a = ComputeOneway(d, Inputs(1, 2, false, false), CurrentDataRules()).Anova;
     ASSERT_EQ(a.Error, AnovaNoError);
     ExpectRel(a.SSB, 0.135, 1e-12, "SSB");
     ExpectRel(a.SSW, 0.04, 1e-12, "SSW");
@@ -415,7 +415,8 @@ TEST(OnewayAnova, NistAccuracy) {
   for (const auto& set : sets) {
     SCOPED_TRACE(set.Name);
     TDataList& d = test::LoadText(NistData(set.Name));
-    const TAnovaRec a = ComputeOneway(d, Inputs(1, set.Groups, false, false)).Anova;
+    const TAnovaRec a =
+        ComputeOneway(d, Inputs(1, set.Groups, false, false), CurrentDataRules()).Anova;
     ASSERT_EQ(a.Error, AnovaNoError);
     ASSERT_EQ(static_cast<int>(a.Groups.size()), set.Groups);
     EXPECT_GE(Lre(a.SSB, set.SSB), 9) << a.SSB;

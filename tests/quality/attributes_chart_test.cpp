@@ -45,12 +45,13 @@ TEST_F(AttributesChartTest, ChartsPerMeasureLevelAndRun) {
   q.Measures = {1, 5};
   q.SampleSizeColumn = 2;
   // A measure without any count is no chart.
-  EXPECT_EQ(Names(TAttrChartBuilder(d, q).Positions()), (std::vector<std::string>{"D"}));
+  EXPECT_EQ(Names(TAttrChartBuilder(d, CurrentDataRules(), q).Positions()),
+            (std::vector<std::string>{"D"}));
 
   q.Reference = true;
   q.Measure = 1;
   q.Groups = {3};
-  TAttrChartBuilder levels(d, q);
+  TAttrChartBuilder levels(d, CurrentDataRules(), q);
   const auto byLevel = levels.Positions();
   ASSERT_EQ(byLevel.size(), 2u);
   // Level charts are named by the level's text and hold that level's cases.
@@ -67,7 +68,7 @@ TEST_F(AttributesChartTest, ChartsPerMeasureLevelAndRun) {
   }
 
   q.Groups = {3, 4};
-  TAttrChartBuilder runs(d, q);
+  TAttrChartBuilder runs(d, CurrentDataRules(), q);
   names = Names(runs.Positions());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"A, 1", "A, 2", "B, 1", "B, 2"}));
@@ -88,7 +89,7 @@ TEST_F(AttributesChartTest, PointsFollowProcessIfAndBreakAtInvalidCounts) {
   TAttrChartRequest q;
   q.Measures = {1};
   q.SampleSizeColumn = 2;
-  TAttrChartBuilder b(d, q);
+  TAttrChartBuilder b(d, CurrentDataRules(), q);
   TAttrChartData c;
   b.Build(b.Positions()[0], true, DefaultControlTestSettings(), c);
   ASSERT_EQ(c.Table.Count, 3);
@@ -124,7 +125,7 @@ TEST_F(AttributesChartTest, ModelSeriesColoursZonesCodesAndFoot) {
   q.Settings.Type = AttrU;
   q.Settings.Centre = AttrCentreKnown;
   q.Settings.Parameter = 0.04;
-  TAttrChartBuilder b(d, q);
+  TAttrChartBuilder b(d, CurrentDataRules(), q);
   TAttrChartData c;
   b.Build(b.Positions()[0], false, DefaultControlTestSettings(), c);
   EXPECT_EQ(c.Codes[10], "O");
@@ -164,7 +165,7 @@ TEST_F(AttributesChartTest, ModelSeriesColoursZonesCodesAndFoot) {
   // Centerline only: no codes either, and no zones.
   q.Settings.Method = AttrCentreOnly;
   v.DisplayViolations = true;
-  TAttrChartBuilder b2(d, q);
+  TAttrChartBuilder b2(d, CurrentDataRules(), q);
   b2.Build(b2.Positions()[0], false, DefaultControlTestSettings(), c);
   const TChart centre = AttrChartModel(c, q, v, "", "");
   EXPECT_TRUE(Find(centre, "Codes").X.empty());
@@ -179,7 +180,7 @@ TEST_F(AttributesChartTest, SetsGetTheirOwnLimitsAndTopLabels) {
   q.ConstantSize = 1;
   q.Settings.Type = AttrC;
   q.SetVariable = 2;
-  TAttrChartBuilder b(d, q);
+  TAttrChartBuilder b(d, CurrentDataRules(), q);
   TAttrChartData c;
   b.Build(b.Positions()[0], false, DefaultControlTestSettings(), c);
   EXPECT_DOUBLE_EQ(c.Table(AttrRowCL, 1), 2);
@@ -192,7 +193,7 @@ TEST_F(AttributesChartTest, SetsGetTheirOwnLimitsAndTopLabels) {
   // A known parameter is not estimated from the data: one set.
   q.Settings.Centre = AttrCentreKnown;
   q.Settings.Parameter = 5;
-  TAttrChartBuilder known(d, q);
+  TAttrChartBuilder known(d, CurrentDataRules(), q);
   known.Build(known.Positions()[0], false, DefaultControlTestSettings(), c);
   EXPECT_DOUBLE_EQ(c.Table(AttrRowCL, 1), 5);
   EXPECT_TRUE(AttrChartModel(c, q, TChartViewOptions{}, "", "").Bottom.TopLabels.empty());

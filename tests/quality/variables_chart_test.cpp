@@ -25,7 +25,7 @@ class VariablesChartTest : public ::testing::Test {
     data = std::make_unique<TDataList>();
     EXPECT_TRUE(ReadDataBytes(text, *data).Ok);
     data->UpdateData();
-    builder = std::make_unique<TVarChartBuilder>(*data, rq);
+    builder = std::make_unique<TVarChartBuilder>(*data, CurrentDataRules(), rq);
     auto positions = builder->Positions();
     EXPECT_FALSE(positions.empty());
     builder->Build(positions[0].Column, positions[0].Run, {view.ShowBreaks, view.ShowAllPoints},

@@ -230,7 +230,7 @@ TEST_F(VariablesPointsTest, EveryLayoutByHand) {
       ProcessIfRec.Sign1 = RelEqual;
       ProcessIfRec.X1 = 1;
     }
-    TVarChartBuilder builder(data, Request(c.layout, c.vars));
+    TVarChartBuilder builder(data, CurrentDataRules(), Request(c.layout, c.vars));
     TVarPointTable t;
     builder.Build(c.column, c.run, {c.breaks, false}, DefaultControlTestSettings(), t);
     ExpectRows(t, c.rows);
@@ -248,7 +248,7 @@ TEST_F(VariablesPointsTest, SelectionListNamesByLayout) {
       {8, {A}, {"1", "2"}},  {12, {A, B}, {"A(1)", "A(2)", "B(1)", "B(2)"}},
   };
   for (const auto& c : cases) {
-    TVarChartBuilder builder(data, Request(c.layout, c.vars));
+    TVarChartBuilder builder(data, CurrentDataRules(), Request(c.layout, c.vars));
     std::vector<std::string> names;
     for (const auto& p : builder.Positions()) names.push_back(p.Name);
     EXPECT_EQ(names, c.names) << "layout " << c.layout;
@@ -258,7 +258,7 @@ TEST_F(VariablesPointsTest, SelectionListNamesByLayout) {
   ProcessIfRec.PiIndex1 = G;
   ProcessIfRec.Sign1 = RelEqual;
   ProcessIfRec.X1 = 1;
-  TVarChartBuilder builder(data, Request(8, {A}));
+  TVarChartBuilder builder(data, CurrentDataRules(), Request(8, {A}));
   const auto positions = builder.Positions();
   ASSERT_EQ(positions.size(), 1u);
   EXPECT_EQ(positions[0].Name, "1");
@@ -270,7 +270,7 @@ TEST_F(VariablesPointsTest, TransformationLabelsAndAllPoints) {
   TransformRec.B = 1;
   TVarChartRequest rq = Request(4, {A});
   rq.AxisLabels = B;
-  TVarChartBuilder builder(data, rq);
+  TVarChartBuilder builder(data, CurrentDataRules(), rq);
   TVarPointTable t;
   builder.Build(A, 0, {false, true}, DefaultControlTestSettings(), t);
   ASSERT_EQ(t.Count, 3);
@@ -294,7 +294,7 @@ TEST_F(VariablesPointsTest, FarApartSampleCodesAreTwoSubgroups) {
   TVarChartRequest rq = Request(3, {1});
   rq.SampleVariable = 2;
   rq.SetVariable = 0;
-  TVarChartBuilder builder(wide, rq);
+  TVarChartBuilder builder(wide, CurrentDataRules(), rq);
   TVarPointTable t;
   builder.Build(1, 0, {true, false}, DefaultControlTestSettings(), t);
   ExpectRows(t, {{2, 1.5, 1, 0, 1}, {2, 4, 2, 0, 0}});
@@ -308,7 +308,7 @@ TEST_F(VariablesPointsTest, MovingRangesStayInTheirSet) {
   TVarChartRequest rq = Request(1, {1});
   rq.SetVariable = 2;
   rq.Settings.MRSpan = 3;
-  TVarChartBuilder builder(phases, rq);
+  TVarChartBuilder builder(phases, CurrentDataRules(), rq);
   TVarPointTable t;
   builder.Build(1, 0, {}, DefaultControlTestSettings(), t);
   ExpectRows(t, {{1, 1, M, 1, 0},

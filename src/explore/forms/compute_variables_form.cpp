@@ -396,11 +396,11 @@ void TBkbox_Form::Button_ActionClick() {
     in.Independent = Columns(ListBox_Independent);
     in.Statistic = Statistic();
     in.NewName = name;
-    res = ComputeSampleVariable(d, in, Dialogs);
+    res = ComputeSampleVariable(d, CurrentDataRules(), in, Dialogs);
   } else {
     if (ListBox_Selected->count() < 2) return;
     const int stat = AcrossStatistic();
-    res = ComputeAcrossRows(d, Columns(ListBox_Selected), stat,
+    res = ComputeAcrossRows(d, CurrentDataRules(), Columns(ListBox_Selected), stat,
                             name.empty() ? DefaultAcrossName(stat, AcrossCounter[stat]) : name);
     if (res.Message.empty()) ++AcrossCounter[stat];
   }

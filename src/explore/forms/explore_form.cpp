@@ -804,7 +804,7 @@ bool TWNormal_Form::BuildInputs(const std::string& tables, TExploreInputs& in) {
     Beep();
     return false;
   }
-  in = ExploreInputsFrom(v.Values, list);
+  in = ExploreInputsFrom(v.Values, list, CurrentDataRules());
   if (!in.Refusal.empty()) {
     Beep();
     return false;

@@ -552,7 +552,7 @@ void TForm_Crosstabs::RebuildFromData() {
   // The table as the command builds it; the removals and merges start afresh.
   TCrosstabsInputs in;
   if (const std::optional<TOptionValues> o = Validated(BaseOptions(true)))
-    in = CrosstabsInputsFrom(*o, &d,
+    in = CrosstabsInputsFrom(*o, &d, CurrentDataRules(),
                              [](long long cells) { return AskYesNo(U(TableSizeQuestion(cells))); });
   else
     in.Table.StatError = 2;

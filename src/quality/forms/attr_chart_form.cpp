@@ -124,7 +124,7 @@ void TAttrChart_Form::Open(const TAttrChartRequest& request) {
   request_ = request;
   seenChanges_ = DataChangeCount;
   seenNewData_ = NewDataCount;
-  builder_ = std::make_unique<TAttrChartBuilder>(DataList(), request_);
+  builder_ = std::make_unique<TAttrChartBuilder>(DataList(), CurrentDataRules(), request_);
   positions_ = builder_->Positions();
   ListBox_Selection->clear();
   for (const auto& p : positions_) ListBox_Selection->addItem(U(p.Name));
@@ -167,7 +167,7 @@ void TAttrChart_Form::Recalculate() {
   if (builder_ && seenNewData_ != NewDataCount) return Invalidate();
   if (!builder_) return;
   seenChanges_ = DataChangeCount;
-  builder_ = std::make_unique<TAttrChartBuilder>(DataList(), request_);
+  builder_ = std::make_unique<TAttrChartBuilder>(DataList(), CurrentDataRules(), request_);
   Rebuild();
 }
 

@@ -176,7 +176,7 @@ void TVARchart_Form::Open(const TVarChartRequest& request) {
                      ? QStringLiteral("Variables Chart")
                      : QStringLiteral("Variables Chart - ") + QFileInfo(file).fileName());
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  builder_ = std::make_unique<TVarChartBuilder>(DataList(), request_);
+  builder_ = std::make_unique<TVarChartBuilder>(DataList(), CurrentDataRules(), request_);
   positions_ = builder_->Positions();
   QApplication::restoreOverrideCursor();
   texts_.Clear();
