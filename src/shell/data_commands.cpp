@@ -237,7 +237,8 @@ TAnalysis ChangeCommand(std::string name, std::string summary, std::string detai
   return a;
 }
 
-TOptionSpec ColumnsOption(std::string name) {
+// The columns a data command changes, as text ("all" allowed); not the analyses' ColumnsOption.
+TOptionSpec DataCommandColumnsOption(std::string name) {
   return Spec(std::move(name), "names or numbers, separated by commas, or all", "COLUMNS");
 }
 
@@ -246,7 +247,7 @@ TAnalysis Transform() {
       "transform", "adds transformed columns or transforms columns in place",
       "Writes the values as --transform transforms them as new columns f(name) or over the\n"
       "columns; rows outside Process If and missing values become empty cells.",
-      ColumnsOption("select-variables-to-transform"));
+      DataCommandColumnsOption("select-variables-to-transform"));
   TOptionSpec mode =
       Spec("mode", "where the transformed values go", "", TOptionKind::Choice, "add-new-variable");
   mode.Choices = {{"add-new-variable", "Add New Variable", 0},
@@ -276,7 +277,7 @@ TAnalysis GenerateRunNumbersCommand() {
   TAnalysis a = ChangeCommand(
       "generate-run-numbers", "numbers the combinations of columns' levels",
       "Adds a column Run numbering the combinations of the columns (run 1: a value missing).",
-      ColumnsOption("selected-variables"));
+      DataCommandColumnsOption("selected-variables"));
   a.Options.push_back(SaveOption);
   a.Run = [](const TAnalysisContext& c) {
     TOutcome o;
@@ -295,7 +296,7 @@ TAnalysis AutoRecode() {
   TAnalysis a = ChangeCommand(
       "auto-recode-variables", "new columns holding the level codes of chosen columns",
       "Adds a column name_R per column with its distinct values coded 1, 2, ... ascending.",
-      ColumnsOption("recoded-variables"));
+      DataCommandColumnsOption("recoded-variables"));
   a.Options.push_back(SaveOption);
   a.Run = [](const TAnalysisContext& c) {
     TOutcome o;
