@@ -36,7 +36,6 @@
 #include "output/report_rtf.h"
 #include "output/report_text.h"
 #include "output/report_writer.h"
-#include "shell/command_line_text.h"
 #include "ui/data_editor_hooks.h"
 #include "ui/messages.h"
 #include "ui/printing.h"
@@ -459,10 +458,7 @@ std::string TAnalysisForm::CommandLine() const {
   if (!analysis) return {};
   const TOptions options = CurrentOptions();
   // Typed values need no file, even when one is open.
-  const bool fileData = !analysis->DataOptional || OptionsReadData(options);
-  const bool data = analysis->NeedsData && fileData && DataList().HaveData();
-  return CommandLineText(*analysis, options, data ? DataEditor.DataFilename : "",
-                         data ? CurrentDataRuleOptions() : TOptions{});
+  return WindowCommandLine(*analysis, options, !analysis->DataOptional || OptionsReadData(options));
 }
 
 bool TAnalysisForm::OptionsReadData(const TOptions& options) const {

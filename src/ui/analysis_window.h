@@ -19,4 +19,10 @@ class TAnalysisWindow {
   virtual TOptions CurrentOptions() const { return {}; }
 };
 
+// The sorvelstats-cli line of registered `analysis` run with `options`: with the data
+// editor's file and its rules in force when the analysis reads a data set, `readsFile` (a
+// command that also takes typed values reads none unless its options name columns) and
+// one is there.
+std::string WindowCommandLine(const TAnalysis& analysis, const TOptions& options, bool readsFile);
+
 }  // namespace sorvel

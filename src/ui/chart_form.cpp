@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -93,6 +94,13 @@ TChartForm::TChartForm(QWidget* owner, const QString& caption, const QString& su
   EditMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
   EditMenu->addAction(CopyChartAction);
   EditMenu->addAction(EditTitlesAction);
+  CopyCommandLineAction = new QAction(QStringLiteral("Copy Command &Line"), this);
+  CopyCommandLineAction->setObjectName(QStringLiteral("CopyCommandLine1"));
+  CopyCommandLineAction->setVisible(false);
+  connect(CopyCommandLineAction, &QAction::triggered, this, &TChartForm::CopyCommandLine);
+  EditMenu->addAction(CopyCommandLineAction);
+  connect(EditMenu, &QMenu::aboutToShow, this,
+          [this] { CopyCommandLineAction->setVisible(!CommandLine().empty()); });
   ViewMenu = menuBar()->addMenu(QStringLiteral("&View"));
   ViewMenu->addAction(ZoomOutAction);
   ViewMenu->addAction(BlackWhiteAction);
@@ -121,6 +129,11 @@ TChartForm::TChartForm(QWidget* owner, const QString& caption, const QString& su
           [this](int s, int p, QPoint global) { PointClicked(s, p, global); });
   resize(900, 640);
   KeepOnScreen(this);
+}
+
+void TChartForm::CopyCommandLine() {
+  const std::string line = CommandLine();
+  if (!line.empty()) QGuiApplication::clipboard()->setText(QString::fromStdString(line));
 }
 
 QAction* TChartForm::AddCheckItem(QMenu* menu, const QString& caption, bool checked) {

@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <string>
 
 #include "ui/chart_view.h"
 
@@ -36,6 +37,8 @@ class TChartForm : public QMainWindow {
   QAction* MainFormAction = nullptr;
   QAction* HelpAction = nullptr;
   QAction* HideAction = nullptr;
+  // Edit > "Copy Command &Line", shown while CommandLine() gives a line.
+  QAction* CopyCommandLineAction = nullptr;
   QToolBar* ToolBar = nullptr;
   QMenu* FileMenu = nullptr;
   QMenu* EditMenu = nullptr;
@@ -59,6 +62,11 @@ class TChartForm : public QMainWindow {
   bool CopyGraph();
   bool EditTitles();
   void ToggleBlackWhite();
+  // The sorvelstats-cli line that draws this chart (the data file and its rules included);
+  // empty, the default, for a window whose state is no command's.
+  virtual std::string CommandLine() const { return {}; }
+  // That line onto the clipboard.
+  void CopyCommandLine();
 
  protected:
   // Builds the chart into ChartView->Chart(); colours by ChartBlackWhite(). The base

@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -65,6 +67,25 @@ TEST_F(PlotFormTest, PlotListAndFirstPlot) {
   EXPECT_EQ(form->Result().Groups[1].Title, "Late");
   // The column's limits are drawn at start ("Display Specifications" ticked).
   EXPECT_NE(Series(TSeriesKind::Segments, "USL"), nullptr);
+}
+
+// Edit > "Copy Command Line" is there only while the window's run is one the command builds
+// from options (Oneway ANOVA's group range is none).
+TEST_F(PlotFormTest, CopyCommandLineOnlyForASelectionsRun) {
+  QMetaObject::invokeMethod(form->EditMenu, "aboutToShow");
+  EXPECT_FALSE(form->CopyCommandLineAction->isVisible());
+  EXPECT_EQ(form->CommandLine(), "");
+
+  TRunInfo ri;
+  ASSERT_EQ(BuildExploreRun(DataList(), {{}, 2, {4}, ""}, ri), "");
+  form->StartPlots(ri, TOptions{{"dependent-variable", "2"}, {"independent-variables", "4"}});
+  QMetaObject::invokeMethod(form->EditMenu, "aboutToShow");
+  ASSERT_TRUE(form->CopyCommandLineAction->isVisible());
+  QGuiApplication::clipboard()->clear();
+  form->CopyCommandLineAction->trigger();
+  const std::string line = QGuiApplication::clipboard()->text().toStdString();
+  EXPECT_EQ(line.rfind("sorvelstats-cli plots ", 0), 0u) << line;
+  EXPECT_NE(line.find("--dependent-variable"), std::string::npos) << line;
 }
 
 TEST_F(PlotFormTest, OptionsRedrawTheSelectedPlot) {

@@ -505,12 +505,19 @@ TEST_P(RegistryWalk, WindowGivesTheCommandLinesReport) {
   const TOptions options = window->CurrentOptions();
   EXPECT_NE(options, before) << "the row changes none of the window's options";
 
-  // A window with menus copies its line (a dialog has no Edit menu).
+  // A window with menus copies its line (a dialog has no Edit menu); the chart windows
+  // (Histogram, Plots) have the item in their own Edit menu.
   std::string line;
   if (auto* form = dynamic_cast<TAnalysisForm*>(widget)) {
     QMetaObject::invokeMethod(form->EditMenu, "aboutToShow");
     ASSERT_TRUE(form->CopyCommandLineAction->isVisible());
     form->CopyCommandLineAction->trigger();
+    line = QGuiApplication::clipboard()->text().toStdString();
+  } else if (auto* chart = dynamic_cast<TChartForm*>(widget)) {
+    QGuiApplication::clipboard()->clear();
+    QMetaObject::invokeMethod(chart->EditMenu, "aboutToShow");
+    ASSERT_TRUE(chart->CopyCommandLineAction->isVisible()) << analysis.Name;
+    chart->CopyCommandLineAction->trigger();
     line = QGuiApplication::clipboard()->text().toStdString();
   } else {
     line = CommandLineText(analysis, options, file);

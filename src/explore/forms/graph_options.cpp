@@ -2,6 +2,7 @@
 
 #include "output/chart.h"
 #include "shell/analysis_registry.h"
+#include "ui/analysis_window.h"
 
 namespace sorvel {
 
@@ -22,6 +23,13 @@ std::string ChoiceText(const std::string& command, const std::string& option, in
   for (const TChoice& c : spec->Choices)
     if (c.Code == code) return c.Value;
   return {};
+}
+
+std::string GraphWindowCommandLine(const std::string& command, bool replays,
+                                   const TOptions& options) {
+  const TAnalysis* analysis = AnalysisRegistry().Find(command);
+  if (!replays || !analysis) return {};
+  return WindowCommandLine(*analysis, options, true);
 }
 
 }  // namespace sorvel

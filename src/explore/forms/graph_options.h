@@ -16,5 +16,10 @@ TOptions GraphWindowOptions(const std::optional<TOptions>& selection);
 std::string FlagText(bool on);
 // The option text of `command`'s choice `option` whose code is `code`; empty when none.
 std::string ChoiceText(const std::string& command, const std::string& option, int code);
+// The sorvelstats-cli line of `command` with a graph window's `options` (the data file and
+// its rules included); empty when the window was started with no selection (`replays`
+// false), since then no option gives its run.
+std::string GraphWindowCommandLine(const std::string& command, bool replays,
+                                   const TOptions& options);
 
 }  // namespace sorvel

@@ -121,6 +121,10 @@ TOptions THistForm::CurrentOptions() const {
   return o;
 }
 
+std::string THistForm::CommandLine() const {
+  return GraphWindowCommandLine(HistogramCommand, OptionsReplayWindow(), CurrentOptions());
+}
+
 void THistForm::StartHistogram(const TRunInfo& ri, std::optional<TOptions> selection) {
   ri_ = ri;
   selection_ = std::move(selection);

@@ -27,7 +27,7 @@ class THistForm : public TChartForm, public TAnalysisWindow {
 
   // Copies the caller's run, fills the set list ("(All)" first when there are several
   // sets), takes every set's extremes for "&Constant &X Axis", selects the first item and
-  // draws. The run's columns stay marked in the data set as the caller left them.
+  // draws. The run carries its columns (the data set's IncludeCol is not read).
   // `selection`: the caller's selection as the command's options (ExploreSelectionOptions)
   // when its run is one the command builds from them; none when it is not.
   void StartHistogram(const TRunInfo& ri, std::optional<TOptions> selection = std::nullopt);
@@ -39,6 +39,8 @@ class THistForm : public TChartForm, public TAnalysisWindow {
   // True when the command run with CurrentOptions() draws the window's histogram: the
   // window was started with the caller's selection.
   bool OptionsReplayWindow() const { return selection_.has_value(); }
+  // The command line of CurrentOptions() while they replay the window; else empty.
+  std::string CommandLine() const override;
 
   QListWidget* ListBox_Sets = nullptr;
   QCheckBox* CheckBox_IntervalSize = nullptr;

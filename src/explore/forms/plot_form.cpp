@@ -106,6 +106,10 @@ TPlotOptions TPlot_Form::Options() const {
   return o;
 }
 
+std::string TPlot_Form::CommandLine() const {
+  return GraphWindowCommandLine(PlotsCommand, OptionsReplayWindow(), CurrentOptions());
+}
+
 TOptions TPlot_Form::CurrentOptions() const {
   TOptions o = GraphWindowOptions(selection_);
   const TPlotOptions p = Options();

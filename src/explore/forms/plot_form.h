@@ -40,6 +40,8 @@ class TPlot_Form : public TChartForm, public TAnalysisWindow {
   // was started with the caller's selection (not by Oneway ANOVA, whose group range no
   // option gives).
   bool OptionsReplayWindow() const { return selection_.has_value(); }
+  // The command line of CurrentOptions() while they replay the window; else empty.
+  std::string CommandLine() const override;
 
   QListWidget* ListBox_Plots = nullptr;
   QScrollBar* ScrollBar_PlotWidth = nullptr;
