@@ -27,6 +27,7 @@
 #include "numerics/intervals.h"
 #include "ui/key_filter_qt.h"
 #include "ui/messages.h"
+#include "ui/option_binders.h"
 #include "ui/recent_files_menu.h"
 #include "ui/window_registry.h"
 
@@ -35,8 +36,6 @@ namespace sorvel {
 int OnewayMeasureIndex = 0, OnewayGroupsIndex = 0;
 
 namespace {
-
-const char* const TypeOptions[] = {"fixed", "random", "kruskal-wallis"};
 
 int CodeOf(double x) {
   return static_cast<int>(std::clamp(std::nearbyint(x), -2147483647.0, 2147483647.0));
@@ -91,24 +90,21 @@ TOnewayForm::TOnewayForm(QWidget* owner)
   top->addLayout(columns);
 
   // Type and the optional parts.
-  RadioGroup1 = new QGroupBox(QStringLiteral("&Type"), central);
+  // Captions, choices and start values from the command's option declarations.
+  auto spec = [](const char* option) -> const TOptionSpec& {
+    return RegisteredOption(OnewayAnovaCommand, option);
+  };
+  RadioGroup1 = new QGroupBox(central);
   RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-  Type = new QButtonGroup(RadioGroup1);
-  auto* typeLayout = new QVBoxLayout(RadioGroup1);
-  typeLayout->setSpacing(2);
-  const char* captions[] = {"Fixed", "Random", "Kruskal-Wallis"};
-  for (int i = 0; i < 3; ++i) {
-    auto* b = new QRadioButton(QString::fromLatin1(captions[i]), RadioGroup1);
-    Type->addButton(b, i);
-    typeLayout->addWidget(b);
-  }
-  Type->button(0)->setChecked(true);
+  Type = BindOption(RadioGroup1, spec("type"), QChar('T'));
   auto* parts = new QVBoxLayout;
   parts->addWidget(RadioGroup1);
-  CheckBox_Disp = new QCheckBox(QStringLiteral("Dispersion Tests"), central);
+  CheckBox_Disp = new QCheckBox(central);
   CheckBox_Disp->setObjectName(QStringLiteral("CheckBox_Disp"));
-  CheckBox_Pairwise = new QCheckBox(QStringLiteral("Pairwise Comparisons"), central);
+  BindOption(CheckBox_Disp, spec("dispersion-tests"));
+  CheckBox_Pairwise = new QCheckBox(central);
   CheckBox_Pairwise->setObjectName(QStringLiteral("CheckBox_Pairwise"));
+  BindOption(CheckBox_Pairwise, spec("pairwise-comparisons"));
   parts->addWidget(CheckBox_Disp);
   parts->addWidget(CheckBox_Pairwise);
   parts->addStretch(1);
@@ -118,10 +114,10 @@ TOnewayForm::TOnewayForm(QWidget* owner)
   auto* settings = new QGridLayout;
   DecimalSpinEdit1 = MakeDecimalSpinEdit(central, QStringLiteral("DecimalSpinEdit1"));
   SetKeyFilter(DecimalSpinEdit1, IntegerSpinKeyFilter);
+  BindOption(DecimalSpinEdit1, spec("decimals"));
   ConfComboBox = new QComboBox(central);
   ConfComboBox->setObjectName(QStringLiteral("ConfComboBox"));
-  ConfComboBox->addItems({QStringLiteral("90"), QStringLiteral("95"), QStringLiteral("99")});
-  ConfComboBox->setCurrentIndex(1);
+  BindOption(ConfComboBox, spec("conf"));
   settings->addWidget(label("&Decimals:", DecimalSpinEdit1), 0, 0, Qt::AlignRight);
   settings->addWidget(DecimalSpinEdit1, 0, 1);
   settings->addWidget(label("&Conf:", ConfComboBox), 1, 0, Qt::AlignRight);
@@ -248,11 +244,11 @@ TOptions TOnewayForm::CurrentOptions() const {
   o["groups"] = std::to_string(ComboBox_Groups->currentData().toInt());
   o["low-group"] = std::to_string(SpinEdit1->value());
   o["high-group"] = std::to_string(SpinEdit2->value());
-  o["type"] = TypeOptions[std::max(0, Type->checkedId())];
-  o["dispersion-tests"] = CheckBox_Disp->isChecked() ? "1" : "0";
-  o["pairwise-comparisons"] = CheckBox_Pairwise->isChecked() ? "1" : "0";
-  o["conf"] = ConfComboBox->currentText().toStdString();
-  o["decimals"] = std::to_string(DecimalSpinEdit1->value());
+  o["type"] = OptionText(Type);
+  o["dispersion-tests"] = OptionText(CheckBox_Disp);
+  o["pairwise-comparisons"] = OptionText(CheckBox_Pairwise);
+  o["conf"] = OptionText(ConfComboBox);
+  o["decimals"] = OptionText(DecimalSpinEdit1);
   return o;
 }
 
