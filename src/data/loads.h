@@ -19,7 +19,7 @@ struct TLoadRequest {
   // The load mode and its columns (ColRefRun, ColIndex / ColFirst..ColLast, measure,
   // index, Afirst..Alast, RefArray for the run modes, whose runs SetRunData has set).
   TRunInfo Run;
-  TColArrayOfBoolean Columns{};             // the included columns
+  TColArrayOfBoolean Columns{};             // the included columns (Run.Columns is not read)
   std::int32_t PairCol1 = 0, PairCol2 = 0;  // the incomplete-pairs filter; 0: off
 };
 

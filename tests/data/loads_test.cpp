@@ -159,6 +159,11 @@ TEST_F(LoadsTest, EachRuleAloneAndTogetherAsTheArrayLoadsGiveThem) {
       SetRules(c);
       d.IncludeCol = Request(m).Columns;
       const std::vector<TSet> old = OldSets(d, m.Run);
+      // A run that carries its own columns loads the same, whatever the data set marks.
+      TRunInfo own = m.Run;
+      own.Columns = Request(m).Columns;
+      d.IncludeCol.fill(true);
+      EXPECT_EQ(OldSets(d, own), old);
       const TDataRules rules = CurrentDataRules();
       SetOtherRules();
       const TLoad load = LoadSets(d, rules, Request(m));
