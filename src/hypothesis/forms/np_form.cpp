@@ -21,6 +21,7 @@
 #include "data/column_selection.h"
 #include "data/data_state.h"
 #include "ui/key_filter_qt.h"
+#include "ui/option_binders.h"
 #include "ui/report_view.h"
 #include "ui/window_registry.h"
 
@@ -97,21 +98,26 @@ TNPForm::TNPForm(QWidget* owner)
 
   auto* grid = new QGridLayout;
   Label_Loc = new QLabel(QStringLiteral("&Location:"), central);
-  Edit_Loc = new QLineEdit(QStringLiteral("0"), central);
+  // Start values, captions and choices from the command's option declarations.
+  auto spec = [](const char* option) -> const TOptionSpec& {
+    return RegisteredOption(NonparametricTestsCommand, option);
+  };
+  Edit_Loc = new QLineEdit(central);
   Edit_Loc->setObjectName(QStringLiteral("Edit_Loc"));
+  BindOption(Edit_Loc, spec("location"));
   Edit_Loc->setMaximumWidth(110);
   SetKeyFilter(Edit_Loc, RealKeyFilter);
   Label_Loc->setBuddy(Edit_Loc);
   grid->addWidget(Label_Loc, 0, 0, Qt::AlignRight);
   grid->addWidget(Edit_Loc, 0, 1);
-  CheckBox_IncEq = new QCheckBox(QStringLiteral("Include equal"), central);
+  CheckBox_IncEq = new QCheckBox(central);
   CheckBox_IncEq->setObjectName(QStringLiteral("CheckBox_IncEq"));
+  BindOption(CheckBox_IncEq, spec("include-equal"));
   grid->addWidget(CheckBox_IncEq, 1, 1);
   auto* confLabel = new QLabel(QStringLiteral("Con&f:"), central);
   ComboBox_Conf = new QComboBox(central);
   ComboBox_Conf->setObjectName(QStringLiteral("ComboBox_Conf"));
-  ComboBox_Conf->addItems({QStringLiteral("90"), QStringLiteral("95"), QStringLiteral("99")});
-  ComboBox_Conf->setCurrentIndex(1);
+  BindOption(ComboBox_Conf, spec("conf"));
   confLabel->setBuddy(ComboBox_Conf);
   grid->addWidget(confLabel, 2, 0, Qt::AlignRight);
   grid->addWidget(ComboBox_Conf, 2, 1);
@@ -279,9 +285,9 @@ TOptions TNPForm::CurrentOptions() const {
   o["test"] = NPTestValue(t);
   const int h = Hyp->checkedId();
   o["hypothesis"] = hypotheses[h >= 0 && h <= 2 ? h : 0];
-  o["location"] = Edit_Loc->text().trimmed().toStdString();
-  if (CheckBox_IncEq->isChecked()) o["include-equal"] = "1";
-  o["conf"] = ComboBox_Conf->currentText().toStdString();
+  o["location"] = OptionText(Edit_Loc);
+  o["include-equal"] = OptionText(CheckBox_IncEq);
+  o["conf"] = OptionText(ComboBox_Conf);
   if (NPOffersReference(t) && PageControl->currentIndex() == 1) {
     o["reference"] = std::to_string(ComboBox_Groups->currentIndex() + 1);
     o["data"] = std::to_string(ComboBox_Meas->currentIndex() + 1);
