@@ -45,6 +45,7 @@
 #include "ui/grid_printing.h"
 #include "ui/key_filter_qt.h"
 #include "ui/messages.h"
+#include "ui/option_binders.h"
 #include "ui/printing.h"
 #include "ui/recent_files_menu.h"
 #include "ui/window_registry.h"
@@ -154,8 +155,9 @@ TForm_Crosstabs::TForm_Crosstabs(QWidget* owner)
     displayLayout->addWidget(b);
   }
   Display->button(0)->setChecked(true);
-  CheckBox_Expected = new QCheckBox(QStringLiteral("Expected Value"), displayBox);
+  CheckBox_Expected = new QCheckBox(displayBox);
   CheckBox_Expected->setObjectName(QStringLiteral("CheckBox_Expected"));
+  BindOption(CheckBox_Expected, RegisteredOption(CrosstabsCommand, "expected-value"));
   displayLayout->addWidget(CheckBox_Expected);
   left->addWidget(displayBox);
 
@@ -176,12 +178,12 @@ TForm_Crosstabs::TForm_Crosstabs(QWidget* owner)
   Button_Stats->setEnabled(false);
   auto* numbers = new QGridLayout;
   DecimalSpinEdit = MakeDecimalSpinEdit(central, QStringLiteral("DecimalSpinEdit"), 2);
+  BindOption(DecimalSpinEdit, RegisteredOption(CrosstabsCommand, "decimals"));
   auto* decLabel = new QLabel(QStringLiteral("&Decimals:"), central);
   decLabel->setBuddy(DecimalSpinEdit);
   ConfComboBox = new QComboBox(central);
   ConfComboBox->setObjectName(QStringLiteral("ConfComboBox"));
-  ConfComboBox->addItems({QStringLiteral("90"), QStringLiteral("95"), QStringLiteral("99")});
-  ConfComboBox->setCurrentIndex(1);
+  BindOption(ConfComboBox, RegisteredOption(CrosstabsCommand, "conf"));
   auto* confLabel = new QLabel(QStringLiteral("&Conf:"), central);
   confLabel->setBuddy(ConfComboBox);
   numbers->addWidget(decLabel, 0, 0);
@@ -464,14 +466,14 @@ TOptions TForm_Crosstabs::BaseOptions(bool fileData) const {
     o["col-name"] = Edit_ColName->text().toStdString();
   }
   o["display"] = DisplayValues[std::clamp(Display->checkedId(), 0, 2)];
-  o["expected-value"] = CheckBox_Expected->isChecked() ? "1" : "0";
+  o["expected-value"] = OptionText(CheckBox_Expected);
   std::string stats;
   for (int k = 0; k < StatCheckListBox->count() && k < 6; ++k)
     if (StatCheckListBox->item(k)->checkState() == Qt::Checked)
       stats += (stats.empty() ? "" : ",") + std::string(CTStatNames[k]);
   o["stats"] = stats;
-  o["decimals"] = std::to_string(DecimalSpinEdit->value());
-  o["conf"] = ConfComboBox->currentText().toStdString();
+  o["decimals"] = OptionText(DecimalSpinEdit);
+  o["conf"] = OptionText(ConfComboBox);
   return o;
 }
 
