@@ -67,7 +67,7 @@ TChartSeries& TChart::Add(TSeriesKind kind, std::string title, int panel) {
 size_t TChart::PointCount() const {
   size_t n = 0;
   for (const auto& s : Series)
-    if (s.Kind == TSeriesKind::Points && s.Visible)
+    if (s.Kind == TSeriesKind::Points && s.Visible && s.Pen != TChartPen::None)
       for (size_t i = 0; i < s.Count(); ++i)
         if (!ChartValueMissing(s.X[i]) && i < s.Y.size() && !ChartValueMissing(s.Y[i])) ++n;
   return n;

@@ -37,12 +37,13 @@ inline constexpr double ChartMissing = std::numeric_limits<double>::quiet_NaN();
 // Not finite, or the data set's missing value (-2147483647, numerics/common.h).
 inline bool ChartValueMissing(double v) { return !std::isfinite(v) || v == -2147483647.0; }
 
-enum class TChartPen { Solid, Dash, Dot, None };
+enum class TChartPen { Solid, Dash, Dot, DashDot, None };
 enum class TPointShape { Circle, Square, Diamond, Triangle, Cross };
 
 enum class TSeriesKind {
   Line,      // X, Y joined; a missing Y leaves a gap; each piece in the later point's colour
   Points,    // markers at X, Y in the point's colour, Size pixels across, Labels beside them
+             // (Pen None: the labels alone, which neither the readout nor PointCount sees)
   Bars,      // from Base up (or down) to Y, Width slots wide
   Candles,   // a stick from Y (low) to Y2 (high) with caps; a box from Y3 to Y4 when present
   Segments,  // a horizontal piece at Y across the slot of X (stepped limits)
@@ -88,8 +89,10 @@ struct TChartSeries {
   double BoxWidth = 0;
   TChartColor BoxFill{ChartWhite, ChartWhite};
   double PenWidth = 1;
-  bool FullHeight = false;  // Lines
-  int TextSize = 8;         // labels and top texts, points
+  bool FullHeight = false;   // Lines
+  bool Risers = false;       // Segments: neighbouring slots at other heights joined (stairs)
+  int TextSize = 8;          // labels and top texts, points
+  bool LabelsBelow = false;  // point labels below and right of their points, not above
 
   size_t Count() const { return X.size(); }
   const TChartColor& PointColor(size_t i) const {
@@ -115,6 +118,7 @@ struct TChartAxis {
   std::string Format = "#,##0.###";
   bool Grid = true;
   bool Visible = true;
+  bool WholeNumbers = false;  // counts: ticks only at whole numbers
 };
 
 struct TChartPanel {
@@ -138,7 +142,11 @@ struct TBottomAxis {
   std::vector<TAxisLabel> Labels;
   int LabelAngle = 0;                 // 0 or 315 (reading down to the right)
   std::vector<TAxisLabel> TopLabels;  // optional labels along the top of the chart
-  double Pad = 0.5;  // an automatic range reaches this far beyond the outer x values
+  double Pad = 0.5;           // an automatic range reaches this far beyond the outer x values
+  bool WholeNumbers = false;  // point numbers: ticks only at whole numbers
+  // Ticks every Step (a histogram's interval size) through StepFrom; 0 for round numbers.
+  // When they would crowd, every second, fifth, tenth ... of them is kept.
+  double Step = 0, StepFrom = 0;
 };
 
 struct TChartFonts {  // points
@@ -162,6 +170,15 @@ struct TChartLegend {
   std::vector<TLegendEntry> Entries;
 };
 
+// A tag at the right edge of a panel naming a horizontal line and its value ("UCL = 10.021"),
+// in the line's colour; tags that would overprint each other are moved apart.
+struct TChartTag {
+  int Panel = 0;
+  double Y = 0;  // the line's height (missing: no tag)
+  std::string Text;
+  TChartColor Color;
+};
+
 struct TChart {
   std::vector<std::string> Title;  // lines
   std::vector<std::string> Foot;
@@ -175,12 +192,18 @@ struct TChart {
   // series are added.
   std::deque<TChartSeries> Series;
   TChartLegend Legend;
+  std::vector<TChartTag> Tags;
   // Room left empty around everything, in percent of the chart's width (left, right) and
   // height (top, bottom); a larger margin draws the chart smaller.
   double MarginLeft = 0, MarginRight = 0, MarginTop = 0, MarginBottom = 0;
   // Screen pixels that 3-D faces (polygon offsets) reach right of and above the plot:
   // kept free beside it, and polygons are drawn into them.
   double DepthX = 0, DepthY = 0;
+  // 3-D: the left axis's grid on the back wall (DepthX, DepthY behind the plot) and the
+  // side wall, the walls outlined instead of the plot's frame, and the depth axis's title
+  // along the floor's right edge.
+  bool WallGrid = false;
+  std::string DepthTitle;
   bool BlackWhite = false;
 
   TChartSeries& Add(TSeriesKind kind, std::string title, int panel = 0);

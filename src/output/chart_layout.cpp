@@ -35,11 +35,12 @@ void Settle(TExtent& e) {
   }
 }
 
-std::vector<TChartTick> VerticalTicks(double min, double max, const std::string& format, double top,
+std::vector<TChartTick> VerticalTicks(double min, double max, const TChartAxis& axis, double top,
                                       double bottom, double labelHeight) {
   std::vector<TChartTick> ticks;
+  const std::string& format = axis.Format;
   int room = static_cast<int>((bottom - top) / std::max(1.0, 2 * labelHeight));
-  for (double v : NiceTicks(min, max, std::max(2, room))) {
+  for (double v : NiceTicks(min, max, std::max(2, room), axis.WholeNumbers)) {
     double pos = bottom - (v - min) / (max - min) * (bottom - top);
     ticks.push_back({v, pos, FormatAxisValue(v, format)});
   }
@@ -104,7 +105,7 @@ int TChartLayout::PanelAt(double px, double py) const {
   return -1;
 }
 
-std::vector<double> NiceTicks(double min, double max, int maxCount) {
+std::vector<double> NiceTicks(double min, double max, int maxCount, bool whole) {
   std::vector<double> out;
   if (!(max > min) || !std::isfinite(min) || !std::isfinite(max) || maxCount < 1) return out;
   double raw = (max - min) / maxCount;
@@ -114,11 +115,33 @@ std::vector<double> NiceTicks(double min, double max, int maxCount) {
     step = f * power;
     if (step >= raw) break;
   }
+  if (whole) step = std::max(step, 1.0);
   double first = std::ceil(min / step - 1e-9) * step;
   for (int i = 0;; ++i) {
     double v = first + i * step;
     if (v > max + step * 1e-9) break;
     if (std::abs(v) < step * 1e-9) v = 0;  // no -0 or 1e-17 for zero
+    out.push_back(v);
+  }
+  return out;
+}
+
+std::vector<double> StepTicks(double min, double max, double from, double step, int maxCount) {
+  std::vector<double> out;
+  if (!(max > min) || !(step > 0) || !std::isfinite(min) || !std::isfinite(max) ||
+      !std::isfinite(from) || maxCount < 1 || (max - min) / step > 1e6)
+    return out;
+  // 1, 2, 5, 10, 20, 50 ... intervals between ticks, the fewest that fit
+  double every = 1;
+  for (int i = 0; (max - min) / (step * every) > maxCount && i < 30; ++i)
+    every *= i % 3 == 1 ? 2.5 : 2;
+  const double stride = step * every;
+  // through `from`, at a tick of a whole multiple of `every` intervals
+  double k = std::ceil((min - from) / stride - 1e-9);
+  for (int i = 0; i < 1000000; ++i, ++k) {
+    double v = from + k * stride;
+    if (v > max + stride * 1e-9) break;
+    if (std::abs(v) < step * 1e-9) v = 0;
     out.push_back(v);
   }
   return out;
@@ -324,6 +347,20 @@ TChartLayout LayoutChart(const TChart& chart, TChartMetrics& m, double width, do
     legendRoom = boxWidth + gap;
   }
 
+  // Tags at the right edge of the plot, as wide as the widest.
+  double tagRoom = 0;
+  const double tagLine = m.LineHeight(TChartFont::Label, f.YLabel);
+  for (const auto& t : chart.Tags)
+    if (!ChartValueMissing(t.Y) && !t.Text.empty())
+      tagRoom = std::max(tagRoom, m.TextWidth(t.Text, TChartFont::Label, f.YLabel) + 2 * gap);
+
+  // A number under the right end of the plot reaches half its width past it.
+  const bool numericBottom = chart.Bottom.Labels.empty();
+  double lastNumberHalf = 0;
+  if (numericBottom)
+    lastNumberHalf =
+        m.TextWidth(FormatAxisValue(l.XMax, chart.Bottom.Format), TChartFont::Label, f.XLabel) / 2;
+
   // Two passes: ticks on the guessed height give the label widths, which fix the width.
   const double depthX = std::max(0.0, chart.DepthX) * scale,
                depthY = std::max(0.0, chart.DepthY) * scale;
@@ -333,8 +370,10 @@ TChartLayout LayoutChart(const TChart& chart, TChartMetrics& m, double width, do
   for (int pass = 0; pass < 2; ++pass) {
     double plotLeft = marginLeft + leftTitle + (leftTitle > 0 ? gap : 0) + leftLabels + tick + gap;
     double plotRight =
-        width - marginRight - legendRoom - depthX -
+        width - marginRight - legendRoom - depthX - tagRoom -
         (anyExtra ? extraTitle + (extraTitle > 0 ? gap : 0) + extraLabels + tick + gap : 0);
+    if (!anyExtra && numericBottom)
+      plotRight -= std::max(0.0, lastNumberHalf - tagRoom - depthX - legendRoom - marginRight);
     // room for the last bottom label, which reaches past the plot (a slanted one by its
     // whole run to the right)
     if (!anyExtra && !chart.Bottom.Labels.empty()) {
@@ -359,20 +398,20 @@ TChartLayout LayoutChart(const TChart& chart, TChartMetrics& m, double width, do
         p.Plot.Bottom = l.Plot.Bottom;
       }
       const TChartPanel& cp = panelOf(i);
-      p.Left.Ticks = cp.Left.Visible ? VerticalTicks(p.Left.Min, p.Left.Max, cp.Left.Format,
-                                                     p.Plot.Top, p.Plot.Bottom, yLabelLine)
+      p.Left.Ticks = cp.Left.Visible ? VerticalTicks(p.Left.Min, p.Left.Max, cp.Left, p.Plot.Top,
+                                                     p.Plot.Bottom, yLabelLine)
                                      : std::vector<TChartTick>{};
       leftLabels = std::max(leftLabels, WidestText(m, p.Left.Ticks, TChartFont::Label, f.YLabel));
       if (cp.HasExtra && cp.Extra.Visible) {
-        p.Extra.Ticks = VerticalTicks(p.Extra.Min, p.Extra.Max, cp.Extra.Format, p.Plot.Top,
-                                      p.Plot.Bottom, yLabelLine);
+        p.Extra.Ticks = VerticalTicks(p.Extra.Min, p.Extra.Max, cp.Extra, p.Plot.Top, p.Plot.Bottom,
+                                      yLabelLine);
         extraLabels =
             std::max(extraLabels, WidestText(m, p.Extra.Ticks, TChartFont::Label, f.YLabel));
       }
     }
   }
   l.LeftTitleCentre = marginLeft + leftTitle / 2;
-  l.ExtraLabelLeft = l.Plot.Right + tick + gap;
+  l.ExtraLabelLeft = l.Plot.Right + tagRoom + tick + gap;
   l.ExtraTitleCentre = width - marginRight - legendRoom - extraTitle / 2;
 
   // Bottom ticks: the given labels thinned, else round numbers.
@@ -382,9 +421,38 @@ TChartLayout LayoutChart(const TChart& chart, TChartMetrics& m, double width, do
     double sample = std::max(
         m.TextWidth(FormatAxisValue(l.XMin, chart.Bottom.Format), TChartFont::Label, f.XLabel),
         m.TextWidth(FormatAxisValue(l.XMax, chart.Bottom.Format), TChartFont::Label, f.XLabel));
-    int room = static_cast<int>(l.Plot.Width() / std::max(1.0, sample + 4 * gap));
-    for (double v : NiceTicks(l.XMin, l.XMax, std::max(2, room)))
+    int room = std::max(2, static_cast<int>(l.Plot.Width() / std::max(1.0, sample + 4 * gap)));
+    const TBottomAxis& b = chart.Bottom;
+    std::vector<double> values = b.Step > 0 ? StepTicks(l.XMin, l.XMax, b.StepFrom, b.Step, room)
+                                            : NiceTicks(l.XMin, l.XMax, room, b.WholeNumbers);
+    for (double v : values)
       l.BottomTicks.push_back({v, l.MapX(v), FormatAxisValue(v, chart.Bottom.Format)});
+  }
+
+  // Tags: beside their lines, moved apart where they would overprint, inside their panel.
+  l.TagHeight = tagLine;
+  for (size_t pi = 0; pi < l.Panels.size(); ++pi) {
+    const TPanelLayout& p = l.Panels[pi];
+    std::vector<TTagPlace> placed;
+    for (size_t i = 0; i < chart.Tags.size(); ++i) {
+      const TChartTag& t = chart.Tags[i];
+      if (t.Panel != static_cast<int>(pi) || ChartValueMissing(t.Y) || t.Text.empty()) continue;
+      if (t.Y < p.Left.Min || t.Y > p.Left.Max) continue;
+      const double lineY = l.MapY(static_cast<int>(pi), t.Y);
+      placed.push_back({i, lineY, l.Plot.Right + gap, lineY - tagLine / 2});
+    }
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const TTagPlace& a, const TTagPlace& b) { return a.LineY < b.LineY; });
+    // down from the top, then up from the bottom, then down from the top again
+    const double lo = p.Plot.Top - tagLine / 2, hi = p.Plot.Bottom - tagLine / 2;
+    for (size_t i = 0; i < placed.size(); ++i)
+      placed[i].Top = std::max(i ? placed[i - 1].Top + tagLine : lo, placed[i].Top);
+    for (size_t i = placed.size(); i-- > 0;)
+      placed[i].Top =
+          std::min(i + 1 < placed.size() ? placed[i + 1].Top - tagLine : hi, placed[i].Top);
+    for (size_t i = 0; i < placed.size(); ++i)
+      placed[i].Top = std::max(i ? placed[i - 1].Top + tagLine : lo, placed[i].Top);
+    l.Tags.insert(l.Tags.end(), placed.begin(), placed.end());
   }
   if (!chart.Bottom.TopLabels.empty())
     l.TopTicks = ThinLabels(chart.Bottom.TopLabels, l, m, f.XLabel, false, 2 * gap, true);
@@ -415,6 +483,7 @@ TChartHit HitTest(const TChart& chart, const TChartLayout& l, double px, double 
   for (int si = static_cast<int>(chart.Series.size()) - 1; si >= 0; --si) {
     const TChartSeries& s = chart.Series[static_cast<size_t>(si)];
     if (!s.Visible || s.Panel != panel) continue;
+    if (s.Kind == TSeriesKind::Points && s.Pen == TChartPen::None) continue;  // labels alone
     const bool pointLike = s.Kind == TSeriesKind::Points || s.Kind == TSeriesKind::Line;
     const bool slotLike = s.Kind == TSeriesKind::Segments || s.Kind == TSeriesKind::Candles ||
                           s.Kind == TSeriesKind::Bars;

@@ -40,6 +40,13 @@ struct TVerticalAxisLayout {
   std::vector<TChartTick> Ticks;
 };
 
+// Where a tag (TChart::Tags) goes: its text's left and top, and the height of its line,
+// which a leader joins when the text had to move away from it.
+struct TTagPlace {
+  size_t Tag = 0;
+  double LineY = 0, Left = 0, Top = 0;
+};
+
 struct TPanelLayout {
   TChartRect Plot;
   TVerticalAxisLayout Left, Extra;
@@ -75,6 +82,8 @@ struct TChartLayout {
   double LegendTitleTop = 0;
   std::vector<double> LegendLineTop;
   double LegendSwatch = 0, LegendPad = 0;
+  std::vector<TTagPlace> Tags;
+  double TagHeight = 0;  // one tag's line
 
   double MapX(double x) const { return Plot.Left + (x - XMin) / (XMax - XMin) * Plot.Width(); }
   double UnmapX(double px) const;
@@ -89,8 +98,12 @@ struct TChartLayout {
   int PanelAt(double px, double py) const;  // -1 outside every panel
 };
 
-// Round steps (1, 2, 5 times a power of ten) from min to max, at most about maxCount.
-std::vector<double> NiceTicks(double min, double max, int maxCount);
+// Round steps (1, 2, 5 times a power of ten) from min to max, at most about maxCount;
+// whole: steps of at least 1 at whole numbers (counts, point numbers).
+std::vector<double> NiceTicks(double min, double max, int maxCount, bool whole = false);
+// Ticks at from + k * step inside [min, max]; when there would be more than maxCount, only
+// every second, fifth, tenth, twentieth ... of them (a histogram's interval size).
+std::vector<double> StepTicks(double min, double max, double from, double step, int maxCount);
 
 // The range of the series measured on one axis (missing values ignored); false when none.
 bool SeriesRange(const TChart& chart, int panel, bool extra, double& min, double& max);

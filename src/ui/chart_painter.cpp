@@ -37,6 +37,7 @@ Qt::PenStyle PenStyle(TChartPen p) {
   switch (p) {
     case TChartPen::Dash: return Qt::DashLine;
     case TChartPen::Dot: return Qt::DotLine;
+    case TChartPen::DashDot: return Qt::DashDotLine;
     case TChartPen::None: return Qt::NoPen;
     default: return Qt::SolidLine;
   }
@@ -79,6 +80,7 @@ class TChartPainter {
     }
     for (size_t i = 0; i < l_.Panels.size(); ++i) Axes(static_cast<int>(i));
     BottomAxis();
+    Tags();
     Titles();
     Legend();
     p_.restore();
@@ -129,12 +131,53 @@ class TChartPainter {
     grid.setWidthF(Px(1));
     grid.setStyle(Qt::DotLine);
     p_.setPen(grid);
+    if (c_.WallGrid) {
+      WallGrid(pl, cp.Left.Grid);
+      return;
+    }
     if (cp.Left.Grid)
       for (const auto& t : pl.Left.Ticks)
         p_.drawLine(QLineF(pl.Plot.Left, t.Pos, pl.Plot.Right, t.Pos));
     if (c_.Bottom.Grid)
       for (const auto& t : l_.BottomTicks)
         p_.drawLine(QLineF(t.Pos, pl.Plot.Top, t.Pos, pl.Plot.Bottom));
+  }
+
+  // The floor, side wall and back wall of a 3-D chart, each tick's grid line running from
+  // the left axis back along the side wall and across the back wall, where a bar's height is
+  // read by following its top back along the depth.
+  void WallGrid(const TPanelLayout& pl, bool grid) {
+    const double dx = Px(std::max(0.0, c_.DepthX)), dy = Px(std::max(0.0, c_.DepthY));
+    const QPointF frontLeft(pl.Plot.Left, pl.Plot.Bottom),
+        frontRight(pl.Plot.Right, pl.Plot.Bottom);
+    const QPointF back(dx, -dy);
+    const double topY = pl.Plot.Top - dy;
+    p_.setRenderHint(QPainter::Antialiasing, true);
+    p_.setPen(Qt::NoPen);
+    p_.setBrush(QColor(246, 246, 246));
+    p_.drawPolygon(
+        QPolygonF({frontLeft + back, frontRight + back, QPointF(pl.Plot.Right + dx, topY),
+                   QPointF(pl.Plot.Left + dx, topY)}));
+    p_.setBrush(QColor(236, 236, 236));
+    p_.drawPolygon(QPolygonF({frontLeft, frontLeft + back, QPointF(pl.Plot.Left + dx, topY),
+                              QPointF(pl.Plot.Left, pl.Plot.Top)}));
+    p_.setBrush(QColor(226, 226, 226));
+    p_.drawPolygon(QPolygonF({frontLeft, frontRight, frontRight + back, frontLeft + back}));
+    QPen line(QColor(170, 170, 170));
+    line.setWidthF(Px(1));
+    p_.setPen(line);
+    p_.setBrush(Qt::NoBrush);
+    if (grid)
+      for (const auto& t : pl.Left.Ticks) {
+        const QPointF a(pl.Plot.Left, t.Pos);
+        p_.drawPolyline(QPolygonF({a, a + back, QPointF(pl.Plot.Right + dx, t.Pos - dy)}));
+      }
+    QPen edge(QColor(120, 120, 120));
+    edge.setWidthF(Px(1));
+    p_.setPen(edge);
+    p_.drawPolyline(QPolygonF({frontRight, frontRight + back, QPointF(pl.Plot.Right + dx, topY),
+                               QPointF(pl.Plot.Left + dx, topY), frontLeft + back, frontLeft}));
+    p_.drawLine(QLineF(frontLeft + back, QPointF(pl.Plot.Left + dx, topY)));
   }
 
   void Axes(int panel) {
@@ -144,7 +187,13 @@ class TChartPainter {
     frame.setWidthF(Px(1));
     p_.setPen(frame);
     p_.setBrush(Qt::NoBrush);
-    p_.drawRect(Clip(panel));
+    if (c_.WallGrid) {  // the left axis and the floor's front edge; the walls stand behind
+      p_.drawLine(QLineF(pl.Plot.Left, pl.Plot.Top, pl.Plot.Left, pl.Plot.Bottom));
+      p_.drawLine(QLineF(pl.Plot.Left, pl.Plot.Bottom, pl.Plot.Right, pl.Plot.Bottom));
+      DepthTitle(pl);
+    } else {
+      p_.drawRect(Clip(panel));
+    }
     QFont label = Font(TChartFont::Label, c_.Fonts.YLabel);
     p_.setFont(label);
     QFontMetricsF fm(label, p_.device());
@@ -177,6 +226,22 @@ class TChartPainter {
     };
     rotated(cp.Left.Title, l_.LeftTitleCentre);
     if (cp.HasExtra) rotated(cp.Extra.Title, l_.ExtraTitleCentre);
+  }
+
+  // The depth axis's title along the floor's right edge, below it.
+  void DepthTitle(const TPanelLayout& pl) {
+    if (c_.DepthTitle.empty()) return;
+    const double dx = Px(std::max(0.0, c_.DepthX)), dy = Px(std::max(0.0, c_.DepthY));
+    QFont f = Font(TChartFont::AxisTitle, c_.Fonts.XTitle);
+    QFontMetricsF tm(f, p_.device());
+    const QString text = QString::fromStdString(c_.DepthTitle);
+    p_.save();
+    p_.setFont(f);
+    p_.setPen(Qt::black);
+    p_.translate(pl.Plot.Right + dx / 2, pl.Plot.Bottom - dy / 2);
+    p_.rotate(std::atan2(-dy, std::max(dx, 1e-9)) * 180 / 3.14159265358979323846);
+    p_.drawText(QPointF(-tm.horizontalAdvance(text) / 2 + Px(4), tm.ascent() + Px(2)), text);
+    p_.restore();
   }
 
   void BottomAxis() {
@@ -265,6 +330,26 @@ class TChartPainter {
       p_.setPen(Qt::black);
       p_.drawText(QPointF(left + sw + l_.LegendPad, top + fm.ascent()),
                   QString::fromStdString(e.Text));
+    }
+  }
+
+  // Each tag's text beside its line, joined to it by a short leader when moved away.
+  void Tags() {
+    if (l_.Tags.empty()) return;
+    QFont f = Font(TChartFont::Label, c_.Fonts.YLabel);
+    QFontMetricsF fm(f, p_.device());
+    p_.setFont(f);
+    p_.setRenderHint(QPainter::Antialiasing, true);
+    for (const TTagPlace& t : l_.Tags) {
+      const TChartTag& tag = c_.Tags[t.Tag];
+      const QColor color = Color(tag.Color);
+      const double centre = t.Top + l_.TagHeight / 2;
+      QPen pen(color);
+      pen.setWidthF(Px(1));
+      p_.setPen(pen);
+      p_.drawLine(QLineF(l_.Plot.Right, t.LineY, t.Left - Px(1), centre));
+      p_.drawText(QPointF(t.Left + Px(1), centre + fm.ascent() / 2 - fm.descent() / 2),
+                  QString::fromStdString(tag.Text));
     }
   }
 
@@ -448,8 +533,8 @@ class TChartPainter {
     QPainterPath marker = Marker(s.Shape, d);
     const bool cross = s.Shape == TPointShape::Cross;
     // markers by colour, so that pen and brush are set once per colour
-    std::vector<std::vector<QPointF>> byColor(s.Palette.size());
-    for (size_t i = 0; i < n; ++i) {
+    std::vector<std::vector<QPointF>> byColor(s.Pen == TChartPen::None ? 0 : s.Palette.size());
+    for (size_t i = 0; i < n && !byColor.empty(); ++i) {
       if (Missing(s.X, i) || Missing(s.Y, i)) continue;
       size_t c = s.ColorIndex.empty() || s.ColorIndex[i] >= s.Palette.size() ? 0 : s.ColorIndex[i];
       byColor[c].push_back(At(mx(s.X[i]), my(s.Y[i])));
@@ -507,14 +592,16 @@ class TChartPainter {
         }
       }
     }
-    // point labels above and right of their points
+    // point labels above (or below) and right of their points
     if (!s.Labels.empty()) {
       QFont f = Font(TChartFont::Label, s.TextSize);
+      QFontMetricsF fm(f, p_.device());
       p_.setFont(f);
+      const double dy = s.LabelsBelow ? d + fm.ascent() : -d;
       for (size_t i = 0; i < n && i < s.Labels.size(); ++i) {
         if (s.Labels[i].empty() || Missing(s.X, i) || Missing(s.Y, i)) continue;
         p_.setPen(Color(s.PointColor(i)));
-        p_.drawText(QPointF(mx(s.X[i]) + d, my(s.Y[i]) - d), QString::fromStdString(s.Labels[i]));
+        p_.drawText(QPointF(mx(s.X[i]) + d, my(s.Y[i]) + dy), QString::fromStdString(s.Labels[i]));
       }
     }
   }
@@ -572,10 +659,13 @@ class TChartPainter {
       size_t c = s.ColorIndex.empty() || s.ColorIndex[i] >= s.Palette.size() ? 0 : s.ColorIndex[i];
       double x = mx(s.X[i]), y = my(s.Y[i]);
       auto& v = lines[c];
-      if (!v.isEmpty() && v.back().y1() == y && std::abs(v.back().x2() - (x - half)) < 0.01)
+      const bool touching = !v.isEmpty() && std::abs(v.back().x2() - (x - half)) < 0.01;
+      if (touching && v.back().y1() == y) {
         v.back().setP2(QPointF(x + half, y));
-      else
-        v.push_back(QLineF(x - half, y, x + half, y));
+        continue;
+      }
+      if (touching && s.Risers) v.push_back(QLineF(x - half, v.back().y1(), x - half, y));
+      v.push_back(QLineF(x - half, y, x + half, y));
     }
     for (auto& [c, v] : lines) {
       p_.setPen(LinePen(s, Color(s.Palette[c])));

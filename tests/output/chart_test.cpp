@@ -57,6 +57,67 @@ TEST(ChartLayoutTest, NiceTicks) {
   EXPECT_TRUE(NiceTicks(0, NaN, 5).empty());
 }
 
+// Counts and point numbers tick at whole numbers, however few there are; a histogram's
+// axis ticks an interval apart through its first midpoint, thinned to every 2nd, 5th, 10th
+// interval when they would crowd.
+TEST(ChartLayoutTest, WholeAndStepTicks) {
+  EXPECT_EQ(NiceTicks(0.6, 4.4, 20, true), (std::vector<double>{1, 2, 3, 4}));
+  EXPECT_EQ(NiceTicks(0, 2.2, 10, true), (std::vector<double>{0, 1, 2}));
+  EXPECT_EQ(NiceTicks(0, 100, 5, true), NiceTicks(0, 100, 5));  // large ranges as before
+  EXPECT_EQ(StepTicks(-3, 9, 0, 3, 10), (std::vector<double>{-3, 0, 3, 6, 9}));
+  EXPECT_EQ(StepTicks(-3, 9, 0, 3, 3), (std::vector<double>{0, 6}));
+  EXPECT_EQ(StepTicks(9.9, 10.1, 9.95, 0.05, 10).size(), 5u);
+  EXPECT_EQ(StepTicks(0, 3000, 0, 3, 10).size(), 11u);  // every 100 intervals
+  EXPECT_TRUE(StepTicks(0, 1, 0, 0, 10).empty());
+  EXPECT_TRUE(StepTicks(0, NaN, 0, 1, 10).empty());
+
+  // A four-point chart's point axis and a count axis up to 3, laid out.
+  TFakeMetrics m;
+  TChart chart;
+  auto& s = chart.Add(TSeriesKind::Points, "Points");
+  s.X = {1, 2, 3, 4};
+  s.Y = {0, 3, 1, 2};
+  chart.Bottom.WholeNumbers = true;
+  chart.Panels[0].Left.WholeNumbers = true;
+  const TChartLayout l = LayoutChart(chart, m, 800, 500);
+  ASSERT_FALSE(l.BottomTicks.empty());
+  for (const auto& t : l.BottomTicks) EXPECT_EQ(t.Value, std::round(t.Value)) << t.Text;
+  ASSERT_GE(l.Panels[0].Left.Ticks.size(), 3u);
+  for (const auto& t : l.Panels[0].Left.Ticks) EXPECT_EQ(t.Value, std::round(t.Value)) << t.Text;
+  // Bottom ticks by interval size.
+  chart.Bottom.Step = 0.5;
+  chart.Bottom.StepFrom = 1;
+  const TChartLayout stepped = LayoutChart(chart, m, 800, 500);
+  ASSERT_FALSE(stepped.BottomTicks.empty());
+  EXPECT_EQ(stepped.BottomTicks.front().Value, 0.5);
+  EXPECT_EQ(stepped.BottomTicks[1].Value - stepped.BottomTicks[0].Value, 0.5);
+}
+
+// A number under the right end of the bottom axis keeps its whole width on the chart.
+TEST(ChartLayoutTest, LastBottomNumberIsNotClipped) {
+  TFakeMetrics m;
+  TChart chart;
+  auto& s = chart.Add(TSeriesKind::Bars, "Frequency");
+  s.X = {9.95, 10, 10.05};
+  s.Y = {1, 3, 2};
+  chart.Bottom.Automatic = false;
+  chart.Bottom.Min = 9.9;
+  chart.Bottom.Max = 10.07;
+  chart.Bottom.Format = "#,##0.#########";
+  chart.Bottom.Step = 0.05;
+  chart.Bottom.StepFrom = 9.95;
+  chart.Fonts.XLabel = 20;  // wide labels
+  for (double width : {300.0, 800.0}) {
+    const TChartLayout l = LayoutChart(chart, m, width, 500);
+    const double right =
+        l.MapX(10.07) +
+        m.TextWidth(FormatAxisValue(10.07, chart.Bottom.Format), TChartFont::Label, 20) / 2;
+    EXPECT_LE(right, width) << width;
+    for (const auto& t : l.BottomTicks)
+      EXPECT_LE(t.Pos + m.TextWidth(t.Text, TChartFont::Label, 20) / 2, width) << t.Text;
+  }
+}
+
 // Non-finite values and the data set's missing value are missing: they never reach an
 // axis range, and a chart of nothing but missing values still has a drawable range.
 TEST(ChartLayoutTest, MissingValuesNeverWidenAnAxis) {
@@ -174,6 +235,48 @@ TEST(ChartLayoutTest, MarginsArePercentOfTheChart) {
   EXPECT_DOUBLE_EQ(none.Plot.Bottom - wide.Plot.Bottom, 120);
   EXPECT_DOUBLE_EQ(none.FootLineTop[0] - wide.FootLineTop[0], 120);
   EXPECT_DOUBLE_EQ(wide.FootLeft - none.FootLeft, 100);
+}
+
+// Tags sit right of the plot beside their lines, each whole on the chart, moved apart
+// where they would overprint and kept inside their panel; missing values and values off
+// the axis get none.
+TEST(ChartLayoutTest, TagsBesideThePlotApartAndInside) {
+  TFakeMetrics m;
+  TChart chart = TwoPanels();
+  chart.Panels[0].Left.Automatic = false;
+  chart.Panels[0].Left.Min = 0;
+  chart.Panels[0].Left.Max = 10;
+  const TChartColor red{ChartRed, ChartBlack};
+  chart.Tags = {{0, 9.0, "UCL = 9", red},
+                {0, 9.05, "USL = 9.05", red},
+                {0, 5, "CL = 5", red},
+                {0, 0, "LCL = 0", red},
+                {0, NaN, "LCL = none", red},
+                {0, 12, "off the axis", red},
+                {1, 1, "UCL = 1 (lower panel)", red}};
+  const TChartLayout plain = LayoutChart(TwoPanels(), m, 1000, 600);
+  const TChartLayout l = LayoutChart(chart, m, 1000, 600);
+  const double widest = m.TextWidth("UCL = 1 (lower panel)", TChartFont::Label, 8);
+  EXPECT_LE(l.Plot.Right, plain.Plot.Right - widest) << "room for the widest tag";
+  ASSERT_EQ(l.Tags.size(), 5u);
+  for (const TTagPlace& t : l.Tags) {
+    const TChartTag& tag = chart.Tags[t.Tag];
+    const TPanelLayout& p = l.Panels[static_cast<size_t>(tag.Panel)];
+    EXPECT_GT(t.Left, l.Plot.Right);
+    EXPECT_LE(t.Left + m.TextWidth(tag.Text, TChartFont::Label, 8), 1000) << tag.Text;
+    EXPECT_NEAR(t.LineY, l.MapY(tag.Panel, tag.Y), 1e-9);
+    EXPECT_GE(t.Top, p.Plot.Top - l.TagHeight / 2 - 1e-9) << tag.Text;
+    EXPECT_LE(t.Top + l.TagHeight, p.Plot.Bottom + l.TagHeight / 2 + 1e-9) << tag.Text;
+  }
+  // UCL and USL lie a fraction of a line apart: both readable, one line apart.
+  auto top = [&](const std::string& text) {
+    for (const TTagPlace& t : l.Tags)
+      if (chart.Tags[t.Tag].Text == text) return t.Top;
+    return NaN;
+  };
+  EXPECT_NEAR(std::abs(top("UCL = 9") - top("USL = 9.05")), l.TagHeight, 1e-9);
+  EXPECT_NEAR(top("CL = 5"), l.MapY(0, 5) - l.TagHeight / 2, 1e-9) << "unmoved";
+  EXPECT_TRUE(std::isnan(top("off the axis")));
 }
 
 // 3-D depth: the room the faces reach into is kept free right of and above the plot.
