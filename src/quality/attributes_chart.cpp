@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 
 #include "data/grid_edit.h"
 #include "data/loads.h"
@@ -139,9 +140,19 @@ void TAttrChartBuilder::Build(const TAttrChartPosition& position, bool showBreak
 
 std::vector<TChartViewItem> AttrChartViewItems() {
   using I = TChartViewItem;
-  return {I::DisplayViolations, I::DisplayCodes,        I::DisplayZones,         I::ConnectPoints,
-          I::ShowBreaks,        I::AddLimitInformation, I::AddFileModifications, I::AxisDecimals,
-          I::BlackWhite,        I::PointSize,           I::LineThickness,        I::Title};
+  return {I::DisplayViolations,
+          I::DisplayCodes,
+          I::DisplayZones,
+          I::ConnectPoints,
+          I::ShowBreaks,
+          I::LimitTags,
+          I::AddLimitInformation,
+          I::AddFileModifications,
+          I::AxisDecimals,
+          I::BlackWhite,
+          I::PointSize,
+          I::LineThickness,
+          I::Title};
 }
 
 TChart AttrChartModel(const TAttrChartData& d, const TAttrChartRequest& q,
@@ -156,8 +167,10 @@ TChart AttrChartModel(const TAttrChartData& d, const TAttrChartRequest& q,
   auto& left = c.Panels[0].Left;
   left.Title = AttrAxisTitle(s.Type);
   left.Format = AxisValueFormat(v.AxisDecimals);
+  left.WholeNumbers = s.Type == AttrNP || s.Type == AttrC;  // counts
   c.Bottom.Title = axisTitle.empty() ? "Point" : axisTitle;
   c.Bottom.LabelAngle = axisTitle.empty() ? 0 : 315;
+  c.Bottom.WholeNumbers = true;  // point numbers
 
   const TChartColor red{ChartRed, ChartBlack}, green{ChartGreen, ChartBlack},
       blue{ChartBlue, ChartBlack}, violation{ChartRed, 0x010000};
@@ -225,23 +238,13 @@ TChart AttrChartModel(const TAttrChartData& d, const TAttrChartRequest& q,
     }
   }
 
-  auto& codes = c.Add(TSeriesKind::TopText, "Codes", 0);
-  codes.Palette = {violation};
-  if (v.DisplayCodes && v.DisplayViolations && limitsDrawn) {
-    for (int p = 1; p <= t.Count; ++p) {
-      const std::string& code = d.Codes[static_cast<std::size_t>(p)];
-      if (code.empty()) continue;
-      codes.X.push_back(x[static_cast<std::size_t>(p)]);
-      codes.Labels.push_back(code);
-    }
-  }
-
   auto segments = [&](const char* title, const TChartColor& color, TChartPen pen,
                       auto value) -> TChartSeries& {
     auto& sr = c.Add(TSeriesKind::Segments, title, 0);
     sr.Palette = {color};
     sr.Pen = pen;
     sr.Width = width;
+    sr.Risers = true;  // stairs, where the sample size changes the limits
     sr.X.reserve(static_cast<std::size_t>(t.Count));
     sr.Y.reserve(static_cast<std::size_t>(t.Count));
     for (int p = 1; p <= t.Count; ++p) {
@@ -301,6 +304,35 @@ TChart AttrChartModel(const TAttrChartData& d, const TAttrChartRequest& q,
     stat.ColorIndex.push_back(static_cast<std::uint8_t>(coded(p)));
   }
 
+  // Run-test codes beside (below and right of) their points, in the violation colour and
+  // the axis labels' size, so that each reads as its point's.
+  auto& codes = c.Add(TSeriesKind::Points, "Codes", 0);
+  codes.Palette = {violation};
+  codes.Pen = TChartPen::None;
+  codes.Size = v.PointSize;
+  codes.LabelsBelow = true;
+  codes.TextSize = c.Fonts.YLabel;
+  if (v.DisplayCodes && v.DisplayViolations && limitsDrawn) {
+    for (int p = 1; p <= t.Count; ++p) {
+      const std::string& code = d.Codes[static_cast<std::size_t>(p)];
+      const double y = t(AttrRowStat, p);
+      if (code.empty() || !Present(y)) continue;
+      codes.X.push_back(x[static_cast<std::size_t>(p)]);
+      codes.Y.push_back(y);
+      codes.Labels.push_back(code);
+    }
+  }
+
+  // Tags at the right edge: each limit's name and its last point's value.
+  if (v.LimitTags && t.Count > 0)
+    for (auto [name, row, color] :
+         {std::tuple{"UCL", AttrRowUCL, red}, std::tuple{"CL", AttrRowCL, green},
+          std::tuple{"LCL", AttrRowLCL, red}}) {
+      const double y = t(row, t.Count);
+      if (Present(y) && std::isfinite(y))
+        c.Tags.push_back({0, y, std::string(name) + " = " + FormatSignificant(y, 4), color});
+    }
+
   // Sets: a black line between points of different sets and the set's name at the top.
   if (q.SetVariable > 0 && AttrLimitsEstimated(s.Method, s.Centre) && t.Count >= 2) {
     auto& lines = c.Add(TSeriesKind::Lines, "", 0);
@@ -318,7 +350,8 @@ TChart AttrChartModel(const TAttrChartData& d, const TAttrChartRequest& q,
         lines.Y2.push_back(0);
       }
       c.Bottom.TopLabels.push_back(
-          {xs, " " + d.SetTitle + "=" + d.SetTexts[static_cast<std::size_t>(p)] + " "});
+          {xs,
+           " " + d.SetTitle + "=" + SetValueText(d.SetTexts[static_cast<std::size_t>(p)]) + " "});
     }
   }
 

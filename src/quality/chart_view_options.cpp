@@ -37,6 +37,8 @@ const TItemOption ItemOptions[] = {
      "points without connecting lines"},
     {TChartViewItem::ShowBreaks, "show-breaks", TOptionKind::Flag, "0", "Show Breaks",
      "an empty position where a subgroup has no values"},
+    {TChartViewItem::LimitTags, "no-limit-tags", TOptionKind::Flag, "0", "Limit Tags",
+     "no name-and-value tags of the limit, centre and specification lines at the plot's right"},
     {TChartViewItem::AddLimitInformation, "add-limit-information-to-chart", TOptionKind::Flag, "0",
      "Add Limit Information to Chart", "the limits and how they were computed as foot lines"},
     {TChartViewItem::AddFileModifications, "add-file-modifications-to-chart", TOptionKind::Flag,
@@ -105,6 +107,7 @@ TChartViewOptions ChartViewOptionsFrom(const TOptionValues& o) {
   flag("remove-plot-of-location-statistics", v.RemoveLocation, false);
   flag("no-connect-points", v.ConnectPoints, true);
   flag("show-breaks", v.ShowBreaks, false);
+  flag("no-limit-tags", v.LimitTags, true);
   flag("add-limit-information-to-chart", v.AddLimitInformation, false);
   flag("add-file-modifications-to-chart", v.AddFileModifications, false);
   flag("black-white", v.BlackWhite, false);
@@ -122,6 +125,10 @@ std::string AxisValueFormat(int decimals) {
   if (decimals < 0) return "#,##0.#########";
   if (decimals == 0) return "#,##0";
   return "#,##0." + std::string(static_cast<std::size_t>(std::min(decimals, 9)), '0');
+}
+
+std::string SetValueText(const std::string& cell) {
+  return Trim(cell).empty() ? "(missing)" : cell;
 }
 
 std::string AxisDecimalsCaption(int decimals) {

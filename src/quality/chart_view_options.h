@@ -21,6 +21,7 @@ struct TChartViewOptions {
   bool RemoveLocation = false;        // "Remove Plot of Location Statistics"
   bool ConnectPoints = true;          // "&Connect Points"
   bool ShowBreaks = false;            // "&Show Breaks"
+  bool LimitTags = true;              // "Limit &Tags": names and values at the right edge
   bool AddLimitInformation = false;   // "&Add Limit Information to Chart"
   bool AddFileModifications = false;  // "Add File &Modifications to Chart"
   bool BlackWhite = false;            // "&Black && White"
@@ -42,6 +43,7 @@ enum class TChartViewItem {
   RemoveLocation,        // --remove-plot-of-location-statistics
   ConnectPoints,         // --no-connect-points
   ShowBreaks,            // --show-breaks
+  LimitTags,             // --no-limit-tags
   AddLimitInformation,   // --add-limit-information-to-chart
   AddFileModifications,  // --add-file-modifications-to-chart
   AxisDecimals,          // --axis-decimal-places floating|0..9
@@ -64,6 +66,10 @@ std::string AxisDecimalsCaption(int decimals);
 // The split track bar's hint: "Location/Dispersion Chart Sizing (60%/40%)"; "0%/100%)" at
 // 10 and "100%/0%)" at 90.
 std::string SplitHint(int split);
+
+// A set's value as the chart names it above its points: the cell's text, "(missing)" for
+// an empty cell.
+std::string SetValueText(const std::string& cell);
 
 // --select N|NAME|all: which charts of the selection list a command reports.
 TOptionSpec SelectOption();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "data/grid_edit.h"
 #include "numerics/format.h"
@@ -203,6 +204,7 @@ TChart VariablesChartModel(const TVarChartModelInput& in) {
   // Bottom axis.
   c.Bottom.Title = rq.AxisLabels > 0 ? data.ColumnTitleOrName(rq.AxisLabels) : "Point";
   c.Bottom.LabelAngle = rq.AxisLabels > 0 ? 315 : 0;
+  c.Bottom.WholeNumbers = true;  // point numbers
   if (rq.AxisLabels > 0 || t.BreakCount > 0) {
     c.Bottom.Labels.reserve(static_cast<std::size_t>(n));
     for (int p = 1; p <= n; ++p)
@@ -304,10 +306,12 @@ TChart VariablesChartModel(const TVarChartModelInput& in) {
     const bool text =
         rq.SetVariable <= MaxColumns && data.StringVar[static_cast<std::size_t>(rq.SetVariable)];
     auto setText = [&](int p) {
+      const double set = t.Table(RowSet, p);
       const std::string value =
           text ? data.DataGrid.Cell(rq.SetVariable, t.FirstRow[static_cast<std::size_t>(p)])
-               : FormatGeneral(t.Table(RowSet, p));
-      return " " + setTitle + "=" + value + " ";
+          : Present(set) ? FormatGeneral(set)
+                         : std::string();
+      return " " + setTitle + "=" + SetValueText(value) + " ";
     };
     std::vector<TChartSeries*> separators;
     for (int panel = 0; panel < static_cast<int>(c.Panels.size()); ++panel) {
@@ -326,27 +330,40 @@ TChart VariablesChartModel(const TVarChartModelInput& in) {
     }
   }
 
+  // Limits, centre lines and zone lines are steps: each point's value across its slot, so
+  // that a subgroup of another size shows its own limits without spikes into its neighbours.
+  auto step = [&](const std::string& title, int panel, TChartColor color,
+                  TChartPen pen = TChartPen::Solid) -> TChartSeries& {
+    TChartSeries& l = line(title, panel, color, pen);
+    l.Kind = TSeriesKind::Segments;
+    l.Risers = true;
+    return l;
+  };
   const std::string zone1 = "Zone 1 Line", zone2 = "Zone 2 Line";
   TChartSeries *zone1a = nullptr, *zone1b = nullptr, *lcl = nullptr, *cl = nullptr, *ucl = nullptr;
   if (locLimitsShown) {
     if (zones) {
-      zone1a = &line("Upper " + zone1, locPanel, VarCentreColor, TChartPen::Dot);
-      zone1b = &line("Lower " + zone1, locPanel, VarCentreColor, TChartPen::Dot);
+      zone1a = &step("Upper " + zone1, locPanel, VarCentreColor, TChartPen::Dot);
+      zone1b = &step("Lower " + zone1, locPanel, VarCentreColor, TChartPen::Dot);
     }
-    lcl = &line("Location LCL", locPanel, VarLimitColor);
-    cl = &line("Location Centerline", locPanel, VarCentreColor);
-    ucl = &line("Location UCL", locPanel, VarLimitColor);
+    lcl = &step("Location LCL", locPanel, VarLimitColor);
+    cl = &step("Location Centerline", locPanel, VarCentreColor);
+    ucl = &step("Location UCL", locPanel, VarLimitColor);
   }
   if (showSpecs) {
-    auto spec = [&](const char* title, double value, TChartColor color) {
+    // Specifications are not control limits: dash-dotted and heavier, across the whole run.
+    auto spec = [&](const char* title, const char* tag, double value, TChartColor color) {
       if (!Present(value)) return;
-      TChartSeries& l = line(title, locPanel, color, TChartPen::Dash);
-      l.X = {X(1), X(n)};
+      TChartSeries& l = line(title, locPanel, color, TChartPen::DashDot);
+      l.Width = std::max(2.0, width);
+      l.X = {X(1) - 0.5, X(n) + 0.5};
       l.Y = {value, value};
+      if (v.LimitTags)
+        c.Tags.push_back({locPanel, value, std::string(tag) + " = " + Number5(value), color});
     };
-    spec("Upper Spec Limit", specs.USL, VarLimitColor);
-    spec("Target", specs.Target, VarCentreColor);
-    spec("Lower Spec Limit", specs.LSL, VarLimitColor);
+    spec("Upper Spec Limit", "USL", specs.USL, VarLimitColor);
+    spec("Target", "Target", specs.Target, VarCentreColor);
+    spec("Lower Spec Limit", "LSL", specs.LSL, VarLimitColor);
   }
   TChartSeries* codes = nullptr;
   if (v.DisplayCodes) {
@@ -355,8 +372,8 @@ TChart VariablesChartModel(const TVarChartModelInput& in) {
   }
   TChartSeries *plus3 = nullptr, *minus3 = nullptr;
   if (show3Sigma) {
-    plus3 = &line("Plus 3 Sigma Line", locPanel, VarLimitColor, TChartPen::Dash);
-    minus3 = &line("Minus 3 Sigma Line", locPanel, VarLimitColor, TChartPen::Dash);
+    plus3 = &step("Plus 3 Sigma Line", locPanel, VarLimitColor, TChartPen::Dash);
+    minus3 = &step("Minus 3 Sigma Line", locPanel, VarLimitColor, TChartPen::Dash);
   }
   TChartSeries* all = nullptr;
   if (allPoints && loc) {
@@ -381,12 +398,12 @@ TChart VariablesChartModel(const TVarChartModelInput& in) {
   TChartSeries *dispPoints = nullptr, *dispJoint = nullptr;
   if (disp) {
     if (zones) {
-      zone1c = &line("Upper " + zone2, dispPanel, VarCentreColor, TChartPen::Dot);
-      zone1d = &line("Lower " + zone2, dispPanel, VarCentreColor, TChartPen::Dot);
+      zone1c = &step("Upper " + zone2, dispPanel, VarCentreColor, TChartPen::Dot);
+      zone1d = &step("Lower " + zone2, dispPanel, VarCentreColor, TChartPen::Dot);
     }
-    dlcl = &line("Dispersion LCL", dispPanel, VarLimitColor);
-    dcl = &line("Dispersion Centerline", dispPanel, VarCentreColor);
-    ducl = &line("Dispersion UCL", dispPanel, VarLimitColor);
+    dlcl = &step("Dispersion LCL", dispPanel, VarLimitColor);
+    dcl = &step("Dispersion Centerline", dispPanel, VarCentreColor);
+    ducl = &step("Dispersion UCL", dispPanel, VarLimitColor);
     statistic("Dispersion Statistic", dispPanel, dispPoints, dispJoint);
   }
 
@@ -412,6 +429,12 @@ TChart VariablesChartModel(const TVarChartModelInput& in) {
   auto clean = [](double y) { return Present(y) ? y : ChartMissing; };
   auto fillLine = [&](TChartSeries* l, const auto& value) {
     if (!l) return;
+    if (l->Kind == TSeriesKind::Segments) {  // one slot per point
+      l->X.assign(x.begin() + 1, x.end());
+      l->Y.resize(static_cast<std::size_t>(n));
+      for (int p = 1; p <= n; ++p) l->Y[static_cast<std::size_t>(p - 1)] = clean(value(p));
+      return;
+    }
     l->X = lineX;
     l->Y.resize(slots);
     for (std::size_t i = 0; i < slots; ++i)
@@ -485,6 +508,19 @@ TChart VariablesChartModel(const TVarChartModelInput& in) {
     zoneLine(zone1c, RowDispCL, RowDispSigma, 1);
     zoneLine(zone1d, RowDispCL, RowDispSigma, -1);
   }
+  // Tags at the right edge: each limit and centre line's name and its last point's value.
+  auto tags = [&](int panel, int lclRow, int clRow, int uclRow) {
+    if (!v.LimitTags) return;
+    for (auto [name, row, color] :
+         {std::tuple{"UCL", uclRow, VarLimitColor}, std::tuple{"CL", clRow, VarCentreColor},
+          std::tuple{"LCL", lclRow, VarLimitColor}}) {
+      const double y = t.Table(row, n);
+      if (Present(y) && std::isfinite(y))
+        c.Tags.push_back({panel, y, std::string(name) + " = " + Number5(y), color});
+    }
+  };
+  if (locLimitsShown) tags(locPanel, RowLocLCL, RowLocCL, RowLocUCL);
+  if (disp) tags(dispPanel, RowDispLCL, RowDispCL, RowDispUCL);
   statisticSeries(locPoints, locJoint, RowLocation, 0, locColor);
   statisticSeries(dispPoints, dispJoint, RowDispersion, 1, dispColor);
 

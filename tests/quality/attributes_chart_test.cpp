@@ -10,6 +10,7 @@
 
 #include "data/data_rules.h"
 #include "data/data_state.h"
+#include "numerics/format.h"
 #include "support/load_text.h"
 
 namespace sorvel {
@@ -142,12 +143,29 @@ TEST_F(AttributesChartTest, ModelSeriesColoursZonesCodesAndFoot) {
   for (const char* title : {"Codes", "Zone 1a", "Zone 1b", "UCL", "Centerline", "LCL", "Statistic"})
     Find(chart, title);
   EXPECT_EQ(Find(chart, "UCL").Palette[0].Color, ChartRed);
+  EXPECT_TRUE(Find(chart, "UCL").Risers);
   EXPECT_EQ(Find(chart, "Centerline").Palette[0].Color, ChartGreen);
   const TChartSeries& stat = Find(chart, "Statistic");
   EXPECT_EQ(stat.PointColor(0).Color, ChartBlue);
   EXPECT_EQ(stat.PointColor(9).Color, ChartRed);
   EXPECT_EQ(stat.PointColor(9).Mono, 0x010000u);
-  EXPECT_EQ(Find(chart, "Codes").Labels, (std::vector<std::string>{"O"}));
+  // The code stands beside its point (at the point's height, below and right of it, in
+  // the axis labels' size), not along the top; the codes series draws no markers.
+  const TChartSeries& codes = Find(chart, "Codes");
+  EXPECT_EQ(codes.Kind, TSeriesKind::Points);
+  EXPECT_EQ(codes.Labels, (std::vector<std::string>{"O"}));
+  EXPECT_EQ(codes.X, (std::vector<double>{10}));
+  EXPECT_EQ(codes.Y, (std::vector<double>{stat.Y[9]}));
+  EXPECT_EQ(codes.Pen, TChartPen::None);
+  EXPECT_TRUE(codes.LabelsBelow);
+  EXPECT_EQ(codes.TextSize, chart.Fonts.YLabel);
+  EXPECT_EQ(chart.PointCount(), 10u) << "the codes are no points";
+  // Tags name the last point's limits at the plot's right edge; the LCL below 0 is none.
+  ASSERT_EQ(chart.Tags.size(), 2u);
+  EXPECT_EQ(chart.Tags[0].Text, "UCL = " + FormatSignificant(c.Table(AttrRowUCL, 10), 4));
+  EXPECT_EQ(chart.Tags[0].Color.Color, ChartRed);
+  EXPECT_EQ(chart.Tags[1].Text, "CL = " + FormatSignificant(0.04, 4));
+  EXPECT_EQ(chart.Tags[1].Color.Color, ChartGreen);
   EXPECT_DOUBLE_EQ(Find(chart, "Zone 1a").Y[0], c.Table(AttrRowCL, 1) + c.Table(AttrRowSigma, 1));
   // The foot lists the summary's last line first.
   ASSERT_EQ(chart.Foot.size(), 3u);
@@ -169,6 +187,10 @@ TEST_F(AttributesChartTest, ModelSeriesColoursZonesCodesAndFoot) {
   b2.Build(b2.Positions()[0], false, DefaultControlTestSettings(), c);
   const TChart centre = AttrChartModel(c, q, v, "", "");
   EXPECT_TRUE(Find(centre, "Codes").X.empty());
+  ASSERT_EQ(centre.Tags.size(), 1u);
+  EXPECT_EQ(centre.Tags[0].Text, "CL = " + FormatSignificant(0.04, 4));
+  v.LimitTags = false;
+  EXPECT_TRUE(AttrChartModel(c, q, v, "", "").Tags.empty());
   EXPECT_TRUE(ChartValueMissing(Find(centre, "Zone 1a").Y[0]));
 }
 

@@ -92,19 +92,19 @@ TEST_F(VariablesChartTest, MeanAndRangeSeriesTitlesAndAxes) {
   EXPECT_EQ(range->Panel, 1);
   EXPECT_EQ(range->Y, (std::vector<double>{3, 3, 1}));
   // The last subgroup has two values: its range limits use the constants of n = 2.
-  const TChartSeries* ducl = Find(c, "Dispersion UCL", TSeriesKind::Line);
+  const TChartSeries* ducl = Find(c, "Dispersion UCL", TSeriesKind::Segments);
   ASSERT_NE(ducl, nullptr);
   const double b = (3 / ConstD2(4) * 2 + 1 / ConstD2(2)) / 3;
   EXPECT_NEAR(ducl->Y[0], b * (ConstD2(4) + 3 * ConstD3(4)), 1e-12);
   EXPECT_NEAR(ducl->Y[2], b * (ConstD2(2) + 3 * ConstD3(2)), 1e-12);
   for (const char* title : {"Location LCL", "Location Centerline", "Location UCL", "Dispersion LCL",
                             "Dispersion Centerline"})
-    EXPECT_NE(Find(c, title, TSeriesKind::Line), nullptr) << title;
+    EXPECT_NE(Find(c, title, TSeriesKind::Segments), nullptr) << title;
   // Ranges: the statistics and limits, widened by a twentieth (location) and a tenth
   // (dispersion, both charts drawn; never below 0).
   const TChartAxis& la = c.Panels[0].Left;
-  const TChartSeries* lucl = Find(c, "Location UCL", TSeriesKind::Line);
-  const TChartSeries* llcl = Find(c, "Location LCL", TSeriesKind::Line);
+  const TChartSeries* lucl = Find(c, "Location UCL", TSeriesKind::Segments);
+  const TChartSeries* llcl = Find(c, "Location LCL", TSeriesKind::Segments);
   const double hi = *std::max_element(lucl->Y.begin(), lucl->Y.end());
   const double lo = *std::min_element(llcl->Y.begin(), llcl->Y.end());
   EXPECT_NEAR(la.Max, hi + (hi - lo) / 20, 1e-12);
@@ -156,9 +156,8 @@ TEST_F(VariablesChartTest, BreaksShiftPositionsAndGapTheLines) {
   const TChartSeries* loc = Find(c, "Location Statistic", TSeriesKind::Points);
   ASSERT_NE(loc, nullptr);
   EXPECT_EQ(loc->X, (std::vector<double>{1, 2, 4}));
-  const TChartSeries* cl = Find(c, "Location Centerline", TSeriesKind::Line);
-  ASSERT_EQ(cl->X, (std::vector<double>{1, 2, 3, 4}));
-  EXPECT_TRUE(ChartValueMissing(cl->Y[2]));
+  const TChartSeries* cl = Find(c, "Location Centerline", TSeriesKind::Segments);
+  ASSERT_EQ(cl->X, (std::vector<double>{1, 2, 4}));  // nothing over the empty position
   // The axis labels keep the point numbers.
   ASSERT_EQ(c.Bottom.Labels.size(), 3u);
   EXPECT_EQ(c.Bottom.Labels[2].X, 4);
@@ -185,11 +184,15 @@ TEST_F(VariablesChartTest, SetSeparatorsAndPhaseMovingRanges) {
   EXPECT_EQ(c.Bottom.TopLabels[0].Text, " Phase=1 ");
   EXPECT_EQ(c.Bottom.TopLabels[1].Text, " Phase=2 ");
   EXPECT_EQ(c.Bottom.TopLabels[1].X, 4);
-  // No limit or statistic line joins the two sets.
-  const TChartSeries* cl = Find(c, "Location Centerline", TSeriesKind::Line);
-  ASSERT_EQ(cl->X.size(), 7u);
-  EXPECT_EQ(cl->X[3], 3.5);
-  EXPECT_TRUE(ChartValueMissing(cl->Y[3]));
+  // No statistic line joins the two sets; each set's centre line steps to its own value.
+  const TChartSeries* joint = Find(c, "Location Statistic", TSeriesKind::Line);
+  ASSERT_EQ(joint->X.size(), 7u);
+  EXPECT_EQ(joint->X[3], 3.5);
+  EXPECT_TRUE(ChartValueMissing(joint->Y[3]));
+  const TChartSeries* cl = Find(c, "Location Centerline", TSeriesKind::Segments);
+  ASSERT_EQ(cl->Y.size(), 6u);
+  EXPECT_EQ(cl->Y[2], 2);
+  EXPECT_EQ(cl->Y[3], 11);
 }
 
 TEST_F(VariablesChartTest, PositiveLimitsZonesAndSigmaLines) {
@@ -200,15 +203,15 @@ TEST_F(VariablesChartTest, PositiveLimitsZonesAndSigmaLines) {
   view.Show3Sigma = true;
   const TChart c = Model("X\n0\n3\n0.5\n2.5\n0\n4\n", rq, view);
   // The location LCL is negative: not drawn, and the axis does not go below 0.
-  const TChartSeries* lcl = Find(c, "Location LCL", TSeriesKind::Line);
+  const TChartSeries* lcl = Find(c, "Location LCL", TSeriesKind::Segments);
   ASSERT_NE(lcl, nullptr);
   for (double y : lcl->Y) EXPECT_TRUE(ChartValueMissing(y));
   EXPECT_EQ(c.Panels[0].Left.Min, 0);
-  const TChartSeries* minus3 = Find(c, "Minus 3 Sigma Line", TSeriesKind::Line);
+  const TChartSeries* minus3 = Find(c, "Minus 3 Sigma Line", TSeriesKind::Segments);
   ASSERT_NE(minus3, nullptr);
   for (double y : minus3->Y) EXPECT_TRUE(ChartValueMissing(y));
   // Zone 1 lines at the centre plus and minus one zone sigma, and the bands around it.
-  const TChartSeries* zone = Find(c, "Upper Zone 1 Line", TSeriesKind::Line);
+  const TChartSeries* zone = Find(c, "Upper Zone 1 Line", TSeriesKind::Segments);
   ASSERT_NE(zone, nullptr);
   EXPECT_NEAR(zone->Y[0], points.Table(RowLocCL, 1) + points.Table(RowLocSigma, 1), 1e-12);
   int bands = 0;
@@ -230,10 +233,10 @@ TEST_F(VariablesChartTest, DispersionAloneReadsDispersion) {
   EXPECT_EQ(c.Title.back(), "Range Chart: X");
   ASSERT_EQ(c.Panels.size(), 1u);
   EXPECT_EQ(c.Panels[0].Left.Title, "R");
-  const TChartSeries* ucl = Find(c, "Dispersion UCL", TSeriesKind::Line);
+  const TChartSeries* ucl = Find(c, "Dispersion UCL", TSeriesKind::Segments);
   ASSERT_NE(ucl, nullptr);
   EXPECT_EQ(ucl->Panel, 0);
-  EXPECT_EQ(Find(c, "Location UCL", TSeriesKind::Line), nullptr);
+  EXPECT_EQ(Find(c, "Location UCL", TSeriesKind::Segments), nullptr);
   // The split at 90 leaves no room for the dispersion chart.
   TChartViewOptions view;
   view.Split = 90;
@@ -270,6 +273,78 @@ TEST_F(VariablesChartTest, LimitInformationFootLines) {
   EXPECT_EQ(c.Foot[1], std::string(15, ' ') + "Centerline [12.3] using Average Mean");
   EXPECT_EQ(c.Foot[2], "   Range Chart Centerline [" +
                            FormatGeneral(points.Table(RowDispCL, 3), 5) + "] using Average Range");
+}
+
+// Limits are steps over each point's slot: the last subgroup of two has its own, wider
+// limits over its own position, with no spike into its neighbours. Tags at the plot's
+// right name each line and its last point's value, in the line's colour; the View item
+// turns them off.
+TEST_F(VariablesChartTest, StepLimitsAndTheirTags) {
+  TVarChartRequest rq = MeanRange(4);
+  rq.SampleSize = 4;
+  const TChart c = Model(TenInFours, rq);
+  const TChartSeries* ucl = Find(c, "Location UCL", TSeriesKind::Segments);
+  ASSERT_NE(ucl, nullptr);
+  EXPECT_EQ(ucl->X, (std::vector<double>{1, 2, 3}));
+  EXPECT_EQ(ucl->Y[0], ucl->Y[1]);
+  EXPECT_GT(ucl->Y[2], ucl->Y[1]);
+  EXPECT_TRUE(ucl->Risers) << "stairs, joined where the limit changes";
+  EXPECT_EQ(Find(c, "Location UCL", TSeriesKind::Line), nullptr);
+
+  struct Tag {
+    int Panel;
+    std::string Text;
+    TRgb Color;
+  };
+  auto v5 = [&](int row) { return FormatGeneral(points.Table(row, 3), 5); };
+  // Ranges of four and two values have no LCL: no tag for it.
+  const std::vector<Tag> expected = {{0, "UCL = " + v5(RowLocUCL), ChartRed},
+                                     {0, "CL = " + v5(RowLocCL), ChartGreen},
+                                     {0, "LCL = " + v5(RowLocLCL), ChartRed},
+                                     {1, "UCL = " + v5(RowDispUCL), ChartRed},
+                                     {1, "CL = " + v5(RowDispCL), ChartGreen}};
+  ASSERT_EQ(c.Tags.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(c.Tags[i].Panel, expected[i].Panel) << i;
+    EXPECT_EQ(c.Tags[i].Text, expected[i].Text) << i;
+    EXPECT_EQ(c.Tags[i].Color.Get(false), expected[i].Color) << i;
+  }
+  EXPECT_EQ(c.Tags[0].Y, ucl->Y[2]);
+  EXPECT_EQ(c.Tags[0].Text.rfind("UCL = 14.", 0), 0u) << c.Tags[0].Text;
+
+  TChartViewOptions off;
+  off.LimitTags = false;
+  EXPECT_TRUE(Model(TenInFours, rq, off).Tags.empty());
+}
+
+// Specification lines are tagged "USL", "Target", "LSL" and drawn apart from the control
+// limits: dash-dotted and heavier, across the whole run.
+TEST_F(VariablesChartTest, SpecificationLinesTaggedAndStyledApart) {
+  TChartViewOptions view;
+  view.ShowSpecifications = true;
+  const TChart c =
+      Model("X\nUSL:\t14\nTarget:\t11\nLSL:\t8\n10\n11\n10\n12\n11\n", Individuals(), view);
+  const TChartSeries* usl = Find(c, "Upper Spec Limit", TSeriesKind::Line);
+  const TChartSeries* ucl = Find(c, "Location UCL", TSeriesKind::Segments);
+  ASSERT_NE(usl, nullptr);
+  ASSERT_NE(ucl, nullptr);
+  EXPECT_EQ(usl->Y, (std::vector<double>{14, 14}));
+  EXPECT_EQ(usl->X, (std::vector<double>{0.5, 5.5}));
+  EXPECT_NE(usl->Pen, ucl->Pen);
+  EXPECT_GT(usl->Width, ucl->Width);
+  std::vector<std::string> texts;
+  for (const auto& t : c.Tags) texts.push_back(t.Text);
+  for (const char* text : {"USL = 14", "Target = 11", "LSL = 8"})
+    EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
+}
+
+// A case whose set cell is empty starts a set named "(missing)", not the missing-value code.
+TEST_F(VariablesChartTest, EmptySetCellIsNamedMissing) {
+  TVarChartRequest rq = Individuals();
+  rq.SetVariable = 2;
+  const TChart c = Model("X\tPhase\n1\t1\n2\t1\n3\t1\n10\t\n11\t\n", rq);
+  ASSERT_EQ(c.Bottom.TopLabels.size(), 2u);
+  EXPECT_EQ(c.Bottom.TopLabels[1].Text, " Phase=(missing) ");
 }
 
 }  // namespace

@@ -44,6 +44,11 @@ TControlChartForm::TControlChartForm(QWidget* owner, const QString& caption, con
     UpDown_LineThickness->setToolTip(QStringLiteral("Line Thickness = %1").arg(n));
     Redraw();
   });
+  // Beside Zoom Out and Black & White: the window's own items go before them.
+  LimitTagsAction = NewViewCheck("Limit &Tags", true,
+                                 "Name and value of each limit and specification line at the "
+                                 "plot's right edge");
+  ViewMenu->insertAction(ViewMenu->actions().value(0), LimitTagsAction);
 }
 
 QAction* TControlChartForm::NewViewCheck(const char* caption, bool checked, const char* hint) {
@@ -81,6 +86,7 @@ void TControlChartForm::FillStyleOptions(TChartViewOptions& v) const {
   v.AxisDecimals = axisDecimals_;
   v.PointSize = ScrollBar_PointSize->value();
   v.LineThickness = UpDown_LineThickness->value();
+  v.LimitTags = LimitTagsAction->isChecked();
   v.Title = SharedReportTitle();
 }
 

@@ -21,6 +21,8 @@ class TControlChartForm : public TChartForm {
   QMenu* AxisDecimalsMenu = nullptr;
   QScrollBar* ScrollBar_PointSize = nullptr;  // 1..25, 3 at start
   QSpinBox* UpDown_LineThickness = nullptr;   // 1..10, 1 at start
+  // "Limit &Tags" (checked at start): names and values of the lines at the plot's right.
+  QAction* LimitTagsAction = nullptr;
 
   // -1 floating. The submenu's title and tick follow; the chart is drawn again.
   void SetAxisDecimals(int decimals);
@@ -34,7 +36,7 @@ class TControlChartForm : public TChartForm {
   // " Point Size " and " Line " with their controls, at the end of the toolbar.
   void AddPointStyleControls();
   // What these controls and the shared settings decide: colours, axis decimals, point
-  // size, line thickness and the report title.
+  // size, line thickness, the limit tags and the report title.
   void FillStyleOptions(TChartViewOptions& v) const;
 
  private:
