@@ -731,6 +731,31 @@ void WriteCrosstabsReport(const TCTReportInputs& in, const TCrosstabsResult& r) 
 
 // ------------------------------------------------------------------ chart
 
+namespace {
+
+// One colour per row from a qualitative palette that colour-blind readers can tell apart
+// (Okabe and Ito, "Color Universal Design", 2008), with grey levels for black and white.
+TChartColor CrosstabsRowColor(int row) {
+  static const TRgb colors[] = {0xE69F00, 0x56B4E9, 0x009E73, 0xF0E442,
+                                0x0072B2, 0xD55E00, 0xCC79A7, 0x999999};
+  static const TRgb greys[] = {0xE8E8E8, 0x9A9A9A, 0xC4C4C4, 0x6E6E6E,
+                               0xD6D6D6, 0x848484, 0xB0B0B0, 0x5A5A5A};
+  const auto k = static_cast<std::size_t>(std::max(0, row - 1) % 8);
+  return {colors[k], greys[k]};
+}
+
+// A shade of a colour: towards white (lighter > 0) or black (lighter < 0).
+TRgb Shade(TRgb rgb, double lighter) {
+  auto channel = [&](int shift) {
+    const double c = (rgb >> shift) & 0xFF;
+    const double v = lighter >= 0 ? c + (255 - c) * lighter : c * (1 + lighter);
+    return static_cast<TRgb>(std::clamp(std::lround(v), 0L, 255L)) << shift;
+  };
+  return channel(16) | channel(8) | channel(0);
+}
+
+}  // namespace
+
 TChart CrosstabsChart(const TCrossTab& tab, const std::string& colVar, const std::string& rowVar,
                       double angle, int zoom) {
   TChart chart;
@@ -738,46 +763,56 @@ TChart CrosstabsChart(const TCrossTab& tab, const std::string& colVar, const std
   chart.Title = {"Crosstabs", colVar + " by " + rowVar};
   chart.Bottom.Title = colVar;
   chart.Panels[0].Left.Title = "Count";
+  chart.Panels[0].Left.WholeNumbers = true;
   for (int i = 1; i <= tab.I(); ++i)
     chart.Bottom.Labels.push_back({static_cast<double>(i), tab.ColGroupNames[i]});
-  chart.Bottom.Pad = 0.5;
+  chart.Bottom.Automatic = false;  // the walls end at the plot's sides
+  chart.Bottom.Min = 0.5;
+  chart.Bottom.Max = tab.I() + 0.5;
   if (tab.J() < 2) return chart;
-  // Each row category stands further back: its bars move by `depth` pixels per row along
-  // the receding axis; the front, top and side faces are polygons in three shades of lime.
-  // At most 240 pixels in all, so that many rows leave room for the plot.
-  const double depth = std::min(30.0, 240.0 / tab.J()), rad = angle * 3.14159265358979323846 / 180;
+  const int rows = tab.J();
+  // Each row stands one step further back along the receding axis (`depth` pixels at
+  // `angle` degrees, at most 160 pixels in all) and one bar further right within its column
+  // (`stride` slots), so that no bar hides another; a bar is three quarters of a stride wide
+  // and two thirds of a step deep. Its front, top and side faces are polygons in three
+  // shades of its row's colour.
+  const double depth = std::min(24.0, 160.0 / rows), rad = angle * 3.14159265358979323846 / 180;
   const double dx = depth * std::cos(rad), dy = -depth * std::sin(rad);
-  // The back row's top and side faces reach J steps back.
-  chart.DepthX = std::max(0.0, tab.J() * dx);
-  chart.DepthY = std::max(0.0, -tab.J() * dy);
-  const double w = 0.22;
+  const double bx = dx * 2 / 3, by = dy * 2 / 3;
+  const double stride = 0.8 / rows, w = stride * 0.75;
+  // The back wall stands behind the back row; its grid is where heights are read.
+  chart.DepthX = std::max(0.0, rows * dx);
+  chart.DepthY = std::max(0.0, -rows * dy);
+  chart.WallGrid = true;
   double top = 0;
-  // Drawn from the back row forward, so that nearer bars cover farther ones.
-  for (int j = tab.J(); j >= 1; --j) {
+  // Drawn from the back row forward, so that nearer faces come last.
+  for (int j = rows; j >= 1; --j) {
     TChartSeries& s = chart.Add(TSeriesKind::Polygons, rowVar + "=" + tab.RowGroupNames[j]);
-    s.Palette = {TChartColor{0x00FF00, 0xFFFFFF}, TChartColor{0x66FF66, 0xE0E0E0},
-                 TChartColor{0x00B000, 0xA0A0A0}};
+    const TChartColor base = CrosstabsRowColor(j);
+    s.Palette = {base,
+                 {Shade(base.Color, 0.45), Shade(base.Mono, 0.45)},
+                 {Shade(base.Color, -0.3), Shade(base.Mono, -0.3)}};
     const double ox = (j - 1) * dx, oy = (j - 1) * dy;
     for (int i = 1; i <= tab.I(); ++i) {
       const double v = static_cast<double>(tab.Count(i, j));
       top = std::max(top, v);
-      const double l = i - w, r = i + w;
+      const double l = i - 0.4 + (j - 1) * stride, r = l + w;
       s.X.push_back(i);
       s.Y.push_back(v);
       s.Labels.push_back(tab.ColGroupNames[i]);
       s.Polygons.push_back({{{l, 0, ox, oy}, {r, 0, ox, oy}, {r, v, ox, oy}, {l, v, ox, oy}}, 0});
       s.Polygons.push_back(
-          {{{l, v, ox, oy}, {r, v, ox, oy}, {r, v, ox + dx, oy + dy}, {l, v, ox + dx, oy + dy}},
+          {{{l, v, ox, oy}, {r, v, ox, oy}, {r, v, ox + bx, oy + by}, {l, v, ox + bx, oy + by}},
            1});
       s.Polygons.push_back(
-          {{{r, 0, ox, oy}, {r, 0, ox + dx, oy + dy}, {r, v, ox + dx, oy + dy}, {r, v, ox, oy}},
+          {{{r, 0, ox, oy}, {r, 0, ox + bx, oy + by}, {r, v, ox + bx, oy + by}, {r, v, ox, oy}},
            2});
     }
   }
   // The legend names the rows front to back, the order the eye meets them.
-  for (int j = 1; j <= tab.J(); ++j)
-    chart.Legend.Entries.push_back(
-        {rowVar + "=" + tab.RowGroupNames[j], TChartColor{0x00FF00, 0xFFFFFF}});
+  for (int j = 1; j <= rows; ++j)
+    chart.Legend.Entries.push_back({rowVar + "=" + tab.RowGroupNames[j], CrosstabsRowColor(j)});
+  chart.DepthTitle = rowVar;
   TChartSeries& range = chart.Add(TSeriesKind::Range, "");
   range.X = {1, static_cast<double>(tab.I())};
   range.Y = {0, top * 1.1 + 1};

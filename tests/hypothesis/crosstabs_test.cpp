@@ -529,26 +529,67 @@ TEST(CrosstabsChart, OneSeriesPerRowDepthTurnsWithTheAngle) {
   EXPECT_EQ(CrosstabsChart(Table({{1, 2}}), "C", "R").Series.size(), 0u);
 }
 
-TEST(CrosstabsChart, LegendNamesTheRowsFrontToBack) {
+// Each row has its own colour (three shades for its faces), which its legend entry shows.
+TEST(CrosstabsChart, LegendNamesTheRowsFrontToBackInTheirColours) {
   const TChart chart = CrosstabsChart(Table({{1, 2}, {3, 4}, {5, 6}}), "C", "Shift");
   ASSERT_EQ(chart.Legend.Entries.size(), 3u);
   EXPECT_EQ(chart.Legend.Entries[0].Text, "Shift=1");  // the front row, drawn last
   EXPECT_EQ(chart.Legend.Entries[2].Text, "Shift=3");
   EXPECT_EQ(chart.Legend.Entries[0].Text, chart.Series[2].Title);
-  EXPECT_EQ(chart.Legend.Entries[1].Color.Color, 0x00FF00u);  // lime
+  for (std::size_t k = 0; k < 3; ++k) {
+    const TChartSeries& row = chart.Series[2 - k];
+    ASSERT_EQ(row.Palette.size(), 3u);
+    EXPECT_EQ(chart.Legend.Entries[k].Color, row.Palette[0]) << k;
+    EXPECT_NE(row.Palette[1].Color, row.Palette[0].Color);  // top lighter, side darker
+    EXPECT_NE(row.Palette[2].Color, row.Palette[0].Color);
+    for (std::size_t other = 0; other < k; ++other) {
+      EXPECT_NE(chart.Legend.Entries[k].Color.Color, chart.Legend.Entries[other].Color.Color);
+      EXPECT_NE(chart.Legend.Entries[k].Color.Mono, chart.Legend.Entries[other].Color.Mono);
+    }
+  }
   EXPECT_TRUE(chart.Foot.empty());
   EXPECT_TRUE(CrosstabsChart(Table({{1, 2}}), "C", "R").Legend.Entries.empty());
 }
 
+// Within each column a row further back stands right of the one before it, beyond the
+// nearer bar's side face, at every angle: no bar hides another. Heights are read on the
+// back wall's grid; the depth axis is titled with the row variable; counts tick whole.
+TEST(CrosstabsChart, NoBarHidesAnotherAndTheWallsCarryTheGrid) {
+  const TCrossTab t = Table({{16, 5, 9}, {20, 3, 1}, {7, 8, 14}, {2, 2, 2}});
+  for (double angle : {0.0, 45.0, 90.0}) {
+    const TChart chart = CrosstabsChart(t, "C", "Row", angle);
+    const std::size_t rows = 4;
+    for (std::size_t k = 0; k + 1 < rows; ++k) {  // series rows-1-k is row k+1 (front = 1)
+      const TChartSeries& nearer = chart.Series[rows - 1 - k];
+      const TChartSeries& farther = chart.Series[rows - 2 - k];
+      for (std::size_t i = 0; i < 3; ++i) {
+        const TChartPolygon& front = farther.Polygons[3 * i];
+        const TChartPolygon& side = nearer.Polygons[3 * i + 2];
+        double sideRight = -1e9, sideDx = -1e9;
+        for (const auto& v : side.Vertices) {
+          sideRight = std::max(sideRight, v.X);
+          sideDx = std::max(sideDx, v.Dx);
+        }
+        EXPECT_GE(front.Vertices[0].X, sideRight) << angle << " row " << k + 2 << " col " << i;
+        EXPECT_GE(front.Vertices[0].Dx, sideDx - 1e-9) << angle;
+        EXPECT_LE(front.Vertices[0].Dy, 1e-9) << "a farther row stands higher or level";
+      }
+    }
+    EXPECT_TRUE(chart.WallGrid);
+    EXPECT_EQ(chart.DepthTitle, "Row");
+    EXPECT_TRUE(chart.Panels[0].Left.WholeNumbers);
+  }
+}
+
 TEST(CrosstabsChart, DepthOfTheBackRowIsKeptFree) {
   const TChart three = CrosstabsChart(Table({{1, 2}, {3, 4}, {5, 6}}), "C", "R", 45);
-  EXPECT_NEAR(three.DepthX, 3 * 30 * std::sqrt(0.5), 1e-9);  // 30 pixels a row
-  EXPECT_NEAR(three.DepthY, 3 * 30 * std::sqrt(0.5), 1e-9);
+  EXPECT_NEAR(three.DepthX, 3 * 24 * std::sqrt(0.5), 1e-9);  // 24 pixels a row
+  EXPECT_NEAR(three.DepthY, 3 * 24 * std::sqrt(0.5), 1e-9);
   EXPECT_NEAR(CrosstabsChart(Table({{1, 2}, {3, 4}}), "C", "R", 0).DepthY, 0, 1e-9);
-  // Forty rows share 240 pixels.
+  // Forty rows share 160 pixels.
   std::vector<std::vector<std::int64_t>> rows(40, {1, 2});
   const TChart many = CrosstabsChart(Table(rows), "C", "R", 90);
-  EXPECT_NEAR(many.DepthY, 240, 1e-9);
+  EXPECT_NEAR(many.DepthY, 160, 1e-9);
   EXPECT_NEAR(many.DepthX, 0, 1e-9);
 }
 
