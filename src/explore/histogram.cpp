@@ -222,6 +222,7 @@ TChart HistogramChart(const THistogram& h, const THistogramInputs& in,
   TChartAxis& left = c.Panels[0].Left;
   left.Title = o.RelativeFrequencies ? "Relative Frequency" : "Frequency";
   left.Format = o.RelativeFrequencies ? "#,##0.000" : "#,##0.###";
+  left.WholeNumbers = !o.RelativeFrequencies;  // counts
   if (h.n == 0) return c;
   const double s = h.Scale;
   const double top = h.MaxCount * s;
@@ -309,6 +310,9 @@ TChart HistogramChart(const THistogram& h, const THistogramInputs& in,
   c.Bottom.Min = h.AxisMin;
   c.Bottom.Max = h.AxisMax;
   c.Bottom.Format = "#,##0.#########";
+  // Ticks at the midpoints, an interval apart, so that each bar stands on its tick.
+  c.Bottom.Step = g;
+  c.Bottom.StepFrom = h.f;
   return c;
 }
 

@@ -56,6 +56,10 @@ void BoxPlotGroup(std::span<double> x, bool outliers, TPlotGroup& g) {
 
 }  // namespace
 
+bool PlotShowsSpecifications(TPlotKind kind) {
+  return IsBoxPlot(kind) || kind == TPlotKind::NaturalTol;
+}
+
 const char* PlotListEntry(TPlotKind kind) {
   return Entries[std::clamp(static_cast<int>(kind), 0, PlotKindCount - 1)];
 }
@@ -317,7 +321,9 @@ TChart PlotsChart(const TPlotResult& r, const TPlotOptions& o, const TPlotLabels
       centre.Y.push_back(g.Centre);
     }
   }
-  if (o.Specifications) {
+  // Specification limits belong with the spread of the values (box plots, natural
+  // tolerances); on a mean or standard deviation axis they would squash the plot.
+  if (o.Specifications && PlotShowsSpecifications(r.Kind)) {
     struct {
       const char* Title;
       double TPlotGroup::*Limit;

@@ -33,6 +33,9 @@ enum class TPlotKind {
 };
 inline constexpr int PlotKindCount = 8;
 const char* PlotListEntry(TPlotKind kind);  // "B & W (outliers)" ...
+// The box plots and natural tolerances draw the columns' LSL, Target and USL; the mean and
+// dispersion plots do not (their axis is not the values').
+bool PlotShowsSpecifications(TPlotKind kind);
 
 struct TPlotOptions {
   TPlotKind Kind = TPlotKind::BWOutliers;

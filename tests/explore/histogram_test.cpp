@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
 #include "numerics/format.h"
+#include "output/chart_layout.h"
 #include "output/report_text.h"
 
 namespace sorvel {
@@ -196,6 +198,29 @@ TEST(HistogramTest, RelativeFrequenciesSumToOne) {
   EXPECT_NEAR(std::accumulate(bars->Y.begin(), bars->Y.end(), 0.0), 1.0, 1e-12);
   EXPECT_EQ(c.Panels[0].Left.Format, "#,##0.000");
   EXPECT_EQ(c.Panels[0].Left.Title, "Relative Frequency");
+  EXPECT_FALSE(c.Panels[0].Left.WholeNumbers);
+}
+
+// The bottom axis ticks at the midpoints, an interval apart, so each bar stands on a tick;
+// counts tick at whole numbers.
+TEST(HistogramTest, AxisTicksByTheIntervalAndWholeCounts) {
+  THistogramInputs in;
+  std::vector<double> x = Spread(100, 0, 37);  // g = 3, f = 0
+  THistogram h = ComputeHistogram(x, in);
+  ASSERT_EQ(h.g, 3);
+  TChart c = HistogramChart(h, in, {});
+  EXPECT_EQ(c.Bottom.Step, 3);
+  EXPECT_EQ(c.Bottom.StepFrom, h.f);
+  EXPECT_TRUE(c.Panels[0].Left.WholeNumbers);
+  const std::vector<double> ticks = StepTicks(c.Bottom.Min, c.Bottom.Max, h.f, h.g, 100);
+  const TChartSeries* bars = Find(c, TSeriesKind::Bars, "Frequency");
+  ASSERT_NE(bars, nullptr);
+  ASSERT_FALSE(bars->X.empty());
+  for (double mid : bars->X)
+    EXPECT_NE(std::find_if(ticks.begin(), ticks.end(),
+                           [&](double t) { return std::abs(t - mid) < 1e-9; }),
+              ticks.end())
+        << "a tick under the bar at " << mid;
 }
 
 TEST(HistogramTest, SpecificationLimitsWidenTheRangeAndAreDrawn) {

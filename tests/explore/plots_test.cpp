@@ -119,6 +119,20 @@ TEST(BoxPlotTest, SpecificationSegmentsOfTheLimitsPresent) {
   o.Specifications = false;
   c = PlotsChart(r, o, {});
   EXPECT_EQ(Find(c, TSeriesKind::Segments, "Target"), nullptr);
+  // Only the plots on the values' axis draw them: a standard deviation or a bar of means
+  // would be squashed under limits of the values.
+  o.Specifications = true;
+  for (TPlotKind kind : {TPlotKind::BWOutliers, TPlotKind::BoxWhisker, TPlotKind::MeanCI,
+                         TPlotKind::MeanBar, TPlotKind::StdDevPlot, TPlotKind::NaturalTol}) {
+    o.Kind = kind;
+    TChart k =
+        PlotsChart(ComputePlots({Set("A", {1, 2, 3}, 1), Set("B", {2, 3, 4}, 2)}, o, &d), o, {});
+    EXPECT_EQ(Find(k, TSeriesKind::Segments, "USL") != nullptr, PlotShowsSpecifications(kind))
+        << PlotListEntry(kind);
+  }
+  EXPECT_FALSE(PlotShowsSpecifications(TPlotKind::StdDevPlot));
+  EXPECT_FALSE(PlotShowsSpecifications(TPlotKind::MeanBar));
+  EXPECT_TRUE(PlotShowsSpecifications(TPlotKind::NaturalTol));
   ResetDataState();
 }
 

@@ -86,6 +86,11 @@ TPlot_Form::TPlot_Form(QWidget* owner)
     UpDown_LineThickness->setToolTip(QStringLiteral("Line Thickness = %1").arg(v));
     Redraw();
   });
+  // Only the plots on the values' own axis draw the specifications.
+  connect(ListBox_Plots, &QListWidget::currentRowChanged, this, [this](int row) {
+    SpecificationsAction->setEnabled(
+        PlotShowsSpecifications(static_cast<TPlotKind>(std::max(0, row))));
+  });
   connect(ListBox_Plots, &QListWidget::currentRowChanged, this, redraw);
   connect(ListBox_Plots, &QListWidget::itemActivated, this, redraw);
 }
