@@ -104,11 +104,20 @@ TEST_F(VarChartFormTest, CommandsEnableByChartAndState) {
   ASSERT_NE(all, nullptr);
   EXPECT_EQ(all->Y, (std::vector<double>{10, 11, 10, 30}));  // subgroup 2 has one value
   form->Show3SigmaAction->trigger();
-  EXPECT_NE(Find("Plus 3 Sigma Line", TSeriesKind::Line), nullptr);
+  EXPECT_NE(Find("Plus 3 Sigma Line", TSeriesKind::Segments), nullptr);
   // Turning all points off also turns the sigma lines off.
   form->ShowAllPointsAction->trigger();
   EXPECT_FALSE(form->Show3SigmaAction->isChecked());
-  EXPECT_EQ(Find("Plus 3 Sigma Line", TSeriesKind::Line), nullptr);
+  EXPECT_EQ(Find("Plus 3 Sigma Line", TSeriesKind::Segments), nullptr);
+
+  // "Limit Tags" in the View menu, on at start, takes the tags off the chart and back.
+  ASSERT_TRUE(form->ViewMenu->actions().contains(form->LimitTagsAction));
+  EXPECT_TRUE(form->LimitTagsAction->isChecked());
+  EXPECT_FALSE(form->ChartView->Chart().Tags.empty());
+  form->LimitTagsAction->trigger();
+  EXPECT_TRUE(form->ChartView->Chart().Tags.empty());
+  form->LimitTagsAction->trigger();
+  EXPECT_EQ(form->ChartView->Chart().Tags.front().Text.rfind("UCL = ", 0), 0u);
 
   // Violations off: no codes.
   form->DisplayCodesAction->trigger();
