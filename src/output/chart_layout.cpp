@@ -423,8 +423,10 @@ TChartLayout LayoutChart(const TChart& chart, TChartMetrics& m, double width, do
         m.TextWidth(FormatAxisValue(l.XMax, chart.Bottom.Format), TChartFont::Label, f.XLabel));
     int room = std::max(2, static_cast<int>(l.Plot.Width() / std::max(1.0, sample + 4 * gap)));
     const TBottomAxis& b = chart.Bottom;
-    std::vector<double> values = b.Step > 0 ? StepTicks(l.XMin, l.XMax, b.StepFrom, b.Step, room)
-                                            : NiceTicks(l.XMin, l.XMax, room, b.WholeNumbers);
+    std::vector<double> values;
+    if (b.Step > 0) values = StepTicks(l.XMin, l.XMax, b.StepFrom, b.Step, room);
+    // round numbers where the step cannot tick the range (a zoom far into one interval)
+    if (values.empty()) values = NiceTicks(l.XMin, l.XMax, room, b.WholeNumbers);
     for (double v : values)
       l.BottomTicks.push_back({v, l.MapX(v), FormatAxisValue(v, chart.Bottom.Format)});
   }

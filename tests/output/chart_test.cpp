@@ -91,6 +91,13 @@ TEST(ChartLayoutTest, WholeAndStepTicks) {
   ASSERT_FALSE(stepped.BottomTicks.empty());
   EXPECT_EQ(stepped.BottomTicks.front().Value, 0.5);
   EXPECT_EQ(stepped.BottomTicks[1].Value - stepped.BottomTicks[0].Value, 0.5);
+  // Zoomed inside one interval: round numbers instead of no tick at all.
+  chart.Bottom.WholeNumbers = false;  // a histogram's values
+  TChartZoom zoom;
+  zoom.Active = true;
+  zoom.XMin = 1.1;
+  zoom.XMax = 1.4;
+  EXPECT_FALSE(LayoutChart(chart, m, 800, 500, 1, &zoom).BottomTicks.empty());
 }
 
 // A number under the right end of the bottom axis keeps its whole width on the chart.
