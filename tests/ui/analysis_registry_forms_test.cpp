@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
@@ -23,6 +27,7 @@
 #include "shell/command_table.h"
 #include "shell/forms/main_form.h"
 #include "shell/forms/register_forms.h"
+#include "ui/data_editor_hooks.h"
 #include "ui/messages.h"
 #include "ui/report_view.h"
 #include "ui/window_registry.h"
@@ -153,6 +158,87 @@ TEST_F(RegistryFormsTest, WindowOptionsAreDeclaredOptions) {
                                   form->CurrentOptions(), &DataList());
   EXPECT_TRUE(v.Ok) << v.Message;
   EXPECT_EQ(v.Values.Columns("columns"), (std::vector<int>{1, 2, 5}));  // the numeric ones
+}
+
+// Every window's menus, submenus included: the keys they list.
+void ListedKeys(QMenu* menu, QList<QKeySequence>& keys) {
+  for (QAction* a : menu->actions()) {
+    if (a->menu()) ListedKeys(a->menu(), keys);
+    if (a->isVisible() && !a->shortcut().isEmpty()) keys << a->shortcut();
+  }
+}
+
+QList<QKeySequence> ListedKeys(QWidget* w) {
+  QList<QKeySequence> keys;
+  if (auto* main = qobject_cast<QMainWindow*>(w))
+    for (QAction* a : main->menuBar()->actions())
+      if (a->menu()) ListedKeys(a->menu(), keys);
+  return keys;
+}
+
+QStringList warnings;
+void RecordWarning(QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; }
+
+// F4 and F8 do one thing in every window: a window whose File menu lists "Data Editor F4"
+// or "Process If F8" runs its own command (the editor then returns to it), any other but
+// a modal dialog runs the main window's. Two owners of one key would make Qt run neither.
+TEST_F(RegistryFormsTest, F4AndF8RunOneCommandInEveryWindow) {
+  ASSERT_TRUE(FileToDataGrid(Examples + "process.sorvel").Ok);
+  QWidget* editorCaller = nullptr;
+  int ownEditor = 0, mainEditor = 0, processIf = 0;
+  DataEditorHooks().OpenFile = [](const QString&) { return true; };
+  DataEditorHooks().ShowEditor = [&] { ++mainEditor; };
+  DataEditorHooks().ShowEditorFor = [&](QWidget* caller, const QString&) {
+    ++ownEditor;
+    editorCaller = caller;
+  };
+  DataEditorHooks().ProcessIf = [&] { ++processIf; };
+  TSorvelStatsMainForm main(QStringLiteral("Sorvelstats"));
+  main.UpdateCommandStates();
+  main.show();
+  warnings.clear();
+  const QtMessageHandler previous = qInstallMessageHandler(RecordWarning);
+  int listing = 0;
+  for (const TAnalysis& a : AnalysisRegistry().All()) {
+    if (!HasForm(a.Name)) continue;
+    SCOPED_TRACE(a.Name);
+    QWidget* w = ShowForm(a.Name);
+    ASSERT_NE(w, nullptr);
+    if (!QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, 2000)) {
+      ADD_FAILURE() << "not active";
+      continue;
+    }
+    const QList<QKeySequence> keys = ListedKeys(w);
+    const bool ownF4 = keys.contains(QKeySequence(Qt::Key_F4));
+    const bool ownF8 = keys.contains(QKeySequence(Qt::Key_F8));
+    listing += ownF4 || ownF8;
+    ownEditor = mainEditor = processIf = 0;
+    editorCaller = nullptr;
+    // A modal dialog keeps the other windows' keys from running.
+    const int others = w->isModal() ? 0 : 1;
+    QTest::keyClick(w, Qt::Key_F4);
+    EXPECT_EQ(ownEditor, ownF4 ? 1 : 0);
+    EXPECT_EQ(mainEditor, ownF4 ? 0 : others);
+    if (ownF4) {
+      EXPECT_EQ(editorCaller, w);
+    }
+    QTest::keyClick(w, Qt::Key_F8);
+    EXPECT_EQ(processIf, ownF8 ? 1 : others);
+    w->hide();
+  }
+  qInstallMessageHandler(previous);
+  EXPECT_GE(listing, 5);  // Explore, the setup and the hypothesis windows at least
+  EXPECT_TRUE(warnings.filter(QStringLiteral("Ambiguous")).isEmpty())
+      << warnings.join('\n').toStdString();
+  // In the main window its own commands run.
+  RestoreAndShow(&main);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &main; }, 2000));
+  ownEditor = mainEditor = processIf = 0;
+  QTest::keyClick(&main, Qt::Key_F4);
+  QTest::keyClick(&main, Qt::Key_F8);
+  EXPECT_EQ(mainEditor, 1);
+  EXPECT_EQ(processIf, 1);
+  DataEditorHooks() = TDataEditorHooks{};
 }
 
 }  // namespace

@@ -107,8 +107,10 @@ void TSorvelStatsMainForm::BuildMenus() {
         a->setShortcut(QKeySequence(Q(e.Key)));
         // The function keys work from every window (F12 cycles through them all); F1
         // stays with each window, which has its own help.
-        if (a->shortcut() != QKeySequence(Qt::Key_F1))
+        if (a->shortcut() != QKeySequence(Qt::Key_F1)) {
           a->setShortcutContext(Qt::ApplicationShortcut);
+          applicationKeys_.push_back(a);
+        }
       }
       const std::string name = e.Name;
       connect(a, &QAction::triggered, this, [this, name] { RunCommand(name); });
@@ -206,9 +208,31 @@ void TSorvelStatsMainForm::NoteActivated(QWidget* w) {
   zOrder_.insert(zOrder_.begin(), w);
 }
 
+void TSorvelStatsMainForm::YieldKeysTo(QWidget* window) {
+  QList<QAction*> own;
+  if (window != this)
+    for (QAction* a : window->findChildren<QAction*>()) {
+      // Its own: not an action of a window it owns.
+      const auto* owner = qobject_cast<QWidget*>(a->parent());
+      if (owner && owner->window() == window && a->isVisible() && !a->shortcut().isEmpty() &&
+          !a->associatedObjects().isEmpty())
+        own.push_back(a);
+    }
+  for (QAction* a : applicationKeys_) {
+    const bool taken = std::any_of(own.begin(), own.end(), [a](const QAction* o) {
+      return o->shortcuts().contains(a->shortcut()) && o->shortcutContext() != Qt::WidgetShortcut;
+    });
+    // Only in the main window while the active one has the key itself; Qt would find
+    // both and run neither.
+    const Qt::ShortcutContext context = taken ? Qt::WindowShortcut : Qt::ApplicationShortcut;
+    if (a->shortcutContext() != context) a->setShortcutContext(context);
+  }
+}
+
 bool TSorvelStatsMainForm::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::WindowActivate) {
     auto* w = qobject_cast<QWidget*>(watched);
+    if (w && w->isWindow()) YieldKeysTo(w);
     if (w && w->isWindow() && (w == this || w->parentWidget() == this) && !IsDialogStyle(w)) {
       NoteActivated(w);
       UpdateViewNextItems();

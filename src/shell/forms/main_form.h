@@ -67,6 +67,9 @@ class TSorvelStatsMainForm : public QMainWindow {
   void OpenDataFile(const QString& file);
   void FormsMenuItemClick(QAction* item);
   void NoteActivated(QWidget* w);
+  // The application-wide keys give way in a window that has its own command on the same
+  // key (Data Editor F4 returning to that window, its Process If F8): one owner per key.
+  void YieldKeysTo(QWidget* window);
 
   QMenu* fileMenu_ = nullptr;
   QMenu* formsMenu_ = nullptr;
@@ -77,6 +80,7 @@ class TSorvelStatsMainForm : public QMainWindow {
   QAction* formsSeparator_ = nullptr;
   QAction* hideAllForms_ = nullptr;
   std::map<std::string, QAction*> actions_;
+  std::vector<QAction*> applicationKeys_;  // the commands whose keys work from every window
   QString startArgument_;
   QString pendingStartFile_;
   QPointer<QWidget> splash_;
