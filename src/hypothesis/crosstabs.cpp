@@ -953,6 +953,11 @@ TCrosstabsInputs CrosstabsInputsFrom(const TOptionValues& o, TDataList* data,
       in.Refusal = "Choose both --rows and --cols!";
       return in;
     }
+    if (o.Column("rows") == o.Column("cols")) {
+      TCrosstabsInputs in;
+      in.Refusal = CTSameColumnMessage;
+      return in;
+    }
   }
   TCrosstabsInputs in = CrosstabsReportInputsFrom(o, typed ? nullptr : data);
   TCrossTab& tab = in.Table;

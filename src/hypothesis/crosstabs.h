@@ -48,6 +48,9 @@ inline constexpr long long CTMaxCells = 100'000'000;
 inline constexpr long long CTAskCells = 100;
 
 std::string TableSizeQuestion(long long cells);  // "Table Size = n.  Continue?"
+// A column against itself is only its own diagonal.
+inline constexpr const char* CTSameColumnMessage =
+    "Rows and Cols name the same column: choose two different columns!";
 
 struct TCTChiSqr {
   double Chsq = CTUndefined, PhiV = CTUndefined, P = 999;

@@ -267,6 +267,7 @@ TAnalysis NonparametricTestsAnalysis() {
       if (!NPOffersReference(in.Test))
         return TOutcome::Refuse(
             "--reference is for the Wilcoxon-Mann-Whitney and Two-Sample Median tests");
+      if (sel->ReferenceCol == sel->DataCol) return TOutcome::Refuse(NPSameReferenceMessage);
       in.Mode = NPByReference;
       in.GroupCol = sel->ReferenceCol;
       in.MeasureCol = sel->DataCol;
@@ -277,6 +278,8 @@ TAnalysis NonparametricTestsAnalysis() {
         return TOutcome::Refuse(
             "--exclude-incomplete-pairs does not apply: the paired tests take complete pairs, "
             "the others every value");
+      if (NPUsesSecondGroup(in.Test) && sel->SelectedCol1 == sel->SelectedCol2)
+        return TOutcome::Refuse(NPSameColumnsMessage);
       in.Mode = NPByColumns;
       in.Col1 = sel->SelectedCol1;
       in.Col2 = sel->SelectedCol2;

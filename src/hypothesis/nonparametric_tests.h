@@ -41,6 +41,11 @@ bool NPOffersIncludeEqual(TNPTest test, int alternative);  // test 0, one-sided
 
 inline constexpr const char* NPNoGroupsMessage =
     "Choose the groups: --group1 (and --group2), or --reference, --data, --level1 and --level2";
+// A column tested against itself compares nothing (z 0, p 1 from ranks of equal halves).
+inline constexpr const char* NPSameColumnsMessage =
+    "Group 1 and Group 2 name the same column: choose two different columns!";
+inline constexpr const char* NPSameReferenceMessage =
+    "Measure and Groups name the same column: choose two different columns!";
 
 struct TNPInputs {
   TNPTest Test = TNPTest::WilcoxonMannWhitney;

@@ -718,6 +718,7 @@ TAnalysis OnewayAnovaAnalysis() {
     }
     if (o.Column("measure") == 0) return TOutcome::Refuse("Choose the measure column!");
     if (o.Column("groups") == 0) return TOutcome::Refuse("Choose the groups column!");
+    if (o.Column("groups") == o.Column("measure")) return TOutcome::Refuse(OnewaySameColumnMessage);
     const TOnewayInputs in = OnewayInputsFrom(*context.Data, o);
     const TOnewayResult res = ComputeOneway(*context.Data, in, context.Rules);
     TOutcome out;

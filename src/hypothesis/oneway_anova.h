@@ -16,6 +16,9 @@ namespace sorvel {
 class TDataList;
 
 inline constexpr const char* OnewayAnovaCommand = "oneway-anova";
+// Groups by the measure itself leave no variation within a group.
+inline constexpr const char* OnewaySameColumnMessage =
+    "Measure and Groups name the same column: choose two different columns!";
 
 enum class TAnovaType { Fixed = 0, Random = 1, KruskalWallis = 2 };
 

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -463,6 +464,61 @@ TEST_F(CrosstabsFormTest, DataEditorReturnsToTheCaller) {
   EXPECT_EQ(editor->CallingName, QStringLiteral("Crosstabs Form"));
   EXPECT_EQ(editor->CallingForm, form.get());
   ResetForms();
+}
+
+}  // namespace
+
+namespace {
+
+// Picks a combo box's item with the arrow keys, as a user tabbing to it does; a box that
+// shows no item yet takes the first with Down.
+void ChooseByKeys(QComboBox* box, const QString& item) {
+  const int at = box->findText(item);
+  ASSERT_GE(at, 0) << item.toStdString();
+  box->setFocus();
+  if (box->currentIndex() < 0) QTest::keyClick(box, Qt::Key_Down);
+  while (box->currentIndex() < at) QTest::keyClick(box, Qt::Key_Down);
+  while (box->currentIndex() > at) QTest::keyClick(box, Qt::Key_Up);
+}
+
+// New data: two category columns and their table at once, no question before the user has
+// chosen; a start whose table would need the size question leaves both boxes empty. A
+// column chosen down the side and across is refused with a message.
+TEST_F(CrosstabsFormTest, NewDataStartsWithTwoCategoryColumnsAndAsksNothing) {
+  const std::string file = std::string(SORVEL_SOURCE_DIR) + "/examples/process.sorvel";
+  ASSERT_TRUE(FileToDataGrid(file).Ok);
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(form.get(), &activate);
+  EXPECT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join('|').toStdString();
+  EXPECT_EQ(form->ComboBox_Rows->currentText(), QStringLiteral("Machine"));
+  EXPECT_EQ(form->ComboBox_Cols->currentText(), QStringLiteral("Shift"));
+  EXPECT_EQ(form->CT.N(), 100);
+
+  ChooseByKeys(form->ComboBox_Cols, QStringLiteral("Machine"));
+  ASSERT_EQ(messages.Texts.size(), 1);
+  EXPECT_EQ(messages.Texts[0].toStdString(), CTSameColumnMessage);
+  EXPECT_EQ(form->StringGrid_CT->rowCount(), 0);
+  EXPECT_TRUE(form->RichEdit->toPlainText().isEmpty());
+
+  // Only whole-number columns of many values: 11 x 12 cells would need the question.
+  std::string text = "A\tB\n";
+  for (int k = 0; k < 12; ++k) text += std::to_string(k % 11) + "\t" + std::to_string(k) + "\n";
+  ASSERT_TRUE(ReadDataBytes(text, DataList()).Ok);
+  ++NewDataCount;
+  messages.Texts.clear();
+  QApplication::sendEvent(form.get(), &activate);
+  EXPECT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join('|').toStdString();
+  EXPECT_EQ(form->ComboBox_Rows->currentIndex(), -1);
+  EXPECT_EQ(form->ComboBox_Cols->currentIndex(), -1);
+  EXPECT_EQ(form->StringGrid_CT->rowCount(), 0);
+  // Chosen by the user, the question comes.
+  messages.Answer = QMessageBox::Yes;
+  ChooseByKeys(form->ComboBox_Cols, QStringLiteral("B"));
+  EXPECT_TRUE(messages.Texts.isEmpty());
+  ChooseByKeys(form->ComboBox_Rows, QStringLiteral("A"));
+  ASSERT_EQ(messages.Texts.size(), 1);
+  EXPECT_EQ(messages.Texts[0].toStdString(), TableSizeQuestion(132));
+  EXPECT_EQ(form->CT.N(), 12);
 }
 
 }  // namespace

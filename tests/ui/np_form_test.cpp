@@ -26,6 +26,7 @@
 #include "editor/data_form.h"
 #include "editor/register.h"
 #include "hypothesis/forms/np_form.h"
+#include "hypothesis/nonparametric_tests.h"
 #include "ui/messages.h"
 #include "ui/report_view.h"
 #include "ui/window_registry.h"
@@ -110,11 +111,14 @@ TEST_F(NPFormTest, ListsAndLevelNamesFollowTheDataSet) {
   ++ColumnsChangeCount;
   form->FormActivate();
   EXPECT_TRUE(form->Button_Action->isEnabled());
+  // Two different columns on each page: Method against Score, Score by Method.
   for (QComboBox* c :
-       {form->ComboBox_G1, form->ComboBox_G2, form->ComboBox_Meas, form->ComboBox_Groups}) {
+       {form->ComboBox_G1, form->ComboBox_G2, form->ComboBox_Meas, form->ComboBox_Groups})
     ASSERT_EQ(c->count(), 4);
-    EXPECT_EQ(c->currentIndex(), 0);
-  }
+  EXPECT_EQ(form->ComboBox_G1->currentIndex(), 0);
+  EXPECT_EQ(form->ComboBox_G2->currentIndex(), 1);
+  EXPECT_EQ(form->ComboBox_Meas->currentIndex(), 1);
+  EXPECT_EQ(form->ComboBox_Groups->currentIndex(), 0);
   // Method is a text column: codes 1..2 and their names beside the boxes.
   EXPECT_EQ(form->SpinEdit1->value(), 1);
   EXPECT_EQ(form->SpinEdit2->value(), 2);
@@ -173,6 +177,30 @@ TEST_F(NPFormTest, HelpAndZoomCommands) {
     found = found || a->text() == QStringLiteral("&Help on Nonparmetrics Form");
   EXPECT_TRUE(found);
   EXPECT_EQ(form->ResizeAction->toolTip(), QStringLiteral("Maximize Form Height"));
+}
+
+// A column against itself, on either page, is refused by Action with a message; the start
+// columns compare two different ones.
+TEST_F(NPFormTest, OneColumnTwiceIsRefused) {
+  ASSERT_TRUE(ReadDataBytes(Scores, DataList()).Ok);
+  Open();
+  QTest::mouseClick(form->Button_Action, Qt::LeftButton);
+  EXPECT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join('|').toStdString();
+  EXPECT_FALSE(form->RichEdit->toPlainText().isEmpty());
+
+  form->ComboBox_G2->setFocus();
+  QTest::keyClick(form->ComboBox_G2, Qt::Key_Up);  // Method, as Group 1
+  QTest::mouseClick(form->Button_Action, Qt::LeftButton);
+  ASSERT_EQ(messages.Texts.size(), 1);
+  EXPECT_EQ(messages.Texts[0].toStdString(), NPSameColumnsMessage);
+  EXPECT_TRUE(form->RichEdit->toPlainText().isEmpty());
+
+  form->PageControl->setCurrentIndex(1);
+  form->ComboBox_Meas->setFocus();
+  QTest::keyClick(form->ComboBox_Meas, Qt::Key_Up);  // Method, as Groups
+  QTest::mouseClick(form->Button_Action, Qt::LeftButton);
+  ASSERT_EQ(messages.Texts.size(), 2);
+  EXPECT_EQ(messages.Texts[1].toStdString(), NPSameReferenceMessage);
 }
 
 }  // namespace

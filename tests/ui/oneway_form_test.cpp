@@ -22,6 +22,7 @@
 #include "explore/forms/plot_form.h"
 #include "explore/plots.h"
 #include "hypothesis/forms/oneway_form.h"
+#include "hypothesis/oneway_anova.h"
 #include "numerics/intervals.h"
 #include "ui/messages.h"
 #include "ui/report_view.h"
@@ -42,7 +43,7 @@ class OnewayFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetDataState();
-    OnewayMeasureIndex = OnewayGroupsIndex = 0;
+    OnewayMeasureIndex = OnewayGroupsIndex = -1;
     SetMessageRecorder(&messages);
     auto list = std::make_unique<TDataList>();
     ASSERT_TRUE(ReadDataBytes(Scores, *list).Ok);
@@ -191,6 +192,19 @@ TEST_F(OnewayFormTest, DataEditorReturnsToTheCaller) {
   EXPECT_EQ(editor->CallingName, QStringLiteral("Oneway Form"));
   EXPECT_EQ(editor->CallingForm, form.get());
   ResetForms();
+}
+
+// The window starts with a measurement by a grouping column; the same column in both
+// boxes is refused by Action with a message and no report.
+TEST_F(OnewayFormTest, StartsWithTwoColumnsAndRefusesOneColumnTwice) {
+  EXPECT_EQ(form->ComboBox_Meas->currentText(), QStringLiteral("Score"));
+  EXPECT_EQ(form->ComboBox_Groups->currentText(), QStringLiteral("Method"));
+  form->ComboBox_Groups->setFocus();
+  QTest::keyClick(form->ComboBox_Groups, Qt::Key_Up);  // Score
+  QTest::mouseClick(form->Button_Action, Qt::LeftButton);
+  ASSERT_EQ(messages.Texts.size(), 1);
+  EXPECT_EQ(messages.Texts[0].toStdString(), OnewaySameColumnMessage);
+  EXPECT_TRUE(Output().isEmpty());
 }
 
 }  // namespace

@@ -374,8 +374,9 @@ TEST_F(RuleDialogTest, CrosstabsFollowsProcessIfBackToAll) {
   comeBack();
   ASSERT_TRUE(crosstabs.PageControl_Input->isTabVisible(0));
   crosstabs.PageControl_Input->setCurrentIndex(0);
-  QTest::keyClick(crosstabs.ComboBox_Cols, Qt::Key_Down);  // Defect across
-  ASSERT_EQ(crosstabs.ComboBox_Cols->currentText(), QStringLiteral("Defect"));
+  // The two category columns to start with: Defect down the side, Shift across.
+  ASSERT_EQ(crosstabs.ComboBox_Rows->currentText(), QStringLiteral("Defect"));
+  ASSERT_EQ(crosstabs.ComboBox_Cols->currentText(), QStringLiteral("Shift"));
   EXPECT_EQ(crosstabs.CT.N(), 5);
 
   OpenProcessIf([](TProcessIfForm* d) {
@@ -386,7 +387,7 @@ TEST_F(RuleDialogTest, CrosstabsFollowsProcessIfBackToAll) {
   });
   comeBack();
   EXPECT_EQ(crosstabs.CT.N(), 2);  // shift 1 alone
-  EXPECT_EQ(crosstabs.CT.J(), 1);
+  EXPECT_EQ(crosstabs.CT.I(), 1);
 
   OpenProcessIf([](TProcessIfForm* d) {
     QTest::mouseClick(d->Button_Reset, Qt::LeftButton);
@@ -395,7 +396,7 @@ TEST_F(RuleDialogTest, CrosstabsFollowsProcessIfBackToAll) {
   ASSERT_FALSE(ProcessIfRec.Active);
   comeBack();
   EXPECT_EQ(crosstabs.CT.N(), 5);
-  EXPECT_EQ(crosstabs.CT.J(), 3);
+  EXPECT_EQ(crosstabs.CT.I(), 3);
 }
 
 TEST_F(RuleDialogTest, F8OnTheMainWindowOpensProcessIf) {

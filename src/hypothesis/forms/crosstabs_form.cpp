@@ -34,6 +34,7 @@
 
 #include "data/data_state.h"
 #include "data/grid_edit.h"
+#include "data/start_columns.h"
 #include "editor/data_form.h"
 #include "output/grid_print.h"
 #include "output/report_writer.h"
@@ -411,8 +412,11 @@ void TForm_Crosstabs::FillCombos() {
     ComboBox_Rows->addItem(U(d.ColumnName(c)));
     ComboBox_Cols->addItem(U(d.ColumnName(c)));
   }
-  ComboBox_Rows->setCurrentIndex(0);
-  ComboBox_Cols->setCurrentIndex(0);
+  // Two category columns to start with; none picked while there are not two columns.
+  const std::vector<int> order = CategoryColumnsFirst(d);
+  const bool two = order.size() >= 2;
+  ComboBox_Rows->setCurrentIndex(two ? order[0] - 1 : -1);
+  ComboBox_Cols->setCurrentIndex(two ? order[1] - 1 : -1);
   filling_ = false;
 }
 
@@ -433,11 +437,13 @@ void TForm_Crosstabs::Activated() {
   if (seen == seenData_) return;
   seenData_ = seen;
   FillCombos();
-  // New data: the table is built from it.
+  // New data: the table is built from it, without a question before the user has chosen.
+  quiet_ = true;
   if (PageControl_Input->currentIndex() == 0)
     RebuildFromData();
   else
     PageControl_Input->setCurrentIndex(0);
+  quiet_ = false;
 }
 
 void TForm_Crosstabs::SetManual(bool manual) {
@@ -458,8 +464,10 @@ TOptions TForm_Crosstabs::BaseOptions(bool fileData) const {
   TOptions o;
   if (fileData) {
     // Columns by number: a name may look like another column's number.
-    o["rows"] = std::to_string(ComboBox_Rows->currentIndex() + 1);
-    o["cols"] = std::to_string(ComboBox_Cols->currentIndex() + 1);
+    if (ComboBox_Rows->currentIndex() >= 0)
+      o["rows"] = std::to_string(ComboBox_Rows->currentIndex() + 1);
+    if (ComboBox_Cols->currentIndex() >= 0)
+      o["cols"] = std::to_string(ComboBox_Cols->currentIndex() + 1);
   } else {
     o["table"] = ManualTableText(edited_ ? snapshot_ : CT);
     o["row-name"] = Edit_RowName->text().toStdString();
@@ -553,11 +561,17 @@ void TForm_Crosstabs::RebuildFromData() {
   TDataList& d = DataList();
   // The table as the command builds it; the removals and merges start afresh.
   TCrosstabsInputs in;
-  if (const std::optional<TOptionValues> o = Validated(BaseOptions(true)))
-    in = CrosstabsInputsFrom(*o, &d, CurrentDataRules(),
-                             [](long long cells) { return AskYesNo(U(TableSizeQuestion(cells))); });
-  else
+  const bool picked = ComboBox_Rows->currentIndex() >= 0 && ComboBox_Cols->currentIndex() >= 0;
+  if (!picked) {
+    in.Table.StatError = 2;  // nothing to build until both are chosen
+  } else if (const std::optional<TOptionValues> o = Validated(BaseOptions(true))) {
+    // Built for new data, a table that would need the size question waits for the user.
+    in = CrosstabsInputsFrom(*o, &d, CurrentDataRules(), [this](long long cells) {
+      return !quiet_ && AskYesNo(U(TableSizeQuestion(cells)));
+    });
+  } else {
     in.Table.StatError = 2;
+  }
   edited_ = false;
   edits_.clear();
   PopupRestore->setEnabled(false);
@@ -565,7 +579,15 @@ void TForm_Crosstabs::RebuildFromData() {
     CT = std::move(in.Table);
   else
     CT.StatError = in.Table.StatError != 0 ? in.Table.StatError : 2;
-  if (!in.Refusal.empty()) ShowInfo(U(in.Refusal));
+  if (quiet_ && picked && CT.StatError != 0) {
+    // Nothing the user chose failed: the start columns are dropped, none picked.
+    filling_ = true;
+    ComboBox_Rows->setCurrentIndex(-1);
+    ComboBox_Cols->setCurrentIndex(-1);
+    filling_ = false;
+  } else if (!in.Refusal.empty()) {
+    ShowInfo(U(in.Refusal));
+  }
   if (CT.StatError != 0) {
     StringGrid_CT->clear();
     StringGrid_CT->setRowCount(0);

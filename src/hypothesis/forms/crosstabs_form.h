@@ -154,6 +154,7 @@ class TForm_Crosstabs : public TAnalysisForm {
   std::vector<std::pair<std::string, std::vector<int>>> edits_;
   bool edited_ = false;
   bool filling_ = false;
+  bool quiet_ = false;     // building for new data: no question, no message
   TChangeStamp seenData_;  // the counters the table was built at
   int dragX_ = 0;
 };

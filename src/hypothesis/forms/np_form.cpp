@@ -17,9 +17,12 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
 
 #include "data/column_selection.h"
 #include "data/data_state.h"
+#include "data/start_columns.h"
 #include "ui/key_filter_qt.h"
 #include "ui/option_binders.h"
 #include "ui/report_view.h"
@@ -246,11 +249,18 @@ void TNPForm::FormActivate() {
     seenColumns_ = ColumnsChangeCount;
     seenNewData_ = NewDataCount;
     if (list.DataChanged) list.UpdateData();
-    for (QComboBox* c : {ComboBox_G1, ComboBox_G2, ComboBox_Meas, ComboBox_Groups}) {
+    // Two different columns where there are two: a column tested against itself
+    // compares nothing.
+    const int measure = MeasureColumnFirst(list);
+    const std::pair<QComboBox*, int> starts[] = {{ComboBox_G1, 1},
+                                                 {ComboBox_G2, std::min(2, list.MaxCol())},
+                                                 {ComboBox_Meas, measure},
+                                                 {ComboBox_Groups, GroupsColumnFor(list, measure)}};
+    for (const auto& [c, start] : starts) {
       const QSignalBlocker block(c);
       c->clear();
       for (int col = 1; col <= list.MaxCol(); ++col) c->addItem(U(list.ColumnName(col)));
-      c->setCurrentIndex(0);
+      c->setCurrentIndex(std::max(start, 1) - 1);
     }
     GroupsChanged();
   }

@@ -21,6 +21,7 @@
 #include <tuple>
 
 #include "data/data_state.h"
+#include "data/start_columns.h"
 #include "explore/forms/plot_form.h"
 #include "explore/plots.h"
 #include "hypothesis/oneway_anova.h"
@@ -33,7 +34,7 @@
 
 namespace sorvel {
 
-int OnewayMeasureIndex = 0, OnewayGroupsIndex = 0;
+int OnewayMeasureIndex = -1, OnewayGroupsIndex = -1;
 
 namespace {
 
@@ -198,8 +199,13 @@ void TOnewayForm::FillLists() {
     }
   const int n = ComboBox_Meas->count();
   if (n > 0) {
-    ComboBox_Meas->setCurrentIndex(std::clamp(OnewayMeasureIndex, 0, n - 1));
-    ComboBox_Groups->setCurrentIndex(std::clamp(OnewayGroupsIndex, 0, n - 1));
+    // Until the user picks, a measurement by a grouping column, two different columns.
+    const int measure = OnewayMeasureIndex >= 0 ? std::min(OnewayMeasureIndex, n - 1)
+                                                : MeasureColumnFirst(list) - 1;
+    const int groups = OnewayGroupsIndex >= 0 ? std::min(OnewayGroupsIndex, n - 1)
+                                              : GroupsColumnFor(list, measure + 1) - 1;
+    ComboBox_Meas->setCurrentIndex(measure);
+    ComboBox_Groups->setCurrentIndex(groups);
   }
   filling_ = false;
   GroupsChanged();
