@@ -584,6 +584,9 @@ void TDataForm::ShowDataEditor(QWidget* caller, const QString& callerName) {
 }
 
 void TDataForm::ReturnClick() {
+  // Announced before the caller is active: Qt activates it before this window hears of
+  // its loss of focus, and the caller would see the change only at its next activation.
+  DataEditorLostFocus();
   if (CallingForm)
     RestoreAndShow(CallingForm);
   else
@@ -595,6 +598,7 @@ void TDataForm::ReturnClick() {
 }
 
 void TDataForm::HideClick() {
+  DataEditorLostFocus();  // as Return does
   hide();
   if (CallingForm) RestoreAndShow(CallingForm);
 }
@@ -743,6 +747,10 @@ bool TDataForm::FileToDataGrid(const QString& file) {
     return false;
   }
   LineCount = static_cast<int>(result.DataLines);
+  // A new file is announced at once. Left pending (the loading gauge had the focus), it
+  // reached the windows at the editor's next loss of focus, long after they had rebuilt
+  // their lists for the new data set, and made them rebuild again over the user's choice.
+  DataEditorLostFocus();
   seenNewData_ = NewDataCount;
   DataGrid->horizontalHeader()->setDefaultSectionSize(DefaultColumnWidth);
   DescGrid->horizontalHeader()->setDefaultSectionSize(DefaultColumnWidth);

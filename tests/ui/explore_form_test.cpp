@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -18,6 +19,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <fstream>
 #include <memory>
 
@@ -38,6 +40,7 @@
 #include "numerics/intervals.h"
 #include "output/chart.h"
 #include "quality/forms/register.h"
+#include "ui/chart_form.h"
 #include "ui/messages.h"
 #include "ui/pdf_pages.h"
 #include "ui/result_grid.h"
@@ -435,6 +438,91 @@ TEST_F(ExploreFormTest, DataEditorReturnsToExplore) {
   auto* editor = static_cast<TDataForm*>(FormFor("data-editor"));
   EXPECT_EQ(editor->CallingName, QStringLiteral("Explore Form"));
   EXPECT_EQ(editor->CallingForm, form.get());
+}
+
+// What the user chose on "Select Data", and the page shown.
+struct TExploreChoice {
+  int Page = -1;
+  QString Dependent;
+  QStringList Independent;
+  bool operator==(const TExploreChoice&) const = default;
+};
+
+// A window's toolbar button for `action`, clicked; the menu item where it has none.
+void ClickCommand(QWidget* window, QAction* action) {
+  for (QToolBar* bar : window->findChildren<QToolBar*>())
+    if (QWidget* button = bar->widgetForAction(action); button && button->isVisible()) {
+      QTest::mouseClick(button, Qt::LeftButton);
+      return;
+    }
+  action->trigger();
+}
+
+bool BecomesActive(QWidget* w) {
+  return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, 2000);
+}
+
+// Opened as the user opens it (the data editor reading the file, Explore after it), the
+// reference analysis Diameter by Machine on the Quartiles page stays chosen whatever
+// window Explore opens and is returned to from: counters that did not change since, and
+// a new file's changes announced once, rebuild no list.
+TEST_F(ExploreFormTest, SelectionOutlivesEveryWindowExploreOpens) {
+  RegisterDataForms();
+  RegisterExploreForms();
+  RegisterQualityForms();
+  auto* editor = static_cast<TDataForm*>(FormFor("data-editor"));
+  RestoreAndShow(editor);
+  ASSERT_TRUE(BecomesActive(editor));
+  ASSERT_TRUE(
+      editor->FileToDataGrid(QString::fromUtf8(SORVEL_SOURCE_DIR) + "/examples/process.sorvel"));
+  RestoreAndShow(form.get());
+  ASSERT_TRUE(BecomesActive(form.get()));
+  QTest::mouseClick(form->RadioButton_Reference, Qt::LeftButton, {}, QPoint(8, 8));
+  ClickItem(form->DataVarList, QStringLiteral("Diameter"));
+  QTest::mouseClick(form->SpeedButton_DepVar, Qt::LeftButton);
+  ClickItem(form->DataVarList, QStringLiteral("Machine"));
+  QTest::mouseClick(form->ReferencePicker->IncludeBtn, Qt::LeftButton);
+  ClickTab(TWNormal_Form::PageQuart);
+  auto choice = [this] {
+    return TExploreChoice{form->PageControl_Main->currentIndex(),
+                          form->DependentPicker->Box->text(), [this] {
+                            QStringList names;
+                            for (int i = 0; i < form->IndVarList->count(); ++i)
+                              names << ItemName(form->IndVarList->item(i));
+                            return names;
+                          }()};
+  };
+  const TExploreChoice chosen = choice();
+  ASSERT_EQ(chosen, (TExploreChoice{TWNormal_Form::PageQuart,
+                                    QStringLiteral("Diameter"),
+                                    {QStringLiteral("Machine")}}));
+  // The data editor first: what it announces on leaving reaches the windows after the
+  // next one is active, so the visits that follow see it.
+  const std::pair<QAction*, const char*> openers[] = {
+      {form->DataEditorAction, "data-editor"},
+      {form->PlotsAction, PlotsCommand},
+      {form->HistogramsAction, HistogramCommand},
+      {form->FrequenciesAction, FrequencyPlotsCommand},
+      {form->VarChartsAction, "variables-control-charts"},
+      {form->PlotsAction, PlotsCommand}};
+  for (const auto& [action, command] : openers) {
+    SCOPED_TRACE(command);
+    ClickCommand(form.get(), action);
+    auto* opened = qobject_cast<QMainWindow*>(FormFor(command));
+    ASSERT_NE(opened, nullptr);
+    ASSERT_TRUE(BecomesActive(opened));
+    QAction* back = opened == editor ? editor->Action("Return1") : nullptr;
+    if (auto* chart = qobject_cast<TChartForm*>(opened)) back = chart->ReturnAction;
+    if (back) {
+      EXPECT_EQ(back->text(), QStringLiteral("&Return to Explore Form"));
+      ClickCommand(opened, back);
+    } else {
+      RestoreAndShow(form.get());  // the setup window has no way back but a click on Explore
+    }
+    ASSERT_TRUE(BecomesActive(form.get()));
+    EXPECT_EQ(choice(), chosen);
+  }
+  EXPECT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join('|').toStdString();
 }
 
 TEST_F(ExploreFormTest, ActivationRebuildsListsAndPicksTheSingleColumn) {
