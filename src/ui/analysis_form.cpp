@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -22,6 +23,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QSvgGenerator>
+#include <QTableView>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
@@ -40,6 +42,7 @@
 #include "ui/messages.h"
 #include "ui/printing.h"
 #include "ui/report_view.h"
+#include "ui/result_grid.h"
 #include "ui/shell_services.h"
 #include "ui/window_placement.h"
 #include "ui/window_registry.h"
@@ -630,21 +633,43 @@ void TAnalysisForm::ZoomForm(double newSize) {
       {newSize, static_cast<double>(room.width()) / w, static_cast<double>(room.height()) / h});
   if (newSize < 1.0) newSize = 1.0;
   if (std::abs(newSize - old) < 1e-9) return;
-  const double r = newSize / old;
-  Size = newSize;
   const bool wasVisible = isVisible();
   setUpdatesEnabled(false);
-  QFont f = baseFont_;
-  if (baseFont_.pointSizeF() > 0)
-    f.setPointSizeF(baseFont_.pointSizeF() * Size);
-  else
-    f.setPixelSize(std::max(1, static_cast<int>(baseFont_.pixelSize() * Size + 0.5)));
-  setFont(f);
+  auto applyFont = [this](double zoom) {
+    QFont f = baseFont_;
+    if (baseFont_.pointSizeF() > 0)
+      f.setPointSizeF(baseFont_.pointSizeF() * zoom);
+    else
+      f.setPixelSize(std::max(1, static_cast<int>(baseFont_.pixelSize() * zoom + 0.5)));
+    setFont(f);
+    // The layouts take the new fonts now: a minimum size left over from the larger fonts
+    // would keep the window from shrinking back.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (layout()) layout()->activate();
+  };
+  applyFont(newSize);
+  // Controls that cannot shrink below their text may need more room than the size alone:
+  // the zoom is lowered until the window's least size fits too (a few steps suffice).
+  for (int step = 0; step < 4 && newSize > 1.0; ++step) {
+    const QSize least = minimumSizeHint().expandedTo(minimumSize());
+    const double fit = std::min(static_cast<double>(room.width()) / std::max(least.width(), 1),
+                                static_cast<double>(room.height()) / std::max(least.height(), 1));
+    if (fit >= 1.0) break;
+    newSize = std::max(1.0, newSize * fit * 0.98);
+    applyFont(newSize);
+  }
+  const double r = newSize / old;
+  Size = newSize;
   for (TReportView* view : findChildren<TReportView*>()) view->ScaleReportFonts(r, 0);
-  // The layouts take the new fonts now: a minimum size left over from the larger fonts
-  // would keep the window from shrinking back.
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-  if (layout()) layout()->activate();
+  // Grid columns and rows widen with the text; a result grid fits its own to the new font.
+  for (QTableView* table : findChildren<QTableView*>()) {
+    if (qobject_cast<TResultGrid*>(table)) continue;
+    for (QHeaderView* header : {table->horizontalHeader(), table->verticalHeader()}) {
+      header->setDefaultSectionSize(static_cast<int>(header->defaultSectionSize() * r + 0.5));
+      for (int k = 0; k < header->count(); ++k)
+        header->resizeSection(k, static_cast<int>(header->sectionSize(k) * r + 0.5));
+    }
+  }
   const QSize target = Size == 1.0
                            ? baseSize_
                            : QSize(std::min(static_cast<int>(w * Size + 0.5), room.width()),

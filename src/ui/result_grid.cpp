@@ -133,6 +133,17 @@ void TResultGrid::SelectBody() {
   setRangeSelected(QTableWidgetSelectionRange(1, 1, rowCount() - 1, columnCount() - 1), true);
 }
 
+void TResultGrid::changeEvent(QEvent* e) {
+  QTableWidget::changeEvent(e);
+  // A window's zoom changes the font it passes on: rows and columns follow the text.
+  if (e->type() == QEvent::FontChange) {
+    const double points = font().pointSizeF();
+    verticalHeader()->setDefaultSectionSize(points > 0 ? static_cast<int>(points * 20 / 8) + 4
+                                                       : QFontMetrics(font()).height() + 6);
+    FitColumns();
+  }
+}
+
 void TResultGrid::StepFont(int delta) {
   QFont f = font();
   const int size = std::clamp(f.pointSize() + delta, 6, 72);

@@ -58,6 +58,7 @@ class TResultGrid : public QTableWidget {
   void FontWheel(int delta);
 
  protected:
+  void changeEvent(QEvent* e) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;

@@ -9,7 +9,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
+#include <QToolButton>
 #include <sstream>
 
 #include "cli/cli.h"
@@ -170,6 +172,27 @@ TEST_F(FrequencyPlotFormTest, ReturnGoesBackToExploreOnce) {
   // Never narrower than the options need.
   f->resize(50, f->height());
   EXPECT_GE(f->width(), f->RadioGroup_Type->geometry().right());
+}
+
+// "Maximize Form Size": the grid's columns widen with its larger font, every heading and
+// value shown whole, and the framed window stays inside the available area.
+TEST_F(FrequencyPlotFormTest, MaximizeWidensTheGridAndKeepsTheWindowOnScreen) {
+  TFrequencyPlotForm* f = Open();
+  TResultGrid* g = f->StringGrid;
+  ASSERT_GT(g->rowCount(), 1);
+  const QFont before = g->font();
+  QTest::mouseClick(f->ToolButton_Resize, Qt::LeftButton);
+  ASSERT_GT(f->Size, 1.0);
+  EXPECT_GT(g->font().pointSizeF(), before.pointSizeF());
+  const QFontMetrics fm(g->font());
+  for (int c = 0; c < g->columnCount(); ++c)
+    for (int r = 0; r < g->rowCount(); ++r) {
+      const QString text = QString::fromStdString(g->Grid().Cell(c, r));
+      EXPECT_GE(g->columnWidth(c), fm.horizontalAdvance(text)) << text.toStdString();
+    }
+  const QRect work = f->screen()->availableGeometry();
+  EXPECT_TRUE(work.contains(f->frameGeometry()));
+  EXPECT_TRUE(work.contains(f->geometry()));
 }
 
 }  // namespace
