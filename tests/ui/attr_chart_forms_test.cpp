@@ -196,15 +196,18 @@ TEST_F(AttrChartFormsTest, CChartTakesAConstantSampleSizeOfOne) {
   EXPECT_EQ(messages.Texts, QStringList{QString::fromLatin1(SampleSizeNotGivenMessage)});
 }
 
-TEST_F(AttrChartFormsTest, EditedDataClosesTheChart) {
+// Edited data keeps the chart (F9 reads it again); another data set closes it.
+TEST_F(AttrChartFormsTest, EditedDataKeepsTheChartAndANewDataSetClosesIt) {
   ChooseDefectiveOfInspected();
   ASSERT_TRUE(form->CalcButtonClick());
   TAttrChart_Form* chart = AttributesChartForm();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(chart));
   ++DataChangeCount;
-  form->activateWindow();
-  chart->activateWindow();
   QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(chart, &activate);
+  EXPECT_TRUE(chart->isVisible());
+  EXPECT_GT(chart->ListBox_Selection->count(), 0);
+  ASSERT_TRUE(FileToDataGrid(DefectsFile).Ok);
   QApplication::sendEvent(chart, &activate);
   EXPECT_FALSE(chart->isVisible());
   EXPECT_EQ(chart->ListBox_Selection->count(), 0);

@@ -41,6 +41,7 @@
 #include "output/chart.h"
 #include "quality/forms/register.h"
 #include "ui/chart_form.h"
+#include "ui/chart_view.h"
 #include "ui/messages.h"
 #include "ui/pdf_pages.h"
 #include "ui/result_grid.h"
@@ -523,6 +524,27 @@ TEST_F(ExploreFormTest, SelectionOutlivesEveryWindowExploreOpens) {
     EXPECT_EQ(choice(), chosen);
   }
   EXPECT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join('|').toStdString();
+}
+
+// The Plots window draws at Explore's confidence level when it is next activated, as the
+// user clicks into it after changing Conf.
+TEST_F(ExploreFormTest, PlotsRedrawAtTheConfidenceLevelChangedInExplore) {
+  RegisterExploreForms();
+  Analyse({"A", "B"});
+  ClickCommand(form.get(), form->PlotsAction);
+  auto* plots = qobject_cast<TPlot_Form*>(FormFor(PlotsCommand));
+  ASSERT_NE(plots, nullptr);
+  ASSERT_TRUE(BecomesActive(plots));
+  plots->ListBox_Plots->setCurrentRow(2);  // "Mean (CI)"
+  ASSERT_EQ(plots->ChartView->Chart().Title.back(), "95.00% Confidence Intervals");
+  RestoreAndShow(form.get());
+  ASSERT_TRUE(BecomesActive(form.get()));
+  form->ConfComboBox->setFocus();
+  QTest::keyClick(form->ConfComboBox, Qt::Key_Down);  // 99
+  ASSERT_EQ(form->ConfComboBox->currentText(), QStringLiteral("99"));
+  RestoreAndShow(plots);
+  ASSERT_TRUE(BecomesActive(plots));
+  EXPECT_EQ(plots->ChartView->Chart().Title.back(), "99.00% Confidence Intervals");
 }
 
 TEST_F(ExploreFormTest, ActivationRebuildsListsAndPicksTheSingleColumn) {

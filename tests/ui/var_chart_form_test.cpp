@@ -189,11 +189,27 @@ TEST_F(VarChartFormTest, PointClickLabelsThePointAndReadout) {
   EXPECT_EQ(Find("Location Statistic", TSeriesKind::Points)->Label(1), "");
 }
 
-TEST_F(VarChartFormTest, ClosesWhenTheDataChanged) {
+// Edited data stays charted until F9 reads it again; another data set closes the window.
+TEST_F(VarChartFormTest, F9ReadsEditedDataAndANewDataSetClosesTheWindow) {
   Open(MeanRange());
-  form->show();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == form; }, 2000));
+  const std::vector<double> before = Find("Location Statistic", TSeriesKind::Points)->Y;
+  DataList().SetCellText(1, 9, "14");  // the far value of subgroup 4, machine A
+  DataList().UpdateData();
   ++DataChangeCount;
   QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(form, &activate);
+  QApplication::processEvents();
+  ASSERT_TRUE(form->isVisible());
+  ASSERT_GT(form->ListBox_Selection->count(), 0);
+  EXPECT_EQ(Find("Location Statistic", TSeriesKind::Points)->Y, before);
+  QTest::keyClick(form, Qt::Key_F9);
+  const TChartSeries* after = Find("Location Statistic", TSeriesKind::Points);
+  ASSERT_NE(after, nullptr);
+  EXPECT_NE(after->Y, before);
+  EXPECT_EQ(after->Y.back(), 12);  // (10 + 14) / 2
+
+  ReplaceDataList(std::make_unique<TDataList>());
   QApplication::sendEvent(form, &activate);
   QApplication::processEvents();
   EXPECT_EQ(form->ListBox_Selection->count(), 0);

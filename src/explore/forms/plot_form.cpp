@@ -158,6 +158,8 @@ void TPlot_Form::Activated() {
     newData_ = NewDataCount;
     DataList().GetGroupCount(ri_);
     Redraw();
+  } else if (drawnConf_ != SharedConfI().conf || drawnTitle_ != SharedReportTitle()) {
+    Redraw();  // Explore's confidence level or report title changed meanwhile
   }
 }
 
@@ -186,6 +188,8 @@ void TPlot_Form::DrawChart() {
     return;
   }
   const TPlotOptions o = Options();
+  drawnConf_ = o.Conf;
+  drawnTitle_ = SharedReportTitle();
   const std::vector<TExploreSet> sets = LoadExploreSets(DataList(), ri_);
   result_ = ComputePlots(sets, o, &DataList());
   ChartView->Chart() =

@@ -71,6 +71,8 @@ class TPlot_Form : public TChartForm, public TAnalysisWindow {
   std::optional<TOptions> selection_;
   bool started_ = false;
   std::int32_t columnsChange_ = 0, dataChange_ = 0, newData_ = 0;
+  double drawnConf_ = 0;  // the confidence level and report title of the last drawing
+  std::string drawnTitle_;
   TPlotResult result_;
 };
 

@@ -219,7 +219,8 @@ void TAttrChart_Form::PointClicked(int series, int point, QPoint globalPos) {
 }
 
 bool TAttrChart_Form::Stale() const {
-  return builder_ && (seenChanges_ != DataChangeCount || seenNewData_ != NewDataCount);
+  // Another data set; edits and rules of this one reach the chart through Recalculate.
+  return builder_ && seenNewData_ != NewDataCount;
 }
 
 void TAttrChart_Form::Invalidate() {
@@ -233,7 +234,7 @@ void TAttrChart_Form::Invalidate() {
 }
 
 bool TAttrChart_Form::event(QEvent* e) {
-  // Edited or replaced data invalidates the charts: the setup must run again.
+  // A replaced data set invalidates the charts: the setup must run again.
   if (e->type() == QEvent::WindowActivate && Stale()) Invalidate();
   return TControlChartForm::event(e);
 }

@@ -164,7 +164,9 @@ std::int64_t TVARchart_Form::ChangeStamp() const {
 }
 
 bool TVARchart_Form::Stale() const {
-  return builder_ && (&DataList() != dataUsed_ || ChangeStamp() != stamp_);
+  // Another data set (a file opened, New): the setup must run again. Edits and new rules
+  // of the same data set reach the chart through Recalculate.
+  return builder_ && (&DataList() != dataUsed_ || (ChangeStamp() >> 32) != (stamp_ >> 32));
 }
 
 void TVARchart_Form::Open(const TVarChartRequest& request) {
@@ -211,8 +213,15 @@ void TVARchart_Form::Recalculate() {
 }
 
 void TVARchart_Form::Rebuild() {
-  if (Stale()) ClearChart();  // the builder reads a data set that is gone or changed
+  if (Stale()) ClearChart();  // the builder reads a data set that is gone
   if (!builder_ || current_ < 0) return;
+  if (ChangeStamp() != stamp_) {
+    // Edited data or new rules: read again, the chart shown staying the one selected.
+    const int keep = current_;
+    Open(request_);
+    if (keep < static_cast<int>(positions_.size()) && keep != current_) Select(keep);
+    return;
+  }
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const TVarChartPosition& at = positions_[static_cast<std::size_t>(current_)];
   UpdateCommands();  // the enabling that decides what is built
@@ -295,7 +304,7 @@ void TVARchart_Form::ClearChart() {
 }
 
 bool TVARchart_Form::event(QEvent* e) {
-  // Charts of data that changed since are not shown: the setup must run again.
+  // Charts of another data set are not shown: the setup must run again.
   if (e->type() == QEvent::WindowActivate && Stale()) {
     ClearChart();
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
