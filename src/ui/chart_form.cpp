@@ -105,6 +105,9 @@ TChartForm::TChartForm(QWidget* owner, const QString& caption, const QString& su
   ViewMenu->addAction(ZoomOutAction);
   ViewMenu->addAction(BlackWhiteAction);
   HelpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
+  ContentsAction = new QAction(QStringLiteral("&Contents"), this);
+  connect(ContentsAction, &QAction::triggered, this, [] { ShowHelpContents(); });
+  HelpMenu->addAction(ContentsAction);
   HelpMenu->addAction(HelpAction);
 
   ToolBar = addToolBar(QStringLiteral("Commands"));

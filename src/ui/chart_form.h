@@ -36,6 +36,7 @@ class TChartForm : public QMainWindow {
   QAction* ZoomOutAction = nullptr;
   QAction* MainFormAction = nullptr;
   QAction* HelpAction = nullptr;
+  QAction* ContentsAction = nullptr;  // Help "&Contents"
   QAction* HideAction = nullptr;
   // Edit > "Copy Command &Line", shown while CommandLine() gives a line.
   QAction* CopyCommandLineAction = nullptr;

@@ -5,13 +5,16 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <memory>
 
 #include "data/data_state.h"
@@ -19,6 +22,7 @@
 #include "explore/explore_selection.h"
 #include "explore/forms/plot_form.h"
 #include "ui/messages.h"
+#include "ui/shell_services.h"
 
 using namespace sorvel;
 
@@ -147,6 +151,27 @@ TEST_F(PlotFormTest, ReadoutShowsTheValueUnderTheMouse) {
   QTest::mouseMove(form->ChartView, at);
   EXPECT_TRUE(form->Label_Y->text().startsWith(QStringLiteral("Y=")))
       << form->Label_Y->text().toStdString();
+}
+
+// The chart windows' Help menu opens the help contents as every window's does.
+TEST_F(PlotFormTest, HelpMenuHasContents) {
+  QTemporaryDir help;
+  for (const char* page : {"index.html", "topic4200.html"}) {
+    QFile f(help.filePath(QString::fromLatin1(page)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  qputenv("SORVEL_HELP_DIR", help.path().toUtf8());
+  QStringList launched;
+  SetAddressLauncher([&](const QString& address) {
+    launched << QUrl(address).fileName();
+    return true;
+  });
+  ASSERT_EQ(form->HelpMenu->actions().value(0), form->ContentsAction);
+  EXPECT_EQ(form->ContentsAction->text(), QStringLiteral("&Contents"));
+  form->ContentsAction->trigger();
+  EXPECT_EQ(launched, QStringList{QStringLiteral("index.html")});
+  SetAddressLauncher({});
+  qunsetenv("SORVEL_HELP_DIR");
 }
 
 }  // namespace
