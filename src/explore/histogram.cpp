@@ -31,7 +31,27 @@ std::string LabelNumber(double x) {
   return s;
 }
 
-double IntervalCount(double hi, double f, double g) { return Rnd((hi + g - (f - g / 2)) / g); }
+double IntervalCount(double hi, double f, double g) {
+  const double m = Rnd((hi + g - (f - g / 2)) / g);
+  // Values near the doubles' limits overflow the sum; the same count from scaled terms.
+  return std::isfinite(m) ? m : Rnd(hi / g - f / g + 1.5);
+}
+
+// An interval the values' doubles cannot resolve: its bounds f +- g/2 and the next
+// midpoint f + g would round onto each other (values near 1e17 with a size of 1).
+bool TooFine(double g, double lo, double hi) {
+  const double big = std::max(std::fabs(lo), std::fabs(hi));
+  if (!(big > 0) || !std::isfinite(big)) return false;
+  return !(g >= 4 * std::ldexp(1.0, std::ilogb(big) - std::numeric_limits<double>::digits + 1));
+}
+
+// Whole intervals of g that move `from` past `to` (up to MaxHistogramIntervals), so
+// that a loop adding g never runs on a step that cannot change the value.
+double StepsToCover(double from, double to, double g) {
+  const double k = std::ceil(from / g - to / g);
+  if (!(k > 0)) return 0;
+  return std::min(k, static_cast<double>(MaxHistogramIntervals));
+}
 
 bool ReadBox(const std::string& text, double& x) { return ReadPlainNumber(text, x); }
 
@@ -123,7 +143,11 @@ THistogram ComputeHistogram(std::span<double> values, const THistogramInputs& in
 
   const std::span<const double> sorted = values;
   auto automaticSize = [&] {
-    return NiceInterval(hi - lo, std::min(h.n / 100.0 + 10, 20.0), sorted);
+    const double target = std::min(h.n / 100.0 + 10, 20.0);
+    // Halves of a width beyond the largest double (values of both signs near it).
+    const double width = std::isfinite(hi - lo) ? hi - lo : 2 * (hi / 2 - lo / 2);
+    if (std::isfinite(width)) return NiceInterval(width, target, sorted);
+    return 2 * NiceInterval(hi / 2 - lo / 2, target, sorted);
   };
   auto automaticMidpoint = [&](double g) { return h.n == 1 ? lo : AutoFirstMidpoint(lo, g); };
 
@@ -134,15 +158,19 @@ THistogram ComputeHistogram(std::span<double> values, const THistogramInputs& in
   double g = sizeTyped ? typedSize : automaticSize();
   double f = midpointTyped ? MoveFirstMidpointDown(typedMidpoint, g, lo) : automaticMidpoint(g);
   double m = IntervalCount(hi, f, g);
-  if ((sizeTyped || midpointTyped) && !(m <= MaxHistogramIntervals)) {
+  if ((sizeTyped || midpointTyped) && (!(m <= MaxHistogramIntervals) || TooFine(g, lo, hi))) {
     h.TooManyIntervals = true;
     if (warn) warn(TooManyIntervalsText);
     g = automaticSize();
     f = automaticMidpoint(g);
     m = IntervalCount(hi, f, g);
   }
-  // Only ranges beyond 1e21 get here; coarser steps of the same kind keep the counters few.
-  while (!(m <= MaxHistogramIntervals)) {
+  // Only ranges beyond 1e21, or values too close for their doubles to part them, get
+  // here; coarser steps of the same kind keep the counters few and distinct. Each step
+  // multiplies g by 10, so the doubles' range bounds the count of steps.
+  for (int i = 0;
+       (!(m <= MaxHistogramIntervals) || TooFine(g, lo, hi)) && i < 700 && std::isfinite(g * 10);
+       ++i) {
     g *= 10;
     f = automaticMidpoint(g);
     m = IntervalCount(hi, f, g);
@@ -179,25 +207,33 @@ THistogram ComputeHistogram(std::span<double> values, const THistogramInputs& in
   // Intervals drawn: up to the first midpoint beyond hi + g/2, or the last counter.
   std::int32_t drawn = 0;
   for (std::size_t k = 0; k < h.Counts.size(); ++k) {
+    const double midpoint = f + static_cast<double>(k) * g;
+    if (!std::isfinite(midpoint)) break;  // beyond the largest double: no interval there
     ++drawn;
-    if (f + static_cast<double>(k) * g > hi + g / 2) break;
+    if (midpoint > hi + g / 2) break;
   }
   h.Drawn = drawn;
   h.AxisMin = f - g;
   // Histograms add an empty bar, polygons a zero point, after the last interval.
   h.AxisMax = f + static_cast<double>(drawn) * g;
 
-  if (o.NormalCurve && h.StdDev > 0) {
-    while (h.AxisMin > h.Mean - 3 * h.StdDev) h.AxisMin -= g;
-    while (h.AxisMax < h.Mean + 3 * h.StdDev) h.AxisMax += g;
+  if (o.NormalCurve && h.StdDev > 0 && std::isfinite(h.StdDev)) {
+    // Whole intervals out to the mean +- 3 standard deviations, counted rather than
+    // stepped (a step of g may not change a value far larger than g).
+    h.AxisMin -= StepsToCover(h.AxisMin, h.Mean - 3 * h.StdDev, g) * g;
+    h.AxisMax += StepsToCover(h.Mean + 3 * h.StdDev, h.AxisMax, g) * g;
     // A tenth of a standard deviation apart, but never more than 10,000 points (a
     // specification limit far from the data widens the range).
-    const double step = std::max(h.StdDev / 10, (h.AxisMax - h.AxisMin) / 10000);
+    const double span = h.AxisMax / 2 - h.AxisMin / 2;
+    const double step = std::max(h.StdDev / 10, span / 5000);
+    const double points = std::min(std::floor(span / step * 2 + 1e-9), 10000.0);
     const double height = h.H * h.Scale;
-    for (double x = h.AxisMin; x <= h.AxisMax + step * 1e-9; x += step) {
-      const double z = x - h.Mean;
+    for (double k = 0; k <= points; ++k) {
+      const double x = h.AxisMin + k * step;
+      // In standard deviations, so that a spread whose square overflows still draws.
+      const double z = (x - h.Mean) / h.StdDev;
       h.CurveX.push_back(x);
-      h.CurveY.push_back(std::exp(-z * z / (2 * h.Variance)) * height);
+      h.CurveY.push_back(std::exp(-z * z / 2) * height);
     }
   }
   return h;
@@ -260,15 +296,21 @@ TChart HistogramChart(const THistogram& h, const THistogramInputs& in,
       bars.X.push_back(h.f + k * g);
       bars.Y.push_back(h.Counts[static_cast<std::size_t>(k)] * s);
     }
-    // Empty bars fill the slots the axis adds (after the data, and for the curve).
-    for (double x = h.f + h.Drawn * g; x <= h.AxisMax + g / 2; x += g) {
-      bars.X.push_back(x);
+    // Empty bars fill the slots the axis adds (after the data, and for the curve),
+    // counted as whole intervals: the axis ends lie on the interval grid.
+    const double after = StepsToCover(h.AxisMax + g / 2, h.f + h.Drawn * g, g);
+    for (double k = 0; k < after; ++k) {
+      bars.X.push_back(h.f + (h.Drawn + k) * g);
       bars.Y.push_back(0);
     }
-    for (double x = h.f - 2 * g; x >= h.AxisMin - g / 2; x -= g) {
-      bars.X.insert(bars.X.begin(), x);
-      bars.Y.insert(bars.Y.begin(), 0);
+    const double before = StepsToCover(h.f - g, h.AxisMin + g / 2, g);
+    std::vector<double> x, y;
+    for (double k = before; k >= 1; --k) {
+      x.push_back(h.f - (1 + k) * g);
+      y.push_back(0);
     }
+    bars.X.insert(bars.X.begin(), x.begin(), x.end());
+    bars.Y.insert(bars.Y.begin(), y.begin(), y.end());
   } else {
     auto& line = c.Add(TSeriesKind::Line, left.Title);
     line.Palette = {{Lime, ChartBlack}};
