@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "analysis/analysis.h"
+#include "numerics/distributions.h"
 #include "numerics/format.h"
 #include "quality/chart_constants.h"
 #include "quality/control_limits.h"
@@ -291,7 +292,10 @@ TAttrSetupResult ValidateAttrSetup(const TAttrSetupChoices& c) {
   // (Unused without limits: "None" and "Centerline Only" keep the default.)
   if (c.Method != AttrNoLimits && c.Method != AttrCentreOnly) {
     double k = 0;
-    if (!ReadPlainNumber(c.StdErr, k) || !(k > 0)) {
+    // Exact limits are probability limits: a k whose normal tail underflows (beyond
+    // 38.5) has none.
+    if (!ReadPlainNumber(c.StdErr, k) || !(k > 0) ||
+        (c.Method == AttrExact && !(NormalTailExact(k, TTails::Upper) > 0))) {
       out.Error = StdErrNotValidMessage;
       return out;
     }

@@ -118,6 +118,48 @@ double IntegrateD3(int n) {
   return variance > 0 ? std::sqrt(variance) : 0;
 }
 
+// Beyond this size the grid of IntegrateD3 cannot resolve d3: E(W^2) grows like 4 ln n
+// while d3^2 shrinks, so the difference drowns in the grid's error (d3 came out 0.184 at
+// n = 1e7 and 0 from 3e7, for about 0.32).
+constexpr int D3IntegrationLast = 10000;
+
+// d3 of large n from the asymptotic independence of the sample maximum and minimum
+// (David & Nagaraja, Order Statistics, 3rd ed. 2003, sec. 10.5): Var(W) = 2 Var(X(n)) -
+// 2 Cov(X(1), X(n)) -> 2 Var(X(n)), so d3 = sqrt(2 Var(X(n))). Var(X(n)) from the density
+// n phi(x) Phi(x)^(n - 1) by trapezoids of 0.002 over x(n)'s mode region b +- 3, b =
+// Phi^-1(1 - 1/n) (the spread of X(n) is about 1/sqrt(2 ln n) <= 0.3 there). At n = 10000
+// it is 0.43014 against the grid's 0.43007 (the covariance term, 3e-5, is what is left);
+// R: n <- 1e9; b <- qnorm(1/n, lower.tail = FALSE); f <- function(x) n * dnorm(x) *
+// exp((n - 1) * pnorm(x, log.p = TRUE)) gives sqrt(2 Var) = 0.2858323026.
+double AsymptoticD3(int n) {
+  ++integrations;
+  const double dn = n;
+  const double b = NormalQuantileExact(1 / dn, TTails::Upper);
+  constexpr double h = 0.002;
+  constexpr int Steps = 3000;  // b - 3 .. b + 3
+  std::vector<double> x(Steps + 1), f(Steps + 1);
+  double mass = 0, first = 0;
+  for (int i = 0; i <= Steps; ++i) {
+    const auto u = static_cast<std::size_t>(i);
+    x[u] = b - 3 + i * h;
+    // ln Phi(x) from the smaller tail: log1p of the upper one above 0.
+    const double lnPhi = x[u] > 0 ? std::log1p(-NormalTailExact(x[u], TTails::Upper))
+                                  : std::log(NormalTailExact(x[u], TTails::Lower));
+    f[u] = std::exp(std::log(dn) - x[u] * x[u] / 2 + (dn - 1) * lnPhi) / std::sqrt(2 * M_PI);
+    const double w = (i == 0 || i == Steps) ? h / 2 : h;
+    mass += w * f[u];
+    first += w * f[u] * x[u];
+  }
+  const double mean = first / mass;
+  double second = 0;
+  for (int i = 0; i <= Steps; ++i) {
+    const auto u = static_cast<std::size_t>(i);
+    const double w = (i == 0 || i == Steps) ? h / 2 : h;
+    second += w * f[u] * (x[u] - mean) * (x[u] - mean);
+  }
+  return std::sqrt(2 * second / mass);
+}
+
 template <class F>
 double Cached(std::map<int, double>& cache, int n, F compute) {
   auto it = cache.find(n);
@@ -145,6 +187,7 @@ const char* ControlStatusText(int status) {
     case ZeroSampleSize: return "Zero sample size";
     case SampleSizeTooSmall: return "Sample size must be larger than 1";
     case ZeroStatistic: return "Statistic = 0";
+    case StdErrNotValid: return "Std Err Not Valid!";
     default: return status > 0 ? " Error" : "";
   }
 }
@@ -158,7 +201,7 @@ double ConstD2(int n) {
 double ConstD3(int n) {
   if (n < 2) return TooSmall();
   if (n <= TableLast) return D3Table[static_cast<std::size_t>(n - 2)];
-  return Cached(D3Cache(), n, IntegrateD3);
+  return Cached(D3Cache(), n, n <= D3IntegrationLast ? IntegrateD3 : AsymptoticD3);
 }
 
 double ConstD2Median(int n) {

@@ -15,6 +15,7 @@ enum ControlStatus : int {
   ZeroSampleSize = 5,      // subgroup size 0 where one is needed
   SampleSizeTooSmall = 6,  // subgroup size 1 where at least 2 are needed
   ZeroStatistic = 10,      // statistic or multiplier equal to 0
+  StdErrNotValid = 11,     // a multiplier whose normal tail underflows (probability limits)
 };
 
 // The calculator's text of a positive status ("Sample size outside table range", ...).

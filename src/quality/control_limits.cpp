@@ -1,5 +1,6 @@
 #include "quality/control_limits.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -44,31 +45,66 @@ bool SigmaOfSource(TChartType chart, int source, double statistic, int n, double
   }
 }
 
-// The smallest count i >= lo with upper(i) = P(X >= i) < e, walking from a guess; upper
-// falls with i. Returns false when even upper(hi) is not below e. The walk never leaves
-// lo .. hi, so a guess below zero or past n cannot run away.
+// The first whole count in lo .. hi at which `reached` turns true (it is false below some
+// count and true from there on); false when it is false even at hi. Steps doubling out
+// from the guess bracket the count, then bisection narrows it: about twice log2 of the
+// guess's error evaluations, whatever the counts (a walk by ones from a guess for
+// c-bar = 1e16 would never end). Past 2^53, where neighbouring counts are not all
+// doubles, it stops at the first double found true.
+bool FirstReached(const std::function<bool(double)>& reached, double guess, double lo, double hi,
+                  double& found) {
+  if (!reached(hi)) return false;
+  if (reached(lo)) {
+    found = lo;
+    return true;
+  }
+  double a = lo, b = hi;  // reached(a) is false, reached(b) true
+  const double start = std::clamp(std::floor(guess), lo, hi);
+  double step = 1;
+  if (reached(start)) {
+    b = start;
+    for (int i = 0; i < 2100; ++i, step *= 2) {
+      const double x = std::max(b - step, a);
+      if (x <= a) break;
+      if (!reached(x)) {
+        a = x;
+        break;
+      }
+      b = x;
+    }
+  } else {
+    a = start;
+    for (int i = 0; i < 2100; ++i, step *= 2) {
+      const double x = std::min(a + step, b);
+      if (x >= b) break;
+      if (reached(x)) {
+        b = x;
+        break;
+      }
+      a = x;
+    }
+  }
+  for (int i = 0; i < 2100 && b - a > 1; ++i) {
+    const double mid = std::floor(a + (b - a) / 2);
+    if (mid <= a || mid >= b) break;  // a step that cannot change the bracket
+    (reached(mid) ? b : a) = mid;
+  }
+  found = b;
+  return true;
+}
+
+// The smallest count i in lo .. hi with upper(i) = P(X >= i) < e; upper falls with i.
+// Returns false when even upper(hi) is not below e.
 bool SmallestBelow(const std::function<double(double)>& upper, double e, double guess, double lo,
                    double hi, double& found) {
-  double i = std::clamp(guess, lo, hi);
-  if (upper(i) < e) {
-    while (i > lo && upper(i - 1) < e) i -= 1;
-  } else {
-    while (i < hi && upper(i) >= e) i += 1;
-    if (upper(i) >= e) return false;
-  }
-  found = i;
-  return true;
+  return FirstReached([&](double i) { return upper(i) < e; }, guess, lo, hi, found);
 }
 
 // The largest count i in 0 .. hi with lower(i) = P(X < i) < e (lower(0) = 0).
 double LargestBelow(const std::function<double(double)>& lower, double e, double guess, double hi) {
-  double i = std::clamp(guess, 0.0, hi);
-  if (lower(i) < e) {
-    while (i < hi && lower(i + 1) < e) i += 1;
-  } else {
-    while (i > 0 && lower(i) >= e) i -= 1;
-  }
-  return i;
+  double first = 0;
+  if (!FirstReached([&](double i) { return !(lower(i) < e); }, guess, 0, hi, first)) return hi;
+  return std::max(first - 1, 0.0);
 }
 
 int Attribute(TChartType chart, int method, double statistic, double k, double n, double e,
@@ -149,8 +185,12 @@ int Attribute(TChartType chart, int method, double statistic, double k, double n
     auto lower = [&](double i) { return i <= 0 ? 0.0 : IncompleteGamma(i, mu).Upper; };
     const double far = std::max(1e6, 1e3 * uclApprox);
     double i = 0;
-    SmallestBelow(upper, e, std::trunc(uclApprox), 0, far, i);
-    out.UCL = i - 0.5;
+    if (SmallestBelow(upper, e, std::trunc(uclApprox), 0, far, i)) {
+      out.UCL = i - 0.5;
+    } else {
+      out.UCL = 0;
+      status = NoUpperLimit;
+    }
     i = LargestBelow(lower, e, std::max(std::trunc(lclApprox), 1.0), far);
     if (i > 0) {
       out.LCL = i - 0.5;
@@ -180,7 +220,14 @@ int Compute(TChartType chart, int source, double statistic, double k, double n,
     if (size < 2) return SampleSizeTooSmall;
   }
   const int ni = size >= INT_MAX ? INT_MAX : size < 0 ? 0 : static_cast<int>(size);
-  const double e = NormalTailExact(k, 1);
+  // The tail beyond k standard errors, to full relative precision (probability limits);
+  // past k = 38.5 it underflows and no probability limit exists.
+  const double e = NormalTailExact(k, TTails::Upper);
+  const bool probability =
+      chart == TChartType::S2 || ((chart == TChartType::P || chart == TChartType::NP ||
+                                   chart == TChartType::C || chart == TChartType::U) &&
+                                  source != ApproximateMethod);
+  if (probability && !(e > 0)) return StdErrNotValid;
   out.UCL = out.LCL = 0;
 
   switch (chart) {

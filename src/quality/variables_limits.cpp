@@ -297,7 +297,7 @@ TDispersionLimits DispersionLimits(TSetEstimates& e, const TVariablesChartSettin
     }
     case ChartVariance: {
       if (n < 2 || !(sigma > 0) || !(k > 0)) return out;
-      const double tail = NormalTailExact(k, 1);
+      const double tail = NormalTailExact(k, TTails::Upper);  // refused where it underflows
       const double v = sigma * sigma / (n - 1.0);
       out.UCL = v * ChiSqQuantile(tail, n - 1.0, TTails::Upper);
       out.LCL = v * ChiSqQuantile(tail, n - 1.0, TTails::Lower);

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "analysis/analysis.h"
+#include "numerics/distributions.h"
 
 namespace sorvel {
 
@@ -193,7 +194,10 @@ TVarSetupResult ValidateVarSetup(const TVarSetupChoices& choices) {
   // sigma a division by zero.
   if (v.StdErrShown) {
     double k = 0;
-    if (!ReadPlainNumber(r.StdErr, k) || !(k > 0)) {
+    // The s² chart's limits are probability limits: a k whose normal tail underflows
+    // (beyond 38.5) has none.
+    if (!ReadPlainNumber(r.StdErr, k) || !(k > 0) ||
+        (s.DispersionChart == ChartVariance && !(NormalTailExact(k, TTails::Upper) > 0))) {
       out.Error = StdErrNotValidMessage;
       return out;
     }
