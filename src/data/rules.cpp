@@ -1,6 +1,7 @@
 #include "data/rules.h"
 
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "numerics/distributions.h"
@@ -48,23 +49,39 @@ std::string TransformFormulaText(const TTransformRec& t) {
   }
 }
 
+namespace {
+
+// x^c (x >= 0) beyond the doubles: RealPower answers the largest double there (and 0^-1
+// as an integer power), which would pass as a value.
+bool PowerOverflows(double x, double c) {
+  if (x == 0) return c < 0;
+  return c * std::log(x) > std::log(std::numeric_limits<double>::max());
+}
+
+}  // namespace
+
 bool TransformValue(TTransformRec& t, double& x) {
   if (t.no == TransformNone) return true;
   double v = t.NORMFirst ? NormalRandom(10, 1) : x;
   const double ax = t.a * v + t.B;
   const char* reason = nullptr;
+  static constexpr const char* OutOfRange = "Result out of range";
   double y = v;
   switch (t.no) {
     case TransformLinear: y = ax; break;
     case TransformPower1:
       if (ax < 0)
         reason = "X < 0";
+      else if (PowerOverflows(ax, t.c))
+        reason = OutOfRange;
       else
         y = RealPower(ax, t.c);
       break;
     case TransformPower2:
       if (ax < 0)
         reason = "X < 0";
+      else if (PowerOverflows(ax, 1 / t.c))
+        reason = OutOfRange;
       else
         y = RealPower(ax, 1 / t.c);
       break;
@@ -101,7 +118,7 @@ bool TransformValue(TTransformRec& t, double& x) {
     default: return true;
   }
   // No result may leave the finite numbers: an infinity or NaN would pass as a value.
-  if (!reason && !std::isfinite(y)) reason = "Result out of range";
+  if (!reason && !std::isfinite(y)) reason = OutOfRange;
   if (reason) {
     t.Error = true;
     t.ErrorString = std::string("Error: ") + reason;

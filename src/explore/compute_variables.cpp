@@ -59,7 +59,8 @@ std::string CleanName(std::string name) {
   return name;
 }
 
-std::string Text(double x) { return FormatGeneral(x); }
+// A value beyond the doubles is written as a missing cell: the column stays numeric.
+std::string Text(double x) { return std::isfinite(x) ? FormatGeneral(x) : std::string(); }
 
 // One group as the load delivered it, with the rows that belong to it.
 struct TGroup {

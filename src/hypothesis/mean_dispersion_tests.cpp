@@ -85,8 +85,46 @@ TMDInputs Effective(const TMDInputs& in) {
   return e;
 }
 
+namespace {
+
+TMDResult ComputeScaled(const TMDInputs& in);
+
+// ilogb of the largest mean or standard deviation (0 when all are 0 or one is not finite).
+int MeansScaleExponent(const TMDInputs& in) {
+  double big = std::max({std::fabs(in.X1), std::fabs(in.X2), std::fabs(in.S1), std::fabs(in.S2)});
+  if (in.File)
+    for (const TDeviationSummary* g : {in.File->Levene, in.File->Adm})
+      big = std::max({big, std::fabs(g[0].Mean), std::fabs(g[1].Mean)});
+  return big > 0 && std::isfinite(big) ? std::ilogb(big) : 0;
+}
+
+}  // namespace
+
 TMDResult ComputeMeanDispersion(const TMDInputs& input) {
-  const TMDInputs in = Effective(input);
+  // Every statistic is free of the unit and every interval is in it: the work runs on the
+  // means and deviations scaled by a power of two near the largest (exact), so that means
+  // near 1e308 give t = 2.000 rather than an overflow, and the intervals are scaled back.
+  TMDInputs in = Effective(input);
+  const int k = MeansScaleExponent(in);
+  for (double* x : {&in.X1, &in.X2, &in.S1, &in.S2}) *x = std::ldexp(*x, -k);
+  if (in.File)
+    for (TDeviationSummary* g : {in.File->Levene, in.File->Adm})
+      for (int i = 0; i < 2; ++i) {
+        g[i].Mean = std::ldexp(g[i].Mean, -k);
+        g[i].Variance = std::ldexp(g[i].Variance, -2 * k);
+      }
+  TMDResult res = ComputeScaled(in);
+  for (TMDInterval* i :
+       {&res.Mean1, &res.Mean2, &res.Disp1, &res.Disp2, &res.DiffEqual, &res.DiffUnequal}) {
+    i->Lower = std::ldexp(i->Lower, k);
+    i->Upper = std::ldexp(i->Upper, k);
+  }
+  return res;
+}
+
+namespace {
+
+TMDResult ComputeScaled(const TMDInputs& in) {
   TMDResult res;
   const TMDTest test = in.Test;
   const bool t3 = test == TMDTest::TwoSampleIndependent, t4 = test == TMDTest::TwoSampleDependent;
@@ -257,6 +295,8 @@ TMDResult ComputeMeanDispersion(const TMDInputs& input) {
   }
   return res;
 }
+
+}  // namespace
 
 void WriteMeanDispersionReport(const TMDInputs& input, const TMDResult& res) {
   const TMDInputs in = Effective(input);

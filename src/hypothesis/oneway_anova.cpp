@@ -515,9 +515,32 @@ TOnewayResult ComputeOneway(TDataList& data, const TOnewayInputs& in, const TDat
   }
   TAnovaSamples samples = LoadAnovaGroups(data, in.Measure, in.GroupColumn, in.Low, in.High, rules);
   res.TransformError = samples.TransformError;
+  // The analysis runs on the values scaled by a power of two near the largest (exact, so
+  // the sums are the plain sums' bit for bit): values near 1e308 would overflow the sums
+  // of squares, values near 1e-300 underflow them. F, p and the ratios are free of the
+  // scale; the sums, squares and means are scaled back for the report.
+  double big = 0;
+  for (const auto& g : samples.Groups)
+    for (double x : g.Values) big = std::max(big, std::fabs(x));
+  const int k = big > 0 && std::isfinite(big) ? std::ilogb(big) : 0;
+  for (auto& g : samples.Groups)
+    for (double& x : g.Values) x = std::ldexp(x, -k);
+  samples.Centre = std::ldexp(samples.Centre, -k);
+  auto scaledBack = [k](TOnewayResult r) {
+    TAnovaRec& a = r.Anova;
+    for (double* x : {&a.MSB, &a.MSW, &a.SSB, &a.SSW, &a.VarA, &a.VarTotal})
+      *x = std::ldexp(*x, 2 * k);
+    a.GrandMean = std::ldexp(a.GrandMean, k);
+    for (TAnovaGroupStats& g : a.Groups) {
+      g.Mean = std::ldexp(g.Mean, k);
+      g.CentredMean = std::ldexp(g.CentredMean, k);
+      g.Variance = std::ldexp(g.Variance, 2 * k);
+    }
+    return r;
+  };
   res.Anova = ComputeAnova(samples);
   StatError = res.Anova.Error;
-  if (res.Anova.Error != AnovaNoError) return res;
+  if (res.Anova.Error != AnovaNoError) return scaledBack(std::move(res));
   int pending = AnovaNoError;
   if (in.Dispersion) {
     res.DispersionRun = true;
@@ -529,7 +552,7 @@ TOnewayResult ComputeOneway(TDataList& data, const TOnewayInputs& in, const TDat
     res.PairwiseRun = true;
     res.Pairs = PairwiseComparisons(res.Anova);
   }
-  return res;
+  return scaledBack(std::move(res));
 }
 
 void WriteOnewayReport(const TOnewayInputs& in, const TOnewayResult& res) {

@@ -17,10 +17,9 @@ namespace {
 
 int numberFormat = NumberFormatNumber;
 
-std::string NonFinite(double x) {
-  if (std::isnan(x)) return "NAN";
-  return x < 0 ? "-INF" : "INF";
-}
+// A result beyond the doubles (an overflow, 0/0) is not available: it prints as the
+// program's not-available value 999, never as a number it is not.
+constexpr double NotAvailableValue = 999;
 
 // True when x lies exactly halfway between two neighbours with the given decimals, i.e.
 // x = m / 2^k with m odd and k = decimals + 1 (then 2·10^decimals·x is an odd integer).
@@ -49,7 +48,7 @@ void IncrementLastDigit(std::string& text) {
 
 // Fixed style without separators, decimals already clamped.
 std::string FixedText(double x, int decimals) {
-  if (!std::isfinite(x)) return NonFinite(x);
+  if (!std::isfinite(x)) x = NotAvailableValue;
   if (std::fabs(x) >= 1e18) return FormatGeneral(x);
   char buf[64];
   std::string text;
@@ -118,13 +117,13 @@ std::string FormatReal(double x, int decimals) {
 
 std::string FormatNumber(double x, int decimals) {
   std::string text = FixedText(x, ClampDecimals(decimals));
-  // General style (huge values) and INF/NAN are not grouped.
+  // General style (huge values) is not grouped.
   if (text.find_first_of("EN") != std::string::npos) return text;
   return InsertGroups(std::move(text));
 }
 
 std::string FormatGeneral(double x, int precision) {
-  if (!std::isfinite(x)) return NonFinite(x);
+  if (!std::isfinite(x)) x = NotAvailableValue;
   if (x == 0) return "0";
   char buf[64];
   // The exponent of the rounded scientific form decides, as C's %G does.

@@ -34,8 +34,8 @@ inline constexpr char TableCross = '+';
 // (2.5 -> "3", 0.125 -> "0.13"); everything else is the correctly rounded value of the
 // binary number (2.675 is stored as 2.67499999... and prints "2.67"). A value that rounds
 // to zero never carries a minus sign. Values of 1e18 and more in magnitude, which would
-// need more than 18 integer digits, print in general style; infinities and NaN print as
-// "INF", "-INF" and "NAN".
+// need more than 18 integer digits, print in general style; infinities and NaN (a result
+// beyond the doubles) print as the not-available value 999.
 std::string FormatReal(double x, int decimals);
 // General style with 12 significant digits, as C's "%.12G": scientific ("1.5E-07",
 // "1.23456789012E+15") when the decimal exponent is below -4 or at least 12, fixed

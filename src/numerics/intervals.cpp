@@ -134,12 +134,16 @@ void SDInterval(double sd, double df, double alpha, double& lower, double& upper
     lower = upper = NotAvailable;
     return;
   }
+  // On sd scaled by a power of two (exact): squaring an sd beyond 1.3e154 would overflow
+  // and one below 1e-154 underflow, though the limits are within the doubles.
+  const int k = sd != 0 && std::isfinite(sd) ? std::ilogb(sd) : 0;
+  const double scaled = std::ldexp(sd, -k);
   // The upper chi-square point gives the lower limit.
-  const double ss = df * sd * sd;
+  const double ss = df * scaled * scaled;
   lower = ss / ChiSqQuantile(alpha / 2, df, TTails::Upper);
   upper = ss / ChiSqQuantile(alpha / 2, df, TTails::Lower);
-  if (lower > 0) lower = std::sqrt(lower);
-  if (upper > 0) upper = std::sqrt(upper);
+  if (lower > 0) lower = std::ldexp(std::sqrt(lower), k);
+  if (upper > 0) upper = std::ldexp(std::sqrt(upper), k);
 }
 
 void CorrInterval(double r, double n, double alpha, double& lower, double& upper) {

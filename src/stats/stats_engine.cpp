@@ -338,6 +338,12 @@ void TStatsEngine::MeanOnly() {
   Stats.Mean = Stats.Sum / n_;
 }
 
+int TStatsEngine::ScaleExponent() const {
+  double big = 0;
+  for (std::int32_t i = 0; i < n_; ++i) big = std::max(big, std::fabs(x_[i]));
+  return big > 0 && std::isfinite(big) ? std::ilogb(big) : 0;
+}
+
 void TStatsEngine::MeanAndVariance() {
   auto& s = Stats;
   s.CountReal = n_;
@@ -345,14 +351,19 @@ void TStatsEngine::MeanAndVariance() {
     s.Sum = s.Mean = s.Variance = s.StdDev = s.PopVariance = 0;
     return;
   }
-  TCompensatedSum sum;
+  // Sums on values scaled by a power of two near the largest magnitude: exact, so the
+  // results equal the plain sums' bit for bit, but neither values near 1e308 (whose sum
+  // or squares overflow) nor values near 1e-300 (whose squares underflow) lose them.
+  const int k = ScaleExponent();
+  TCompensatedSum sum, scaledSum;
   const double first = x_[0];
   bool constant = true;
   for (std::int32_t i = 0; i < n_; ++i) {
     sum.Add(x_[i]);
+    scaledSum.Add(std::ldexp(x_[i], -k));
     constant &= x_[i] == first;
   }
-  s.Sum = sum.Value();
+  s.Sum = sum.Value();  // infinite only when the true sum is beyond the doubles
   if (constant) {
     s.Mean = first;
     s.Variance = s.StdDev = s.PopVariance = 0;
@@ -362,27 +373,30 @@ void TStatsEngine::MeanAndVariance() {
   // The compensated sum makes Sum / n the mean to the last bit. Its deviations' plain sum
   // would not correct it further: on sorted data the partial sums grow to n times the
   // spread and their rounding (PiDigits: 2.5e-10) outweighs the mean's.
-  const double mean = s.Sum / n;
+  const double mean = scaledSum.Value() / n;
   // Corrected two-pass sum of squares (Chan, Golub & LeVeque 1983).
   double ss[4] = {0, 0, 0, 0}, dev[4] = {0, 0, 0, 0};
   std::int32_t i = 0;
   for (; i + 4 <= n_; i += 4)
-    for (int k = 0; k < 4; ++k) {
-      const double d = x_[i + k] - mean;
-      ss[k] += d * d;
-      dev[k] += d;
+    for (int j = 0; j < 4; ++j) {
+      const double d = std::ldexp(x_[i + j], -k) - mean;
+      ss[j] += d * d;
+      dev[j] += d;
     }
   for (; i < n_; ++i) {
-    const double d = x_[i] - mean;
+    const double d = std::ldexp(x_[i], -k) - mean;
     ss[0] += d * d;
     dev[0] += d;
   }
   const double comp = (dev[0] + dev[1]) + (dev[2] + dev[3]);
   const double sumSq = std::max((ss[0] + ss[1]) + (ss[2] + ss[3]) - comp * comp / n, 0.0);
-  s.Mean = mean;
-  s.Variance = n_ > 1 ? sumSq / (n - 1) : 0;
-  s.PopVariance = sumSq / n;
-  s.StdDev = std::sqrt(s.Variance);
+  s.Mean = std::ldexp(mean, k);
+  const double variance = n_ > 1 ? sumSq / (n - 1) : 0;
+  // A spread beyond 1.3e154 has a variance beyond the doubles (infinite here) but a
+  // standard deviation within them.
+  s.Variance = std::ldexp(variance, 2 * k);
+  s.PopVariance = std::ldexp(sumSq / n, 2 * k);
+  s.StdDev = std::ldexp(std::sqrt(variance), k);
 }
 
 void TStatsEngine::BasicStats() {
@@ -456,18 +470,28 @@ void TStatsEngine::Moments() {
     s.M3 = s.M4 = s.Skew1 = s.Kurt1 = 0;
     return;
   }
-  double m3 = 0, m4 = 0;
+  // Deviations scaled by a power of two (exact), so that their cubes and fourth powers
+  // neither overflow nor underflow; the ratios below are those of the plain sums.
+  const int k = ScaleExponent();
+  const double mean = std::ldexp(s.Mean, -k);
+  double m3 = 0, m4 = 0, m2 = 0;
   for (std::int32_t i = 0; i < n_; ++i) {
-    const double d = x_[i] - s.Mean, d2 = d * d;
+    const double d = std::ldexp(x_[i], -k) - mean, d2 = d * d;
+    m2 += d2;
     m3 += d2 * d;
     m4 += d2 * d2;
   }
-  const double n = n_, m2 = s.PopVariance;
-  s.M3 = m3 / n;
-  s.M4 = m4 / n;
+  const double n = n_;
+  // The mean-and-variance pass's m2 while it is a normal double; beyond (a spread whose
+  // square overflows or underflows) this pass's own.
+  m2 = std::isnormal(s.PopVariance) ? std::ldexp(s.PopVariance, -2 * k) : m2 / n;
+  m3 /= n;
+  m4 /= n;
+  s.M3 = std::ldexp(m3, 3 * k);
+  s.M4 = std::ldexp(m4, 4 * k);
   const double root = std::sqrt(m2 * m2 * m2);
-  s.Skew1 = (n_ < 3 || s.StdDev < 1e-20 || root == 0) ? NotAvailable : s.M3 / root;
-  s.Kurt1 = (n_ < 4 || s.StdDev < 1e-20 || m2 * m2 == 0) ? NotAvailable : s.M4 / (m2 * m2) - 3;
+  s.Skew1 = (n_ < 3 || s.StdDev < 1e-20 || root == 0) ? NotAvailable : m3 / root;
+  s.Kurt1 = (n_ < 4 || s.StdDev < 1e-20 || m2 * m2 == 0) ? NotAvailable : m4 / (m2 * m2) - 3;
   // The sample adjustments apply to every computed value, 0 included: a g2 of exactly 0
   // is not a G2 of 0 (-1, 0, 0, 0, 0, 1 has G2 2.5).
   s.Skewness = s.Skew1 == NotAvailable ? NotAvailable : s.Skew1 * std::sqrt(n * (n - 1)) / (n - 2);
@@ -556,8 +580,11 @@ void TStatsEngine::AndersonDarling() {
   std::vector<double> lnUpper(n_);
   // S is about -n^2 and A^2 = -S/n - n: compensated, or its rounding is what remains.
   TCompensatedSum sum;
+  // Scaled by a power of two (exact): a deviation of values near 1e308 stays finite.
+  const int k = ScaleExponent();
+  const double mean = std::ldexp(s.Mean, -k), sd = std::ldexp(s.StdDev, -k);
   for (std::int32_t i = 0; i < n_; ++i) {
-    const double z = (x_[i] - s.Mean) / s.StdDev;
+    const double z = (std::ldexp(x_[i], -k) - mean) / sd;
     double lnF, lnQ;
     if (z >= 0)
       LogNormalTails(z, lnQ, lnF);
@@ -592,10 +619,12 @@ void TStatsEngine::ShapiroWilk(bool sortFirst, double& w, double& p) {
     return;
   }
   if (sortFirst) SortAndQuartiles();
-  const double range = Stats.Range;
-  if (range < 1e-20) {
-    w = 0;
-    p = 0;
+  // W does not depend on the scale: a range beyond the doubles is taken halved.
+  double range = Stats.Range;
+  if (!std::isfinite(range)) range = Stats.High / 2 - Stats.Low / 2;
+  if (Stats.High == Stats.Low) {
+    // Equal values have no W: not available, as the other tests print it.
+    w = p = NotAvailable;
     return;
   }
   const std::vector<double>& a = ShapiroWilkCoefficients(n);
@@ -651,14 +680,27 @@ void TStatsEngine::LinMudholkar() {
     s.LMr = s.LMp = NotAvailable;
     return;
   }
-  const double n = n_, ss = n * s.PopVariance;
+  // On values scaled by a power of two whose exponent is a multiple of 3, so that the
+  // cube roots scale exactly too: r is the plain sums' r, and values whose squares leave
+  // the doubles still give it.
+  const int k = 3 * static_cast<int>(std::floor(ScaleExponent() / 3.0));
+  const double n = n_, mean = std::ldexp(s.Mean, -k);
+  double ss = 0;
+  if (std::isnormal(s.PopVariance)) {
+    ss = n * std::ldexp(s.PopVariance, -2 * k);
+  } else {
+    for (std::int32_t i = 0; i < n_; ++i) {
+      const double dev = std::ldexp(x_[i], -k) - mean;
+      ss += dev * dev;
+    }
+  }
   // e: the deviation scaled; d: cube root of the variance without that value. Their
   // correlation in two passes (centred sums), not from raw sums; e is recomputed rather
   // than stored.
   std::vector<double> d(n_);
   double se = 0, sd = 0;
   for (std::int32_t i = 0; i < n_; ++i) {
-    const double dev = x_[i] - s.Mean;
+    const double dev = std::ldexp(x_[i], -k) - mean;
     d[i] = std::cbrt((ss - n * dev * dev / (n - 1)) / (n - 2));
     se += dev / (n - 1);
     sd += d[i];
@@ -666,7 +708,7 @@ void TStatsEngine::LinMudholkar() {
   const double me = se / n, md = sd / n;
   double sxx = 0, syy = 0, sxy = 0;
   for (std::int32_t i = 0; i < n_; ++i) {
-    const double a = (x_[i] - s.Mean) / (n - 1) - me, b = d[i] - md;
+    const double a = (std::ldexp(x_[i], -k) - mean) / (n - 1) - me, b = d[i] - md;
     sxx += a * a;
     syy += b * b;
     sxy += a * b;

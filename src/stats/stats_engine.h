@@ -71,6 +71,9 @@ class TStatsEngine {
   // CountReal, Sum, Mean, Variance (divisor n - 1), StdDev, PopVariance (divisor n), by
   // compensated sums and two passes; a constant sample gives its value and 0 exactly.
   void MeanAndVariance();
+  // ilogb of the largest magnitude loaded (0 for none): sums of powers run on the values
+  // scaled by 2^-ScaleExponent(), which is exact and keeps them within the doubles.
+  int ScaleExponent() const;
   void MeanOnly();      // Sum and Mean only
   void LowHighRange();  // without sorting
   // SortAndQuartiles, MeanAndVariance and the mean absolute deviations.

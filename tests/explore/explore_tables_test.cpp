@@ -264,11 +264,10 @@ TEST_F(ExploreTablesTest, ConstantColumnAndZeroDecimals) {
   rows.Rows = {{"C", {5, 5, 5, 5, 5, 5, 5, 5}, 0}};
   const TExploreTable norm = ComputeExploreTable(TExplorePage::NormalityTests, rows, {});
   EXPECT_EQ(Header(norm).size(), 11u);
-  // Not available (999) but for S-W, which gives W 0 with p 0, marked.
-  const double want[] = {8, 999, 999, 0, 0, 999, 999, 999, 999, 999, 999};
+  // Every test not available (999), S-W too: no p-value is marked.
+  const double want[] = {8, 999, 999, 999, 999, 999, 999, 999, 999, 999, 999};
   for (int c = 1; c <= 11; ++c) EXPECT_NEAR(Num(norm, c, 1), want[c - 1], 5e-4) << c;
-  for (int c : {3, 7, 9, 11}) EXPECT_FALSE(At(norm, c, 1).Marked) << c;
-  EXPECT_TRUE(At(norm, 5, 1).Marked);
+  for (int c : {3, 5, 7, 9, 11}) EXPECT_FALSE(At(norm, c, 1).Marked) << c;
   EXPECT_EQ(At(norm, 11, 1).Range, "999.000");
   EXPECT_EQ(Num(ComputeExploreTable(TExplorePage::Descriptives, rows, {}), 3, 1), 0);
 

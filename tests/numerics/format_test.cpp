@@ -68,9 +68,10 @@ const std::vector<RealCase> kRealCases = {
     {0.1, 25, "0.100000000000000006", "0.100000000000000006"},  // at most 18 decimals
     {1e18, 2, "1E+18", "1E+18"},  // past 18 integer digits: general style
     {-1.5e20, 2, "-1.5E+20", "-1.5E+20"},
-    {std::numeric_limits<double>::infinity(), 2, "INF", "INF"},
-    {-std::numeric_limits<double>::infinity(), 2, "-INF", "-INF"},
-    {std::numeric_limits<double>::quiet_NaN(), 2, "NAN", "NAN"},
+    // Beyond the doubles: the not-available value, never a number it is not.
+    {std::numeric_limits<double>::infinity(), 2, "999.00", "999.00"},
+    {-std::numeric_limits<double>::infinity(), 2, "999.00", "999.00"},
+    {std::numeric_limits<double>::quiet_NaN(), 2, "999.00", "999.00"},
 };
 
 TEST_F(FormatTest, FormatRealFollowsTheNumberFormat) {

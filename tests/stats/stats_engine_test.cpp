@@ -56,8 +56,9 @@ TEST_F(StatsEngineTest, HandComputedCases) {
       {"constant A-D p 999", {2, 2, 2, 2}, 'T', &TStatsRecord::ADp, 999},
       {"constant L-M 999", {2, 2, 2, 2}, 'T', &TStatsRecord::LMr, 999},
       {"constant L-M p 999", {2, 2, 2, 2}, 'T', &TStatsRecord::LMp, 999},
-      {"constant S-W W 0", {2, 2, 2, 2}, 'T', &TStatsRecord::SWW, 0},
-      {"constant S-W p 0", {2, 2, 2, 2}, 'T', &TStatsRecord::SWp, 0},
+      // Equal values have no W: not available, never a significant p of 0.
+      {"constant S-W W 999", {2, 2, 2, 2}, 'T', &TStatsRecord::SWW, 999},
+      {"constant S-W p 999", {2, 2, 2, 2}, 'T', &TStatsRecord::SWp, 999},
       {"skew n 2 999", {1, 2}, 'S', &TStatsRecord::Skewness, 999},
       {"kurt n 3 999", {1, 2, 4}, 'S', &TStatsRecord::Kurtosis, 999},
       {"L-M n 2 999", {1, 2}, 'L', &TStatsRecord::LMr, 999},
