@@ -1,0 +1,271 @@
+// Every command of the command line on small hostile data files: values one ulp apart
+// near 1e17, values of 1e160 and 1e300 (and 1.7e308) of both signs, counts of 2e16, a
+// constant column, one case, every cell missing. Each run goes in a child process with a
+// 10 s limit; a run that does not return, dies, is a usage fault of the table, or prints
+// INF or NAN fails.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "cli/cli_run.h"
+#include "shell/analysis_registry.h"
+
+namespace sorvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct THostileFile {
+  const char* Name;
+  const char* Text;  // columns X, Y measures; G group codes; N sample sizes; C counts
+};
+
+// clang-format off
+const THostileFile FileTable[] = {
+    {"ulp",
+     "X\tY\tG\tN\tC\n"
+     "100000000000000000\t100000000000000016\t1\t20\t3\n"
+     "100000000000001024\t100000000000000032\t1\t20\t4\n"
+     "100000000000000016\t100000000000000000\t2\t20\t5\n"
+     "100000000000000032\t100000000000001024\t2\t20\t6\n"},
+    {"e160",
+     "X\tY\tG\tN\tC\n"
+     "1e160\t-1e160\t1\t10\t3\n2e160\t-2e160\t1\t10\t4\n-3e160\t3e160\t1\t10\t5\n"
+     "4e160\t-4e160\t2\t10\t6\n5e160\t5e160\t2\t10\t7\n-6e160\t6e160\t2\t10\t2\n"},
+    {"e300",
+     "X\tY\tG\tN\tC\n"
+     "1e300\t-1e300\t1\t10\t3\n1.7e308\t-1e308\t1\t10\t4\n-1.7e308\t1.7e308\t1\t10\t5\n"
+     "1e308\t-1.7e308\t2\t10\t6\n-1e300\t1e300\t2\t10\t7\n1.5e308\t1e308\t2\t10\t2\n"},
+    {"counts",
+     "X\tY\tG\tN\tC\n"
+     "2e16\t2e16\t1\t4e16\t2e16\n2e16\t2.1e16\t1\t4e16\t2.1e16\n"
+     "2.1e16\t2e16\t2\t4e16\t1.9e16\n1.9e16\t2e16\t2\t4e16\t2e16\n"},
+    {"constant",
+     "X\tY\tG\tN\tC\n5\t5\t1\t10\t3\n5\t5\t1\t10\t3\n5\t5\t2\t10\t3\n5\t5\t2\t10\t3\n5\t5\t2\t10\t3\n"},
+    {"one", "X\tY\tG\tN\tC\n5\t6\t1\t10\t3\n"},
+    {"missing", "X\tY\tG\tN\tC\n\t\t\t\t\n\t\t\t\t\n"},
+};
+
+// The runs of every command that reads a data file, the file after the command.
+const std::vector<std::vector<std::string>> FileRuns = {
+    {"descriptive-statistics", "--columns", "X,Y"},
+    {"explore", "--analysis-variables", "X,Y", "--tables",
+     "descriptives,quartiles,normality-tests,confidence-intervals,natural-tolerance,custom",
+     "--custom", "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,"
+                 "30,31,32,33,34,35,36,37,38,39,40,41,42,43,44,45,46,47,48,49,50,51,52,53,54,55,56,"
+                 "57,58,59,60,61,62,63,64,65,66,67,68,69,70,71,72,73,74,75,76,77,78,79,80,81"},
+    {"explore", "--dependent-variable", "X", "--independent-variables", "G", "--tables",
+     "descriptives,confidence-intervals,natural-tolerance", "--use-pooled-variance",
+     "--use-pooled-variance-nt"},
+    {"histogram", "--analysis-variables", "X", "--normal-curve", "--display-process-limits"},
+    {"histogram", "--analysis-variables", "X", "--interval-size", "1"},
+    {"histogram", "--analysis-variables", "X,Y", "--interval-size", "1", "--first-midpoint", "0",
+     "--type", "frequency-polygons", "--constant-x-axis"},
+    {"plots", "--analysis-variables", "X,Y", "--plot", "b-w-outliers"},
+    {"plots", "--analysis-variables", "X,Y", "--plot", "mean-ci"},
+    {"plots", "--analysis-variables", "X,Y", "--plot", "std-dev-plot"},
+    {"plots", "--analysis-variables", "X,Y", "--plot", "natural-tol"},
+    {"plots", "--dependent-variable", "X", "--independent-variables", "G", "--plot", "tukey-cmd"},
+    {"plots", "--dependent-variable", "X", "--independent-variables", "G", "--plot", "t-cmd-lsd"},
+    {"frequency-plots", "--analysis-variables", "X,Y"},
+    {"frequency-plots", "--analysis-variables", "X,Y", "--interval-size", "1"},
+    {"mean-dispersion-tests", "--test", "one-sample-mean-test", "--group1", "X", "--x2", "0"},
+    {"mean-dispersion-tests", "--test", "one-sample-variance-test", "--group1", "X", "--s2", "1"},
+    {"mean-dispersion-tests", "--test", "two-sample-independent-tests", "--group1", "X", "--group2",
+     "Y"},
+    {"mean-dispersion-tests", "--test", "two-sample-dependent-tests", "--group1", "X", "--group2",
+     "Y"},
+    {"nonparametric-tests", "--test", "sign-test-for-location", "--group1", "X"},
+    {"nonparametric-tests", "--test", "wilcoxon-test-for-location", "--group1", "X"},
+    {"nonparametric-tests", "--test", "wilcoxon-mann-whitney", "--group1", "X", "--group2", "Y"},
+    {"nonparametric-tests", "--test", "two-sample-median", "--group1", "X", "--group2", "Y"},
+    {"nonparametric-tests", "--test", "sign-test", "--group1", "X", "--group2", "Y"},
+    {"nonparametric-tests", "--test", "wilcoxon-signed-ranks", "--group1", "X", "--group2", "Y"},
+    {"nonparametric-tests", "--test", "spearman-rank-correlation", "--group1", "X", "--group2", "Y"},
+    {"crosstabs", "--rows", "G", "--cols", "X", "--stats", "chi-square,phi-cramers-v"},
+    {"oneway-anova", "--measure", "X", "--groups", "G", "--dispersion-tests",
+     "--pairwise-comparisons"},
+    {"oneway-anova", "--measure", "X", "--groups", "G", "--type", "random"},
+    {"oneway-anova", "--measure", "X", "--groups", "G", "--type", "kruskal-wallis"},
+    {"variables-control-charts", "--chart-variables", "X", "--location-chart-type", "x"},
+    {"variables-control-charts", "--chart-variables", "X,Y", "--location-chart-type", "mean",
+     "--dispersion-chart-type", "range"},
+    {"variables-control-charts", "--chart-variables", "X,Y", "--location-chart-type", "mean",
+     "--dispersion-chart-type", "std-dev-s"},
+    {"variables-control-charts", "--chart-variables", "X,Y", "--location-chart-type", "mean",
+     "--dispersion-chart-type", "variance-s2"},
+    {"variables-control-charts", "--chart-variables", "X", "--sample-size", "2",
+     "--location-chart-type", "median", "--dispersion-chart-type", "range"},
+    {"attributes-control-charts", "--analysis-variables", "C", "--type", "c"},
+    {"attributes-control-charts", "--analysis-variables", "X", "--type", "c"},
+    {"attributes-control-charts", "--analysis-variables", "C", "--type", "u",
+     "--sample-size-column", "N"},
+    {"attributes-control-charts", "--analysis-variables", "C", "--type", "p",
+     "--sample-size-column", "N"},
+    {"attributes-control-charts", "--analysis-variables", "C", "--type", "np",
+     "--sample-size-column", "N"},
+    {"attributes-control-charts", "--analysis-variables", "C", "--type", "c",
+     "--control-limit-calculation", "normal-approximation"},
+    {"data-info"},
+    {"describe", "--selected-variables", "X,Y", "--code", "T"},
+    {"describe", "--selected-variables", "X,Y", "--code", "I"},
+    {"compute-variables-from-sample-data", "--dependent-variable", "X", "--independent-variables",
+     "G", "--statistic", "mean"},
+    {"compute-variables-from-sample-data", "--dependent-variable", "X", "--statistic", "variance"},
+    {"compute-variables-from-sample-data", "--across-rows", "--selected-variables", "X,Y",
+     "--statistics", "mean"},
+    {"compute-variables-from-sample-data", "--across-rows", "--selected-variables", "X,Y",
+     "--statistics", "standard-deviation"},
+    {"transform", "--select-variables-to-transform", "X", "--transform", "power1",
+     "--transform-c", "2"},
+    {"generate-run-numbers", "--selected-variables", "X,G"},
+    {"auto-recode-variables", "--recoded-variables", "X"},
+    {"weight-cases", "--weight-cases-by", "N"},
+};
+
+// Commands that read no data file, with hostile typed values; data-copy takes two files.
+const std::vector<std::vector<std::string>> TypedRuns = {
+    {"test-statistics", "--distribution", "t", "--value", "1e308", "--df", "1e300"},
+    {"test-statistics", "--distribution", "f", "--want", "value", "--value", "1e-300", "--df1",
+     "2e16", "--df2", "1"},
+    {"control-limit-calculations", "--chart-type", "c", "--method", "exact-poisson", "--statistic",
+     "2e16", "--n", "1"},
+    {"control-limit-calculations", "--chart-type", "u", "--method", "exact-poisson", "--statistic",
+     "2e16", "--n", "3", "--std-err", "20"},
+    {"control-limit-calculations", "--chart-type", "p", "--method", "exact-binomial", "--statistic",
+     "0.5", "--n", "1e9"},
+    {"control-limit-calculations", "--chart-type", "np", "--method", "exact-binomial",
+     "--statistic", "50", "--n", "100", "--std-err", "40"},
+    {"control-limit-calculations", "--chart-type", "s2", "--statistic-used", "known-std-dev",
+     "--statistic", "1e300", "--n", "5", "--std-err", "9"},
+    {"control-limit-calculations", "--chart-type", "r", "--statistic-used", "known-std-dev",
+     "--statistic", "1", "--n", "2000000000"},
+    {"control-test-selection"},
+    {"data-copy", "@FILE@", "@OUT@"},
+};
+// clang-format on
+
+constexpr int TimeLimitSeconds = 10;
+
+struct TChildRun {
+  bool TimedOut = false;
+  bool Died = false;  // ended by a signal
+  int Status = 0;
+  std::string Output;  // standard output and error
+};
+
+// Runs the command line in a forked child that writes what it printed to `log`; the
+// parent kills it past the time limit.
+TChildRun RunInChild(const std::vector<std::string>& args, const fs::path& log) {
+  TChildRun run;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::ostringstream out, err;
+    const int status = RunCli(args, out, err);
+    std::ofstream(log) << out.str() << err.str();
+    _exit(status);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(TimeLimitSeconds);
+  int wstatus = 0;
+  while (waitpid(pid, &wstatus, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &wstatus, 0);
+      run.TimedOut = true;
+      return run;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  run.Died = WIFSIGNALED(wstatus);
+  run.Status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  std::ifstream in(log);
+  run.Output.assign(std::istreambuf_iterator<char>(in), {});
+  return run;
+}
+
+class HostileFiles : public ::testing::TestWithParam<THostileFile> {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("sorvel-hostile-" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+    // Every child starts from empty settings of its own.
+    setenv("SORVEL_SETTINGS", (dir_ / "settings.ini").c_str(), 1);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+std::string Joined(const std::vector<std::string>& args) {
+  std::string s;
+  for (const auto& a : args) s += (s.empty() ? "" : " ") + a;
+  return s;
+}
+
+// A run's faults: "" when it returned in time with a report or a refusal and no INF/NAN.
+std::string Faults(const std::vector<std::string>& args, const fs::path& log) {
+  static const std::regex nonFinite(R"((^|[^A-Za-z])-?(INF|NAN|inf|nan|Inf|NaN)($|[^A-Za-z]))");
+  const TChildRun run = RunInChild(args, log);
+  if (run.TimedOut) return "did not return in 10 s";
+  if (run.Died) return "died";
+  // 0: a report; 1: the input refused with the window's message. 2 would be a fault of
+  // this table (an option the command does not take), 3 a file not read.
+  if (run.Status != 0 && run.Status != 1)
+    return "exit " + std::to_string(run.Status) + ": " + run.Output.substr(0, 200);
+  std::smatch m;
+  if (std::regex_search(run.Output, m, nonFinite)) return "printed '" + m.str() + "'";
+  return "";
+}
+
+TEST_P(HostileFiles, EveryCommandReturnsWithoutInfinitiesOrNaN) {
+  const THostileFile& file = GetParam();
+  const fs::path data = dir_ / (std::string(file.Name) + ".dat");
+  std::ofstream(data) << file.Text;
+  for (std::vector<std::string> args : FileRuns) {
+    args.insert(args.begin() + 1, data.string());
+    const std::string fault = Faults(args, dir_ / "log.txt");
+    EXPECT_EQ(fault, "") << Joined(args);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HostileFiles, ::testing::ValuesIn(FileTable),
+                         [](const ::testing::TestParamInfo<THostileFile>& p) {
+                           return std::string(p.param.Name);
+                         });
+
+TEST(HostileValues, TypedCommandsReturnWithoutInfinitiesOrNaN) {
+  const fs::path dir = fs::temp_directory_path() / ("sorvel-typed-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  setenv("SORVEL_SETTINGS", (dir / "settings.ini").c_str(), 1);
+  std::ofstream(dir / "in.dat") << FileTable[2].Text;
+  for (std::vector<std::string> args : TypedRuns) {
+    for (std::string& a : args) {
+      if (a == "@FILE@") a = (dir / "in.dat").string();
+      if (a == "@OUT@") a = (dir / "out.dat").string();
+    }
+    EXPECT_EQ(Faults(args, dir / "log.txt"), "") << Joined(args);
+  }
+  fs::remove_all(dir);
+}
+
+// The tables above cover every command the command line runs: a new command gets a row.
+TEST(HostileValues, EveryCommandHasARun) {
+  std::set<std::string> covered;
+  for (const auto& runs : {FileRuns, TypedRuns})
+    for (const auto& args : runs) covered.insert(args.front());
+  for (const TAnalysisRegistry* registry :
+       std::initializer_list<const TAnalysisRegistry*>{&AnalysisRegistry(), &DataCommands()})
+    for (const TAnalysis& a : registry->All()) EXPECT_TRUE(covered.count(a.Name)) << a.Name;
+}
+
+}  // namespace
+}  // namespace sorvel
