@@ -490,8 +490,11 @@ void TStatsEngine::Moments() {
   s.M3 = std::ldexp(m3, 3 * k);
   s.M4 = std::ldexp(m4, 4 * k);
   const double root = std::sqrt(m2 * m2 * m2);
-  s.Skew1 = (n_ < 3 || s.StdDev < 1e-20 || root == 0) ? NotAvailable : m3 / root;
-  s.Kurt1 = (n_ < 4 || s.StdDev < 1e-20 || m2 * m2 == 0) ? NotAvailable : m4 / (m2 * m2) - 3;
+  // No spread: a standard deviation below 1e-20 of the values' magnitude (so that data
+  // of 1e-300 keep their skewness; the scaled sd is the sd over 2^k).
+  const bool noSpread = std::ldexp(s.StdDev, -k) < 1e-20;
+  s.Skew1 = (n_ < 3 || noSpread || root == 0) ? NotAvailable : m3 / root;
+  s.Kurt1 = (n_ < 4 || noSpread || m2 * m2 == 0) ? NotAvailable : m4 / (m2 * m2) - 3;
   // The sample adjustments apply to every computed value, 0 included: a g2 of exactly 0
   // is not a G2 of 0 (-1, 0, 0, 0, 0, 1 has G2 2.5).
   s.Skewness = s.Skew1 == NotAvailable ? NotAvailable : s.Skew1 * std::sqrt(n * (n - 1)) / (n - 2);

@@ -46,6 +46,23 @@ TEST_F(ChartConstantsTest, LargeSubgroupsMatchTheExactIntegrals) {
   }
 }
 
+TEST_F(ChartConstantsTest, HugeSubgroupsTakeTheAsymptoticD3) {
+  // sqrt(2 Var(X(n))), R 4.2.2: b <- qnorm(1/n, lower.tail = FALSE); f <- function(x) n *
+  // dnorm(x) * exp((n - 1) * pnorm(x, log.p = TRUE)); m <- integrate(function(x) x * f(x),
+  // b - 3, b + 3, rel.tol = 1e-12)$value; sqrt(2 * integrate(function(x) (x - m)^2 * f(x),
+  // b - 3, b + 3, rel.tol = 1e-12)$value). The grid gave 0.184 at 1e7 and 0 from 3e7.
+  const struct {
+    int n;
+    double d3;
+  } cases[] = {{65536, 0.3917769403},
+               {1000000, 0.3507313236},
+               {30000000, 0.3138784924},
+               {1000000000, 0.2858323026}};
+  for (const auto& c : cases) EXPECT_NEAR(ConstD3(c.n), c.d3, 1e-8) << c.n;
+  // It joins the integrated values: the step at 10000 is the extremes' covariance, 1e-4.
+  EXPECT_NEAR(ConstD3(10001), ConstD3(10000), 1e-4);
+}
+
 TEST_F(ChartConstantsTest, SizesBeyondSixteenBitsAreTheirOwnSize) {
   // R: integrate(function(x) 1 - pnorm(x)^n - pnorm(-x)^n, -10, 10) for n = 65536, 70000:
   // 8.58225863180233 and 8.61156805978177 (a 16-bit size would read 0 and 4464).

@@ -27,6 +27,7 @@ struct TLimitCase {
 //   binomial limits (qbinom(e, n, p, lower.tail = FALSE) + 0.5)/n and (qbinom(e, n, p) - 0.5)/n
 //   Poisson limits qpois(e, m, lower.tail = FALSE) + 0.5 and qpois(e, m) - 0.5
 //   s²: qchisq(c(e, .5, 1 - e), 4, lower.tail = FALSE)/4
+//   (e = pnorm(-9) where k is 9)
 //   c4(5) = exp(0.5*log(2/4) + lgamma(2.5) - lgamma(2))
 const TLimitCase Cases[] = {
     // X-Bar from the tabulated d2: 2.326/2.32593 = 1.00003009549, 10 + 3*s/sqrt(5).
@@ -69,6 +70,17 @@ const TLimitCase Cases[] = {
     {"u no units", C::U, 2, 0, 2, 3, 0, ZeroSampleSize, None, None, None, None},
     // Sizes past 16 bits: d2(65536) = 8.58225863180233 (R integrate, see the constants' test).
     {"r huge n", C::R, 1, 0, 5, 3, 65536, 0, None, 5, None, 5 / 8.58225863180233},
+    // Counts far beyond a walk by ones: the search brackets and bisects.
+    {"c exact 2e16", C::C, 2, 0, 2e16, 3, 1, 0, 20000000424264072, 2e16, 19999999575735976, None},
+    {"p exact n 1e9", C::P, 2, 0, 0.5, 3, 1e9, 0, 0.5000474345, 0.5, 0.4999525655, None},
+    // Beyond 8.6 standard errors the tail is pnorm(-9) = 1.1e-19, not 0.
+    {"np exact k 9", C::NP, 2, 0, 100, 9, 1000, 0, 195.5, 100, 26.5, None},
+    {"c exact k 9", C::C, 2, 0, 100, 9, 1, 0, 202.5, 100, 24.5, None},
+    {"s2 k 9", C::S2, 6, 0, 1, 9, 5, 0, 23.75495868613727524, 0.83917349500833049, None, 1},
+    // Past k = 38.5 the tail underflows: probability limits do not exist.
+    {"c exact k 40", C::C, 2, 0, 100, 40, 1, StdErrNotValid, None, None, None, None},
+    {"s2 k 40", C::S2, 6, 0, 1, 40, 5, StdErrNotValid, None, None, None, None},
+    {"c approximate k 40", C::C, 1, 0, 100, 40, 1, NoLowerLimit, 500, 100, 0, 10},
     {"zero statistic", C::XBar, 1, 10, 0, 3, 5, ZeroStatistic, None, None, None, None},
     {"zero multiplier", C::XBar, 1, 10, 1, 0, 5, ZeroStatistic, None, None, None, None},
     {"zero n", C::R, 1, 0, 1, 3, 0, ZeroSampleSize, None, None, None, None},
