@@ -332,10 +332,16 @@ void TStatsEngine::MeanOnly() {
     Stats.Sum = Stats.Mean = 0;
     return;
   }
-  TCompensatedSum sum;
-  for (std::int32_t i = 0; i < n_; ++i) sum.Add(x_[i]);
+  // The mean from values scaled by a power of two (exact): the sum of values near 1e308
+  // may overflow where their mean does not.
+  const int k = ScaleExponent();
+  TCompensatedSum sum, scaledSum;
+  for (std::int32_t i = 0; i < n_; ++i) {
+    sum.Add(x_[i]);
+    scaledSum.Add(std::ldexp(x_[i], -k));
+  }
   Stats.Sum = sum.Value();
-  Stats.Mean = Stats.Sum / n_;
+  Stats.Mean = std::ldexp(scaledSum.Value() / n_, k);
 }
 
 int TStatsEngine::ScaleExponent() const {

@@ -66,6 +66,10 @@ TEST_F(DataRulesTest, TransformsTheirFormulasAndErrors) {
       {TransformLinear, "2", "5", "1", 1, "2X + 5", 7, ""},
       {TransformPower1, "2", "-3", "3", 4, "(2X -3)^3", 125, ""},
       {TransformPower1, "1", "0", "2", -1, "(X)^2", err, "Error: X < 0"},
+      // Powers beyond the doubles are refused as 10^400 is, not written as the largest double.
+      {TransformPower1, "1", "0", "400", 10, "(X)^400", err, "Error: Result out of range"},
+      {TransformPower1, "1", "0", "400.5", 10, "(X)^400.5", err, "Error: Result out of range"},
+      {TransformPower1, "1", "0", "-1", 0, "(X)^-1", err, "Error: Result out of range"},
       {TransformPower2, "2", "-3", "3", 4, "(2X -3)^(1/3)", 1.70997594667669683, ""},
       {TransformInv, "1", "1", "2", 2, "1/(X)^2", 0.25, ""},
       {TransformInv, "1", "1", "2", 0, "1/(X)^2", err, "Error: X <= 0"},

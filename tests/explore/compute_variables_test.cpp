@@ -66,6 +66,11 @@ TEST_F(ComputeVariablesTest, PerCaseAndGroupStatistics) {
       {"X\tG\n4\t1\n2\t1\n4\t1\n", {2}, StatMode, {"4", "", ""}, "X_Mode"},
       {"X\tG\n4\t1\n2\t1\n4\t1\n", {2}, StatRange, {"2", "", ""}, "X_R"},
       {"X\tG\n4\t1\n2\t1\n4\t1\n", {2}, StatMedian, {"4", "", ""}, "X_MED"},
+      // Near the largest double: the mean is within the doubles though the sum is not (R:
+      // mean(c(1e308, 1.7e308, -1.7e308))); the variance is not, and is a missing cell
+      // rather than "INF" text that would turn the column into text.
+      {"X\n1e308\n1.7e308\n-1.7e308\n", {}, StatMean, {"3.33333333333E+307", "", ""}, "X_AVG"},
+      {"X\n1e308\n1.7e308\n-1.7e308\n", {}, StatVariance, {"", "", ""}, "X_VAR"},
       // ln(var) of each group once: var(1, 2, 3) = 1, var(2, 4) = 2.
       {"X\tG\n1\t1\n2\t1\n3\t1\n2\t2\n4\t2\n",
        {2},

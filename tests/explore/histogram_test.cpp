@@ -173,6 +173,29 @@ TEST(HistogramTest, IntervalsWithoutBoundWarnAndUseTheAutomaticOnes) {
   EXPECT_EQ(Drawn(h)[0], 1);
 }
 
+TEST(HistogramTest, StepsTheDoublesCannotTakeAreNeverTaken) {
+  // Near 1e17 a double moves by 16: a size of 1 cannot part the midpoints (the bars'
+  // loop never ended). It warns and takes an automatic size the values resolve.
+  THistogramOptions o;
+  o.IntervalSizeOn = true;
+  o.IntervalSizeText = "1";
+  std::vector<std::string> warnings;
+  const THistogram h = Compute({1e17, 1e17 + 1024}, o, &warnings);
+  EXPECT_EQ(warnings, std::vector<std::string>{TooManyIntervalsText});
+  EXPECT_GT(h.f + h.g, h.f);
+  EXPECT_GT(h.g, 16);
+  // Equal values there: the size of 1 for all values equal is coarsened the same way.
+  EXPECT_GT(Compute({1e17, 1e17}).g, 16);
+  // A spread whose square overflows (sd 2.4e160) still draws its normal curve.
+  o = {};
+  o.NormalCurve = true;
+  const THistogram wide = Compute({1e160, 2e160, 3e160, 4e160, 5e160, 6e160, 7e160, 8e160}, o);
+  ASSERT_FALSE(wide.CurveY.empty());
+  EXPECT_LE(wide.AxisMin, wide.Mean - 3 * wide.StdDev);
+  EXPECT_GE(wide.AxisMax, wide.Mean + 3 * wide.StdDev);
+  EXPECT_NEAR(*std::max_element(wide.CurveY.begin(), wide.CurveY.end()), wide.H, 0.01 * wide.H);
+}
+
 TEST(HistogramTest, TypedSizeZeroOrEmptyIsAutomatic) {
   const THistogram automatic = Compute(Spread(50, 1, 9));
   for (const char* text : {"0", ""}) {

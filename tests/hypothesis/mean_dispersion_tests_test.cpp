@@ -62,6 +62,12 @@ TEST(MeanDispersionTests, StatisticsAgainstR) {
   ExpectNear(ComputeMeanDispersion(one).MeanTest.P, 0.019654175116578753, "one-sample p");
   one.HypMeans = TMDHyp::AtLeast;  // the alternative is the lower tail
   ExpectNear(ComputeMeanDispersion(one).MeanTest.P, 0.99017291244171068, "one-sample lower p");
+  // Means near the largest double: (X1 - Mo) * sqrt(n) overflowed to t = INF, p = 0.
+  // R: 2 * pt(-2, 3)
+  const TMDResult huge =
+      ComputeMeanDispersion(Typed(TMDTest::OneSampleMean, 1e308, 1e308, 4, 0, 0, 0));
+  ExpectNear(huge.MeanTest.Value, 2, "t of 1e308 means");
+  ExpectNear(huge.MeanTest.P, 0.13932596855884313, "p of 1e308 means");
 
   // One-sample variance: s 2, n 25 against So 1.5. R: x <- 4 * 24 / 2.25; pchisq(x, 24)
   TMDInputs var = Typed(TMDTest::OneSampleVariance, 0, 2, 25, 0, 1.5, 0);
