@@ -21,7 +21,9 @@ constexpr std::size_t MaxRows = static_cast<std::size_t>(MaxHistogramIntervals);
 // as MaxRows + 1, without walking them.
 std::size_t CountRows(double f, double g, double high) {
   const double tol = g / 10000;
-  const double estimate = (high + g / 2 - f - tol) / g;
+  double estimate = (high + g / 2 - f - tol) / g;
+  // Values near the largest double overflow the sum; the same count from scaled terms.
+  if (!std::isfinite(estimate)) estimate = high / g + 0.5 - f / g - 1e-4;
   if (!(estimate <= MaxRows + 2.0)) return MaxRows + 1;
   std::size_t rows = 0;
   // A g lost in the midpoint's rounding never advances: the cap ends that too.
@@ -40,10 +42,12 @@ void FillRows(TFrequencyIntervals& iv, std::size_t rows, double high) {
   };
   iv.Labels.reserve(rows + 1);
   iv.Bounds.reserve(rows + 1);
-  for (std::size_t i = 0; i < rows; ++i) add();
+  // A midpoint beyond the largest double has no row.
+  for (std::size_t i = 0; i < rows && std::isfinite(m); ++i) add();
   // The largest value lying exactly on the last bound (or a first midpoint above all the
   // values) would fall past every row and go uncounted: add the row it belongs to.
-  while ((iv.Bounds.empty() || !(high < iv.Bounds.back())) && iv.Bounds.size() <= MaxRows) {
+  while ((iv.Bounds.empty() || !(high < iv.Bounds.back())) && iv.Bounds.size() <= MaxRows &&
+         std::isfinite(m)) {
     if (!iv.Bounds.empty() && !(bound > iv.Bounds.back())) break;
     add();
   }
@@ -71,7 +75,8 @@ TFrequencyIntervals FrequencyIntervals(std::span<const double> pooled, const TFr
   const double low = *lowIt, high = *highIt;
   auto automaticSize = [&] {
     if (pooled.size() < 2 || high == low) return 1.0;
-    double v = (high - low) / 20;
+    // A width beyond the largest double (values of both signs near it) taken in twentieths.
+    double v = std::isfinite(high - low) ? (high - low) / 20 : high / 20 - low / 20;
     // The data's resolution counts only for positive data, from the values as loaded;
     // values that never rise in that order give none.
     if (low > 0) {
