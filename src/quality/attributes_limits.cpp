@@ -168,8 +168,12 @@ std::string MethodText(int type, int method) {
   }
 }
 
+// The value in its 15-character field; a wider value (huge counts) keeps one blank before
+// the method text that follows.
 std::string SummaryValue(double x) {
-  return Present(x) ? PadRight(FormatSignificant(x, 4), 15) : "none" + Blanks(11);
+  if (!Present(x)) return "none" + Blanks(11);
+  const std::string v = FormatSignificant(x, 4);
+  return v.size() >= 15 ? v + " " : PadRight(v, 15);
 }
 
 }  // namespace

@@ -115,6 +115,24 @@ TEST(AttributeLimits, SpreadUclOfOneIsNone) {
   EXPECT_EQ(AttrLimitSummary(t, s)[0], "       UCL = none           Std Error from Avg MR");
 }
 
+// Counts of 2e16: the limits are wider than their 15-character field, and the method text
+// still stands apart from them.
+TEST(AttributeLimits, HugeLimitsKeepABlankBeforeTheirText) {
+  TAttrTable t = Table(AttrC, {2e16, 2e16, 2e16}, {1, 1, 1});
+  const TAttrSettings s = Settings(AttrC, AttrExact);
+  CalcAttributeLimits(t, s);
+  const std::vector<std::string> lines = AttrLimitSummary(t, s);
+  const std::vector<std::string> texts{"Exact Poisson Limits", "Centerline from Mean",
+                                       "(3) Sigma Limits"};
+  ASSERT_EQ(lines.size(), texts.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::size_t at = lines[i].find(texts[i]);
+    ASSERT_NE(at, std::string::npos) << lines[i];
+    EXPECT_EQ(lines[i][at - 1], ' ') << lines[i];
+    EXPECT_NE(lines[i][at - 2], ' ') << "the value fills its field: " << lines[i];
+  }
+}
+
 TEST(AttributeLimits, CentreOnlyAndUserCentreOnly) {
   TAttrTable t = Table(AttrC, {2, 4, 6}, {1, 1, 1});
   CalcAttributeLimits(t, Settings(AttrC, AttrCentreOnly, AttrCentreMedian));
