@@ -464,7 +464,7 @@ void GridJump(const TTextGrid& grid, int& c, int& r, int dc, int dr, int minC, i
 
 namespace {
 
-std::vector<std::string> FileModItems() {
+std::vector<std::string> FileModItems(const TTransformRec& transform = TransformRec) {
   std::vector<std::string> items;
   for (const auto& t : MissingConditionTexts()) items.push_back("Missing When: " + t);
   const auto pi = ProcessIfConditionTexts();
@@ -473,7 +473,8 @@ std::vector<std::string> FileModItems() {
     items.push_back("Process If: " + pi[0] + (pi.size() > 1 ? join : ""));
     if (pi.size() > 1) items.push_back("Process If: " + pi[1]);
   }
-  if (TransformRec.no != TransformNone) items.push_back("Transform: " + TransformFormulaText());
+  if (transform.no != TransformNone)
+    items.push_back("Transform: " + TransformFormulaText(transform));
   return items;
 }
 
@@ -495,12 +496,14 @@ bool BuildFileModString(TFileModStrings& out) {
   return !items.empty();
 }
 
-TReportSource ReportSource() {
+TReportSource ReportSource() { return ReportSource(TransformRec); }
+
+TReportSource ReportSource(const TTransformRec& transform) {
   TReportSource s;
   const std::string& path = DataEditor.DataFilename;
   const auto slash = path.find_last_of("/\\");
   s.FileName = slash == std::string::npos ? path : path.substr(slash + 1);
-  s.Modifications = FileModItems();
+  s.Modifications = FileModItems(transform);
   for (const std::string& item : s.Modifications)
     s.ModificationLine += (s.ModificationLine.empty() ? "" : "  ") + item;
   return s;

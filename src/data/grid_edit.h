@@ -113,5 +113,8 @@ struct TReportSource {
   std::string ModificationLine;            // those items on one line, two blanks apart
 };
 TReportSource ReportSource();
+// The same with `transform` in place of the editor's transformation: a run whose load
+// failed to transform reports its values as untransformed before the editor hears of it.
+TReportSource ReportSource(const TTransformRec& transform);
 
 }  // namespace sorvel

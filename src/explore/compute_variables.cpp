@@ -71,9 +71,10 @@ struct TGroup {
 
 // The groups of the dependent variable: one without independent variables, else the runs
 // of the independent variables' combinations, loaded under `rules` (Process If, the
-// missing-value rule and the transformation). After a transformation error, shown once,
-// the editor's transformation and `rules`' are off and every value is untransformed.
-std::vector<TGroup> LoadGroups(TDataList& d, const TSampleInputs& in, TDataRules& rules) {
+// missing-value rule and the transformation). After a transformation error, kept once in
+// `transformError`, `rules`' transformation is off and every value is untransformed.
+std::vector<TGroup> LoadGroups(TDataList& d, const TSampleInputs& in, TDataRules& rules,
+                               std::string& transformError) {
   TLoadRequest request;
   TRunInfo& ri = request.Run;
   ri.measure = in.Dependent;
@@ -90,7 +91,7 @@ std::vector<TGroup> LoadGroups(TDataList& d, const TSampleInputs& in, TDataRules
   if (in.Dependent >= 1 && in.Dependent <= MaxColumns) request.Columns[in.Dependent] = true;
   TLoad load = LoadSets(d, rules, request);
   if (!load.TransformError.empty()) {
-    EditorTransformFailed(load.TransformError);
+    if (transformError.empty()) transformError = load.TransformError;
     rules.Transform.no = TransformNone;
   }
   std::vector<TGroup> groups;
@@ -121,13 +122,14 @@ struct TCaseValues {
     return Value[static_cast<std::size_t>(r)];
   }
 };
-TCaseValues CaseValues(const TDataList& d, int column, TDataRules& rules) {
+TCaseValues CaseValues(const TDataList& d, int column, TDataRules& rules,
+                       std::string& transformError) {
   TCaseValues v;
   v.Value.assign(static_cast<std::size_t>(d.Ncount) + 1, std::numeric_limits<double>::quiet_NaN());
   v.Passes.assign(static_cast<std::size_t>(d.Ncount) + 1, false);
   const TCaseLoad load = LoadCases(d, rules, {{column}}, false);
   if (!load.TransformError.empty()) {
-    EditorTransformFailed(load.TransformError);
+    if (transformError.empty()) transformError = load.TransformError;
     rules.Transform.no = TransformNone;
   }
   for (std::size_t i = 0; i < load.Rows.size(); ++i) {
@@ -187,8 +189,8 @@ TComputeResult ComputeSampleVariable(TDataList& d, const TDataRules& runRules,
     return res;
   }
   TDataRules rules = runRules;
-  const std::vector<TGroup> groups = LoadGroups(d, in, rules);
-  const TCaseValues cases = CaseValues(d, in.Dependent, rules);
+  const std::vector<TGroup> groups = LoadGroups(d, in, rules, res.TransformError);
+  const TCaseValues cases = CaseValues(d, in.Dependent, rules, res.TransformError);
   const int dep = in.Dependent;
   std::vector<std::string> texts(static_cast<std::size_t>(d.Ncount) + 1);
   const int stat = in.Statistic;

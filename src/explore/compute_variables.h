@@ -94,6 +94,9 @@ struct TComputeResult {
   int Column = 0;  // the new column
   std::string Name;
   std::vector<std::string> ReportLines;  // the lines the window's report gets
+  // A load could not transform (TransformErrorText): the values stand untransformed. Set
+  // whatever else the result says (a cancelled dialog comes after the loads).
+  std::string TransformError;
 };
 
 // Appends the column; `rules` (Process If, missing values, transformation) decide which

@@ -54,11 +54,11 @@ TDescribeResult Describe(TDataList& data, const TDataRules& runRules,
   TDescribeResult res;
   if (data.DataChanged) data.UpdateData();
   TDataRules rules = runRules;
-  // A transformation error is shown once; the sets after it load untransformed too.
+  // A transformation error is kept once; the sets after it load untransformed too.
   auto load = [&](const TLoadRequest& request) {
     TLoad loaded = LoadSets(data, rules, request);
     if (!loaded.TransformError.empty()) {
-      EditorTransformFailed(loaded.TransformError);
+      res.TransformError = loaded.TransformError;
       rules.Transform.no = TransformNone;
     }
     return loaded;

@@ -27,6 +27,9 @@ struct TDescribedSet {
 
 struct TDescribeResult {
   std::string Error;
+  // A load could not transform (TransformErrorText): that set and those after it stand
+  // untransformed. Kept with an Error too.
+  std::string TransformError;
   std::vector<TDescribedSet> Sets;
 };
 

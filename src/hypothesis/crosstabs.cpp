@@ -184,6 +184,7 @@ int TCrossTab::GenerateFreqArray(TDataList& data, const TDataRules& dataRules, i
     return StatError = 0;
   }
   StatError = 0;
+  TransformError.clear();
   if (first == 0 || second == 0) return StatError = 2;
   if (data.DataChanged) data.UpdateData();
   TDataRules rules = dataRules;
@@ -227,10 +228,10 @@ int TCrossTab::GenerateFreqArray(TDataList& data, const TDataRules& dataRules, i
     }
   };
   load();
-  // A transformation error, shown once, switches the transformation off: every column is
-  // read again untransformed.
+  // After a transformation error, kept once for the caller to show, every column is read
+  // again untransformed.
   if (!transformError.empty()) {
-    EditorTransformFailed(transformError);
+    TransformError = transformError;
     rules.Transform.no = TransformNone;
     load();
   }
@@ -1067,8 +1068,13 @@ TAnalysis CrosstabsAnalysis() {
   a.DrawsPicture = true;
   a.Run = [](const TAnalysisContext& context) {
     const TCrosstabsInputs in = CrosstabsInputsFrom(context.Options, context.Data, context.Rules);
-    if (!in.Refusal.empty()) return TOutcome::Refuse(in.Refusal);
+    if (!in.Refusal.empty()) {
+      TOutcome refused = TOutcome::Refuse(in.Refusal);
+      refused.TransformError = in.Table.TransformError;
+      return refused;
+    }
     TOutcome out;
+    out.TransformError = in.Table.TransformError;
     {
       TReportScope scope(out.Report);
       WriteCrosstabsOutput(in, ComputeCrosstabsStatistics(in.Table, in.Report));

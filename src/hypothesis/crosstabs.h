@@ -83,6 +83,9 @@ class TCrossTab {
   std::vector<std::string> ColGroupNames{""};  // 1-based
   std::vector<std::string> RowGroupNames{""};
   int StatError = 0;
+  // GenerateFreqArray's load could not transform (TransformErrorText): the table counts
+  // the values untransformed. The caller shows it.
+  std::string TransformError;
 
   int I() const { return C1IndexLength; }
   int J() const { return C2IndexLength; }

@@ -56,13 +56,14 @@ void Add(double c0, double c1) {
 }
 
 // The cases under the run's rules (Process If, the missing-value rule, then the
-// transformation). After a transform error, shown once, the editor's transformation is
-// off and the values stand untransformed, so no set mixes transformed and raw values.
+// transformation). After a transform error the values stand untransformed, so no set
+// mixes transformed and raw values; the error is then NPTransformErrorText, for the caller
+// to show.
 TCaseLoad Cases(TDataList& data, const TDataRules& rules, const std::vector<TCaseColumn>& columns,
                 bool complete, const std::function<bool(int row)>& keep = {}) {
   Prepare(data);
   TCaseLoad load = LoadCases(data, rules, columns, complete, keep);
-  if (!load.TransformError.empty()) EditorTransformFailed(NPTransformErrorText);
+  if (!load.TransformError.empty()) load.TransformError = NPTransformErrorText;
   return load;
 }
 
@@ -74,7 +75,7 @@ TNPWork& NPWork() { return Work(); }
 
 void ResetNonparametricState() { Work() = TNPWork(); }
 
-void LoadTwoColumns(TDataList& data, const TDataRules& rules, int colA, int colB) {
+std::string LoadTwoColumns(TDataList& data, const TDataRules& rules, int colA, int colB) {
   Prepare(data);  // the row count as parsed
   Clear();
   Reserve(2 * std::int64_t(data.Ncount));
@@ -90,15 +91,16 @@ void LoadTwoColumns(TDataList& data, const TDataRules& rules, int colA, int colB
       ++w.N2;
     }
   }
+  return load.TransformError;
 }
 
-void LoadTwoGroups(TDataList& data, const TDataRules& rules, int groupCol, std::int64_t code1,
-                   std::int64_t code2, int measureCol) {
+std::string LoadTwoGroups(TDataList& data, const TDataRules& rules, int groupCol,
+                          std::int64_t code1, std::int64_t code2, int measureCol) {
   Prepare(data);  // the row count as parsed
   Clear();
   Reserve(data.Ncount);
   auto& w = Work();
-  if (!IsColumn(data, groupCol) || !IsColumn(data, measureCol)) return;
+  if (!IsColumn(data, groupCol) || !IsColumn(data, measureCol)) return {};
   // Only the two groups' cases are transformed (a value elsewhere cannot fail the load).
   const TCaseLoad load =
       Cases(data, rules, {{groupCol, false, false}, {measureCol}}, true, [&](int r) {
@@ -110,14 +112,15 @@ void LoadTwoGroups(TDataList& data, const TDataRules& rules, int groupCol, std::
     Add(id, load.Values[1][i]);
     ++(id == 1 ? w.N1 : w.N2);
   }
+  return load.TransformError;
 }
 
-void LoadGroupRange(TDataList& data, const TDataRules& rules, int groupCol, std::int64_t low,
-                    std::int64_t high, int measureCol) {
+std::string LoadGroupRange(TDataList& data, const TDataRules& rules, int groupCol, std::int64_t low,
+                           std::int64_t high, int measureCol) {
   Prepare(data);  // the row count as parsed
   Clear();
   Reserve(data.Ncount);
-  if (!IsColumn(data, groupCol) || !IsColumn(data, measureCol)) return;
+  if (!IsColumn(data, groupCol) || !IsColumn(data, measureCol)) return {};
   const TCaseLoad load =
       Cases(data, rules, {{groupCol, false, false}, {measureCol}}, true, [&](int r) {
         const std::int64_t code = CodeOf(data.CellArray[groupCol][r]);
@@ -125,15 +128,17 @@ void LoadGroupRange(TDataList& data, const TDataRules& rules, int groupCol, std:
       });
   for (std::size_t i = 0; i < load.Rows.size(); ++i)
     Add(static_cast<double>(CodeOf(load.Values[0][i])), load.Values[1][i]);
+  return load.TransformError;
 }
 
-void LoadPairs(TDataList& data, const TDataRules& rules, int colA, int colB) {
+std::string LoadPairs(TDataList& data, const TDataRules& rules, int colA, int colB) {
   Prepare(data);  // the row count as parsed
   Clear();
   Reserve(data.Ncount);
-  if (!IsColumn(data, colA) || !IsColumn(data, colB)) return;
+  if (!IsColumn(data, colA) || !IsColumn(data, colB)) return {};
   const TCaseLoad load = Cases(data, rules, {{colA, true, false}, {colB, true, false}}, true);
   for (std::size_t i = 0; i < load.Rows.size(); ++i) Add(load.Values[0][i], load.Values[1][i]);
+  return load.TransformError;
 }
 
 namespace {
@@ -193,6 +198,7 @@ TSignLocationResult SignTestLocation(TDataList& data, const TDataRules& rules, i
   TSignLocationResult res;
   if (IsColumn(data, col)) {
     const TCaseLoad load = Cases(data, rules, {{col, true, false}}, true);
+    res.TransformError = load.TransformError;
     for (const double x : load.Values[0]) {
       ++res.N;
       if (x > location)
@@ -216,6 +222,7 @@ TPairedSignResult PairedSignTest(TDataList& data, const TDataRules& rules, int c
   TPairedSignResult res;
   if (IsColumn(data, colA) && IsColumn(data, colB)) {
     const TCaseLoad load = Cases(data, rules, {{colA, true, false}, {colB, true, false}}, true);
+    res.TransformError = load.TransformError;
     for (std::size_t i = 0; i < load.Rows.size(); ++i) {
       const double x = load.Values[0][i], y = load.Values[1][i];
       ++res.N;
@@ -257,8 +264,8 @@ TSignedRankResult WilcoxonSignedRank(TDataList& data, const TDataRules& rules, i
       return true;
     };
     if (!differences(rules.Transform.no != TransformNone)) {
-      EditorTransformFailed(NPTransformErrorText);
       differences(false);
+      res.TransformError = NPTransformErrorText;
     }
   }
   auto& w = Work();
@@ -281,21 +288,22 @@ TSignedRankResult WilcoxonSignedRank(TDataList& data, const TDataRules& rules, i
 
 namespace {
 
-void LoadByMode(TDataList& data, const TDataRules& rules, int mode, int groupCol,
-                std::int64_t group1, std::int64_t group2, int measureCol) {
+std::string LoadByMode(TDataList& data, const TDataRules& rules, int mode, int groupCol,
+                       std::int64_t group1, std::int64_t group2, int measureCol) {
   if (mode == NPByColumns)
-    LoadTwoColumns(data, rules, static_cast<int>(group1), static_cast<int>(group2));
-  else
-    LoadTwoGroups(data, rules, groupCol, group1, group2, measureCol);
+    return LoadTwoColumns(data, rules, static_cast<int>(group1), static_cast<int>(group2));
+  return LoadTwoGroups(data, rules, groupCol, group1, group2, measureCol);
 }
 
 }  // namespace
 
 TMannWhitneyResult MannWhitney(TDataList& data, const TDataRules& rules, int mode, int groupCol,
                                std::int64_t group1, std::int64_t group2, int measureCol, int alt) {
-  LoadByMode(data, rules, mode, groupCol, group1, group2, measureCol);
+  const std::string transformError =
+      LoadByMode(data, rules, mode, groupCol, group1, group2, measureCol);
   auto& w = Work();
   TMannWhitneyResult res;
+  res.TransformError = transformError;
   res.N1 = w.N1;
   res.N2 = w.N2;
   const double t = RankColumn(1);
@@ -322,9 +330,11 @@ TMannWhitneyResult MannWhitney(TDataList& data, const TDataRules& rules, int mod
 
 TMedianTestResult MedianTest(TDataList& data, const TDataRules& rules, int mode, int groupCol,
                              std::int64_t group1, std::int64_t group2, int measureCol, int alt) {
-  LoadByMode(data, rules, mode, groupCol, group1, group2, measureCol);
+  const std::string transformError =
+      LoadByMode(data, rules, mode, groupCol, group1, group2, measureCol);
   auto& w = Work();
   TMedianTestResult res;
+  res.TransformError = transformError;
   res.N1 = w.N1;
   res.N2 = w.N2;
   SortRows(1, w.N);
@@ -383,9 +393,10 @@ TSpearmanResult SpearmanRank(TDataList& data, const TDataRules& rules, int colA,
 
 TKruskalWallisResult KruskalWallis(TDataList& data, const TDataRules& rules, int groupCol,
                                    std::int64_t low, std::int64_t high, int measureCol) {
-  LoadGroupRange(data, rules, groupCol, low, high, measureCol);
+  const std::string transformError = LoadGroupRange(data, rules, groupCol, low, high, measureCol);
   auto& w = Work();
   TKruskalWallisResult res;
+  res.TransformError = transformError;
   res.N = w.N;
   const double t = RankColumn(1);
   // Only the codes present are visited: a range 1..20240101 costs what 1..2 does.

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace sorvel {
@@ -27,18 +28,21 @@ TNPWork& NPWork();
 // Releases the matrix and zeroes the counts (for tests).
 void ResetNonparametricState();
 
-// The text shown when the transformation fails during a load; the load then starts again
-// untransformed, so no set mixes transformed and raw values.
+// The transformation error of these tests: a load that fails to transform stands
+// untransformed, so no set mixes transformed and raw values, and its result carries this
+// text (TransformError) for the caller to show; a run under the editor's rules then
+// switches the editor's transformation off.
 inline constexpr const char* NPTransformErrorText = "Transform Error - Turning off Transform";
 
 // Loaders. Column 0 holds the group (1 or 2, or the case's rounded code), column 1 the
-// transformed measure; LoadPairs keeps both values as stored.
-void LoadTwoColumns(TDataList& data, const TDataRules& rules, int colA, int colB);
-void LoadTwoGroups(TDataList& data, const TDataRules& rules, int groupCol, std::int64_t code1,
-                   std::int64_t code2, int measureCol);
-void LoadGroupRange(TDataList& data, const TDataRules& rules, int groupCol, std::int64_t low,
-                    std::int64_t high, int measureCol);
-void LoadPairs(TDataList& data, const TDataRules& rules, int colA, int colB);
+// transformed measure; LoadPairs keeps both values as stored. They return the
+// transformation error (NPTransformErrorText), empty when none.
+std::string LoadTwoColumns(TDataList& data, const TDataRules& rules, int colA, int colB);
+std::string LoadTwoGroups(TDataList& data, const TDataRules& rules, int groupCol,
+                          std::int64_t code1, std::int64_t code2, int measureCol);
+std::string LoadGroupRange(TDataList& data, const TDataRules& rules, int groupCol, std::int64_t low,
+                           std::int64_t high, int measureCol);
+std::string LoadPairs(TDataList& data, const TDataRules& rules, int colA, int colB);
 
 // Ascending sort of rows 1..count by one column; rows move whole.
 void SortRows(int col, std::int64_t count);
@@ -49,6 +53,7 @@ double RankColumn(int col);
 struct TSignLocationResult {
   std::int64_t N = 0, Above = 0, Below = 0;
   double P = 1;
+  std::string TransformError;  // NPTransformErrorText, or empty
 };
 // One column's valid values as stored against a location; includeEqual (one-sided only)
 // counts the values at the location against the hypothesis.
@@ -58,6 +63,7 @@ TSignLocationResult SignTestLocation(TDataList& data, const TDataRules& rules, i
 struct TPairedSignResult {
   std::int64_t N = 0, Untied = 0, Positive = 0;
   double P = 1;
+  std::string TransformError;
 };
 TPairedSignResult PairedSignTest(TDataList& data, const TDataRules& rules, int colA, int colB,
                                  int alt);
@@ -67,6 +73,7 @@ struct TSignedRankResult {
   std::int64_t Untied = 0;  // of them, the cases whose values differ
   std::int64_t Positive = 0, Negative = 0;
   double MeanRankPositive = 0, MeanRankNegative = 0, Z = 0, P = 1;
+  std::string TransformError;
 };
 // Paired (colB > 0), or one column against the location (colB = 0).
 TSignedRankResult WilcoxonSignedRank(TDataList& data, const TDataRules& rules, int colA, int colB,
@@ -82,6 +89,7 @@ struct TMannWhitneyResult {
   std::int64_t N1 = 0, N2 = 0;
   double MeanRank1 = 0, MeanRank2 = 0, Z = 0;
   double P = 999;  // 999 (and StatError 1) when a group is empty
+  std::string TransformError;
 };
 // mode NPByColumns: group1 and group2 are columns (groupCol unused); NPByReference: they
 // are codes of groupCol.
@@ -93,6 +101,7 @@ struct TMedianTestResult {
   std::int64_t Count1 = 0, Count2 = 0, N1 = 0, N2 = 0;
   double Median = 0;
   double P = 999;
+  std::string TransformError;
 };
 TMedianTestResult MedianTest(TDataList& data, const TDataRules& rules, int mode, int groupCol,
                              std::int64_t group1, std::int64_t group2, int measureCol, int alt);
@@ -109,6 +118,7 @@ struct TKruskalWallisResult {
   std::int64_t N = 0;
   int Groups = 0;  // codes of the range that have cases
   double H = 0, P = 1;
+  std::string TransformError;
 };
 // Groups: the codes low..high of groupCol (rounded); a code without cases is not a group.
 // Leaves the matrix holding every included case's code and rank.

@@ -105,8 +105,14 @@ TNPResult ComputeNonparametric(TDataList& data, const TDataRules& rules, const T
     res.Name1 = data.GetLevelName(in.GroupCol, static_cast<int>(in.Code1));
     res.Name2 = data.GetLevelName(in.GroupCol, static_cast<int>(in.Code2));
   }
-  // After the loads: a transform error there has switched the transformation off.
-  res.ModificationLine = ReportSource().ModificationLine;
+  for (const std::string* error : {&res.SignLocation.TransformError, &res.SignedRank.TransformError,
+                                   &res.MannWhitney.TransformError, &res.Median.TransformError,
+                                   &res.PairedSign.TransformError})
+    if (res.TransformError.empty()) res.TransformError = *error;
+  // After a transform error the values stood untransformed, and the report says so.
+  res.ModificationLine =
+      (res.TransformError.empty() ? ReportSource() : ReportSource(TTransformRec{}))
+          .ModificationLine;
   return res;
 }
 
@@ -286,6 +292,7 @@ TAnalysis NonparametricTestsAnalysis() {
     }
     const TNPResult res = ComputeNonparametric(*context.Data, context.Rules, in);
     TOutcome out;
+    out.TransformError = res.TransformError;
     {
       TReportScope scope(out.Report);
       WriteNonparametricReport(in, res);

@@ -75,6 +75,7 @@ struct TNPResult {
   // Labels: the two groups' names, the group label and the measure's title.
   std::string Name1, Name2, GroupLabel = "Group", MeasureTitle;
   std::string ModificationLine;  // the data rules in force after the run, empty when none
+  std::string TransformError;    // the test's load could not transform (NPTransformErrorText)
 };
 
 // Inputs the window hides do not count (Include equal only for test 0 one-sided, the

@@ -485,6 +485,7 @@ TKruskalResult KruskalWallisGroups(TDataList& data, const TDataRules& rules, int
   const TKruskalWallisResult kw = KruskalWallis(data, rules, groupColumn, low, high, measure);
   res.H = kw.H;
   res.P = kw.P;
+  res.TransformError = kw.TransformError;
   // The work matrix now holds each case's code and rank; only the codes present count.
   std::unordered_map<std::int64_t, std::size_t> byCode;
   const TNPWork& w = NPWork();
@@ -511,6 +512,7 @@ TOnewayResult ComputeOneway(TDataList& data, const TOnewayInputs& in, const TDat
                         in.GroupName, in.Type != TAnovaType::KruskalWallis);
   if (in.Type == TAnovaType::KruskalWallis) {
     res.Kruskal = KruskalWallisGroups(data, rules, in.GroupColumn, in.Low, in.High, in.Measure);
+    res.TransformError = res.Kruskal.TransformError;
     return res;
   }
   TAnovaSamples samples = LoadAnovaGroups(data, in.Measure, in.GroupColumn, in.Low, in.High, rules);

@@ -88,6 +88,7 @@ struct TKruskalGroup {
 struct TKruskalResult {
   double H = 0, P = 1;
   std::vector<TKruskalGroup> Groups;
+  std::string TransformError;  // NPTransformErrorText, or empty
 };
 
 struct TOnewayInputs {

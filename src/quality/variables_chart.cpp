@@ -167,7 +167,10 @@ TChart VariablesChartModel(const TVarChartModelInput& in) {
   if (rq.Layout >= 8) subject += " (" + in.Builder->RunName(in.Run) + ")";
   c.Title.push_back(head + " Chart: " + subject);
   if (v.AddFileModifications)
-    if (const TReportSource src = ReportSource(); !src.ModificationLine.empty())
+    // After a transformation error the points stand untransformed, and the foot says so.
+    if (const TReportSource src =
+            in.Builder->TransformError().empty() ? ReportSource() : ReportSource(TTransformRec{});
+        !src.ModificationLine.empty())
       c.Foot.push_back(src.ModificationLine);
   if (v.AddLimitInformation)
     for (auto& line : VarLimitInformation(t, s, loc, disp)) c.Foot.push_back(std::move(line));

@@ -137,7 +137,11 @@ TAnalysis VariablesControlChartsAnalysis() {
     std::vector<std::string> names;
     for (const auto& p : positions) names.push_back(p.Name);
     std::vector<int> picked;
-    if (!ResolveSelection(o.Text("select"), names, picked, error)) return TOutcome::Refuse(error);
+    if (!ResolveSelection(o.Text("select"), names, picked, error)) {
+      TOutcome refused = TOutcome::Refuse(error);
+      refused.TransformError = builder.TransformError();
+      return refused;
+    }
 
     TOutcome out;
     TReportScope scope(out.Report);
@@ -157,6 +161,7 @@ TAnalysis VariablesControlChartsAnalysis() {
       WriteVariablesChartReport(chart, in, o.Decimals());
       if (!out.Chart) out.Chart = std::move(chart);
     }
+    out.TransformError = builder.TransformError();
     return out;
   };
   return a;

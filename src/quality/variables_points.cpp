@@ -197,15 +197,15 @@ bool TVarChartBuilder::Gather(int column, int run, const TVarBuildOptions& optio
     return !runs || (runCode > 0 && r < static_cast<int>(data_.RowRun.size()) &&
                      data_.RowRun[static_cast<std::size_t>(r)] == runCode);
   };
-  // A member: the case passes Process If, its value is valid; the value transformed. A
-  // transformation error is shown and switches the editor's transformation off (and this
-  // builder's); the values then stand untransformed.
+  // A member: the case passes Process If, its value is valid; the value transformed. After
+  // a transformation error (kept for the caller to show) this builder's transformation is
+  // off; the values then stand untransformed.
   const std::vector<int> used =
       RowsLayout(rq.Layout) ? rq.ChartVariables : std::vector<int>{column};
   const TRowColumns loaded = LoadRowColumns(
       data_, rules_, used, runs ? std::function<bool(int)>(inRun) : std::function<bool(int)>());
   if (!loaded.TransformError.empty()) {
-    EditorTransformFailed(loaded.TransformError);
+    if (transformError_.empty()) transformError_ = loaded.TransformError;
     rules_.Transform.no = TransformNone;
   }
   auto member = [&](int c, int r, double& x) {

@@ -71,6 +71,10 @@ class TVarChartBuilder {
   std::vector<TVarChartPosition> Positions();
   std::string ChartName(int column, int run) const;
 
+  // The transformation error of a load (empty when none): the caller shows it once and,
+  // when the rules were the editor's, switches the editor's transformation off.
+  const std::string& TransformError() const { return transformError_; }
+
   // The point table of one chart with its limits and run-test codes.
   void Build(int column, int run, const TVarBuildOptions& options,
              const TControlTestSettings& tests, TVarPointTable& out);
@@ -80,6 +84,7 @@ class TVarChartBuilder {
 
   TDataList& data_;
   TDataRules rules_;
+  std::string transformError_;
   TVarChartRequest request_;
   TRunInfo runs_;
 };

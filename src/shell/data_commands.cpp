@@ -219,8 +219,11 @@ TAnalysis DescribeCommandEntry() {
     if (!by.empty() && (byColumn = FindColumn(*c.Data, by)) == 0)
       return TOutcome::Misuse("--by: no column '" + by + "'");
     const TDescribeResult res = Describe(*c.Data, c.Rules, cols, byColumn, code[0]);
-    if (!res.Error.empty()) return TOutcome::Refuse(res.Error);
-    o.Listing = DescribeText(res);
+    if (!res.Error.empty())
+      o = TOutcome::Refuse(res.Error);
+    else
+      o.Listing = DescribeText(res);
+    o.TransformError = res.TransformError;
     return o;
   };
   return a;
@@ -400,9 +403,12 @@ TOutcome ComputeVariables(const TAnalysisContext& c) {
       return minimumRange > 0;
     };
     res = ComputeSampleVariable(d, c.Rules, in, dialogs);
-    if (!refusal.empty()) return TOutcome::Misuse(refusal);
+    if (!refusal.empty()) out = TOutcome::Misuse(refusal);
   }
-  if (!res.Message.empty()) return TOutcome::Refuse(res.Message);
+  if (out.Status == TOutcome::TStatus::Ok && !res.Message.empty())
+    out = TOutcome::Refuse(res.Message);
+  out.TransformError = res.TransformError;
+  if (out.Status != TOutcome::TStatus::Ok) return out;
   out.Save = SaveTo(c);
   // With --save the report lines go to standard output; without, the data set does.
   if (!out.Save->Path.empty())

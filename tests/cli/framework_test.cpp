@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 
 #include "cli/cli_run.h"
+#include "data/data_rules.h"
 #include "data/data_state.h"
+#include "hypothesis/nonparametric.h"
 #include "numerics/picture.h"
 #include "shell/analysis_registry.h"
 #include "shell/command_table.h"
+#include "support/load_text.h"
 
 namespace sorvel {
 namespace {
@@ -116,6 +120,68 @@ TEST(CliOptions, RefusalsAreTheWindowsMessagesAndUsageFaultsAreTold) {
     EXPECT_EQ(r.Out, "");
   }
   ResetDataState();
+}
+
+// A load that cannot transform (LN of 0 and -99) comes back in the analysis's outcome: the
+// analysis leaves the editor's transformation alone and shows nothing; the front end that
+// ran under the editor's rules warns once and switches it off, and the command line says it
+// once on standard error.
+TEST(CliTransformError, TheOutcomeCarriesItAndTheFrontEndSwitchesTheTransformOff) {
+  const std::string lines = std::string(SORVEL_SOURCE_DIR) + "/tests/golden/data-rules/lines.dat";
+  const std::string loadError = "Transform Error - Turning Off Transform!";
+  struct {
+    std::vector<std::string> Args;  // command, then options (the file goes after the command)
+    std::string Message;            // the warning, or the start of it
+  } cases[] = {
+      {{"describe", "--selected-variables", "Value"}, loadError},
+      {{"compute-variables-from-sample-data", "--dependent-variable", "Value", "--statistic",
+        "mean"},
+       loadError},
+      {{"crosstabs", "--rows", "Shift", "--cols", "Value"}, loadError},
+      {{"variables-control-charts", "--chart-variables", "Value"}, loadError},
+      {{"nonparametric-tests", "--group1", "Value", "--group2", "Line"}, NPTransformErrorText},
+      {{"oneway-anova", "--measure", "Value", "--groups", "Shift", "--type", "kruskal-wallis"},
+       NPTransformErrorText},
+  };
+  std::ifstream file(lines, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(file), {}};
+  auto count = [](const std::string& in, const std::string& what) {
+    int n = 0;
+    for (auto at = in.find(what); at != std::string::npos; at = in.find(what, at + 1)) ++n;
+    return n;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Args[0]);
+    const TAnalysis* analysis = FindCommandLineCommand(c.Args[0]);
+    ASSERT_NE(analysis, nullptr);
+    TOptions options;
+    for (std::size_t k = 1; k + 1 < c.Args.size(); k += 2)
+      options[c.Args[k].substr(2)] = c.Args[k + 1];
+    for (const bool frontEnd : {false, true}) {
+      test::LoadText(text);
+      std::vector<std::string> shown, warned;
+      SetDataMessageHandler([&](const std::string& m) { shown.push_back(m); });
+      std::string error;
+      ASSERT_TRUE(SetTransform(TransformRec, TransformLog, "1", "0", "1", false, error)) << error;
+      auto warn = [&](const std::string& w) { warned.push_back(w); };
+      // The rules as given (a window's snapshot), or the editor's rules as they stand.
+      const TOutcome o =
+          frontEnd ? RunValidated(*analysis, options, &DataList(), {}, warn)
+                   : RunValidated(*analysis, options, &DataList(), CurrentDataRules(), {}, warn);
+      EXPECT_EQ(o.TransformError.rfind(c.Message, 0), 0u) << o.TransformError;
+      ASSERT_EQ(warned.size(), 1u);
+      EXPECT_EQ(warned[0], o.TransformError);
+      EXPECT_TRUE(shown.empty());
+      EXPECT_EQ(TransformRec.no, frontEnd ? TransformNone : TransformLog);
+      ResetDataRules();
+      ResetDataState();
+    }
+    std::vector<std::string> args = c.Args;
+    args.insert(args.begin() + 1, lines);
+    args.insert(args.end(), {"--transform", "log"});
+    const TCliRun run = Cli(args);
+    EXPECT_EQ(count(run.Err, c.Message), 1) << run.Err;
+  }
 }
 
 TEST(CliOptions, OutputPlacesAreCheckedBeforeTheReportIsWritten) {

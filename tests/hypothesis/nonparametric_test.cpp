@@ -137,28 +137,21 @@ TEST_F(NonparametricTest, TransformErrorReloadsUntransformed) {
   Columns({"V", "G"}, {{"1", "10", "100", "0", "1000"}, {"1", "1", "2", "2", "2"}});
   CatchMessages();
   std::string error;
-  const auto setLog = [&] {
-    ASSERT_TRUE(SetTransform(TransformRec, TransformLog, "1", "0", "1", false, error));
-  };
-  setLog();
-  LoadTwoColumns(DataList(), CurrentDataRules(), 1, 0);
+  ASSERT_TRUE(SetTransform(TransformRec, TransformLog, "1", "0", "1", false, error));
   // LN(0) fails at the fourth value: the set is read again raw, not left half transformed.
-  EXPECT_EQ(Column(1), (std::vector<double>{1, 10, 100, 0, 1000}));
-  ASSERT_EQ(Messages.size(), 1u);
-  EXPECT_EQ(Messages[0], NPTransformErrorText);
-  EXPECT_EQ(TransformRec.no, TransformNone);
+  // The loader returns the error; the editor's transformation is the caller's to switch.
+  const std::vector<double> raw{1, 10, 100, 0, 1000};
+  EXPECT_EQ(LoadTwoColumns(DataList(), CurrentDataRules(), 1, 0), NPTransformErrorText);
+  EXPECT_EQ(Column(1), raw);
+  EXPECT_EQ(LoadGroupRange(DataList(), CurrentDataRules(), 2, 1, 2, 1), NPTransformErrorText);
+  EXPECT_EQ(Column(1), raw);
+  EXPECT_EQ(LoadTwoGroups(DataList(), CurrentDataRules(), 2, 2, 1, 1), NPTransformErrorText);
+  EXPECT_EQ(Column(1), raw);
+  EXPECT_TRUE(Messages.empty());
+  EXPECT_EQ(TransformRec.no, TransformLog);
 
-  setLog();
-  LoadGroupRange(DataList(), CurrentDataRules(), 2, 1, 2, 1);
-  EXPECT_EQ(Column(1), (std::vector<double>{1, 10, 100, 0, 1000}));
-  setLog();
-  LoadTwoGroups(DataList(), CurrentDataRules(), 2, 2, 1, 1);
-  EXPECT_EQ(Column(1), (std::vector<double>{1, 10, 100, 0, 1000}));
-  EXPECT_EQ(Messages.size(), 3u);
-
-  // Without a failing value the transformation stays.
-  setLog();
-  LoadTwoGroups(DataList(), CurrentDataRules(), 2, 1, 3, 1);
+  // Without a failing value the transformation applies and no error comes back.
+  EXPECT_EQ(LoadTwoGroups(DataList(), CurrentDataRules(), 2, 1, 3, 1), "");
   EXPECT_NEAR(NPWork().Rows[2][1], std::log(10.0), 1e-15);
   EXPECT_EQ(TransformRec.no, TransformLog);
 }

@@ -20,6 +20,7 @@
 
 #include "analysis/analysis.h"
 #include "data/data_state.h"
+#include "data/loads.h"
 #include "numerics/format.h"
 #include "output/report_writer.h"
 #include "ui/messages.h"
@@ -404,6 +405,8 @@ void TBkbox_Form::Button_ActionClick() {
                             name.empty() ? DefaultAcrossName(stat, AcrossCounter[stat]) : name);
     if (res.Message.empty()) ++AcrossCounter[stat];
   }
+  // The run used the editor's rules: a transformation error switches its transformation off.
+  if (!res.TransformError.empty()) EditorTransformFailed(res.TransformError);
   if (res.Cancelled) return;
   if (!res.Message.empty()) {
     ShowInfo(QString::fromStdString(res.Message));

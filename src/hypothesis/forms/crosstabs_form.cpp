@@ -34,6 +34,7 @@
 
 #include "data/data_state.h"
 #include "data/grid_edit.h"
+#include "data/loads.h"
 #include "data/start_columns.h"
 #include "editor/data_form.h"
 #include "output/grid_print.h"
@@ -572,6 +573,9 @@ void TForm_Crosstabs::RebuildFromData() {
   } else {
     in.Table.StatError = 2;
   }
+  // The table was read under the editor's rules: a transformation error switches its
+  // transformation off.
+  if (!in.Table.TransformError.empty()) EditorTransformFailed(in.Table.TransformError);
   edited_ = false;
   edits_.clear();
   PopupRestore->setEnabled(false);

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "data/data_state.h"
+#include "data/loads.h"
 #include "quality/control_tests.h"
 #include "quality/forms/control_tests_dialog.h"
 #include "quality/variables_control_charts.h"
@@ -179,8 +180,10 @@ void TVARchart_Form::Open(const TVarChartRequest& request) {
                      : QStringLiteral("Variables Chart - ") + QFileInfo(file).fileName());
   QApplication::setOverrideCursor(Qt::WaitCursor);
   builder_ = std::make_unique<TVarChartBuilder>(DataList(), CurrentDataRules(), request_);
+  transformErrorShown_ = false;
   positions_ = builder_->Positions();
   QApplication::restoreOverrideCursor();
+  ShowTransformError();
   texts_.Clear();
   current_ = -1;
   {
@@ -229,8 +232,15 @@ void TVARchart_Form::Rebuild() {
   builder_->Build(at.Column, at.Run, {v.ShowBreaks, v.ShowAllPoints}, ControlTestSettings(),
                   points_);
   QApplication::restoreOverrideCursor();
+  ShowTransformError();
   ChartView->ZoomOut();
   Redraw();
+}
+
+void TVARchart_Form::ShowTransformError() {
+  if (!builder_ || transformErrorShown_ || builder_->TransformError().empty()) return;
+  transformErrorShown_ = true;
+  EditorTransformFailed(builder_->TransformError());
 }
 
 void TVARchart_Form::UpdateCommands() {

@@ -65,6 +65,9 @@ class TVARchart_Form : public TControlChartForm {
 
  private:
   void Rebuild();
+  // The builder's transformation error, once per builder: it ran under the editor's
+  // rules, so the editor's transformation goes off as the message says.
+  void ShowTransformError();
   void UpdateCommands() override;
   void ClearChart();
   std::int64_t ChangeStamp() const;
@@ -73,6 +76,7 @@ class TVARchart_Form : public TControlChartForm {
 
   TVarChartRequest request_;
   std::unique_ptr<TVarChartBuilder> builder_;
+  bool transformErrorShown_ = false;
   std::vector<TVarChartPosition> positions_;
   int current_ = -1;
   TVarPointTable points_;
