@@ -18,6 +18,7 @@
 #include <QTest>
 #include <memory>
 
+#include "data/data_rules.h"
 #include "data/data_state.h"
 #include "data/io/data_file.h"
 #include "editor/data_form.h"
@@ -63,6 +64,23 @@ class ComputeVariablesFormTest : public ::testing::Test {
   TMessageLog messages;
   std::unique_ptr<TBkbox_Form> form;
 };
+
+// The computation hands back a transformation error; the window, which ran under the
+// editor's rules, shows it once and switches the editor's transformation off.
+TEST_F(ComputeVariablesFormTest, ATransformationErrorIsShownOnceAndSwitchesTheTransformOff) {
+  std::vector<std::string> shown;
+  SetDataMessageHandler([&](const std::string& m) { shown.push_back(m); });
+  std::string error;
+  ASSERT_TRUE(SetTransform(TransformRec, TransformArcsin, "1", "0", "1", false, error)) << error;
+  form->SetMeasure(1);  // X holds 2, 3, 9, 4: no arcsine
+  form->Button_Action->click();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].rfind("Transform Error - Turning Off Transform!", 0), 0u) << shown[0];
+  EXPECT_EQ(TransformRec.no, TransformNone);
+  EXPECT_NE(ReportText().find("X_AVG"), std::string::npos);  // the column is still added
+  SetDataMessageHandler(nullptr);
+  ResetDataRules();
+}
 
 TEST_F(ComputeVariablesFormTest, ByGroupsAddsTheColumnAndReportsIt) {
   EXPECT_EQ(form->ListBox_Data->count(), 4);
