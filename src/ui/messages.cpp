@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "data/shared_records.h"
 #include "numerics/common.h"
 
 namespace sorvel {
@@ -70,6 +71,9 @@ bool AskYesNo(const QString& text) {
 
 void InstallGuiWarningHandler() {
   SetWarningHandler([](const std::string& text) { ShowWarning(QString::fromStdString(text)); });
+  // The data set's messages (a transformation that failed and was switched off) reach the
+  // user in a box, not on a terminal a desktop user never sees.
+  SetDataMessageHandler([](const std::string& text) { ShowInfo(QString::fromStdString(text)); });
 }
 
 }  // namespace sorvel

@@ -29,7 +29,7 @@ struct TMessageLog {
 };
 void SetMessageRecorder(TMessageLog* log);
 
-// Routes the numerical library's warnings to a warning box.
+// Routes the numerical library's warnings and the data set's messages to message boxes.
 void InstallGuiWarningHandler();
 
 }  // namespace sorvel

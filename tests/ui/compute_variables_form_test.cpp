@@ -68,17 +68,18 @@ class ComputeVariablesFormTest : public ::testing::Test {
 // The computation hands back a transformation error; the window, which ran under the
 // editor's rules, shows it once and switches the editor's transformation off.
 TEST_F(ComputeVariablesFormTest, ATransformationErrorIsShownOnceAndSwitchesTheTransformOff) {
-  std::vector<std::string> shown;
-  SetDataMessageHandler([&](const std::string& m) { shown.push_back(m); });
+  InstallGuiWarningHandler();  // as the program starts: the message reaches a box
   std::string error;
   ASSERT_TRUE(SetTransform(TransformRec, TransformArcsin, "1", "0", "1", false, error)) << error;
   form->SetMeasure(1);  // X holds 2, 3, 9, 4: no arcsine
   form->Button_Action->click();
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].rfind("Transform Error - Turning Off Transform!", 0), 0u) << shown[0];
+  ASSERT_EQ(messages.Texts.size(), 1);
+  EXPECT_TRUE(messages.Texts[0].startsWith("Transform Error - Turning Off Transform!"))
+      << messages.Texts[0].toStdString();
   EXPECT_EQ(TransformRec.no, TransformNone);
   EXPECT_NE(ReportText().find("X_AVG"), std::string::npos);  // the column is still added
   SetDataMessageHandler(nullptr);
+  SetWarningHandler(nullptr);
   ResetDataRules();
 }
 
