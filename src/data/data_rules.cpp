@@ -224,6 +224,49 @@ void ResetProcessIf() {
   DataRuleChanged();
 }
 
+namespace {
+
+// The code of the level of text column `col` whose text is `text` (exact, as the editor
+// numbers its levels); 0 when there is none or the column is numeric.
+int LevelCode(const TDataList& list, int col, std::string_view text) {
+  if (text.empty() || col < 1 || col > list.MaxCol() || !list.StringVar[col]) return 0;
+  for (int l = 1; l <= list.LevelCount(col); ++l)
+    if (list.GetLevelName(col, l) == text) return l;
+  return 0;
+}
+
+// An "in" list of a text column whose items may be level texts: comma-separated numbers
+// and level texts (a level keeps its text for display); empty items are skipped, unknown
+// texts are missing. Nothing (false) when no item is a level text.
+bool ReadLevelList(const TDataList& list, int col, std::string_view text, TNumberList& items) {
+  bool anyLevel = false;
+  TNumberList result;
+  std::size_t start = 0;
+  for (int n = 0; start <= text.size() && n < MaxListItems; ++n) {
+    std::size_t comma = text.find(',', start);
+    if (comma == std::string_view::npos) comma = text.size();
+    const std::string_view item = Trim(text.substr(start, comma - start));
+    start = comma + 1;
+    if (item.empty()) continue;
+    double x = 0;
+    if (ReadTypedNumber(item, x)) {
+      result.Texts.emplace_back(item);
+      result.Values.push_back(x);
+    } else if (const int level = LevelCode(list, col, item)) {
+      anyLevel = true;
+      result.Texts.emplace_back(item);
+      result.Values.push_back(level);
+    } else {
+      result.Texts.emplace_back();
+      result.Values.push_back(MissingValue);
+    }
+  }
+  if (anyLevel) items = std::move(result);
+  return anyLevel;
+}
+
+}  // namespace
+
 void ApplyProcessIfChoice(const TProcessIfChoice& choice, const TDataList& list) {
   TProcessIfRec p;
   auto inUse = [&](int col, int sign) {
@@ -248,7 +291,8 @@ void ApplyProcessIfChoice(const TProcessIfChoice& choice, const TDataList& list)
     if (sign == RelIn || sign == RelNotIn) {
       if (!v.empty() && v.front() == '[') v.remove_prefix(1);
       if (!v.empty() && v.back() == ']') v.remove_suffix(1);
-      TNumberList items = ReadNumberList(v);
+      TNumberList items;
+      if (!ReadLevelList(list, col, v, items)) items = ReadNumberList(v);
       count = static_cast<int>(items.Values.size());
       la.assign(1, 0.0);
       sla.assign(1, std::string());
@@ -259,7 +303,7 @@ void ApplyProcessIfChoice(const TProcessIfChoice& choice, const TDataList& list)
       xv += "]";
     } else {
       xv = std::string(v);
-      if (!ReadTypedNumber(v, x)) x = 0;
+      if (!ReadTypedNumber(v, x)) x = LevelCode(list, col, v);  // a level's text, else 0
     }
   };
   set(use1, choice.Column1, choice.Sign1, choice.Value1, p.PiIndex1, p.Sign1, p.Xstr1, p.XV1,
@@ -502,10 +546,7 @@ bool ParseProcessIfText(std::string_view text, const TDataList& list, TProcessIf
         double x = 0;
         std::string code(item);
         if (!item.empty() && !ReadTypedNumber(item, x)) {
-          int level = 0;
-          if (list.StringVar[col])
-            for (int l = 1; l <= list.LevelCount(col) && !level; ++l)
-              if (list.GetLevelName(col, l) == item) level = l;
+          const int level = LevelCode(list, col, item);
           if (!level) {
             error = "'" + std::string(item) + "' is not a number" +
                     (list.StringVar[col] ? " or a level of " + list.ColumnName(col) : "") +
@@ -521,10 +562,7 @@ bool ParseProcessIfText(std::string_view text, const TDataList& list, TProcessIf
       double x = 0;
       value = std::string(v);
       if (!ReadTypedNumber(v, x)) {
-        int level = 0;
-        if (list.StringVar[col])
-          for (int l = 1; l <= list.LevelCount(col) && !level; ++l)
-            if (list.GetLevelName(col, l) == v) level = l;
+        const int level = LevelCode(list, col, v);
         if (!level) {
           error = "'" + value + "' is not a number" +
                   (list.StringVar[col] ? " or a level of " + list.ColumnName(col) : "") +

@@ -108,6 +108,7 @@ void TProcessIfForm::SetColumn(int i, int column) {
   column_[i] = column;
   ColumnBox[i]->setText(column > 0 ? VarList->item(column - 1)->text() : QString());
   Select[i]->setText(column > 0 ? QStringLiteral("<") : QStringLiteral(">"));
+  RelationChanged(i);  // the value box's keys follow the column's kind
 }
 
 void TProcessIfForm::SelectClick(int i) {
@@ -126,7 +127,12 @@ void TProcessIfForm::SelectClick(int i) {
 void TProcessIfForm::RelationChanged(int i) {
   const int s = Relation[i]->currentIndex();
   Value[i]->setVisible(s > RelAll);
-  if (s == RelIn || s == RelNotIn)
+  // A text column's value may be a level's text (or its code), so letters are typed too.
+  const TDataList& list = DataList();
+  const int c = column_[i];
+  if (c >= 1 && c <= list.MaxCol() && list.StringVar[c])
+    SetKeyFilter(Value[i], {});
+  else if (s == RelIn || s == RelNotIn)
     SetKeyFilter(Value[i], ListKeyFilter);
   else
     SetKeyFilter(Value[i], RealKeyFilter);

@@ -259,6 +259,57 @@ TEST_F(RuleDialogTest, ProcessIfOkSetsTheRulePanelAndAquaRows) {
   EXPECT_EQ(Colour(1, 4), White);
 }
 
+// A text column's condition takes a level's text, matched exactly as the editor numbers the
+// levels (M2 = 1, M1 = 2 in row order), and the panel shows the text; its codes still work.
+TEST_F(RuleDialogTest, ProcessIfOnATextColumnTakesLevelTextsAndCodes) {
+  messages.Answer = QMessageBox::Yes;
+  QApplication::clipboard()->setText(QStringLiteral("Machine\r\nM2\r\nM1\r\nM2\r\nM1\r\n"));
+  form->DataGrid->SetCurrentCell(3, 1);  // over Value
+  form->DataGrid->SelectBlock({3, 1, 3, 1});
+  form->PasteClick();
+  messages.Answer = 0;
+  struct Case {
+    const char* relation;
+    const char* typed;
+    const char* panel;
+    std::vector<bool> aqua;  // rows 1..4
+  };
+  const Case cases[] = {
+      {"=", "M1", "Process If: Machine = M1", {true, false, true, false}},
+      {"<>", "M1", "Process If: Machine <> M1", {false, true, false, true}},
+      {"=", "1", "Process If: Machine = 1", {false, true, false, true}},  // code of M2
+      {"in", "M1, 1", "Process If: Machine in [M1,1]", {false, false, false, false}},
+      {"Not in", "M2", "Process If: Machine Not in [M2]", {true, false, true, false}},
+      {"=", "m1", "Process If: Machine = m1", {true, true, true, true}},  // no such level
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.relation) + " " + c.typed);
+    OpenProcessIf([&](TProcessIfForm* d) {
+      if (d->ColumnBox[0]->text() != QStringLiteral("Machine")) {
+        if (!d->ColumnBox[0]->text().isEmpty()) QTest::mouseClick(d->Select[0], Qt::LeftButton);
+        const auto found = d->VarList->findItems(QStringLiteral("Machine"), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        PickColumn(d, 0, d->VarList->row(found[0]));
+      }
+      ChooseRelation(d->Relation[0], QString::fromLatin1(c.relation));
+      Retype(d->Value[0], QString::fromLatin1(c.typed));
+      EXPECT_EQ(d->Value[0]->text(), QString::fromLatin1(c.typed));  // letters are kept
+      QTest::mouseClick(d->Button_OK, Qt::LeftButton);
+    });
+    EXPECT_EQ(form->StatusPanels[3]->text(), QString::fromLatin1(c.panel));
+    for (int r = 1; r <= 4; ++r) EXPECT_EQ(Colour(1, r) == Aqua, c.aqua[r - 1]) << "row " << r;
+  }
+  // A numeric column still refuses letters.
+  OpenProcessIf([&](TProcessIfForm* d) {
+    QTest::mouseClick(d->Select[0], Qt::LeftButton);
+    PickColumn(d, 0, 0);
+    ChooseRelation(d->Relation[0], QStringLiteral("="));
+    Retype(d->Value[0], QStringLiteral("M1"));
+    EXPECT_EQ(d->Value[0]->text(), QStringLiteral("1"));
+    QTest::mouseClick(d->Button_Cancel, Qt::LeftButton);
+  });
+}
+
 TEST_F(RuleDialogTest, ProcessIfConditionsLackingAColumnOrRelationSwitchItOff) {
   struct Case {
     const char* name;
