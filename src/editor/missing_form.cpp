@@ -47,7 +47,7 @@ TMissingForm::TMissingForm(QWidget* parent) : QDialog(parent) {
     SignLabel[i] = new QLabel(QStringLiteral("="), this);
     Value[i] = new QLineEdit(QStringLiteral("0"), this);
     Value[i]->setObjectName(QStringLiteral("Value%1").arg(i + 1));
-    Value[i]->setMaximumWidth(90);
+    FitFieldWidth(Value[i]);
     SetKeyFilter(Value[i], RealKeyFilter);
     auto* x = new QLabel(QStringLiteral("X"), this);
     row->addWidget(x, 0, col, Qt::AlignVCenter);
@@ -70,6 +70,7 @@ TMissingForm::TMissingForm(QWidget* parent) : QDialog(parent) {
   Button_Help = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
   Button_OK->setDefault(true);
   top->addWidget(buttons);
+  ReserveCaptionWidth(this, top);
   connect(Button_OK, &QPushButton::clicked, this, &TMissingForm::OKClick);
   connect(Button_Cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(Button_Help, &QPushButton::clicked, this, [] { ShowHelpTopic(7300); });

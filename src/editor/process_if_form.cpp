@@ -69,6 +69,7 @@ TProcessIfForm::TProcessIfForm(QWidget* parent) : QDialog(parent) {
     for (const char* item : RelationItems) Relation[i]->addItem(QString::fromLatin1(item));
     Value[i] = new QLineEdit(QStringLiteral("0"), this);
     Value[i]->setObjectName(QStringLiteral("Value%1").arg(i + 1));
+    FitFieldWidth(Value[i]);
     const int row = i * 2;
     conditions->addWidget(Select[i], row, 0);
     conditions->addWidget(ColumnBox[i], row, 1);

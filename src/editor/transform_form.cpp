@@ -61,6 +61,7 @@ TTransformForm::TTransformForm(QWidget* parent) : QDialog(parent), saved_(Transf
     auto* e = new QLineEdit(ConstantsGroup);
     e->setObjectName(QString::fromLatin1(name));
     e->setMaximumWidth(110);
+    FitFieldWidth(e);
     SetKeyFilter(e, RealKeyFilter);
     return e;
   };

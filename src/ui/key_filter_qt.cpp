@@ -1,10 +1,16 @@
 #include "ui/key_filter_qt.h"
 
+#include <algorithm>
+
 #include <QAbstractSpinBox>
+#include <QBoxLayout>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QObject>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include "ui/messages.h"
 
@@ -82,6 +88,36 @@ void SetKeyFilter(QLineEdit* edit, TKeyFilter filter) { Install(edit, edit, std:
 
 void SetKeyFilter(QAbstractSpinBox* spin, TKeyFilter filter) {
   if (spin) Install(spin, spin->findChild<QLineEdit*>(), std::move(filter));
+}
+
+void FitFieldWidth(QLineEdit* edit, int chars) {
+  // As QLineEdit sizes itself: the text, its inner margins and the cursor, then the frame.
+  const QFontMetrics fm(edit->font());
+  const QMargins text = edit->textMargins(), contents = edit->contentsMargins();
+  const int inner = fm.horizontalAdvance(QString(chars, QLatin1Char('8'))) + 2 * 2 + 1 +
+                    text.left() + text.right() + contents.left() + contents.right();
+  QStyleOptionFrame option;
+  option.initFrom(edit);
+  option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+  const int width =
+      edit->style()
+          ->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(inner, fm.height()), edit)
+          .width();
+  edit->setMinimumWidth(std::max(edit->minimumWidth(), width));
+  edit->setMaximumWidth(std::max(edit->maximumWidth(), width));
+}
+
+void ReserveCaptionWidth(QWidget* window, QBoxLayout* column) {
+  QFont bold = window->font();
+  bold.setBold(true);
+  const QFontMetrics fm(bold);
+  // Room for the window icon and the minimize, maximize and close buttons beside the text.
+  // The frame shows the title followed by the program's name, as Qt's windows are titled.
+  QString caption = window->windowTitle();
+  if (!QGuiApplication::applicationDisplayName().isEmpty())
+    caption += QStringLiteral(" \u2014 ") + QGuiApplication::applicationDisplayName();
+  const int width = fm.horizontalAdvance(caption) + 8 * fm.height();
+  column->addSpacerItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
 }
 
 }  // namespace sorvel

@@ -27,9 +27,12 @@
 #include "editor/add_variables_form.h"
 #include "editor/column_selection_form.h"
 #include "editor/data_form.h"
+#include "editor/missing_form.h"
+#include "editor/process_if_form.h"
 #include "editor/transform_form.h"
 #include "editor/weight_cases_form.h"
 #include "numerics/settings_store.h"
+#include "ui/key_filter_qt.h"
 #include "ui/messages.h"
 #include "ui/variable_lists.h"
 
@@ -270,6 +273,61 @@ TEST_F(DataDialogTest, DataMenuCommandsOfBuiltDialogsAreEnabled) {
   for (const char* name :
        {"MissingValues1", "ProcessIf1", "Transform1", "RunNumbers1", "AutoRecode1", "WeightCases1"})
     EXPECT_TRUE(form->Action(name)->isEnabled()) << name;
+}
+
+// At its minimum size each data dialog keeps its caption and every value box shows a value
+// of the number field's width whole (the box does not scroll it).
+TEST_F(DataDialogTest, DialogsAtMinimumSizeShowCaptionAndWholeValues) {
+  Load("X\tY\r\n1\t2\r\n");
+  auto check = [](QDialog* d) {
+    d->resize(1, 1);  // the smallest the layout allows
+    QApplication::processEvents();
+    QFont bold = d->font();
+    bold.setBold(true);
+    // The caption (with the program's name, as the frame shows it) beside a window icon
+    // and three frame buttons.
+    const QString caption =
+        d->windowTitle() + QStringLiteral(" \u2014 ") + QGuiApplication::applicationDisplayName();
+    EXPECT_GE(d->width(), QFontMetrics(bold).horizontalAdvance(caption) + 100)
+        << d->windowTitle().toStdString();
+    const QString longest(NumberFieldChars, QLatin1Char('8'));
+    int boxes = 0;
+    for (QLineEdit* box : d->findChildren<QLineEdit*>()) {
+      if (!box->isVisibleTo(d) || box->isReadOnly()) continue;
+      ++boxes;
+      box->setFocus();
+      box->setText(longest);
+      QTest::keyClick(box, Qt::Key_Home);
+      // The box scrolls its text as it paints, so the caret is read after a paint.
+      auto caret = [box] {
+        box->grab();
+        return box->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+      };
+      const int start = caret();
+      QTest::keyClick(box, Qt::Key_End);
+      EXPECT_GE(caret() - start, box->fontMetrics().horizontalAdvance(longest) - 1)
+          << box->objectName().toStdString() << " is " << box->width() << " px";
+    }
+    EXPECT_GT(boxes, 0);
+  };
+  WithDialog<TMissingForm>("MissingValues1", [&](TMissingForm* d) {
+    for (int i = 0; i < 2; ++i)
+      QTest::mouseClick(d->Relation[i]->button(RelEqual), Qt::LeftButton, {}, QPoint(5, 5));
+    check(d);
+  });
+  WithDialog<TProcessIfForm>("ProcessIf1", [&](TProcessIfForm* d) {
+    for (int i = 0; i < 2; ++i) {
+      d->Relation[i]->setFocus();
+      QTest::keyClick(d->Relation[i], Qt::Key_Down);  // "="
+    }
+    check(d);
+  });
+  WithDialog<TTransformForm>("Transform1", [&](TTransformForm* d) {
+    // POWER1 uses A, B and C.
+    QTest::mouseClick(d->Transforms->button(2), Qt::LeftButton, {}, QPoint(5, 5));
+    check(d);
+    QTest::mouseClick(d->Button_Cancel, Qt::LeftButton);
+  });
 }
 
 TEST_F(DataDialogTest, TransformChoiceChangesWhatALoadDelivers) {
