@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <sstream>
 
 #include "cli/cli.h"
+#include "numerics/format.h"
 #include "quality/forms/control_limit_form.h"
 #include "ui/messages.h"
 #include "ui/report_view.h"
@@ -114,6 +116,27 @@ TEST_F(ControlLimitFormTest, MessagesFocusTheirEdit) {
   ASSERT_EQ(messages.Texts.size(), 2);
   EXPECT_EQ(messages.Texts[1], QStringLiteral("n must be greater then 0!"));
   EXPECT_TRUE(r.Edit3->hasFocus());
+}
+
+// Leaving an edit re-groups its number; the grouped text still reads as the number.
+TEST_F(ControlLimitFormTest, LeavingAnEditGroupsThousands) {
+  ASSERT_EQ(NumberFormat(), NumberFormatNumber);
+  TControl_Limit_Form::TPage& x = Show(3);
+  x.RadioGroup->button(3)->click();  // Known Std Dev: no n
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  x.Edit1->setFocus();
+  QTest::keyClick(x.Edit1, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(x.Edit1, QStringLiteral("12345.5"));
+  QTest::keyClick(x.Edit1, Qt::Key_Tab);
+  EXPECT_EQ(x.Edit1->text(), QStringLiteral("12,345.5"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1000"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(x.Edit2->text(), QStringLiteral("1,000"));
+  const QString report = Press(3);
+  EXPECT_TRUE(messages.Texts.isEmpty());
+  EXPECT_TRUE(report.contains(QStringLiteral("UCL = 15"))) << report.toStdString();
 }
 
 TEST_F(ControlLimitFormTest, AFailedCalculationBeeps) {

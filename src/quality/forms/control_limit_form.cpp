@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "numerics/format.h"
 #include "quality/control_limit_calculations.h"
 #include "ui/key_filter_qt.h"
 #include "ui/messages.h"
@@ -22,10 +23,23 @@ namespace {
 
 QString U(const char* s) { return QString::fromUtf8(s); }
 
+// An edit's number without the thousands separators leaving it put in.
+std::string Plain(const QLineEdit* e) {
+  QString text = e->text().trimmed();
+  text.remove(QLatin1Char(','));
+  return text.toStdString();
+}
+
 QLineEdit* MakeEdit(QWidget* parent, const QString& name, const char* text) {
   auto* e = new QLineEdit(QString::fromLatin1(text), parent);
   e->setObjectName(name);
   e->setMaximumWidth(120);
+  // Leaving the box re-groups the typed number (the box itself is the context, so the
+  // connection ends with it).
+  QObject::connect(e, &QLineEdit::editingFinished, e, [e] {
+    const std::string plain = Plain(e);
+    if (!plain.empty()) e->setText(QString::fromStdString(GroupThousands(plain)));
+  });
   return e;
 }
 
@@ -166,10 +180,10 @@ TOptions TControl_Limit_Form::CurrentOptions() const {
   TOptions options;
   options["chart-type"] = ChartPageValue(chart);
   options[IsAttributePage(chart) ? "method" : "statistic-used"] = items[item].Value;
-  if (page.Edit1) options["centerline"] = page.Edit1->text().trimmed().toStdString();
-  options["statistic"] = page.Edit2->text().trimmed().toStdString();
-  if (page.Edit3) options["n"] = page.Edit3->text().trimmed().toStdString();
-  options["std-err"] = page.Edit4->text().trimmed().toStdString();
+  if (page.Edit1) options["centerline"] = Plain(page.Edit1);
+  options["statistic"] = Plain(page.Edit2);
+  if (page.Edit3) options["n"] = Plain(page.Edit3);
+  options["std-err"] = Plain(page.Edit4);
   options["decimals"] = std::to_string(DecimalSpinEdit->value());
   return options;
 }
