@@ -57,6 +57,23 @@ TEST_F(ControlTestsDialogTest, ZoneRulesKeepKBelowM) {
   EXPECT_EQ(dialog->ParamEdits[8]->value(), 1);
 }
 
+// A spin edit emptied by the user and left goes to its minimum, not back to the old value.
+TEST_F(ControlTestsDialogTest, AnEmptiedSpinEditTakesItsMinimum) {
+  dialog->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+  for (QSpinBox* spin : {dialog->ParamEdits[5], dialog->WindowEdits[7]}) {
+    SCOPED_TRACE(spin->objectName().toStdString());
+    const int before = spin->value();
+    ASSERT_GT(before, spin->minimum());
+    spin->setFocus();
+    QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(spin, Qt::Key_Backspace);
+    QTest::keyClick(spin, Qt::Key_Tab);
+    EXPECT_EQ(spin->value(), spin->minimum());
+    EXPECT_EQ(spin->text(), QString::number(spin->minimum()));
+  }
+}
+
 TEST_F(ControlTestsDialogTest, OkCancelSaveRestore) {
   dialog->StdBoxes[9]->setChecked(true);
   QTest::mouseClick(dialog->CancelBtn, Qt::LeftButton);

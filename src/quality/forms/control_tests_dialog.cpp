@@ -40,6 +40,8 @@ QSpinBox* MakeSpin(QWidget* parent, const QString& name, int min) {
   s->setObjectName(name);
   s->setRange(min, TestParamMax);
   s->setMaximumWidth(60);
+  // A box left empty takes its minimum, not the value it had.
+  s->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
   return s;
 }
 
