@@ -590,6 +590,19 @@ TEST_F(ExploreFormTest, OutputPagePrintsTheCheckedTables) {
   EXPECT_TRUE(text.contains(QStringLiteral("(All)")));
 }
 
+// Another file opened while Explore waits: its status bar no longer names the old file's
+// variable.
+TEST_F(ExploreFormTest, AnotherFileClearsTheAnalysedVariablePanel) {
+  Analyse({"A"});
+  ClickTab(TWNormal_Form::PageQuart);
+  ASSERT_TRUE(Status(0).contains(QLatin1Char('A'))) << Status(0).toStdString();
+  Load("X\n4\n5\n7\n");
+  ++NewDataCount;
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(form.get(), &activate);
+  EXPECT_TRUE(Status(0).isEmpty()) << Status(0).toStdString();
+}
+
 TEST_F(ExploreFormTest, OutputPageEqualsTheCommandLinesForItsOptions) {
   QTemporaryDir dir;
   const std::string file = dir.filePath(QStringLiteral("sample.txt")).toStdString();

@@ -874,6 +874,8 @@ void TWNormal_Form::Activated() {
   const TChangeStamp now = CurrentChangeStamp();
   const std::pair columns{now.NewData, now.ColumnsChange}, changed{now.NewData, now.DataChange};
   if (columns != seenColumns_) {
+    // Another data set: the variable last analysed belongs to the old one.
+    if (columns.first != seenColumns_.first) statusTexts_[0].clear();
     seenColumns_ = columns;
     RebuildLists();
   }
