@@ -239,6 +239,7 @@ TAnalysisForm::TAnalysisForm(QWidget* owner, const QString& caption, const QStri
   BuildCommands(subject);
   baseFont_ = font();
   KeepOnScreen(this);
+  NameDataFileInTitle(this);
 }
 
 void TAnalysisForm::BuildCommands(const QString& subject) {

@@ -132,6 +132,7 @@ TChartForm::TChartForm(QWidget* owner, const QString& caption, const QString& su
           [this](int s, int p, QPoint global) { PointClicked(s, p, global); });
   resize(900, 640);
   KeepOnScreen(this);
+  NameDataFileInTitle(this);
 }
 
 void TChartForm::CopyCommandLine() {

@@ -1,6 +1,8 @@
 #include "ui/window_placement.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QObject>
 #include <QScreen>
@@ -9,6 +11,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "data/data_state.h"
 #include "ui/window_registry.h"
 
 namespace sorvel {
@@ -86,22 +89,24 @@ class TScreenKeeper : public QObject {
     return inner;
   }
 
-  // The main window, a menu bar, at the top of the screen, leaving the room below it
-  // to the windows it opens: each below it, or above it, where its whole frame fits;
-  // else in the middle.
+  // The main window, a menu bar, at the top of the screen. The windows it opens cascade
+  // from the left edge below it, one step further for each window already open, so that
+  // no window hides another's caption; past the screen's edge the cascade starts over.
   QPoint FirstPosition(const QSize& frame, const QRect& area) const {
     const QWidget* main = MainForm();
     if (main == window_) return {area.left() + (area.width() - frame.width()) / 2, area.top()};
-    if (main && main != window_ && main->isVisible()) {
+    QPoint origin = area.topLeft();
+    if (main && main->isVisible()) {
       const QRect mf = FrameRect(main);
-      if (auto p = ClearPosition(
-              frame,
-              {QPoint(mf.left(), mf.bottom() + 1), QPoint(mf.left(), mf.top() - frame.height())},
-              {mf}, area))
-        return *p;
+      if (mf.bottom() + 1 + frame.height() <= area.bottom() + 1)
+        origin.setY(std::max(area.top(), mf.bottom() + 1));
     }
-    return {area.left() + (area.width() - frame.width()) / 2,
-            area.top() + (area.height() - frame.height()) / 2};
+    std::vector<QPoint> taken;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+      if (w != window_ && w != main && w->isVisible() && w->windowType() == Qt::Window)
+        taken.push_back(FrameRect(w).topLeft());
+    return CascadePosition(frame, origin, static_cast<int>(taken.size()), taken, area,
+                           CascadeStep(window_));
   }
 
   QWidget* window_;
@@ -156,6 +161,60 @@ std::optional<QPoint> ClearPosition(const QSize& frame, const std::vector<QPoint
       return p;
   }
   return std::nullopt;
+}
+
+int CascadeStep(const QWidget* window) { return std::max(24, FrameMargins(window).top()); }
+
+QPoint CascadePosition(const QSize& frame, const QPoint& origin, int openWindows,
+                       const std::vector<QPoint>& taken, const QRect& area, int step) {
+  step = std::max(step, 1);
+  // How many steps fit before the frame would cross the right or bottom edge.
+  const int roomX = (area.right() + 1 - frame.width() - origin.x()) / step;
+  const int roomY = (area.bottom() + 1 - frame.height() - origin.y()) / step;
+  const int steps = std::max(0, std::min(roomX, roomY)) + 1;
+  // The first free place from this window's turn on: one the user left a window at is skipped.
+  for (int k = 0; k < steps; ++k) {
+    const int turn = (std::max(openWindows, 0) + k) % steps;
+    const QPoint p = origin + QPoint(turn * step, turn * step);
+    if (std::find(taken.begin(), taken.end(), p) == taken.end()) return p;
+  }
+  const int turn = std::max(openWindows, 0) % steps;  // every place taken: the window's own
+  return origin + QPoint(turn * step, turn * step);
+}
+
+QString TitleWithDataFile(const QString& caption) {
+  const std::string& name = DataEditor.DataFilename;
+  if (name.empty()) return caption;
+  return caption + QStringLiteral(" - ") + QFileInfo(QString::fromStdString(name)).fileName();
+}
+
+namespace {
+// Names the data file in the caption each time the window is shown; the window's own
+// show handler, which runs after this, may still put a title of its own.
+class TTitleKeeper : public QObject {
+ public:
+  explicit TTitleKeeper(QWidget* window) : QObject(window), window_(window) {
+    setObjectName(QStringLiteral("SorvelTitleKeeper"));
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == window_ && event->type() == QEvent::Show) {
+      if (caption_.isEmpty()) caption_ = window_->windowTitle();
+      window_->setWindowTitle(TitleWithDataFile(caption_));
+    }
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+  QString caption_;  // the title without the file, as first shown
+};
+}  // namespace
+
+void NameDataFileInTitle(QWidget* window) {
+  if (!window ||
+      window->findChild<QObject*>(QStringLiteral("SorvelTitleKeeper"), Qt::FindDirectChildrenOnly))
+    return;
+  window->installEventFilter(new TTitleKeeper(window));
 }
 
 void KeepOnScreen(QWidget* window) {

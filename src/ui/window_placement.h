@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QString>
 #include <optional>
 #include <vector>
 
@@ -32,9 +33,23 @@ QRect FitInside(const QRect& frame, const QRect& area);
 std::optional<QPoint> ClearPosition(const QSize& frame, const std::vector<QPoint>& candidates,
                                     const std::vector<QRect>& avoid, const QRect& area);
 
+// Where the window opened after openWindows others goes: origin moved by step across
+// and down for each, starting over from origin where the frame would leave area, and
+// skipping places in taken (the frames' corners of the open windows).
+QPoint CascadePosition(const QSize& frame, const QPoint& origin, int openWindows,
+                       const std::vector<QPoint>& taken, const QRect& area, int step);
+// The cascade's step: the caption's height, so that each caption stays in view.
+int CascadeStep(const QWidget* window);
+
+// caption + " - " + the data file's name (without folder), as Explore's title; the
+// caption alone while the data set has no file.
+QString TitleWithDataFile(const QString& caption);
+// Puts the data file's name in the window's title whenever it is shown.
+void NameDataFileInTitle(QWidget* window);
+
 // Keeps the window inside the available area each time it is shown. A window that
-// nobody has placed opens below the main window when it fits there, else in the middle
-// of the available area; the main window itself opens at the top.
+// nobody has placed opens in a cascade below the main window (see CascadePosition);
+// a window shown again keeps its place. The main window itself opens at the top.
 void KeepOnScreen(QWidget* window);
 
 }  // namespace sorvel

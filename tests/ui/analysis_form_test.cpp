@@ -496,7 +496,7 @@ TEST_F(AnalysisFormTest, F1OpensTheTopicOrSaysTheHelpFileWasNotFound) {
 TEST(WindowPlacement, WindowsOpenInsideTheAvailableArea) {
   const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
   const QSize normal(400, 300);
-  enum TWhere { BelowMain, AboveMain, BottomRight, TopLeft };
+  enum TWhere { BelowMain, AreaTop, BottomRight, TopLeft };
   struct Case {
     const char* What;
     QRect Main;                     // the main window's place, or none
@@ -507,8 +507,8 @@ TEST(WindowPlacement, WindowsOpenInsideTheAvailableArea) {
   const Case cases[] = {
       // clang-format off
       {"below the main window", QRect(area.left() + 40, area.top() + 10, 300, 30), std::nullopt, normal, BelowMain},
-      {"above the main window", QRect(area.left() + 40, area.bottom() - 40, 300, 30), std::nullopt, normal,
-       AboveMain},
+      {"no room below the main window", QRect(area.left() + 40, area.bottom() - 40, 300, 30), std::nullopt,
+       normal, AreaTop},
       {"past the bottom-right corner", {}, area.bottomRight() - QPoint(100, 50), normal, BottomRight},
       {"larger than the screen", {}, area.topLeft() + QPoint(30, 30), area.size() + QSize(100, 100), TopLeft},
       // clang-format on
@@ -531,11 +531,10 @@ TEST(WindowPlacement, WindowsOpenInsideTheAvailableArea) {
     const QRect mainFrame = main.frameGeometry();
     switch (c.Expected) {
       case BelowMain:
-        EXPECT_EQ(frame.topLeft(), QPoint(mainFrame.left(), mainFrame.bottom() + 1));
+        // From the screen's left edge, not the main window's.
+        EXPECT_EQ(frame.topLeft(), QPoint(area.left(), mainFrame.bottom() + 1));
         break;
-      case AboveMain:
-        EXPECT_EQ(frame.bottomLeft(), QPoint(mainFrame.left(), mainFrame.top() - 1));
-        break;
+      case AreaTop: EXPECT_EQ(frame.topLeft(), area.topLeft()); break;
       case BottomRight: EXPECT_EQ(frame.bottomRight(), area.bottomRight()); break;
       case TopLeft: EXPECT_EQ(frame, area); break;
     }

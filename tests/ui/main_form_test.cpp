@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <vector>
 
+#include "data/data_state.h"
 #include "numerics/format.h"
 #include "numerics/settings_store.h"
 #include "shell/analysis_registry.h"
@@ -27,6 +28,7 @@
 #include "ui/messages.h"
 #include "ui/settings_qt.h"
 #include "ui/shell_services.h"
+#include "ui/window_placement.h"
 #include "ui/window_registry.h"
 
 using namespace sorvel;
@@ -54,10 +56,17 @@ class MainFormTest : public ::testing::Test {
     SetMessageRecorder(nullptr);
     SetSettingsStore(nullptr);
   }
-  // A plain window standing in for an analysis window, and the analysis behind it (a
+  // A plain window standing in for an analysis window (or, with analysisWindow, an empty
+  // analysis window, placed and captioned as they all are), and the analysis behind it (a
   // menu command is built when its analysis is registered).
-  void RegisterPlainForm(const std::string& name, const QString& caption) {
-    RegisterForm(name, [caption](QWidget* owner) {
+  void RegisterPlainForm(const std::string& name, const QString& caption,
+                         bool analysisWindow = false) {
+    RegisterForm(name, [caption, analysisWindow](QWidget* owner) -> QWidget* {
+      if (analysisWindow) {
+        auto* w = new TAnalysisForm(owner, caption, caption, 1);
+        w->resize(400, 300);
+        return w;
+      }
       auto* w = new QWidget(owner, Qt::Window);
       w->setWindowTitle(caption);
       return w;
@@ -241,6 +250,74 @@ TEST_F(MainFormTest, OpeningACommandTwiceShowsOneWindowAndRestoresIt) {
   EXPECT_EQ(FormFor("omega-squared"), w);
   EXPECT_FALSE(w->isMinimized());
   EXPECT_EQ(CreatedForms().size(), 1u);
+}
+
+// Windows opened one after another from the menus cascade from the screen's left edge
+// below the main window, each inside the available area and captioned with the data
+// file; one the user moved opens again where it was left.
+TEST_F(MainFormTest, WindowsCascadeInsideTheScreenAndKeepWhereTheUserMovedThem) {
+  const std::string oldFile = DataEditor.DataFilename;
+  DataEditor.DataFilename = "/somewhere/data/process.sorvel";
+  const std::vector<std::pair<std::string, QString>> commands = {
+      {"omega-squared", "Omega-Squared Calculation"},
+      {"explore", "Explore"},
+      {"crosstabs", "Crosstabs"}};
+  for (const auto& [name, caption] : commands) RegisterPlainForm(name, caption, true);
+  form->UpdateCommandStates();
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  const QRect area = AvailableArea(form.get());
+  std::vector<QPoint> corners;
+  for (const auto& [name, caption] : commands) {
+    SCOPED_TRACE(name);
+    ASSERT_NE(form->CommandAction(name), nullptr);
+    form->CommandAction(name)->trigger();
+    QWidget* w = FormFor(name);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    EXPECT_TRUE(area.contains(w->frameGeometry()));
+    EXPECT_EQ(w->windowTitle(), caption + QStringLiteral(" - process.sorvel"));
+    corners.push_back(w->frameGeometry().topLeft());
+  }
+  EXPECT_EQ(corners[0], QPoint(area.left(), form->frameGeometry().bottom() + 1));
+  const int step = CascadeStep(form.get());
+  EXPECT_EQ(corners[1], corners[0] + QPoint(step, step));
+  EXPECT_EQ(corners[2], corners[1] + QPoint(step, step));
+
+  // Moved by the user, closed and opened again from the menu: where it was left.
+  QWidget* explore = FormFor("explore");
+  const QPoint movedTo = area.topLeft() + QPoint(area.width() / 5, area.height() / 4);
+  explore->move(movedTo);
+  explore->close();
+  form->CommandAction("explore")->trigger();
+  EXPECT_TRUE(explore->isVisible());
+  EXPECT_EQ(explore->pos(), movedTo);
+  DataEditor.DataFilename = oldFile;
+  EXPECT_EQ(TitleWithDataFile(QStringLiteral("Explore")), QStringLiteral("Explore"));
+}
+
+// The cascade wraps before a window would leave the screen and skips corners in use.
+TEST(WindowPlacement, CascadeWrapsInsideTheAreaAndSkipsCornersInUse) {
+  const QRect area(0, 0, 800, 600);
+  const QSize frame(400, 300);
+  const QPoint origin(0, 100);
+  // Room for (600 - 300 - 100) / 25 = 8 steps down, so 9 places.
+  struct Case {
+    int Open;
+    std::vector<QPoint> Taken;
+    QPoint Expected;
+  };
+  const Case cases[] = {
+      {0, {}, {0, 100}}, {2, {}, {50, 150}},          {8, {}, {200, 300}},
+      {9, {}, {0, 100}}, {1, {{25, 125}}, {50, 150}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Open);
+    const QPoint p = CascadePosition(frame, origin, c.Open, c.Taken, area, 25);
+    EXPECT_EQ(p, c.Expected);
+    EXPECT_TRUE(area.contains(QRect(p, frame)));
+  }
+  // A frame larger than the room below the origin stays at the origin.
+  EXPECT_EQ(CascadePosition(QSize(900, 700), origin, 3, {}, area, 25), origin);
 }
 
 TEST_F(MainFormTest, ViewNextNeedsThreeForms) {
