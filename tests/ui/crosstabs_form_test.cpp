@@ -3,6 +3,7 @@
 // menu, printing to PDF after the font dialog.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <memory>
 
 #include "cli/cli_run.h"
@@ -522,3 +524,53 @@ TEST_F(CrosstabsFormTest, NewDataStartsWithTwoCategoryColumnsAndAsksNothing) {
 }
 
 }  // namespace
+
+namespace {
+// The smallest and largest point size in the report the view shows.
+std::pair<int, int> ReportSizes(const TReportView* view) {
+  int smallest = 1000, largest = 0;
+  for (const TReportLine& line : view->Report().Lines)
+    for (const TRun& run : line.Runs) {
+      smallest = std::min(smallest, run.Style.Size);
+      largest = std::max(largest, run.Style.Size);
+    }
+  return {smallest, largest};
+}
+}  // namespace
+
+// Increase/Decrease Font on the report, by keys and by the tool bar, stay within 6..72
+// points and hold for the reports written after them.
+TEST_F(CrosstabsFormTest, ReportFontStepsStayInBoundsAndOutliveARedisplay) {
+  form->PasteTable(QStringLiteral("10\t20\r\n30\t40\r\n"));
+  Check(1);
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  form->RichEdit->setFocus();
+  ASSERT_TRUE(form->RichEdit->hasFocus());
+  const auto [body, title] = ReportSizes(form->RichEdit);
+  ASSERT_GT(body, 6);
+
+  QTest::keyClick(form->RichEdit, Qt::Key_I, Qt::ControlModifier);
+  EXPECT_EQ(ReportSizes(form->RichEdit), std::make_pair(body + 1, title + 1));
+  // A new statistic rewrites the report: the step stays.
+  Check(2);
+  EXPECT_EQ(ReportSizes(form->RichEdit), std::make_pair(body + 1, title + 1));
+
+  QAction* decrease = nullptr;
+  for (QAction* a : form->findChildren<QAction*>())
+    if (a->text() == QStringLiteral("&Decrease Font")) decrease = a;
+  ASSERT_NE(decrease, nullptr);
+  QWidget* button = form->ToolBar->widgetForAction(decrease);
+  ASSERT_NE(button, nullptr);
+  for (int k = 0; k < 40; ++k) QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_TRUE(form->RichEdit->hasFocus());
+  EXPECT_EQ(ReportSizes(form->RichEdit), std::make_pair(6, title - body + 6));
+  form->CheckBox_Expected->setChecked(true);  // redisplayed
+  Check(3);
+  EXPECT_EQ(ReportSizes(form->RichEdit).first, 6);
+
+  for (int k = 0; k < 100; ++k) QTest::keyClick(form->RichEdit, Qt::Key_I, Qt::ControlModifier);
+  EXPECT_EQ(ReportSizes(form->RichEdit).second, 72);
+  Check(4);
+  EXPECT_EQ(ReportSizes(form->RichEdit), std::make_pair(72 - title + body, 72));
+}

@@ -694,6 +694,7 @@ void TForm_Crosstabs::WriteReport() {
     WriteCrosstabsReport(in.Report, ComputeCrosstabsStatistics(CT, in.Report));
   }
   RichEdit->SetReport(report);
+  if (reportStep_ != 0 || Size != 1.0) RichEdit->ScaleReportFonts(Size, reportStep_);
 }
 
 void TForm_Crosstabs::GridClick(int row, int col) {
@@ -879,6 +880,15 @@ void TForm_Crosstabs::CopyGrid() {
 
 void TForm_Crosstabs::FontStep(int delta) {
   if (RichEdit->hasFocus()) {
+    // No text of the report below 6 points or above 72 (the view holds the sizes shown).
+    int smallest = 72, largest = 6;
+    for (const TReportLine& line : RichEdit->Report().Lines)
+      for (const TRun& run : line.Runs) {
+        smallest = std::min(smallest, run.Style.Size);
+        largest = std::max(largest, run.Style.Size);
+      }
+    if (RichEdit->document()->isEmpty() || smallest + delta < 6 || largest + delta > 72) return;
+    reportStep_ += delta;
     RichEdit->ScaleReportFonts(1, delta);
     return;
   }

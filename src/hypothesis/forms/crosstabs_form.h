@@ -154,6 +154,9 @@ class TForm_Crosstabs : public TAnalysisForm {
   std::vector<std::pair<std::string, std::vector<int>>> edits_;
   bool edited_ = false;
   bool filling_ = false;
+  // Points added to the report's written sizes by Increase/Decrease Font; each new
+  // report is written at its own sizes and gets the step again.
+  int reportStep_ = 0;
   bool quiet_ = false;     // building for new data: no question, no message
   TChangeStamp seenData_;  // the counters the table was built at
   int dragX_ = 0;
