@@ -189,24 +189,29 @@ QString TitleWithDataFile(const QString& caption) {
 }
 
 namespace {
-// Names the data file in the caption each time the window is shown; the window's own
-// show handler, which runs after this, may still put a title of its own.
+// Names the data file in the caption each time the window is shown. A window that has
+// put a title of its own since (naming the file its own way) keeps it.
 class TTitleKeeper : public QObject {
  public:
-  explicit TTitleKeeper(QWidget* window) : QObject(window), window_(window) {
+  explicit TTitleKeeper(QWidget* window)
+      : QObject(window), window_(window), caption_(window->windowTitle()) {
     setObjectName(QStringLiteral("SorvelTitleKeeper"));
   }
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == window_ && event->type() == QEvent::Show) {
-      if (caption_.isEmpty()) caption_ = window_->windowTitle();
-      window_->setWindowTitle(TitleWithDataFile(caption_));
+      const QString title = window_->windowTitle();
+      if (title == caption_ || title == shown_) {
+        shown_ = TitleWithDataFile(caption_);
+        window_->setWindowTitle(shown_);
+      }
     }
     return false;
   }
 
  private:
   QWidget* window_;
-  QString caption_;  // the title without the file, as first shown
+  QString caption_;  // the title without the file
+  QString shown_;    // the title this keeper put last
 };
 }  // namespace
 

@@ -44,7 +44,8 @@ int CascadeStep(const QWidget* window);
 // caption + " - " + the data file's name (without folder), as Explore's title; the
 // caption alone while the data set has no file.
 QString TitleWithDataFile(const QString& caption);
-// Puts the data file's name in the window's title whenever it is shown.
+// Puts the data file's name after the window's present title whenever it is shown;
+// a window that sets a title of its own later is left to name the file itself.
 void NameDataFileInTitle(QWidget* window);
 
 // Keeps the window inside the available area each time it is shown. A window that

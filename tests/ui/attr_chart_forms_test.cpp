@@ -93,7 +93,7 @@ TEST_F(AttrChartFormsTest, SetupOpensTheChartWithStepsZonesAndMemo) {
   TAttrChart_Form* chart = AttributesChartForm();
   ASSERT_NE(chart, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(chart));
-  EXPECT_EQ(chart->windowTitle(), QStringLiteral("Attributes Chart"));
+  EXPECT_EQ(chart->windowTitle(), QStringLiteral("Attributes Chart - defects.sorvel"));
   EXPECT_EQ(chart->ReturnAction->text(), QStringLiteral("&Return to Attributes Chart Setup Form"));
   ASSERT_EQ(chart->ListBox_Selection->count(), 1);
   EXPECT_EQ(chart->ListBox_Selection->item(0)->text(), QStringLiteral("Defective"));

@@ -160,7 +160,7 @@ TEST_F(FrequencyPlotFormTest, TopLeftClickAndCtrlCCopyTheGrid) {
 
 TEST_F(FrequencyPlotFormTest, ReturnGoesBackToExploreOnce) {
   TFrequencyPlotForm* f = Open();
-  EXPECT_EQ(f->windowTitle(), QStringLiteral("Frequency Plots"));
+  EXPECT_EQ(f->windowTitle(), QStringLiteral("Frequency Plots - process.sorvel"));
   EXPECT_EQ(f->HelpAction->text(), QStringLiteral("&Help on Frequency Plots"));
   EXPECT_EQ(f->HelpTopic, 4500);
   EXPECT_EQ(f->ReturnAction->text(), QStringLiteral("&Return to Explore Form"));

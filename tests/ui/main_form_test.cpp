@@ -291,6 +291,11 @@ TEST_F(MainFormTest, WindowsCascadeInsideTheScreenAndKeepWhereTheUserMovedThem) 
   form->CommandAction("explore")->trigger();
   EXPECT_TRUE(explore->isVisible());
   EXPECT_EQ(explore->pos(), movedTo);
+  // Another file opened: the title follows it when the window shows again.
+  DataEditor.DataFilename = "/elsewhere/other.sorvel";
+  explore->close();
+  form->CommandAction("explore")->trigger();
+  EXPECT_EQ(explore->windowTitle(), QStringLiteral("Explore - other.sorvel"));
   DataEditor.DataFilename = oldFile;
   EXPECT_EQ(TitleWithDataFile(QStringLiteral("Explore")), QStringLiteral("Explore"));
 }

@@ -59,7 +59,7 @@ class PlotFormTest : public ::testing::Test {
 };
 
 TEST_F(PlotFormTest, PlotListAndFirstPlot) {
-  EXPECT_EQ(form->windowTitle(), QStringLiteral("Plots"));
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Plots - process.sorvel"));
   ASSERT_EQ(form->ListBox_Plots->count(), 8);
   EXPECT_EQ(form->ListBox_Plots->item(0)->text(), QStringLiteral("B & W (outliers)"));
   EXPECT_EQ(form->ListBox_Plots->item(7)->text(), QStringLiteral("t CMD (LSD)"));
