@@ -481,9 +481,8 @@ TSpecLimits& SpecLimits() {
   return holder;
 }
 
-void SetSpecLimits(double lsl, double target, double usl) {
-  TSpecLimits& h = SpecLimits();
-  h = TSpecLimits{};
+TSpecLimits MakeSpecLimits(double lsl, double target, double usl) {
+  TSpecLimits h;
   h.LSL = lsl;
   h.Target = target;
   h.USL = usl;
@@ -502,6 +501,11 @@ void SetSpecLimits(double lsl, double target, double usl) {
   h.SpecsOrdered = (h.TwoSided && usl > lsl) || (h.HasTarget && h.HasLSL && target > lsl) ||
                    (h.HasUSL && h.HasTarget && usl > target) ||
                    (h.HasLimit && !h.TwoSided && !h.HasTarget);
+  return h;
+}
+
+void SetSpecLimits(double lsl, double target, double usl) {
+  SpecLimits() = MakeSpecLimits(lsl, target, usl);
 }
 
 }  // namespace sorvel

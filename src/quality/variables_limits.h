@@ -82,6 +82,8 @@ struct TSpecLimits {
 };
 // The program's one holder.
 TSpecLimits& SpecLimits();
+// The record of the three values (MissingValue = absent) without touching the holder.
+TSpecLimits MakeSpecLimits(double lsl, double target, double usl);
 void SetSpecLimits(double lsl, double target, double usl);
 
 }  // namespace sorvel
