@@ -1,0 +1,217 @@
+#include "quality/msa_nominal.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "hypothesis/crosstabs.h"
+#include "numerics/distributions.h"
+#include "stats/stats_engine.h"
+
+using namespace sorvel;
+
+namespace {
+
+constexpr double NA = MissingValue;
+using TCol = std::vector<double>;
+
+// The references come from tests/quality/r/msa_nominal.R (vcd::Kappa and confint for two
+// raters; Fleiss' kappa, SE0 and SE by hand for more; the system validity by brute force).
+
+// The crosstab's check: the table 7,0 / 21,19 (C by R) as two raters.
+TCol Rep(std::vector<std::pair<double, int>> runs) {
+  TCol v;
+  for (auto [value, n] : runs) v.insert(v.end(), n, value);
+  return v;
+}
+const TCol T1 = Rep({{1, 28}, {2, 19}}), T2 = Rep({{1, 7}, {2, 40}});
+const TCol R1 = {1, 2, 3, 1, 2, 3, 1, 1, 2, 3, 2, 2, NA, 1};
+const TCol R2 = {1, 2, 3, 2, 2, 3, 1, 3, 2, 1, 2, 1, 3, 1};
+const TCol F1 = {1, 2, 3, 1, 2, 3, 1, 1, 2, 3}, F2 = {1, 2, 3, 2, 2, 3, 1, 3, 2, 1},
+           F3 = {1, 2, 2, 1, 2, 3, 1, 1, 3, 3};
+const TCol Ones = {1, 1, 1}, OnesMissing = {1, 1, NA};
+
+struct TTwoCase {
+  const char* Name;
+  TCol First, Second;
+  std::optional<double> Category, Excluded;
+  std::int64_t N;
+  double Po, Pc, Kmax, Kappa, SEk, Low, High;  // two(...) in the script
+};
+
+TEST(MsaNominalKappa, TwoRatersAgainstVcdKappa) {
+  // clang-format off
+  const TTwoCase cases[] = {
+    // two(a, b): confint(vcd::Kappa(matrix(c(7, 21, 0, 19), 2))) 0.0579..0.3667
+    {"7,0 / 21,19", T1, T2, {}, {}, 47, 0.55319148936170204, 0.43277501131733809,
+     0.21229050279329603, 0.21229050279329614, 0.078760404115599911, 0.057922947318900103,
+     0.36665805826769216},
+    // three codes, one missing rating
+    {"r1 r2", R1, R2, {}, {}, 13, 0.69230769230769229, 0.34911242603550297, 1,
+     0.52727272727272723, 0.19722908040248549, 0.14071083297990117, 0.91383462156555328},
+    // category 2 against the others: the interval's top is capped at 1
+    {"r1 r2, 2 vs Not", R1, R2, 2.0, {}, 13, 0.84615384615384615, 0.52662721893491127, 1,
+     0.67499999999999993, 0.21069036448660869, 0.26205447371663015, 1},
+    // category 3 without the items either rater called 1
+    {"r1 r2, 3 vs Not, 1 excluded", R1, R2, 3.0, 1.0, 6, 1, 0.55555555555555558, 1, 1, 0, 1, 1},
+  };
+  // clang-format on
+  const double z = NormalQuantileExact(0.025, 1);
+  for (const TTwoCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TCrossTab tab;
+    const TKappaRow r = TwoRaterKappa(c.First, c.Second, c.Category, c.Excluded, tab);
+    EXPECT_EQ(r.N, c.N);
+    EXPECT_NEAR(r.Po, c.Po, 1e-12);
+    EXPECT_NEAR(r.Pc, c.Pc, 1e-12);
+    EXPECT_NEAR(r.Kmax, c.Kmax, 1e-12);
+    EXPECT_NEAR(r.Kappa, c.Kappa, 1e-9);
+    EXPECT_NEAR(r.SEk, c.SEk, 1e-9);
+    EXPECT_NEAR(r.Kappa - z * r.SEk, c.Low, 1e-9);
+    EXPECT_NEAR(std::min(1.0, r.Kappa + z * r.SEk), c.High, 1e-9);
+  }
+}
+
+TEST(MsaNominalKappa, SymmetryPOfTheRow) {
+  // 2 x 2: the exact sign test of the discordant cells 21 and 0 (binom.test(0, 21)).
+  TCrossTab tab;
+  EXPECT_NEAR(TwoRaterKappa(T1, T2, {}, {}, tab).PSym, 9.5367431640624947e-07, 1e-12);
+  // One code on both sides: no pair of cells, no test.
+  EXPECT_EQ(TwoRaterKappa(TCol{1, 1, 1}, TCol{1, 1, 1}, {}, {}, tab).PSym, MissingValue);
+}
+
+struct TMultiCase {
+  const char* Name;
+  std::vector<TRater> Raters;
+  std::optional<double> Category, Excluded;
+  std::int64_t N;
+  double Po, Pc, Kmax, Kappa, SE0, Z, P, SEk;
+};
+
+TEST(MsaNominalKappa, MultiRaterRows) {
+  // clang-format off
+  const TMultiCase cases[] = {
+    // Fleiss' kappa of three raters (the fault's example: 0.4376, p 0.00036 before).
+    {"fleiss all", {F1, F2, F3}, {}, {}, 10, 0.66666666666666663, 0.3355555555555555, NA,
+     0.49832775919732442, 0.12931659166040063, 3.8535485106658784, 5.8209092206958253e-05,
+     0.13017296422531693},
+    {"fleiss 1 vs Not", {F1, F2, F3}, 1.0, {}, 10, 0.8, 0.53555555555555556, NA,
+     0.56937799043062209, 0.18257418583505539, 3.1186116910581232, 0.00090852629119692106,
+     0.20866401188623618},
+    {"fleiss 3 vs Not", {F1, F2, F3}, 3.0, {}, 10, 0.73333333333333328, 0.58, NA,
+     0.365079365079365, 0.18257418583505539, 1.9996220353363201, 0.022770546340139829,
+     0.24234305999998987},
+    {"fleiss all, 1 excluded", {F1, F2, F3}, {}, 1.0, 5, 0.73333333333333328, 0.52, NA,
+     0.44444444444444431, 0.2581988897471611, 1.7213259316477405, 0.042595848217939769,
+     0.27888667551135843},
+    {"fleiss 2 vs Not, 1 excluded", {F1, F2, F3}, 2.0, 1.0, 5, 0.73333333333333328, 0.52, NA,
+     0.44444444444444431, 0.2581988897471611, 1.7213259316477405, 0.042595848217939769,
+     0.27888667551135843},
+    // Two raters keep Cohen's kappa and Kmax; SE0 and SE from the pooled shares.
+    {"two raters, 3 excluded", {F2, F3}, {}, 3.0, 5, 0.8, 0.48000000000000009,
+     0.61538461538461542, 0.61538461538461553, 0.44721359549995793, 1.3760418323075629,
+     0.084404341212722889, 0.44721359549995793},
+    // Every rating one code: kappa cannot be formed and is 0; no SE, z 0, p 1.
+    {"one code", {Ones, Ones, OnesMissing}, {}, {}, 2, 1, 1, NA, 0, 0, 0,
+     1, 0},
+  };
+  // clang-format on
+  for (const TMultiCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TKappaRow r = MultiRaterKappa(c.Raters, c.Category, c.Excluded);
+    EXPECT_EQ(r.N, c.N);
+    EXPECT_NEAR(r.Po, c.Po, 1e-12);
+    EXPECT_NEAR(r.Pc, c.Pc, 1e-12);
+    if (c.Kmax == NA)
+      EXPECT_EQ(r.Kmax, NA);
+    else
+      EXPECT_NEAR(r.Kmax, c.Kmax, 1e-12);
+    EXPECT_NEAR(r.Kappa, c.Kappa, 1e-12);
+    EXPECT_NEAR(r.SE0, c.SE0, 1e-12);
+    EXPECT_NEAR(r.Z, c.Z, 1e-9);
+    EXPECT_NEAR(r.PKappa, c.P, 1e-12 + 1e-9 * c.P);
+    EXPECT_NEAR(r.SEk, c.SEk, 1e-12);
+    EXPECT_EQ(r.PSym, NA);
+  }
+}
+
+TEST(MsaNominalKappa, RowsWithoutRatingsAreDashes) {
+  const TCol empty = {NA, NA, NA};
+  TCrossTab tab;
+  const TKappaRow two = TwoRaterKappa(TCol{1, 2, 1}, empty, {}, {}, tab);
+  const TKappaRow three = MultiRaterKappa({TCol{1, 2, 1}, TCol{1, 2, 2}, empty}, {}, {});
+  const TKappaRow excluded = MultiRaterKappa({TCol{1, 1}, TCol{1, 2}}, {}, 1.0);
+  for (const TKappaRow& r : {two, three, excluded}) {
+    EXPECT_EQ(r.N, 0);
+    for (double v : {r.Po, r.Pc, r.Kmax, r.Kappa, r.SEk, r.PKappa, r.PSym}) EXPECT_EQ(v, NA);
+  }
+}
+
+TEST(MsaNominalMode, AsTheDescriptiveEngine) {
+  const std::vector<TCol> cases = {{3},       {2, 1},       {1, 1},          {2, 1, 1}, {1, 2, 2},
+                                   {3, 1, 2}, {2, 2, 1, 1}, {3, 3, 1, 2, 2}, {5, 4}};
+  for (const TCol& c : cases) {
+    TCol copy = c;
+    TStatsEngine e(copy);
+    e.DistinctAndMode();
+    EXPECT_EQ(NominalMode(c), e.Stats.Mode) << c.size();
+  }
+  EXPECT_EQ(NominalMode(TCol{NA, 2, 3, 3}), 3);  // missing trials skipped
+  EXPECT_EQ(NominalMode(TCol{NA, NA}), NA);
+}
+
+TEST(MsaNominalSystemValidity, PermutationVarianceOfTheStandard) {
+  struct TCase {
+    std::vector<TRater> Modes;
+    TCol Standard;
+    double O, E, V, PAgree, G, P;  // sysval(ap, std): every order of the 6 standard codes
+  };
+  const TCol a1 = {1, 2, 3, 1, 2, 2}, a2 = {1, 2, 3, 2, 2, 3}, a3 = {1, 1, 3, 1, 2, 3};
+  const TCol b1 = {1, 2, 1, 1, 2, 2}, b2 = {2, 2, 1, 1, 1, 2};
+  // clang-format off
+  const TCase cases[] = {
+    {{a1, a2, a3}, {1, 2, 3, 1, 3, 3}, 12, 5.666666666666667, 9.0888888888888886,
+     0.66666666666666663, 2.1007624649125205, 0.017830911451559864},
+    {{b1, b2}, {1, 2, 1, 2, 2, 2}, 8, 6, 4.2666666666666666, 0.66666666666666663,
+     0.96824583655185437, 0.16646080403278293},
+  };
+  // clang-format on
+  for (const TCase& c : cases) {
+    const TSystemValidity s = SystemValidity(c.Modes, c.Standard);
+    EXPECT_EQ(s.N, 6);
+    EXPECT_EQ(s.O, c.O);
+    EXPECT_NEAR(s.E, c.E, 1e-12);
+    EXPECT_NEAR(s.V, c.V, 1e-12);
+    EXPECT_NEAR(s.PAgree, c.PAgree, 1e-12);
+    EXPECT_NEAR(s.G, c.G, 1e-12);
+    EXPECT_NEAR(s.P, c.P, 1e-12);
+  }
+}
+
+TEST(MsaNominalSystemValidity, UndefinedWithoutSpread) {
+  // One valid item: no variance to form (was V 0/0, p 0.500).
+  TSystemValidity s = SystemValidity({TCol{1, NA, 2}, TCol{1, 2, NA}}, TCol{1, 1, 2});
+  EXPECT_EQ(s.N, 1);
+  EXPECT_EQ(s.PAgree, 1);
+  EXPECT_EQ(s.G, NA);
+  EXPECT_EQ(s.P, NA);
+  // A standard of one code: every order of it gives the same O.
+  s = SystemValidity({TCol{1, 2, 1, 2}, TCol{1, 1, 2, 2}}, TCol{1, 1, 1, 1});
+  EXPECT_EQ(s.N, 4);
+  EXPECT_EQ(s.G, NA);
+  // No valid item at all.
+  s = SystemValidity({TCol{1, NA}, TCol{NA, 2}}, TCol{1, 1});
+  EXPECT_EQ(s.N, 0);
+  EXPECT_EQ(s.PAgree, NA);
+}
+
+TEST(MsaNominalLayout, PairLabelWidth) {
+  EXPECT_EQ(MsaPairLabelWidth({"A", "B"}, false), 11);
+  EXPECT_EQ(MsaPairLabelWidth({"A", "B"}, true), 13);
+  EXPECT_EQ(MsaPairLabelWidth({"Anne", "Bob"}, false), 12);
+  EXPECT_EQ(MsaPairLabelWidth({"Inspector", "B"}, true), 22);
+}
+
+}  // namespace
