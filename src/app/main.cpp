@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QScreen>
 #include <QSplashScreen>
+#include <cstdio>
+#include <cstring>
 
 #include "numerics/settings_store.h"
 #include "shell/forms/main_form.h"
@@ -10,7 +12,9 @@
 #include "shell/mru.h"
 #include "shell/startup.h"
 #include "ui/messages.h"
+#include "ui/program_icon.h"
 #include "ui/settings_qt.h"
+#include "ui/shell_services.h"
 #include "ui/window_registry.h"
 
 namespace {
@@ -30,13 +34,43 @@ QPixmap SplashPicture() {
   return p;
 }
 
+// --version and --help answer without a display, before any window exists. A lone
+// argument only: a data file may have any name, and a name with blanks arrives in parts.
+bool AnswersProgramOption(int argc, char** argv, int& status) {
+  if (argc != 2) return false;
+  status = 0;
+  if (std::strcmp(argv[1], "--version") == 0) {
+    std::printf("sorvelstats %s\n", SORVEL_VERSION);
+    return true;
+  }
+  if (std::strcmp(argv[1], "--help") != 0) return false;
+  QCoreApplication core(argc, argv);  // for the program's own folder
+  auto folder = [](const QString& f) {
+    return f.isEmpty() ? std::string("(not found)") : f.toStdString();
+  };
+  std::printf(
+      "Usage: sorvelstats [FILE...]\n"
+      "       sorvelstats --version | --help\n"
+      "Opens FILE (a data file, or @LAST for the most recent one) in the data editor; of\n"
+      "several files the first is opened and the others are added to the recent files.\n"
+      "sorvelstats-cli runs the analyses from the command line.\n"
+      "Help pages: %s\n"
+      "Examples:   %s\n",
+      folder(sorvel::LocalHelpFolder()).c_str(), folder(sorvel::LocalExamplesFolder()).c_str());
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (int status = 0; AnswersProgramOption(argc, argv, status)) return status;
   QApplication app(argc, argv);
   QApplication::setOrganizationName(QStringLiteral("Sorvel Darovovu"));
   QApplication::setApplicationName(QStringLiteral("Sorvelstats"));
   QApplication::setApplicationVersion(QStringLiteral(SORVEL_VERSION));
+  // The desktop entry's name: Wayland desktops match the windows to its menu entry and icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral(SORVEL_APP_ID));
+  QApplication::setWindowIcon(sorvel::ProgramIcon());
 
   // Library initialisation first: settings, the library's warnings, the recent files.
   sorvel::TQtSettingsStore settings;
@@ -53,7 +87,8 @@ int main(int argc, char** argv) {
   QApplication::setApplicationDisplayName(caption);
 
   sorvel::TSorvelStatsMainForm mainForm(caption);
-  mainForm.SetStartArgument(QString::fromStdString(sorvel::CommandLineArgument(args)));
+  mainForm.SetStartArgument(
+      QString::fromStdString(sorvel::TakeStartFiles(args, sorvel::MRUFiles())));
   if (auto top = settings.Read(sorvel::SettingsGroup, "MainTop"),
       left = settings.Read(sorvel::SettingsGroup, "MainLeft");
       top && left) {

@@ -837,7 +837,10 @@ bool TDataForm::SaveAs() {
 
 bool TDataForm::OpenClick() {
   if (Busy()) return false;
-  const QString file = AskOpenName(Q(MRUFiles().LastPath()));
+  // A first open (no recent file yet) starts among the example data sets.
+  QString start = Q(MRUFiles().LastPath());
+  if (start.isEmpty()) start = LocalExamplesFolder();
+  const QString file = AskOpenName(start);
   if (file.isEmpty()) return false;
   return FileToDataGrid(file);
 }

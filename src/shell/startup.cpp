@@ -21,6 +21,23 @@ std::string CommandLineArgument(const std::vector<std::string>& args) {
   return joined.substr(b, e - b + 1);
 }
 
+std::string TakeStartFiles(const std::vector<std::string>& args, TMRUFiles& mru) {
+  const std::string joined = CommandLineArgument(args);
+  std::error_code ec;
+  if (args.size() < 2 || std::filesystem::is_regular_file(joined, ec)) return joined;
+  std::vector<std::string> files;
+  for (const std::string& a : args) {
+    if (!std::filesystem::is_regular_file(a, ec)) continue;
+    std::filesystem::path path = std::filesystem::absolute(a, ec);
+    files.push_back(ec ? a : path.lexically_normal().string());
+  }
+  if (files.empty()) return joined;
+  // Last first: each goes to slot 1, so the second file ends in slot 1 and opening the
+  // first puts it above them all.
+  for (size_t i = files.size(); i-- > 1;) mru.UpdateList(files[i]);
+  return files.front();
+}
+
 std::string StartFile(const std::string& argument, const TMRUFiles& mru) {
   std::string upper = argument;
   std::transform(upper.begin(), upper.end(), upper.begin(),

@@ -44,12 +44,24 @@ QString LocalHelpFolder() {
     return !dir.isEmpty() && QFileInfo::exists(dir + QStringLiteral("/index.html")) ? dir
                                                                                     : QString();
   }
-  const QString appDir = QCoreApplication::applicationDirPath();
+  return ProgramDataFolder(QCoreApplication::applicationDirPath(), QStringLiteral("help"),
+                           QStringLiteral("index.html"));
+}
+
+QString LocalExamplesFolder() {
+  return ProgramDataFolder(QCoreApplication::applicationDirPath(), QStringLiteral("examples"));
+}
+
+QString ProgramDataFolder(const QString& binDir, const QString& name, const QString& marker) {
+  // SORVEL_DATA_FROM_BIN is the install's path from its bin folder to its data folder
+  // (relative, normally "../share/sorvelstats"), so no absolute path is compiled in.
   for (const QString& candidate :
-       {appDir + QStringLiteral("/../share/sorvelstats/help"), appDir + QStringLiteral("/../help"),
-        appDir + QStringLiteral("/help")}) {
-    if (QFileInfo::exists(candidate + QStringLiteral("/index.html")))
-      return QDir::cleanPath(candidate);
+       {binDir + QStringLiteral("/" SORVEL_DATA_FROM_BIN "/") + name,
+        binDir + QStringLiteral("/../") + name, binDir + QStringLiteral("/") + name}) {
+    const bool found = marker.isEmpty()
+                           ? QFileInfo(candidate).isDir()
+                           : QFileInfo::exists(candidate + QStringLiteral("/") + marker);
+    if (found) return QDir::cleanPath(candidate);
   }
   return {};
 }

@@ -113,6 +113,51 @@ TEST(Startup, CommandLineArgumentDropsQuotesAndBlanks) {
   EXPECT_EQ(CommandLineArgument({}), "");
 }
 
+// Several files at once (a file manager's selection): the first is opened, the others go
+// to the recent files after it; a name with blanks given in parts still opens whole.
+TEST(Startup, SeveralStartFilesOpenTheFirstAndListTheRest) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / "sorvel_start_files_test";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "sub");
+  auto make = [&](const char* name) {
+    std::ofstream(dir / name) << "A\n1\n";
+    return (dir / name).string();
+  };
+  const std::string a = make("a.sorvel"), b = make("b.sorvel"), c = make("c.sorvel");
+  const std::string blanks = make("two words.sorvel");
+  const std::string missing = (dir / "missing.sorvel").string();
+  const std::string folder = (dir / "sub").string();
+  // b given relative to the working folder: the list must hold it from anywhere.
+  const std::string bRelative = fs::relative(b).string();
+  struct Case {
+    std::vector<std::string> args;
+    std::string start;
+    std::vector<std::string> recent;  // slots from 1 on, after the run
+  };
+  const std::string half = (dir / "two").string();
+  const Case cases[] = {
+      {{a, bRelative, c}, a, {b, c, "old"}},
+      {{a, missing, folder, c}, a, {c, "old"}},
+      {{missing, b}, b, {"old"}},
+      {{half, "words.sorvel"}, blanks, {"old"}},  // one name, in parts
+      {{missing, folder}, missing + " " + folder, {"old"}},
+      {{a}, a, {"old"}},
+      {{}, "", {"old"}},
+  };
+  for (const Case& k : cases) {
+    MemorySettingsStore store;
+    SetSettingsStore(&store);
+    TMRUFiles mru;
+    mru.UpdateList("old");
+    EXPECT_EQ(TakeStartFiles(k.args, mru), k.start) << k.args.size() << " arguments";
+    for (size_t i = 0; i < k.recent.size(); ++i) EXPECT_EQ(mru.Flist[i], k.recent[i]) << i;
+    EXPECT_EQ(mru.Flist[k.recent.size()], "");
+    SetSettingsStore(nullptr);
+  }
+  fs::remove_all(dir);
+}
+
 TEST(Startup, StartFileResolvesLastInAnyCaseAndIgnoresMissingFiles) {
   auto dir = std::filesystem::temp_directory_path() / "sorvel_startup_test";
   std::filesystem::create_directories(dir);

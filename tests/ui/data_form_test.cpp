@@ -1038,3 +1038,18 @@ TEST_F(DataFormTest, SavingAWorkbooksDataSetProposesASorvelFileBesideIt) {
 }
 
 }  // namespace
+
+// A first Open starts among the example data sets; later ones in the last file's folder.
+TEST_F(DataFormTest, OpenStartsInTheExamplesUntilAFileWasOpened) {
+  QString start;
+  form->AskOpenName = [&start](const QString& s) {
+    start = s;
+    return QString();
+  };
+  EXPECT_FALSE(form->OpenClick());
+  EXPECT_TRUE(QFileInfo::exists(start + "/process.sorvel")) << start.toStdString();
+  EXPECT_EQ(start, LocalExamplesFolder());
+  MRUFiles().UpdateList(Path("last.sorvel").toStdString());
+  EXPECT_FALSE(form->OpenClick());
+  EXPECT_EQ(start, dir.path());
+}

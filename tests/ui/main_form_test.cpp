@@ -6,13 +6,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <vector>
 
@@ -26,6 +29,7 @@
 #include "ui/analysis_form.h"
 #include "ui/data_editor_hooks.h"
 #include "ui/messages.h"
+#include "ui/program_icon.h"
 #include "ui/settings_qt.h"
 #include "ui/shell_services.h"
 #include "ui/window_placement.h"
@@ -567,3 +571,60 @@ TEST(ShellServices, QSettingsStoreKeepsValuesAcrossInstances) {
 }
 
 }  // namespace
+
+// An installed tree finds its help pages and examples from the program's folder, wherever
+// the tree was installed or moved to; the build folder's copies serve build/bin.
+TEST(ShellServices, DataFoldersAreFoundFromTheProgramsFolder) {
+  QTemporaryDir root;
+  const QString prefix = root.filePath("usr"), moved = root.filePath("opt/sorvel");
+  ASSERT_TRUE(QDir().mkpath(prefix + "/bin"));
+  ASSERT_TRUE(QDir().mkpath(prefix + "/share/sorvelstats/help"));
+  ASSERT_TRUE(QDir().mkpath(prefix + "/share/sorvelstats/examples"));
+  // No index.html yet: a help folder without its contents page is none.
+  EXPECT_EQ(ProgramDataFolder(prefix + "/bin", "help", "index.html"), QString());
+  QFile index(prefix + "/share/sorvelstats/help/index.html");
+  ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+  index.close();
+  EXPECT_EQ(ProgramDataFolder(prefix + "/bin", "help", "index.html"),
+            prefix + "/share/sorvelstats/help");
+  EXPECT_EQ(ProgramDataFolder(prefix + "/bin", "examples"), prefix + "/share/sorvelstats/examples");
+  ASSERT_TRUE(QDir().mkpath(root.filePath("opt")));
+  ASSERT_TRUE(QDir().rename(prefix, moved));
+  EXPECT_EQ(ProgramDataFolder(moved + "/bin", "help", "index.html"),
+            moved + "/share/sorvelstats/help");
+  EXPECT_EQ(ProgramDataFolder(prefix + "/bin", "examples"), QString());
+  // The build folder: build/bin beside build/help and build/examples.
+  EXPECT_TRUE(QFileInfo::exists(LocalExamplesFolder() + "/process.sorvel"))
+      << LocalExamplesFolder().toStdString();
+  EXPECT_EQ(QDir(LocalExamplesFolder() + "/..").canonicalPath(),
+            QDir(QCoreApplication::applicationDirPath() + "/..").canonicalPath());
+}
+
+TEST(ProgramIcon, ComesInTheDesktopSizesDrawnFromTheSvg) {
+  const QIcon icon = ProgramIcon();
+  ASSERT_FALSE(icon.isNull());
+  for (int size : {16, 32, 48, 64, 128, 256}) {
+    EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size))) << size;
+    const QImage picture = icon.pixmap(size, size).toImage();
+    ASSERT_EQ(picture.size(), QSize(size, size));
+    // The chart's face fills the middle; the rounded corner stays (nearly) see-through.
+    EXPECT_EQ(qAlpha(picture.pixel(size / 2, size / 2)), 255) << size;
+    EXPECT_LT(qAlpha(picture.pixel(0, 0)), 32) << size;
+  }
+}
+
+TEST_F(MainFormTest, AboutBoxShowsTheProgramIconAndVersion) {
+  QImage shown;
+  QString text;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    shown = box->iconPixmap().toImage();
+    text = box->text();
+    box->accept();
+  });
+  form->CommandAction("about")->trigger();
+  EXPECT_EQ(text, QStringLiteral("<b>Sorvelstats</b><br>Version " SORVEL_VERSION));
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_EQ(shown, ProgramIcon().pixmap(64, 64).toImage());
+}

@@ -11,8 +11,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPainter>
-#include <QPainterPath>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
@@ -29,6 +27,7 @@
 #include "shell/startup.h"
 #include "ui/data_editor_hooks.h"
 #include "ui/messages.h"
+#include "ui/program_icon.h"
 #include "ui/recent_files_menu.h"
 #include "ui/shell_services.h"
 #include "ui/window_placement.h"
@@ -288,29 +287,9 @@ void TSorvelStatsMainForm::RunCommand(const std::string& name) {
     if (address.isEmpty() || !LaunchAddress(address))
       ShowInfo(QStringLiteral("WEB Site not accessible"));
   } else if (name == "about") {
-    QPixmap picture(96, 64);
-    picture.fill(Qt::white);
-    {
-      // A normal curve with a shaded tail: the program's picture.
-      QPainter p(&picture);
-      p.setRenderHint(QPainter::Antialiasing);
-      QPainterPath curve, tail;
-      for (int x = 0; x <= 96; ++x) {
-        double z = (x - 48) / 14.0;
-        double y = 58 - 50 * std::exp(-z * z / 2);
-        if (x == 0)
-          curve.moveTo(x, y);
-        else
-          curve.lineTo(x, y);
-      }
-      p.setPen(QPen(Qt::darkGreen, 2));
-      p.drawPath(curve);
-      p.setPen(Qt::black);
-      p.drawLine(0, 58, 96, 58);
-    }
     QMessageBox box(this);
     box.setWindowTitle(QStringLiteral("About Sorvelstats"));
-    box.setIconPixmap(picture);
+    box.setIconPixmap(ProgramIcon().pixmap(64, 64));
     box.setText(
         QStringLiteral("<b>Sorvelstats</b><br>Version %1").arg(QStringLiteral(SORVEL_VERSION)));
     box.setInformativeText(QStringLiteral("Statistics and statistical process control."));
