@@ -1,6 +1,7 @@
 #include "quality/register.h"
 
 #include "quality/attributes_chart.h"
+#include "quality/chart_analysis.h"
 #include "quality/control_limit_calculations.h"
 #include "quality/control_test_selection.h"
 #include "quality/variables_control_charts.h"
@@ -12,6 +13,7 @@ void RegisterQualityAnalyses(TAnalysisRegistry& registry) {
   registry.Add(ControlTestSelectionAnalysis());
   registry.Add(VariablesControlChartsAnalysis());
   registry.Add(AttributesControlChartsAnalysis());
+  registry.Add(VariablesChartAnalysisAnalysis());
 }
 
 }  // namespace sorvel

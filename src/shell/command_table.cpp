@@ -122,6 +122,9 @@ const std::vector<TCommandEntry>& WindowsWithoutMenu() {
         {"", "", "", "Histogram", K::Analysis, false, "histogram"},
         {"", "", "", "Plots", K::Analysis, false, "plots"},
         {"", "", "", "Frequency Plots", K::Analysis, false, "frequency-plots"},
+        // The chart window's "Chart Information".
+        {"", "", "", "Variables Control Chart Analysis", K::Analysis, false,
+         "variables-control-chart-analysis"},
     };
     for (auto& e : t)
       if (e.Name.empty()) e.Name = CommandName(e.WindowCaption);
