@@ -293,6 +293,12 @@ bool TVarChartBuilder::Gather(int column, int run, const TVarBuildOptions& optio
   return out.Count > 0;
 }
 
+void TVarChartBuilder::LoadValues(int column, int run, bool showBreaks, TVarPointTable& out) {
+  Gather(column, run, {showBreaks, true}, scratch_);
+  out.AllValues.swap(scratch_.AllValues);
+  out.AllStart.swap(scratch_.AllStart);
+}
+
 void TVarChartBuilder::Build(int column, int run, const TVarBuildOptions& options,
                              const TControlTestSettings& tests, TVarPointTable& out) {
   Gather(column, run, options, out);

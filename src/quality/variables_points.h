@@ -78,6 +78,10 @@ class TVarChartBuilder {
   // The point table of one chart with its limits and run-test codes.
   void Build(int column, int run, const TVarBuildOptions& options,
              const TControlTestSettings& tests, TVarPointTable& out);
+  // Reads the subgroups' values of one chart again (AllValues and AllStart of `out`, whose
+  // points were built from the same data with the same breaks), leaving its points as
+  // they are.
+  void LoadValues(int column, int run, bool showBreaks, TVarPointTable& out);
 
  private:
   bool Gather(int column, int run, const TVarBuildOptions& options, TVarPointTable& out);
@@ -87,6 +91,7 @@ class TVarChartBuilder {
   std::string transformError_;
   TVarChartRequest request_;
   TRunInfo runs_;
+  TVarPointTable scratch_;
 };
 
 }  // namespace sorvel

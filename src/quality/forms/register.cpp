@@ -4,6 +4,7 @@
 #include "quality/control_limit_calculations.h"
 #include "quality/control_test_selection.h"
 #include "quality/forms/attr_setup_form.h"
+#include "quality/forms/chart_info_form.h"
 #include "quality/forms/control_limit_form.h"
 #include "quality/forms/control_tests_dialog.h"
 #include "quality/forms/var_setup_form.h"
@@ -21,6 +22,8 @@ void RegisterQualityForms() {
                [](QWidget* owner) { return new TForm_ControlTests(owner); });
   RegisterForm(VariablesControlChartsCommand,
                [](QWidget* owner) { return new TForm_VARsetup(owner); });
+  RegisterForm(VariablesChartAnalysisCommand,
+               [](QWidget* owner) { return new TForm_CChart_Info(owner); });
 }
 
 }  // namespace sorvel

@@ -16,7 +16,9 @@
 
 #include "data/data_state.h"
 #include "data/loads.h"
+#include "quality/control_test_selection.h"
 #include "quality/control_tests.h"
+#include "quality/forms/chart_info_form.h"
 #include "quality/forms/control_tests_dialog.h"
 #include "quality/variables_control_charts.h"
 #include "ui/graph_module.h"
@@ -46,7 +48,9 @@ TVARchart_Form::TVARchart_Form(QWidget* owner)
     if (row >= 0 && row != current_) Select(row);
   });
   Button_ChartInformation = new QPushButton(QStringLiteral("&Chart &Information"), this);
-  Button_ChartInformation->setEnabled(false);  // the chart information window is not built yet
+  Button_ChartInformation->setEnabled(false);
+  connect(Button_ChartInformation, &QPushButton::clicked, this,
+          [this] { ShowChartInfo(this, QStringLiteral("Variables Chart")); });
 
   // The chart and its readout, with the selection list on the right.
   QWidget* chartArea = takeCentralWidget();
@@ -108,7 +112,9 @@ TVARchart_Form::TVARchart_Form(QWidget* owner)
   AddFileModificationsAction = NewViewCheck("Add File &Modifications to Chart", false,
                                             "The active data rules below the chart");
   ChartInformationAction = new QAction(QStringLiteral("&Chart &Information"), this);
-  ChartInformationAction->setEnabled(false);
+  ChartInformationAction->setToolTip(QStringLiteral("The analysis and point information"));
+  connect(ChartInformationAction, &QAction::triggered, this,
+          [this] { ShowChartInfo(this, QStringLiteral("Variables Chart")); });
 
   QAction* first = ViewMenu->actions().value(0);
   for (QAction* a :
@@ -170,8 +176,9 @@ bool TVARchart_Form::Stale() const {
   return builder_ && (&DataList() != dataUsed_ || (ChangeStamp() >> 32) != (stamp_ >> 32));
 }
 
-void TVARchart_Form::Open(const TVarChartRequest& request) {
+void TVARchart_Form::Open(const TVarChartRequest& request, const TOptions& setupOptions) {
   request_ = request;
+  setupOptions_ = setupOptions;
   stamp_ = ChangeStamp();
   dataUsed_ = &DataList();
   const QString file = QString::fromStdString(DataEditor.DataFilename);
@@ -221,7 +228,7 @@ void TVARchart_Form::Rebuild() {
   if (ChangeStamp() != stamp_) {
     // Edited data or new rules: read again, the chart shown staying the one selected.
     const int keep = current_;
-    Open(request_);
+    Open(request_, setupOptions_);
     if (keep < static_cast<int>(positions_.size()) && keep != current_) Select(keep);
     return;
   }
@@ -229,8 +236,9 @@ void TVARchart_Form::Rebuild() {
   const TVarChartPosition& at = positions_[static_cast<std::size_t>(current_)];
   UpdateCommands();  // the enabling that decides what is built
   const TChartViewOptions v = ViewOptions();
-  builder_->Build(at.Column, at.Run, {v.ShowBreaks, v.ShowAllPoints}, ControlTestSettings(),
-                  points_);
+  testsUsed_ = ControlTestSettings();
+  builder_->Build(at.Column, at.Run, {v.ShowBreaks, v.ShowAllPoints}, testsUsed_, points_);
+  ++buildCount_;
   QApplication::restoreOverrideCursor();
   ShowTransformError();
   ChartView->ZoomOut();
@@ -257,9 +265,10 @@ void TVARchart_Form::UpdateCommands() {
   if (!DisplayViolationsAction->isChecked()) DisplayCodesAction->setChecked(false);
   DisplayCodesAction->setEnabled(DisplayViolationsAction->isChecked());
   ClearPointTextAction->setEnabled(texts_.Any());
-  for (QAction* a :
-       {RecalculateAction, SaveAsAction, PrintAction, CopyChartAction, EditTitlesAction})
+  for (QAction* a : {RecalculateAction, SaveAsAction, PrintAction, CopyChartAction,
+                     EditTitlesAction, ChartInformationAction})
     a->setEnabled(chart);
+  Button_ChartInformation->setEnabled(chart);
 }
 
 void TVARchart_Form::DrawChart() {
@@ -286,6 +295,21 @@ TVarChartModelInput TVARchart_Form::ModelInput() const {
   return in;
 }
 
+TOptions TVARchart_Form::ChartOptions() const {
+  if (!builder_ || current_ < 0) return {};
+  TOptions o = setupOptions_;
+  for (auto& [name, value] : ControlTestSettingsToOptions(testsUsed_)) o[name] = value;
+  o["select"] = std::to_string(current_ + 1);
+  if (ShowBreaksAction->isChecked()) o["show-breaks"] = "1";
+  return o;
+}
+
+void TVARchart_Form::LoadPointValues(TVarPointTable& out) {
+  if (!builder_ || current_ < 0) return;
+  const TVarChartPosition& at = positions_[static_cast<std::size_t>(current_)];
+  builder_->LoadValues(at.Column, at.Run, ShowBreaksAction->isChecked(), out);
+}
+
 void TVARchart_Form::PointClicked(int series, int point, QPoint globalPos) {
   const TChartSeries& s = ChartView->Chart().Series[static_cast<std::size_t>(series)];
   int k = -1;
@@ -303,6 +327,7 @@ void TVARchart_Form::PointClicked(int series, int point, QPoint globalPos) {
 }
 
 void TVARchart_Form::ClearChart() {
+  ++buildCount_;
   builder_.reset();
   dataUsed_ = nullptr;
   positions_.clear();
@@ -322,12 +347,12 @@ bool TVARchart_Form::event(QEvent* e) {
   return TControlChartForm::event(e);
 }
 
-void ShowVariablesChart(const TVarChartRequest& request, QWidget* caller,
-                        const QString& callerName) {
+void ShowVariablesChart(const TVarChartRequest& request, QWidget* caller, const QString& callerName,
+                        const TOptions& setupOptions) {
   QPointer<TVARchart_Form>& form = Instance();
   if (!form) form = new TVARchart_Form(nullptr);
   form->SetReturnTarget(caller, callerName);
-  form->Open(request);
+  form->Open(request, setupOptions);
   RestoreAndShow(form);
 }
 

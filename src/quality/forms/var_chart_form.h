@@ -23,8 +23,9 @@ class TVARchart_Form : public TControlChartForm {
  public:
   explicit TVARchart_Form(QWidget* owner = nullptr);
 
-  // Open: fills the selection list, draws the first chart that has points.
-  void Open(const TVarChartRequest& request);
+  // Open: fills the selection list, draws the first chart that has points. `setupOptions`
+  // are the setup's controls as the command's options (for the chart information's line).
+  void Open(const TVarChartRequest& request, const TOptions& setupOptions = {});
 
   QListWidget* ListBox_Selection = nullptr;
   QAction* RecalculateAction = nullptr;
@@ -41,7 +42,7 @@ class TVARchart_Form : public TControlChartForm {
   QAction* ClearPointTextAction = nullptr;
   QAction* AddLimitInformationAction = nullptr;
   QAction* AddFileModificationsAction = nullptr;
-  QAction* ChartInformationAction = nullptr;  // "&Chart &Information": not built yet
+  QAction* ChartInformationAction = nullptr;  // "&Chart &Information"
   QPushButton* Button_ChartInformation = nullptr;
   QSlider* TrackBar_Split = nullptr;
 
@@ -56,7 +57,17 @@ class TVARchart_Form : public TControlChartForm {
   TVarChartModelInput ModelInput() const;
 
   void Select(int index);  // the selection list's item
-  void Recalculate();      // F9
+
+  // Advanced by every build of a chart (and when the chart is cleared).
+  int BuildCount() const { return buildCount_; }
+  // The run-test settings the chart shown was built with.
+  const TControlTestSettings& TestsUsed() const { return testsUsed_; }
+  // The chart shown as options of the chart commands: the setup's, the tests it was built
+  // with and --select; empty when none is shown.
+  TOptions ChartOptions() const;
+  // The subgroups' values of the chart shown, read again into `out` (a copy of Points()).
+  void LoadPointValues(TVarPointTable& out);
+  void Recalculate();  // F9
 
  protected:
   void DrawChart() override;
@@ -83,14 +94,17 @@ class TVARchart_Form : public TControlChartForm {
   TVarPointTexts texts_;
   std::int64_t stamp_ = 0;
   const TDataList* dataUsed_ = nullptr;
+  int buildCount_ = 0;
+  TControlTestSettings testsUsed_;
+  TOptions setupOptions_;
 };
 
 // Opens the chart window for a setup's request (creating it on first use): fills the
 // selection list, draws the first chart that has points, remembers the caller for
 // "Return to " + callerName and shows the window. The setup's Action calls it with
 // "Variables Chart Setup Form".
-void ShowVariablesChart(const TVarChartRequest& request, QWidget* caller,
-                        const QString& callerName);
+void ShowVariablesChart(const TVarChartRequest& request, QWidget* caller, const QString& callerName,
+                        const TOptions& setupOptions = {});
 // The window, when it was created (tests).
 TVARchart_Form* VariablesChartForm();
 

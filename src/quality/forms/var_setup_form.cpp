@@ -587,7 +587,7 @@ bool TForm_VARsetup::CalcButtonClick() {
     return false;
   }
   lastRequest_ = request;
-  ShowVariablesChart(request, this, QStringLiteral("Variables Chart Setup Form"));
+  ShowVariablesChart(request, this, QStringLiteral("Variables Chart Setup Form"), CurrentOptions());
   return true;
 }
 
