@@ -46,9 +46,11 @@
 #include "output/grid_print.h"
 #include "output/report_text.h"
 #include "output/report_writer.h"
+#include "quality/chart_analysis.h"
 #include "quality/control_test_selection.h"
 #include "quality/forms/attr_chart_form.h"
 #include "quality/forms/attr_setup_form.h"
+#include "quality/forms/chart_info_form.h"
 #include "quality/forms/control_limit_form.h"
 #include "quality/forms/control_tests_dialog.h"
 #include "quality/forms/var_chart_form.h"
@@ -391,6 +393,26 @@ const std::vector<TWindowCase>& WindowCases() {
          }
          delete chart;
          return ReportPlainText(report);
+       }},
+      {"variables-control-chart-analysis", "process.sorvel",
+       [](QWidget& w) {
+         auto& f = static_cast<TForm_CChart_Info&>(w);
+         auto* setup = dynamic_cast<TForm_VARsetup*>(ShowForm(VariablesControlChartsCommand));
+         if (!setup) return std::string();
+         PickItem(setup->DataVarList, "Diameter");
+         QTest::mouseClick(setup->Picker->IncludeBtn, Qt::LeftButton);
+         PickItem(setup->DataVarList, "Subgroup");
+         QTest::mouseClick(setup->Edit_Sample->SelectBtn, Qt::LeftButton);
+         PickItem(setup->DataVarList, "Shift");
+         QTest::mouseClick(setup->Edit_Sets->SelectBtn, Qt::LeftButton);
+         QTest::mouseClick(setup->Button_Action, Qt::LeftButton);
+         TVARchart_Form* chart = VariablesChartForm();
+         if (!chart) return std::string();
+         chart->ChartInformationAction->trigger();
+         f.DecimalSpinEdit->setValue(3);
+         f.PageControl->setCurrentIndex(TForm_CChart_Info::PagePoints);
+         // The command prints the grid shown, a row per line.
+         return GridTabText(f.Grid());
        }},
       {"attributes-control-charts", "defects.sorvel",
        [](QWidget& w) {

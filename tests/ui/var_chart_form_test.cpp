@@ -85,8 +85,8 @@ TEST_F(VarChartFormTest, SelectionListAndTheFirstChart) {
   EXPECT_EQ(loc->Y, (std::vector<double>{10.5, 13, 20}));
   form->ListBox_Selection->setCurrentRow(1);
   EXPECT_EQ(form->ChartView->Chart().Title.back(), "Mean and Range Chart: Width (B)");
-  EXPECT_FALSE(form->ChartInformationAction->isEnabled());
-  EXPECT_FALSE(form->Button_ChartInformation->isEnabled());
+  EXPECT_TRUE(form->ChartInformationAction->isEnabled());
+  EXPECT_TRUE(form->Button_ChartInformation->isEnabled());
 }
 
 TEST_F(VarChartFormTest, CommandsEnableByChartAndState) {
