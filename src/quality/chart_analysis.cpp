@@ -419,65 +419,71 @@ TTextGrid PointInfoGrid(const TChartInfoInputs& in, int decimals) {
   const ChartArrayType& t = pt.Table;
   const TVariablesChartSettings& s = in.Settings;
   auto limits = [](int method) { return method != MethodNone && method != MethodCentreOnly; };
-  // Each column: its heading and the text of point p.
+  // Each column: its heading, what it shows and from which row of the table.
+  enum class TKind { Point, Label, Set, General, Number, Codes };
   struct TColumn {
     std::string Heading;
-    std::function<std::string(int)> Text;
+    TKind Kind;
+    int Row = 0;  // the table's row; the chart index for codes
   };
   std::vector<TColumn> columns;
-  auto number = [&](int row) {
-    return [&t, row, decimals](int p) {
-      const double x = t(row, p);
-      return Present(x) ? FormatReal(x, decimals) : std::string();
-    };
-  };
-  auto general = [&](int row) {
-    return [&t, row](int p) {
-      const double x = t(row, p);
-      return Present(x) ? FormatGeneral(x) : std::string();
-    };
-  };
-  auto codes = [&pt](int chart) {
-    return [&pt, chart](int p) {
-      const auto& list = pt.Codes[chart];
-      return static_cast<std::size_t>(p) < list.size() ? list[static_cast<std::size_t>(p)]
-                                                       : std::string();
-    };
-  };
-  columns.push_back({"Point", [](int p) { return std::to_string(p); }});
-  if (in.HasAxisLabels)
-    columns.push_back({"Labels", [&in](int p) {
-                         return static_cast<std::size_t>(p) < in.Labels.size()
-                                    ? in.Labels[static_cast<std::size_t>(p)]
-                                    : std::string();
-                       }});
-  if (in.HasSets) columns.push_back({"Set", [&t](int p) { return SetText(t(RowSet, p)); }});
-  if (s.LocationChart != ChartX) columns.push_back({"n", general(RowSize)});
+  columns.push_back({"Point", TKind::Point});
+  if (in.HasAxisLabels) columns.push_back({"Labels", TKind::Label});
+  if (in.HasSets) columns.push_back({"Set", TKind::Set, RowSet});
+  if (s.LocationChart != ChartX) columns.push_back({"n", TKind::General, RowSize});
   if (s.LocationChart != ChartNone) {
-    columns.push_back({VarChartTypeName(s.LocationChart), number(RowLocation)});
-    if (limits(s.LocationMethod)) columns.push_back({"LCL(Loc)", number(RowLocLCL)});
-    if (s.LocationMethod != MethodNone) columns.push_back({"CL(Loc)", number(RowLocCL)});
+    columns.push_back({VarChartTypeName(s.LocationChart), TKind::Number, RowLocation});
+    if (limits(s.LocationMethod)) columns.push_back({"LCL(Loc)", TKind::Number, RowLocLCL});
+    if (s.LocationMethod != MethodNone) columns.push_back({"CL(Loc)", TKind::Number, RowLocCL});
     if (limits(s.LocationMethod)) {
-      columns.push_back({"UCL(Loc)", number(RowLocUCL)});
-      columns.push_back({"Codes (Loc)", codes(0)});
+      columns.push_back({"UCL(Loc)", TKind::Number, RowLocUCL});
+      columns.push_back({"Codes (Loc)", TKind::Codes, 0});
     }
   }
   if (s.DispersionChart != ChartNone) {
-    columns.push_back({VarChartTypeName(s.DispersionChart), number(RowDispersion)});
-    if (limits(s.DispersionMethod)) columns.push_back({"LCL(Disp)", number(RowDispLCL)});
-    if (s.DispersionMethod != MethodNone) columns.push_back({"CL(Disp)", number(RowDispCL)});
+    columns.push_back({VarChartTypeName(s.DispersionChart), TKind::Number, RowDispersion});
+    if (limits(s.DispersionMethod)) columns.push_back({"LCL(Disp)", TKind::Number, RowDispLCL});
+    if (s.DispersionMethod != MethodNone) columns.push_back({"CL(Disp)", TKind::Number, RowDispCL});
     if (limits(s.DispersionMethod)) {
-      columns.push_back({"UCL(Disp)", number(RowDispUCL)});
-      columns.push_back({"Codes (Disp)", codes(1)});
+      columns.push_back({"UCL(Disp)", TKind::Number, RowDispUCL});
+      columns.push_back({"Codes (Disp)", TKind::Codes, 1});
     }
   }
-  columns.push_back({"Sigma Est", number(RowProcessSigma)});
+  columns.push_back({"Sigma Est", TKind::Number, RowProcessSigma});
 
   const int cols = static_cast<int>(columns.size());
-  TTextGrid grid(cols, pt.Count + 1);
+  TTextGrid grid(cols, 1);
   for (int c = 0; c < cols; ++c) grid.SetCell(c, 0, columns[static_cast<std::size_t>(c)].Heading);
-  for (int p = 1; p <= pt.Count; ++p)
-    for (int c = 0; c < cols; ++c) grid.SetCell(c, p, columns[static_cast<std::size_t>(c)].Text(p));
+  // Rows are appended as one text with the cells' ends, the grid's fast way in.
+  std::string text;
+  std::vector<std::uint32_t> ends(static_cast<std::size_t>(cols));
+  for (int p = 1; p <= pt.Count; ++p) {
+    text.clear();
+    for (int c = 0; c < cols; ++c) {
+      const TColumn& col = columns[static_cast<std::size_t>(c)];
+      switch (col.Kind) {
+        case TKind::Point: text += std::to_string(p); break;
+        case TKind::Label:
+          if (static_cast<std::size_t>(p) < in.Labels.size())
+            text += in.Labels[static_cast<std::size_t>(p)];
+          break;
+        case TKind::Set: text += SetText(t(RowSet, p)); break;
+        case TKind::General:
+          if (Present(t(col.Row, p))) text += FormatGeneral(t(col.Row, p));
+          break;
+        case TKind::Number:
+          if (Present(t(col.Row, p))) text += FormatReal(t(col.Row, p), decimals);
+          break;
+        case TKind::Codes: {
+          const auto& list = pt.Codes[col.Row];
+          if (static_cast<std::size_t>(p) < list.size()) text += list[static_cast<std::size_t>(p)];
+          break;
+        }
+      }
+      ends[static_cast<std::size_t>(c)] = static_cast<std::uint32_t>(text.size());
+    }
+    grid.AppendRowRaw(text, ends);
+  }
   return grid;
 }
 

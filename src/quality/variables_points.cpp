@@ -76,6 +76,10 @@ class TPointWriter {
     const int p = Start(row);
     const int m = static_cast<int>(values.size());
     if (opt_.AllPoints) out_.AllValues.insert(out_.AllValues.end(), values.begin(), values.end());
+    if (opt_.ValuesOnly) {
+      t_(RowSize, p) = m;
+      return;
+    }
     TStatsEngine e(values);
     // The sort is needed for a median only.
     if (s_.LocationChart == ChartMedian)
@@ -294,7 +298,7 @@ bool TVarChartBuilder::Gather(int column, int run, const TVarBuildOptions& optio
 }
 
 void TVarChartBuilder::LoadValues(int column, int run, bool showBreaks, TVarPointTable& out) {
-  Gather(column, run, {showBreaks, true}, scratch_);
+  Gather(column, run, {showBreaks, true, true}, scratch_);
   out.AllValues.swap(scratch_.AllValues);
   out.AllStart.swap(scratch_.AllStart);
 }

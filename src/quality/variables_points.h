@@ -52,6 +52,7 @@ struct TVarPointTable {
 struct TVarBuildOptions {
   bool ShowBreaks = false;
   bool AllPoints = false;
+  bool ValuesOnly = false;  // the subgroups' values and sizes, no statistics (a reload)
 };
 
 // Reads charts from the data set for one request, under the rules it is given (after a
