@@ -47,9 +47,11 @@ class ChartInfoFormTest : public ::testing::Test {
     ASSERT_TRUE(ReadDataBytes(Data, DataList()).Ok);
     DataList().UpdateData();
     RegisterQualityForms();
+    ResetChartInfoSettings();
   }
   void TearDown() override {
     ResetForms();
+    ResetChartInfoSettings();
     delete VariablesChartForm();
     ResetDataState();
     SetMessageRecorder(nullptr);
@@ -148,8 +150,20 @@ TEST_F(ChartInfoFormTest, ReturnAndCloseShowTheChart) {
   EXPECT_TRUE(info.isNull());  // destroyed, made again on the next use
   EXPECT_TRUE(chart->isVisible());
   chart->Button_ChartInformation->click();
-  EXPECT_NE(FormFor(VariablesChartAnalysisCommand), nullptr);
-  EXPECT_TRUE(FormFor(VariablesChartAnalysisCommand)->isVisible());
+  auto* again = dynamic_cast<TForm_CChart_Info*>(FormFor(VariablesChartAnalysisCommand));
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(again->isVisible());
+  // The decimals and report sizes chosen last stay for the program run.
+  again->DecimalSpinEdit->setValue(2);
+  again->IncreaseFontAction->trigger();
+  again->CloseFormAction->trigger();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  chart->ChartInformationAction->trigger();
+  auto* third = dynamic_cast<TForm_CChart_Info*>(FormFor(VariablesChartAnalysisCommand));
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(third->DecimalSpinEdit->value(), 2);
+  EXPECT_EQ(third->BodySize, ChartInfoBodySize + 1);
+  EXPECT_EQ(third->Grid().Cell(3, 1), "11.00");
 }
 
 }  // namespace

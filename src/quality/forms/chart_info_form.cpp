@@ -36,6 +36,13 @@ QRect& LastGeometry() {
 
 }  // namespace
 
+TChartInfoSettings& ChartInfoSettings() {
+  static TChartInfoSettings settings;
+  return settings;
+}
+
+void ResetChartInfoSettings() { ChartInfoSettings() = TChartInfoSettings{}; }
+
 void TPointInfoDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                const QModelIndex& index) const {
   const QRect r = option.rect;
@@ -75,6 +82,11 @@ TForm_CChart_Info::TForm_CChart_Info(QWidget* owner)
   auto* layout = new QVBoxLayout(central);
   auto* top = new QHBoxLayout;
   DecimalSpinEdit = MakeDecimalSpinEdit(central, QStringLiteral("DecimalSpinEdit"));
+  const TChartInfoSettings& kept = ChartInfoSettings();
+  DecimalSpinEdit->setValue(kept.Decimals);
+  HeadingSize = kept.HeadingSize;
+  TitleSize = kept.TitleSize;
+  BodySize = kept.BodySize;
   auto* decimalsLabel = new QLabel(QStringLiteral("&Decimals:"), central);
   decimalsLabel->setBuddy(DecimalSpinEdit);
   top->addWidget(decimalsLabel);
@@ -205,6 +217,11 @@ void TForm_CChart_Info::WriteReport() {
   RichEdit->moveCursor(QTextCursor::Start);
 }
 
+void TForm_CChart_Info::Recompute() {
+  ChartInfoSettings().Decimals = DecimalSpinEdit->value();
+  Refresh(true);
+}
+
 void TForm_CChart_Info::StepFonts(int delta) {
   if (PageControl->currentIndex() != PageAnalysis) return;
   if (delta > 0 && HeadingSize >= 72) return;
@@ -212,6 +229,7 @@ void TForm_CChart_Info::StepFonts(int delta) {
   HeadingSize += delta;
   TitleSize += delta;
   BodySize += delta;
+  ChartInfoSettings() = {DecimalSpinEdit->value(), HeadingSize, TitleSize, BodySize};
   const int scroll = RichEdit->verticalScrollBar()->value();
   WriteReport();
   RichEdit->verticalScrollBar()->setValue(scroll);

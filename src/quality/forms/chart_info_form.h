@@ -67,7 +67,7 @@ class TForm_CChart_Info : public TAnalysisForm {
  protected:
   bool event(QEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void Recompute() override { Refresh(true); }
+  void Recompute() override;
 
  private:
   void WriteReport();
@@ -79,6 +79,18 @@ class TForm_CChart_Info : public TAnalysisForm {
   TChartInfoResult result_;
   std::string title_;
 };
+
+// The window's decimals and report sizes, kept for the program run (the window itself is
+// destroyed when closed).
+struct TChartInfoSettings {
+  int Decimals = 4;
+  int HeadingSize = ChartInfoHeadingSize;
+  int TitleSize = ChartInfoTitleSize;
+  int BodySize = ChartInfoBodySize;
+};
+TChartInfoSettings& ChartInfoSettings();
+// Back to the start values (tests).
+void ResetChartInfoSettings();
 
 // Creates the window on first use, rebuilds it when the chart changed and shows it with
 // "Return to " + callerName. The variables chart window calls it with "Variables Chart".
