@@ -111,26 +111,26 @@ bool Estimate(TDistFit& f, std::span<const double> sorted) {
       return Positive(f.MeanUsed - f.Mu);
     case DistWeibull: {
       // Rank regression: ln(-ln(1 - P_i)) on ln x_(i), P_i = (i - 0.3)/(n + 0.4); ln x
-      // taken as 0 for x <= 0. Centred sums.
-      double sx = 0, sy = 0;
-      std::vector<double> lx(sorted.size()), ly(sorted.size());
-      for (std::size_t i = 0; i < sorted.size(); ++i) {
-        const double x = sorted[i];
-        lx[i] = x > 0 ? std::log(x) : 0;
-        const double pp = (static_cast<double>(i) + 0.7) / (n + 0.4);
-        ly[i] = std::log(-std::log1p(-pp));
-        sx += lx[i];
-        sy += ly[i];
-      }
-      const double mx = sx / n, my = sy / n;
-      double sxx = 0, sxy = 0;
-      for (std::size_t i = 0; i < sorted.size(); ++i) {
-        const double dx = lx[i] - mx;
+      // taken as 0 for x <= 0. One pass on values shifted by the middle point's, which
+      // keeps the sums of squares from cancelling.
+      const std::size_t count = sorted.size(), mid = count / 2;
+      auto lnX = [](double x) { return x > 0 ? std::log(x) : 0.0; };
+      auto lnY = [n](std::size_t i) {
+        return std::log(-std::log1p(-(static_cast<double>(i) + 0.7) / (n + 0.4)));
+      };
+      const double cx = lnX(sorted[mid]), cy = lnY(mid);
+      double sx = 0, sy = 0, sxx = 0, sxy = 0;
+      for (std::size_t i = 0; i < count; ++i) {
+        const double dx = lnX(sorted[i]) - cx, dy = lnY(i) - cy;
+        sx += dx;
+        sy += dy;
         sxx += dx * dx;
-        sxy += dx * (ly[i] - my);
+        sxy += dx * dy;
       }
+      sxx -= sx * sx / n;
+      sxy -= sx * sy / n;
       f.Beta = sxy / sxx;
-      const double intercept = my - f.Beta * mx;
+      const double intercept = (cy + sy / n) - f.Beta * (cx + sx / n);
       f.Eta = std::exp(-intercept / f.Beta);
       SetParams(f, {{"Beta", f.Beta}, {"Eta", f.Eta}});
       return Positive(f.Beta) && Positive(f.Eta);
@@ -618,6 +618,31 @@ void ProcessLimits(TDistFit& f) {
 
 double FitMeasure(const TDistFit& fit, std::span<const double> sorted) {
   if (fit.Failed()) return 0;
+  // The common models without the far-tail care of DistCDF: R² needs no more than the
+  // absolute accuracy of F, and a million values are measured.
+  switch (fit.Code) {
+    case DistNone:
+    case DistNormal: {
+      if (!(fit.SdUsed > 0)) break;
+      const double m = fit.MeanUsed, k = 1 / (fit.SdUsed * 1.41421356237309504880);
+      return PlottingPositionR2(sorted, [=](double x) { return 0.5 * std::erfc((m - x) * k); });
+    }
+    case DistWeibull: {
+      const double beta = fit.Beta, lnEta = std::log(fit.Eta);
+      return PlottingPositionR2(sorted, [=](double x) {
+        return x > 0 ? -std::expm1(-std::exp(beta * (std::log(x) - lnEta))) : 0.0;
+      });
+    }
+    case DistGamma0:
+    case DistGammaLow: {
+      const double mu = fit.Mu, lambda = fit.Lambda, nu = fit.Nu;
+      return PlottingPositionR2(sorted, [=](double x) {
+        const double y = lambda * (x - mu);
+        return y > 0 ? IncompleteGamma(nu, y).Lower : 0.0;
+      });
+    }
+    default: break;
+  }
   return PlottingPositionR2(sorted, [&](double x) { return Sides(fit, x).Lower; });
 }
 
