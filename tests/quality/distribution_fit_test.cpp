@@ -302,6 +302,8 @@ TEST(FixedDistParams, ReplaceTheEstimates) {
   ASSERT_FALSE(g.Failed());
   EXPECT_TRUE(g.Fixed);
   ExpectRel(DistQuantile(g, 0.5), 1.3370301568617804, 1e-10, "qgamma(.5, 3, 2)");
+  ExpectRel(g.LPL, 0.10584213962833922, 1e-10, "qgamma(0.00135, 3, 2)");
+  ExpectRel(g.UPL, 5.4347623632679971, 1e-10, "qgamma(0.99865, 3, 2)");
   const TFixedDistParams normal{TFixedDistType::Normal, {10, 2, 0, 0}};
   const TDistFit n = FitDistribution(DistNormal, Sample8, &normal);
   EXPECT_EQ(n.LPL, 4);
