@@ -1,5 +1,8 @@
 #include "quality/distribution_fit.h"
 
+#include "numerics/common.h"
+#include "numerics/distributions.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -170,15 +173,22 @@ TEST(DistributionFit, ModelsAgainstR) {
   }
 }
 
-// The end-to-end gamma: 100 * pgamma(9.5, 365.5847, 36.3314) = 14.188 %.
+// The end-to-end gamma: 100 * pgamma(9.5, 365.5847, 36.3314) = 14.188 %, with no
+// non-convergence warnings on the way.
 TEST(DistributionFit, GammaShareBelowSpec) {
+  std::vector<std::string> warnings;
+  const WarningHandler previous =
+      SetWarningHandler([&](const std::string& text) { warnings.push_back(text); });
   const TDistFit f = FitDistribution(DistGamma0, Sample8);
+  const double below = DistCDF(f, 9.5);
+  SetWarningHandler(previous);
+  EXPECT_TRUE(warnings.empty());
   ASSERT_EQ(f.Params.size(), 3u);
   EXPECT_EQ(f.Params[1].Name, "Lambda");
   ExpectRel(f.Params[1].Value, 36.331399097356503, 1e-12, "lam");
   EXPECT_EQ(f.Params[2].Name, "Nu");
   ExpectRel(f.Params[2].Value, 365.5847034171498, 1e-12, "nu");
-  ExpectRel(100 * DistCDF(f, 9.5), 14.188031189977183, 1e-9, "100 * pgamma(9.5, nu, lam)");
+  ExpectRel(100 * below, 14.188031189977183, 1e-9, "100 * pgamma(9.5, nu, lam)");
 }
 
 // Estimates outside the model fail with the item's message instead of giving NaN limits,
@@ -244,6 +254,21 @@ TEST(DistributionFit, JohnsonLognormalSample) {
   EXPECT_NEAR(f.UPL, 5.7499592848034942, 1e-4);
   EXPECT_TRUE(f.HasFitMeasure);
   EXPECT_GT(f.FitR2, 0.99);
+}
+
+// A symmetric sample with normal tails: the criterion near 1, an SL or normal type.
+TEST(DistributionFit, JohnsonNormalLikeSample) {
+  std::vector<double> x;
+  for (int i = 1; i <= 40; ++i)
+    x.push_back(50 + 4 * NormalQuantileExact((i - 0.3) / 40.4, TTails::Lower));
+  const TDistFit f = FitDistribution(DistJohnson, x);
+  ASSERT_FALSE(f.Failed()) << f.Message;
+  EXPECT_TRUE(f.Johnson.Type == TJohnsonType::SL || f.Johnson.Type == TJohnsonType::Normal)
+      << JohnsonTypeName(f.Johnson.Type);
+  EXPECT_NEAR(f.Johnson.Percentiles.M * f.Johnson.Percentiles.N /
+                  (f.Johnson.Percentiles.P * f.Johnson.Percentiles.P),
+              1, 0.05);
+  EXPECT_NEAR(DistQuantile(f, 0.5), 50, 0.1);
 }
 
 // The dialog's checks, the last failing message in the dialog's order winning.
