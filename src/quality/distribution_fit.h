@@ -122,7 +122,8 @@ struct TDistFit {
 TDistFit FitDistribution(int code, std::span<const double> sample,
                          const TFixedDistParams* fixed = nullptr);
 
-// F, Q and f of the model; 0 (Q: the sample mean) when the fit failed.
+// F, Q and f of the model; 0 (Q: the sample mean) when the fit failed. Q of 0 or 1 is the
+// end of the support, which may be infinite: callers ask for 0 < p < 1.
 double DistCDF(const TDistFit& fit, double x);
 double DistQuantile(const TDistFit& fit, double p);
 double DistDensity(const TDistFit& fit, double x);
