@@ -195,6 +195,9 @@ struct TOutcome {
   std::string Error;  // the exact message the window shows when Status is Refused
   // With Refused: the command line was misused (exit 2) rather than the input refused.
   bool UsageFault = false;
+  // With Refused: the window writes the refusal into its report instead of a box; the
+  // command line prints that report too (and the message on standard error).
+  bool ErrorInReport = false;
   std::optional<TPicture> Picture;  // the distribution picture, for analyses that draw one
   std::optional<TChart> Chart;      // the chart, for analyses that draw one
   // What a data command prints as it is (a listing of the data set, not a report).

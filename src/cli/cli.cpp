@@ -96,7 +96,7 @@ int WriteOutcome(const TAnalysis& command, const TOutcome& outcome, const TWrite
   if (outcome.Status == TOutcome::TStatus::Refused) {
     err << (outcome.UsageFault ? "sorvelstats-cli: " : "") << outcome.Error << '\n';
     status = outcome.UsageFault ? CliUsage : CliRefused;
-    if (!outcome.Save) return status;
+    if (!outcome.Save && !outcome.ErrorInReport) return status;
   } else if (outcome.Status == TOutcome::TStatus::Stopped) {
     err << "sorvelstats-cli: " << command.Name << " stopped\n";
     return CliRefused;
@@ -119,7 +119,7 @@ int WriteOutcome(const TAnalysis& command, const TOutcome& outcome, const TWrite
     const std::string text = plan.Rtf ? ReportRtf(outcome.Report) : ReportPlainText(outcome.Report);
     if (int s = WriteText(text, plan.Output, out, err); s != CliOk) return s;
   }
-  if (!plan.Chart.empty()) {
+  if (!plan.Chart.empty() && outcome.Status == TOutcome::TStatus::Ok) {
     std::string why;
     TGraphicToSave graphic;
     graphic.Chart = outcome.Chart ? &*outcome.Chart : nullptr;

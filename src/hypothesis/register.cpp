@@ -1,10 +1,14 @@
 #include "hypothesis/register.h"
 
 #include "hypothesis/crosstabs.h"
+#include "hypothesis/mcnemars_test.h"
 #include "hypothesis/mean_dispersion_tests.h"
 #include "hypothesis/nonparametric_tests.h"
 #include "hypothesis/oneway_anova.h"
+#include "hypothesis/poisson_rate_tests.h"
+#include "hypothesis/proportion_tests.h"
 #include "hypothesis/statistic_calculator.h"
+#include "hypothesis/z_score.h"
 
 namespace sorvel {
 
@@ -14,6 +18,10 @@ void RegisterHypothesisAnalyses(TAnalysisRegistry& registry) {
   registry.Add(CrosstabsAnalysis());
   registry.Add(NonparametricTestsAnalysis());
   registry.Add(OnewayAnovaAnalysis());
+  registry.Add(ZScoreAnalysis());
+  registry.Add(PoissonRateAnalysis());
+  registry.Add(ProportionAnalysis());
+  registry.Add(McNemarAnalysis());
 }
 
 }  // namespace sorvel

@@ -736,11 +736,11 @@ TOutcome TAnalysisForm::RunAnalysis(const std::string& name, const TOptions& opt
   TOutcome outcome = RunValidated(*analysis, options, analysis->NeedsData ? &DataList() : nullptr,
                                   CurrentDataRules(), {}, warn);
   if (!outcome.TransformError.empty()) EditorTransformOff();  // as its message says
-  if (outcome.Status == TOutcome::TStatus::Refused) {
+  if (outcome.Status == TOutcome::TStatus::Refused && !outcome.ErrorInReport) {
     ShowInfo(QString::fromStdString(outcome.Error));
     return outcome;
   }
-  if (view && outcome.Status == TOutcome::TStatus::Ok) {
+  if (view && (outcome.Status == TOutcome::TStatus::Ok || outcome.ErrorInReport)) {
     // Reports are written at zoom 1; the window's zoom applies on top.
     view->SetReport(outcome.Report);
     if (Size != 1.0) view->ScaleReportFonts(Size, 0);

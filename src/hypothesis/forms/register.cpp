@@ -2,14 +2,22 @@
 
 #include "hypothesis/crosstabs.h"
 #include "hypothesis/forms/crosstabs_form.h"
+#include "hypothesis/forms/mcnemar_form.h"
 #include "hypothesis/forms/mean_dispersion_form.h"
 #include "hypothesis/forms/np_form.h"
 #include "hypothesis/forms/oneway_form.h"
+#include "hypothesis/forms/poisson_form.h"
+#include "hypothesis/forms/proportion_form.h"
 #include "hypothesis/forms/statistic_calculator_form.h"
+#include "hypothesis/forms/z_score_form.h"
+#include "hypothesis/mcnemars_test.h"
 #include "hypothesis/mean_dispersion_tests.h"
 #include "hypothesis/nonparametric_tests.h"
 #include "hypothesis/oneway_anova.h"
+#include "hypothesis/poisson_rate_tests.h"
+#include "hypothesis/proportion_tests.h"
 #include "hypothesis/statistic_calculator.h"
+#include "hypothesis/z_score.h"
 #include "ui/window_registry.h"
 
 namespace sorvel {
@@ -20,6 +28,10 @@ void RegisterHypothesisForms() {
   RegisterForm(MeanDispersionTestsCommand, [](QWidget* owner) { return new TT_testForm(owner); });
   RegisterForm(NonparametricTestsCommand, [](QWidget* owner) { return new TNPForm(owner); });
   RegisterForm(OnewayAnovaCommand, [](QWidget* owner) { return new TOnewayForm(owner); });
+  RegisterForm(ZScoreCommand, [](QWidget* owner) { return new TZscoreForm(owner); });
+  RegisterForm(PoissonRateCommand, [](QWidget* owner) { return new TPoissonForm(owner); });
+  RegisterForm(ProportionCommand, [](QWidget* owner) { return new TProportionForm(owner); });
+  RegisterForm(McNemarCommand, [](QWidget* owner) { return new TMcNemarForm(owner); });
 }
 
 }  // namespace sorvel

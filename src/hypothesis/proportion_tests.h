@@ -1,0 +1,53 @@
+// Proportion tests: one proportion against Po, or two independent proportions, from
+// proportions or counts, with exact (Clopper-Pearson) intervals and an exact or a
+// continuity-corrected normal test.
+#pragma once
+
+#include <string>
+
+#include "analysis/analysis.h"
+
+namespace sorvel {
+
+inline constexpr const char* ProportionCommand = "proportion-tests";
+
+inline constexpr const char* ProportionSizeMessage =
+    "np1 and np2 must be Less then their sample sizes";
+inline constexpr const char* ProportionTwoNMessage = "n1 and n2 must be greater than 1";
+inline constexpr const char* ProportionOneNMessage = "n1 must be greater than 0";
+// Fisher's test counts its tables up to this many observations.
+inline constexpr double ProportionExactLimit = 10000000;
+
+struct TProportionInputs {
+  bool TwoSample = true;
+  int Hyp = 0;            // alternative code
+  double P1 = 0, P2 = 0;  // as typed: proportions, or counts with EnterCount (p2 is Po alone)
+  double N1 = 0, N2 = 0;
+  bool EnterCount = false;
+  bool Exact = true;
+  double Conf = 95;
+  int Decimals = 4;  // 1..9
+};
+
+struct TProportionResult {
+  std::string Error;
+  std::string Warning;  // the exact test gave way to the approximate one
+  double Alpha = 0.05;
+  double P1 = 0, P2 = 0, X1 = 0, X2 = 0;
+  double Lower1 = 0, Upper1 = 0, Lower2 = 0, Upper2 = 0;
+  bool Tested = false;
+  bool ExactUsed = false;
+  double Z = 0, P = 1;
+};
+
+// The exact (Clopper-Pearson) interval of a proportion p of n, from F points (x = n p):
+// lower 0 when x = 0, upper 1 when x = n.
+void ProportionInterval(double p, double n, double alpha, double& lower, double& upper);
+
+TProportionResult ComputeProportion(const TProportionInputs& in);
+void WriteProportionReport(const TProportionInputs& in, const TProportionResult& res);
+
+TProportionInputs ProportionInputsFrom(const TOptionValues& o);
+TAnalysis ProportionAnalysis();
+
+}  // namespace sorvel
