@@ -155,6 +155,20 @@ const std::vector<std::vector<std::string>> TypedRuns = {
      "--statistic", "1", "--n", "2000000000"},
     {"control-test-selection"},
     {"data-copy", "@FILE@", "@OUT@"},
+    {"z-score-normal", "--mean", "-1e308", "--std-dev", "1e-300", "--x-value", "1e308"},
+    {"z-score-normal", "--want", "value-given-upper-tail-area", "--display", "ppb", "--x-value",
+     "1e-300", "--std-dev", "1e308", "--mean", "1e308"},
+    {"poisson-rate-tests", "--c1", "2147483647", "--n1", "1e-300", "--c2", "1e308", "--n2", "1e300"},
+    {"poisson-rate-tests", "--sample", "one-sample", "--c1", "2147483647", "--n1", "1e300", "--c2",
+     "1e-300", "--conf", "1e-300"},
+    {"proportion-tests", "--p1", "2147483647", "--p2", "1", "--n1", "2147483647", "--n2",
+     "2147483647", "--enter-count"},
+    {"proportion-tests", "--sample", "one-sample", "--p1", "1e-300", "--p2", "1", "--n1",
+     "2147483647", "--no-exact-test"},
+    {"mcnemars-test", "--a", "2147483647", "--b", "2147483647", "--c", "2147483647", "--d",
+     "2147483647", "--kappa"},
+    {"mcnemars-test", "--b", "2147483647", "--c", "0", "--no-exact-test", "--kappa", "--conf",
+     "99.9999999"},
 };
 // clang-format on
 

@@ -37,10 +37,14 @@
 #include "explore/histogram.h"
 #include "explore/plots.h"
 #include "hypothesis/forms/crosstabs_form.h"
+#include "hypothesis/forms/mcnemar_form.h"
 #include "hypothesis/forms/mean_dispersion_form.h"
 #include "hypothesis/forms/np_form.h"
 #include "hypothesis/forms/oneway_form.h"
+#include "hypothesis/forms/poisson_form.h"
+#include "hypothesis/forms/proportion_form.h"
 #include "hypothesis/forms/statistic_calculator_form.h"
+#include "hypothesis/forms/z_score_form.h"
 #include "numerics/intervals.h"
 #include "output/chart.h"
 #include "output/grid_print.h"
@@ -244,6 +248,56 @@ const std::vector<TWindowCase>& WindowCases() {
          f.ComboBox_Groups->setCurrentIndex(2);  // Machine
          f.CheckBox_Pairwise->setChecked(true);
          f.ConfComboBox->setCurrentIndex(2);  // 99
+         QTest::mouseClick(f.Button_Action, Qt::LeftButton);
+         return ReportOf(f.RichEdit);
+       }},
+      {"z-score-normal", "",
+       [](QWidget& w) {
+         auto& f = static_cast<TZscoreForm&>(w);
+         Type(f.MeanEdit, QStringLiteral("12500"));
+         Type(f.StdEdit, QStringLiteral("1250"));
+         f.WantRadioGroup->button(1)->click();
+         f.RadioGroup_Display->button(2)->click();  // ppm
+         Type(f.XEdit, QStringLiteral("1350"));
+         f.DecimalSpinEdit1->setValue(2);
+         QTest::mouseClick(f.Button_Action, Qt::LeftButton);
+         return ReportOf(f.RichEdit);
+       }},
+      {"poisson-rate-tests", "",
+       [](QWidget& w) {
+         auto& f = static_cast<TPoissonForm&>(w);
+         f.RadioGroup_Sample->button(0)->click();
+         Type(f.c1Edit, QStringLiteral("1200"));
+         Type(f.c2Edit, QStringLiteral("2.5"));
+         Type(f.n1edit, QStringLiteral("500"));
+         f.HypRadioGroup->button(2)->click();
+         f.ConfComboBox->setCurrentIndex(0);  // 90
+         QTest::mouseClick(f.Button_Action, Qt::LeftButton);
+         return ReportOf(f.RichEdit);
+       }},
+      {"proportion-tests", "",
+       [](QWidget& w) {
+         auto& f = static_cast<TProportionForm&>(w);
+         ClickBox(f.NPCheckBox1);
+         ClickBox(f.ExactCheckBox);
+         Type(f.p1Edit, QStringLiteral("1200"));
+         Type(f.n1edit, QStringLiteral("5000"));
+         Type(f.p2Edit, QStringLiteral("1100"));
+         Type(f.n2edit, QStringLiteral("5000"));
+         f.HypRadioGroup->button(1)->click();
+         f.DecimalSpinEdit1->setValue(3);
+         QTest::mouseClick(f.Button_Action, Qt::LeftButton);
+         return ReportOf(f.RichEdit);
+       }},
+      {"mcnemars-test", "",
+       [](QWidget& w) {
+         auto& f = static_cast<TMcNemarForm&>(w);
+         ClickBox(f.CheckBox_Kappa);
+         Type(f.a_Edit, QStringLiteral("1500"));
+         Type(f.b_Edit, QStringLiteral("12"));
+         Type(f.C_edit, QStringLiteral("25"));
+         Type(f.d_edit, QStringLiteral("300"));
+         f.HypRadioGroup->button(2)->click();
          QTest::mouseClick(f.Button_Action, Qt::LeftButton);
          return ReportOf(f.RichEdit);
        }},
