@@ -71,8 +71,8 @@ TEST_F(ZscoreFormTest, ValueLabelFollowsWantDisplayAndZOnly) {
     int Want, Display;
     const char* Label;
   } const cases[] = {
-      {true, 0, 0, "z-&Value:"},   {false, 0, 2, "X-&Value:"}, {false, 1, 0, "% A&rea:"},
-      {false, 1, 1, "A&rea:"},     {true, 1, 2, "ppm A&rea:"}, {false, 1, 3, "ppb A&rea:"},
+      {true, 0, 0, "z-&Value:"}, {false, 0, 2, "X-&Value:"}, {false, 1, 0, "% A&rea:"},
+      {false, 1, 1, "A&rea:"},   {true, 1, 2, "ppm A&rea:"}, {false, 1, 3, "ppb A&rea:"},
   };
   for (const auto& c : cases) {
     form->CheckBox_Zonly->setChecked(c.ZOnly);
@@ -108,16 +108,23 @@ TEST_F(ZscoreFormTest, ReportPictureAndTheAreaRefusal) {
 TEST_F(PoissonFormTest, SampleRelabels) {
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Poisson Rate Tests"));
   EXPECT_EQ(form->HelpTopic, 1200);
-  EXPECT_EQ(Captions(form->HypRadioGroup),
-            (QStringList{U("\xCE\xBB" "1 = \xCE\xBB" "2"), U("\xCE\xBB" "1 \xE2\x89\xA5 \xCE\xBB" "2"),
-                         U("\xCE\xBB" "1 \xE2\x89\xA4 \xCE\xBB" "2")}));
+  EXPECT_EQ(Captions(form->HypRadioGroup), (QStringList{U("\xCE\xBB"
+                                                          "1 = \xCE\xBB"
+                                                          "2"),
+                                                        U("\xCE\xBB"
+                                                          "1 \xE2\x89\xA5 \xCE\xBB"
+                                                          "2"),
+                                                        U("\xCE\xBB"
+                                                          "1 \xE2\x89\xA4 \xCE\xBB"
+                                                          "2")}));
   form->RadioGroup_Sample->button(0)->click();
   EXPECT_EQ(form->c1Label->text(), QStringLiteral("&c:"));
   EXPECT_EQ(form->c2Label->text(), QStringLiteral("Lo:"));
   EXPECT_EQ(form->n1Label->text(), QStringLiteral("&n:"));
   EXPECT_FALSE(form->n2edit->isVisible());
   EXPECT_EQ(Captions(form->HypRadioGroup),
-            (QStringList{U("\xCE\xBB = Lo"), U("\xCE\xBB \xE2\x89\xA5 Lo"), U("\xCE\xBB \xE2\x89\xA4 Lo")}));
+            (QStringList{U("\xCE\xBB = Lo"), U("\xCE\xBB \xE2\x89\xA5 Lo"),
+                         U("\xCE\xBB \xE2\x89\xA4 Lo")}));
   form->RadioGroup_Sample->button(1)->click();
   EXPECT_EQ(form->c1Label->text(), QStringLiteral("&c1:"));
   EXPECT_EQ(form->c2Label->text(), QStringLiteral("c2:"));
@@ -145,8 +152,16 @@ TEST_F(ProportionFormTest, SampleAndCountRelabel) {
     const char *P1, *P2, *N1, *H0;
     bool N2Shown;
   } const cases[] = {
-      {1, false, "&p1:", "p2:", "&n1:", "\xCF\x80" "1 = \xCF\x80" "2", true},
-      {1, true, "n&p1:", "np2:", "&n1:", "\xCF\x80" "1 = \xCF\x80" "2", true},
+      {1, false, "&p1:", "p2:", "&n1:",
+       "\xCF\x80"
+       "1 = \xCF\x80"
+       "2",
+       true},
+      {1, true, "n&p1:", "np2:", "&n1:",
+       "\xCF\x80"
+       "1 = \xCF\x80"
+       "2",
+       true},
       {0, true, "n&p:", "Po:", "&n:", "\xCF\x80 = Po", false},
       {0, false, "&p:", "Po:", "&n:", "\xCF\x80 = Po", false},
   };
