@@ -1,5 +1,7 @@
 #include "hypothesis/typed_tests.h"
 
+#include <cmath>
+
 namespace sorvel {
 
 TOptionSpec HypothesesOption(const std::vector<std::string>& captions) {
@@ -24,6 +26,10 @@ TTails SideOfAlternative(int alt) {
 
 std::string TailText(int alt) { return alt == 0 ? "(two-tailed)" : "(one-tailed)"; }
 
-double ZPValueExact(double z, int alt) { return NormalTailExact(z, SideOfAlternative(alt)); }
+double ZPValueExact(double z, int alt) {
+  // A z beyond the doubles (no spread under the hypothesis) leaves every tail 0 or 1.
+  if (std::isinf(z)) return alt == 0 ? 0 : (alt == 1) == (z < 0) ? 0 : 1;
+  return NormalTailExact(z, SideOfAlternative(alt));
+}
 
 }  // namespace sorvel

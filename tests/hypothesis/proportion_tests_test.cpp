@@ -72,6 +72,9 @@ TEST(ProportionAccuracy, TestsAsR) {
       {"fisherEqual", {true, 0, 5, 5, 10, 10, true, true}, 1, 1e-12},
       // every unit a success in both samples: no other table, fisher.test gives 1
       {"fisherAllSuccesses", {true, 2, 1, 1, 8, 9, false, true}, 1, 0},
+      // Po = 1 leaves no spread: any other share is impossible under it, p 0 as the exact test
+      {"zNoSpread", {false, 0, 0.5, 1, 20, 0, false, false}, 0, 0},
+      {"exactNoSpread", {false, 0, 0.5, 1, 20, 0, false, true}, 0, 0},
       // 0.3 of 20 against 0.5 approximate, index 1: pnorm((0.3 - 0.5 + 0.025)/sqrt(0.0125))
       {"zLower", {false, 1, 0.3, 0.5, 20, 0, false, false}, 0.0587624340483196, 1e-12},
   };
