@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <cmath>
 #include <memory>
 
 #include "hypothesis/forms/mcnemar_form.h"
@@ -103,6 +105,24 @@ TEST_F(ZscoreFormTest, ReportPictureAndTheAreaRefusal) {
   QTest::mouseClick(form->Button_Action, Qt::LeftButton);
   EXPECT_EQ(messages.Texts, QStringList{"z-score is undefined, Standard deviation is zero!"});
   EXPECT_TRUE(form->RichEdit->toPlainText().isEmpty());
+}
+
+// Zoom scales the report's fonts and the picture, which is drawn again at its new size.
+TEST_F(ZscoreFormTest, ZoomScalesReportAndPicture) {
+  Type(form->XEdit, QStringLiteral("1.5"));
+  QTest::mouseClick(form->Button_Action, Qt::LeftButton);
+  ASSERT_TRUE(form->Image_Graph->HasPicture());
+  const QSize before = form->Image_Graph->size();
+  QTest::keyClick(form.get(), Qt::Key_Plus, Qt::ControlModifier);
+  ASSERT_GT(form->Size, 1.0);  // as far as the screen lets the window grow
+  QApplication::processEvents();
+  const int body = static_cast<int>(std::lround(8 * form->Size));
+  EXPECT_EQ(form->RichEdit->Report().Lines[0].Runs[0].Style.Size, body);
+  EXPECT_TRUE(form->Image_Graph->HasPicture());
+  EXPECT_GT(form->Image_Graph->width(), before.width());
+  // A run at this zoom writes at it too.
+  QTest::mouseClick(form->Button_Action, Qt::LeftButton);
+  EXPECT_EQ(form->RichEdit->Report().Lines[0].Runs[0].Style.Size, body);
 }
 
 TEST_F(PoissonFormTest, SampleRelabels) {
