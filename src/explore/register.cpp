@@ -5,6 +5,7 @@
 #include "explore/frequency_plot.h"
 #include "explore/histogram.h"
 #include "explore/plots.h"
+#include "explore/scatter_plot.h"
 
 namespace sorvel {
 
@@ -14,6 +15,7 @@ void RegisterExploreAnalyses(TAnalysisRegistry& registry) {
   registry.Add(HistogramAnalysis());
   registry.Add(PlotsAnalysis());
   registry.Add(FrequencyPlotsAnalysis());
+  registry.Add(ScatterPlotAnalysis());
 }
 
 }  // namespace sorvel

@@ -93,6 +93,9 @@ struct TChartSeries {
   bool Risers = false;       // Segments: neighbouring slots at other heights joined (stairs)
   int TextSize = 8;          // labels and top texts, points
   bool LabelsBelow = false;  // point labels below and right of their points, not above
+  // TopText: X in percent of the plot's width (a top axis fixed at 0..100), so that the
+  // text keeps its place whatever the bottom axis shows.
+  bool XPercent = false;
 
   size_t Count() const { return X.size(); }
   const TChartColor& PointColor(size_t i) const {

@@ -183,6 +183,7 @@ bool SeriesRange(const TChart& chart, int panel, bool extra, double& min, double
 bool SeriesXRange(const TChart& chart, double& min, double& max) {
   TExtent e;
   for (const auto& s : chart.Series) {
+    if (s.Kind == TSeriesKind::TopText && s.XPercent) continue;
     if (s.Kind == TSeriesKind::Polygons) {
       for (const auto& p : s.Polygons)
         for (const auto& v : p.Vertices) e.Add(v.X);

@@ -362,8 +362,9 @@ class TChartPainter {
     // a text that would overprint the one before is left out
     double lastEnd = -1e300;
     for (size_t i = 0; i < s.X.size(); ++i) {
-      if (Missing(s.X, i) || s.X[i] < l_.XMin || s.X[i] > l_.XMax) continue;
-      double centre = l_.MapX(s.X[i]);
+      if (Missing(s.X, i)) continue;
+      if (!s.XPercent && (s.X[i] < l_.XMin || s.X[i] > l_.XMax)) continue;
+      double centre = s.XPercent ? pl.Plot.Left + s.X[i] / 100 * pl.Plot.Width() : l_.MapX(s.X[i]);
       if (centre < lastEnd) continue;
       QString text = QString::fromStdString(s.Label(i));
       if (text.trimmed().isEmpty()) continue;
