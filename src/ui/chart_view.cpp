@@ -115,7 +115,10 @@ void TChartView::mouseMoveEvent(QMouseEvent* event) {
     update();
     return;
   }
-  setCursor(TitleAt(pos) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  if (TitleAt(pos))
+    setCursor(Qt::PointingHandCursor);
+  else
+    setCursor(CrossOverPoints && HitAt(pos).Series >= 0 ? Qt::CrossCursor : Qt::ArrowCursor);
   QString text = ReadoutAt(pos);
   if (text != readout_) {
     readout_ = text;

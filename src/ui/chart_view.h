@@ -33,6 +33,8 @@ class TChartView : public QWidget {
   // The readout at a widget point: series title, then "X=" ... "  Y=" ...; empty over nothing.
   QString ReadoutAt(QPoint pos) const;
   const TChartLayout& Layout() const { return layout_; }
+  // The pointer becomes a cross over a series point (the scatter plot's value display).
+  bool CrossOverPoints = false;
 
  signals:
   void TitleClicked();

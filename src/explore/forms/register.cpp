@@ -9,8 +9,10 @@
 #include "explore/forms/frequency_plot_form.h"
 #include "explore/forms/hist_form.h"
 #include "explore/forms/plot_form.h"
+#include "explore/forms/scatter_form.h"
 #include "explore/histogram.h"
 #include "explore/plots.h"
+#include "explore/scatter_plot.h"
 #include "ui/window_registry.h"
 
 namespace sorvel {
@@ -23,6 +25,7 @@ void RegisterExploreForms() {
   RegisterForm(HistogramCommand, [](QWidget* owner) { return new THistForm(owner); });
   RegisterForm(PlotsCommand, [](QWidget* owner) { return new TPlot_Form(owner); });
   RegisterForm(FrequencyPlotsCommand, [](QWidget* owner) { return new TFrequencyPlotForm(owner); });
+  RegisterForm(ScatterPlotCommand, [](QWidget* owner) { return new TForm_ScatterPlot(owner); });
   // Opened from the data editor's Data menu.
   RegisterForm(ComputeVariablesCommand, [](QWidget* owner) { return new TBkbox_Form(owner); });
 }
