@@ -108,7 +108,8 @@ int TChartLayout::PanelAt(double px, double py) const {
 std::vector<double> NiceTicks(double min, double max, int maxCount, bool whole) {
   std::vector<double> out;
   if (!(max > min) || !std::isfinite(min) || !std::isfinite(max) || maxCount < 1) return out;
-  double raw = (max - min) / maxCount;
+  // Halves first: a range across both signs near the largest double overflows its width.
+  double raw = (max / 2 - min / 2) / maxCount * 2;
   double power = std::pow(10.0, std::floor(std::log10(raw)));
   double step = power;
   for (double f : {1.0, 2.0, 5.0, 10.0}) {
@@ -116,8 +117,10 @@ std::vector<double> NiceTicks(double min, double max, int maxCount, bool whole) 
     if (step >= raw) break;
   }
   if (whole) step = std::max(step, 1.0);
+  if (!std::isfinite(step) || !(step > 0)) return out;
   double first = std::ceil(min / step - 1e-9) * step;
-  for (int i = 0;; ++i) {
+  // About maxCount ticks; the bound ends a loop whose step no longer changes the value.
+  for (int i = 0; i <= 4 * maxCount + 4; ++i) {
     double v = first + i * step;
     if (v > max + step * 1e-9) break;
     if (std::abs(v) < step * 1e-9) v = 0;  // no -0 or 1e-17 for zero

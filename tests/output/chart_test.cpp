@@ -55,6 +55,12 @@ TEST(ChartLayoutTest, NiceTicks) {
   EXPECT_NE(std::find(t.begin(), t.end(), 0.0), t.end()) << "zero exactly, not 5.5e-17";
   EXPECT_TRUE(NiceTicks(1, 1, 5).empty());
   EXPECT_TRUE(NiceTicks(0, NaN, 5).empty());
+  // A range of both signs near the largest double: its width overflows, its ticks do not
+  // (they once ran on without end as NaNs).
+  t = NiceTicks(-1.7e308, 1.7e308, 5);
+  ASSERT_FALSE(t.empty());
+  EXPECT_LE(t.size(), 7u);
+  for (double v : t) EXPECT_TRUE(std::isfinite(v)) << v;
 }
 
 // Counts and point numbers tick at whole numbers, however few there are; a histogram's

@@ -33,9 +33,11 @@
 #include "explore/forms/frequency_plot_form.h"
 #include "explore/forms/hist_form.h"
 #include "explore/forms/plot_form.h"
+#include "explore/forms/scatter_form.h"
 #include "explore/frequency_plot.h"
 #include "explore/histogram.h"
 #include "explore/plots.h"
+#include "explore/scatter_plot.h"
 #include "hypothesis/forms/crosstabs_form.h"
 #include "hypothesis/forms/mcnemar_form.h"
 #include "hypothesis/forms/mean_dispersion_form.h"
@@ -416,6 +418,20 @@ const std::vector<TWindowCase>& WindowCases() {
          const std::string title = SharedReportTitle();
          return (title.empty() ? "" : title + "\n") +
                 Lines(GridPageLines(f.StringGrid->Grid(), FrequencyPlotHeading));
+       }},
+      // The chart window shows no report: the command's report of the chart it shows.
+      {"scatter-plot", "heights.dat",
+       [](QWidget& w) {
+         auto& f = static_cast<TForm_ScatterPlot&>(w);
+         Choose(f.ComboBox_X, "Height");
+         Choose(f.ComboBox_Y, "Weight");
+         Choose(f.ComboBox_Fit, "Quadratic");
+         Choose(f.ComboBox_EqnDec, "2");
+         ClickBox(f.CheckBox_Line);
+         f.FileModsAction->trigger();
+         const TScatterPlot& plot = f.Drawing();
+         EXPECT_EQ(f.ChartView->Chart().Foot, ScatterFoot(plot, f.Options()));
+         return ReportText([&] { WriteScatterPlotReport(plot, f.Options()); });
        }},
       {"variables-control-charts", "process.sorvel",
        [](QWidget& w) {
