@@ -35,7 +35,10 @@ TScatterPlot ComputeScatterPlot(const TDataList& data, const TDataRules& rules,
   p.n = static_cast<std::int32_t>(p.X.size());
 
   int fit = o.Fit;
-  if (fit != FitNone) p.Curve.Init(fit);
+  if (fit != FitNone) {
+    p.Curve.Init(fit);
+    p.Curve.Reserve(p.X.size());
+  }
   for (std::size_t i = 0; i < p.X.size(); ++i) {
     const double x = p.X[i], y = p.Y[i];
     if (i == 0) {

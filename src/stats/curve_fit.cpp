@@ -25,17 +25,33 @@ bool LogV(int fit) {
 
 // The centre and the spread of values: the mean (the midrange corrected by the mean
 // deviation from it, so that no sum leaves the doubles) and the largest distance from it.
-void CentreAndSpread(const std::vector<double>& x, double& centre, double& spread) {
+void CentreAndSpread(std::span<const double> x, double& centre, double& spread) {
   centre = 0;
   spread = 0;
   if (x.empty()) return;
-  const auto [lo, hi] = std::minmax_element(x.begin(), x.end());
-  const double mid = *lo / 2 + *hi / 2;
   const double inv = 1.0 / static_cast<double>(x.size());
-  double shift = 0;
+  // From the first value; only when a difference leaves the doubles (values of both signs
+  // near the largest double) from the midrange, whose differences cannot.
+  double mid = x[0], shift = 0;
   for (double v : x) shift += (v - mid) * inv;
+  if (!std::isfinite(shift)) {
+    const auto [lo, hi] = std::minmax_element(x.begin(), x.end());
+    mid = *lo / 2 + *hi / 2;
+    shift = 0;
+    for (double v : x) shift += (v - mid) * inv;
+  }
   centre = mid + shift;
-  for (double v : x) spread = std::max(spread, std::fabs(v - centre));
+  // The spread, and in the same pass the mean of what the first sum left over.
+  double rest = 0;
+  for (double v : x) {
+    const double d = v - centre;
+    spread = std::max(spread, std::fabs(d));
+    rest += d * inv;
+  }
+  if (std::isfinite(rest)) {
+    centre += rest;
+    spread += std::fabs(rest);
+  }
   // Raised to a power of two, so that scaling by it is exact.
   if (spread > 0 && std::isfinite(spread)) {
     const double up = std::ldexp(1.0, std::ilogb(spread) + 1);
@@ -66,6 +82,53 @@ bool Eliminate(double (&mat)[6][7], int m, double tiny) {
   return true;
 }
 
+// Sums of powers of t and of t^k e for a polynomial of M coefficients, t = (u - cu) iu and
+// e = (v - cv) iv (iu, iv powers of two: exact); a fixed M lets the loop unroll.
+template <int M>
+void PowerSums(const std::vector<double>& u, const std::vector<double>& v, double cu, double iu,
+               double cv, double iv, double* s, double* r) {
+  double ls[2 * M - 1] = {}, lr[M] = {};
+  for (std::size_t i = 0; i < u.size(); ++i) {
+    const double t = (u[i] - cu) * iu, e = (v[i] - cv) * iv;
+    double p = 1;
+    for (int k = 0; k < 2 * M - 1; ++k) {
+      ls[k] += p;
+      if (k < M) lr[k] += p * e;
+      p *= t;
+    }
+  }
+  for (int k = 0; k < 2 * M - 1; ++k) s[k] = ls[k];
+  for (int k = 0; k < M; ++k) r[k] = lr[k];
+}
+
+// Sums of t^k times the residual e - p(t) (the refinement's right side).
+template <int M>
+void ResidualSums(const std::vector<double>& u, const std::vector<double>& v, double cu, double iu,
+                  double cv, double iv, const double* a, double* rho) {
+  double lr[M] = {};
+  for (std::size_t i = 0; i < u.size(); ++i) {
+    const double t = (u[i] - cu) * iu, e = (v[i] - cv) * iv;
+    double fit = a[M - 1];
+    for (int k = M - 2; k >= 0; --k) fit = fit * t + a[k];
+    const double res = e - fit;
+    double p = 1;
+    for (int k = 0; k < M; ++k) {
+      lr[k] += p * res;
+      p *= t;
+    }
+  }
+  for (int k = 0; k < M; ++k) rho[k] = lr[k];
+}
+
+template <int M>
+void PolySums(bool residual, const std::vector<double>& u, const std::vector<double>& v, double cu,
+              double iu, double cv, double iv, const double* a, double* s, double* r) {
+  if (residual)
+    ResidualSums<M>(u, v, cu, iu, cv, iv, a, r);
+  else
+    PowerSums<M>(u, v, cu, iu, cv, iv, s, r);
+}
+
 }  // namespace
 
 const char* CurveFitName(int fit) {
@@ -87,6 +150,11 @@ void TCurveFit::Init(int fit) {
   Fit = static_cast<std::uint16_t>(fit);
 }
 
+void TCurveFit::Reserve(std::size_t pairs) {
+  u_.reserve(pairs);
+  v_.reserve(pairs);
+}
+
 void TCurveFit::AddPair(double x, double y) {
   ++n;
   u_.push_back(LogU(Fit) ? std::log(x) : InverseU(Fit) ? 1 / x : x);
@@ -102,9 +170,14 @@ void TCurveFit::Centre() {
   // A constant coordinate: t (or e) is 0 throughout.
   if (su_ == 0) su_ = 1;
   if (sv_ == 0) sv_ = 1;
+  if (!IsPolynomial(Fit)) LinearSums();  // the polynomials' sums are their own (Solve)
+}
+
+void TCurveFit::LinearSums() {
   stt_ = ste_ = see_ = 0;
+  const double iu = 1 / su_, iv = 1 / sv_;  // powers of two: exact
   for (std::size_t i = 0; i < u_.size(); ++i) {
-    const double t = (u_[i] - cu_) / su_, e = (v_[i] - cv_) / sv_;
+    const double t = (u_[i] - cu_) * iu, e = (v_[i] - cv_) * iv;
     stt_ += t * t;
     ste_ += t * e;
     see_ += e * e;
@@ -167,15 +240,16 @@ void TCurveFit::Solve() {
   // residuals (the normal equations square the condition of the powers of t).
   const int m = Fit - 6;
   double s[11] = {}, r[6] = {};
-  for (std::size_t i = 0; i < u_.size(); ++i) {
-    const double t = (u_[i] - cu_) / su_, e = (v_[i] - cv_) / sv_;
-    double p = 1;
-    for (int k = 0; k <= 2 * m - 2; ++k) {
-      s[k] += p;
-      if (k < m) r[k] += p * e;
-      p *= t;
+  const double iu = 1 / su_, iv = 1 / sv_;
+  auto sums = [&](bool residual, const double* a, double* out) {
+    switch (m) {
+      case 3: PolySums<3>(residual, u_, v_, cu_, iu, cv_, iv, a, s, out); break;
+      case 4: PolySums<4>(residual, u_, v_, cu_, iu, cv_, iv, a, s, out); break;
+      case 5: PolySums<5>(residual, u_, v_, cu_, iu, cv_, iv, a, s, out); break;
+      default: PolySums<6>(residual, u_, v_, cu_, iu, cv_, iv, a, s, out); break;
     }
-  }
+  };
+  sums(false, nullptr, r);
   // A pivot this small against the count of pairs is rounding left of a singular system
   // (fewer distinct values than coefficients): t lies in [-1, 1].
   const double tiny = 1e-12 * static_cast<double>(n);
@@ -195,17 +269,7 @@ void TCurveFit::Solve() {
     return;
   }
   double rho[6] = {}, delta[6] = {};
-  for (std::size_t i = 0; i < u_.size(); ++i) {
-    const double t = (u_[i] - cu_) / su_, e = (v_[i] - cv_) / sv_;
-    double fit = 0;
-    for (int k = m; k-- > 0;) fit = fit * t + a[k];
-    const double res = e - fit;
-    double p = 1;
-    for (int k = 0; k < m; ++k) {
-      rho[k] += p * res;
-      p *= t;
-    }
-  }
+  sums(true, a, rho);
   if (solve(rho, delta))
     for (int k = 0; k < m; ++k) a[k] += delta[k];
   a_.assign(a, a + m);
@@ -256,6 +320,7 @@ double TCurveFit::GetY(double x) const {
 double TCurveFit::R2() {
   StatError = 0;
   Centre();
+  if (IsPolynomial(Fit)) LinearSums();
   if (n > 1 && stt_ > 0 && see_ > 0) return ste_ / stt_ * (ste_ / see_);
   StatError = 1;
   return 0;
@@ -264,7 +329,7 @@ double TCurveFit::R2() {
 double TCurveFit::R2Columns(std::span<const double> x, std::span<const double> y) {
   StatError = 0;
   const std::size_t count = std::min(x.size(), y.size());
-  std::vector<double> ys(y.begin(), y.begin() + static_cast<std::ptrdiff_t>(count));
+  const std::span<const double> ys = y.first(count);
   double mean = 0, spread = 0;
   CentreAndSpread(ys, mean, spread);
   if (count < 2 || !(spread > 0) || !std::isfinite(spread)) {
@@ -274,10 +339,25 @@ double TCurveFit::R2Columns(std::span<const double> x, std::span<const double> y
   // On Y scaled by its spread, so that squares of values near the largest double stay
   // finite.
   double sse = 0, sst = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    const double d = (ys[i] - mean) / spread, r = (ys[i] - GetY(x[i])) / spread;
-    sst += d * d;
-    sse += r * r;
+  const double inv = 1 / spread;  // a power of two: exact
+  if (IsPolynomial(Fit) && !a_.empty()) {
+    // GetY of the centred polynomial, inline.
+    const double iu = 1 / su_;
+    const std::size_t m = a_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      const double t = (x[i] - cu_) * iu;
+      double p = a_[m - 1];
+      for (std::size_t k = m - 1; k-- > 0;) p = p * t + a_[k];
+      const double d = (ys[i] - mean) * inv, r = (ys[i] - (cv_ + sv_ * p)) * inv;
+      sst += d * d;
+      sse += r * r;
+    }
+  } else {
+    for (std::size_t i = 0; i < count; ++i) {
+      const double d = (ys[i] - mean) * inv, r = (ys[i] - GetY(x[i])) * inv;
+      sst += d * d;
+      sse += r * r;
+    }
   }
   const double r2 = 1 - sse / sst;
   if (!std::isfinite(r2)) {

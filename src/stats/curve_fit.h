@@ -58,6 +58,8 @@ class TCurveFit {
 
   // StatError := 0, the fit chosen, every pair and coefficient forgotten.
   void Init(int fit);
+  // Room for this many pairs (a caller that knows the count saves the regrowth).
+  void Reserve(std::size_t pairs);
   // One pair, untransformed; its working coordinates are kept.
   void AddPair(double x, double y);
   // The coefficients. StatError 2 for fewer than two pairs (nothing else changes), 1 when
@@ -85,6 +87,7 @@ class TCurveFit {
 
  private:
   void Centre();
+  void LinearSums();
   std::vector<double> u_, v_;
   bool centred_ = false;
   // Centres and spreads of u and v, and the sums of the centred, scaled coordinates.
