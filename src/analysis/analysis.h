@@ -16,6 +16,7 @@
 
 #include "data/rules.h"
 #include "numerics/picture.h"
+#include "numerics/plain_number.h"
 #include "output/chart.h"
 #include "output/report.h"
 
@@ -300,11 +301,6 @@ struct TValidation {
 // be nullptr when the analysis reads none). The first fault ends the check.
 TValidation ValidateOptions(const TAnalysis& analysis, const TOptions& given,
                             const TDataList* data);
-
-// A number as typed into an edit or on the command line: [sign] digits [. digits]
-// [(E|e) [sign] digits], blanks around allowed, no thousands separators (data files keep
-// their own rules). ".5" reads as 0.5.
-bool ReadPlainNumber(const std::string& text, double& value);
 
 // What the command line adds to a run: the files it names and the data options it applied.
 struct TCommandLineInputs {

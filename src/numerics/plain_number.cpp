@@ -1,4 +1,4 @@
-#include "analysis/analysis.h"
+#include "numerics/plain_number.h"
 #include "numerics/parse.h"
 
 namespace sorvel {
