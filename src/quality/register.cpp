@@ -1,6 +1,7 @@
 #include "quality/register.h"
 
 #include "quality/attributes_chart.h"
+#include "quality/capability_analysis.h"
 #include "quality/chart_analysis.h"
 #include "quality/control_limit_calculations.h"
 #include "quality/control_test_selection.h"
@@ -14,6 +15,7 @@ void RegisterQualityAnalyses(TAnalysisRegistry& registry) {
   registry.Add(VariablesControlChartsAnalysis());
   registry.Add(AttributesControlChartsAnalysis());
   registry.Add(VariablesChartAnalysisAnalysis());
+  registry.Add(CapabilityAnalysis());
 }
 
 }  // namespace sorvel

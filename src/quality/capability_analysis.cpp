@@ -1,0 +1,948 @@
+#include "quality/capability_analysis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "data/grid_edit.h"
+#include "data/loads.h"
+#include "numerics/format.h"
+#include "output/report_writer.h"
+#include "quality/capability_indices.h"
+#include "quality/chart_constants.h"
+#include "quality/chart_view_options.h"
+#include "quality/variables_setup.h"
+#include "stats/stats_engine.h"
+
+namespace sorvel {
+
+namespace {
+
+bool Finite(double x) { return std::isfinite(x); }
+
+std::string Dec(double x, int decimals) {
+  return Finite(x) ? FormatReal(x, decimals) : std::string();
+}
+
+// Median of a small list (sorted copy).
+double MedianOf(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Mean and standard deviation of a few values, through the descriptive engine.
+TSubgroupSpread SpreadOf(std::vector<double> values) {
+  TSubgroupSpread g;
+  g.n = static_cast<int>(values.size());
+  if (g.n >= 2) {
+    TStatsEngine e(values);
+    e.MeanAndVariance();
+    g.s = e.Stats.StdDev;
+  }
+  return g;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- setup
+
+TCapabilitySetupView CapabilitySetupViewOf(const TCapabilitySetup& s) {
+  TCapabilitySetupView v;
+  v.MeasuresRepresentShown = s.Measures.size() >= 2;
+  v.GroupsRepresentShown = !s.Groups.empty();
+  v.ActionEnabled = !s.Measures.empty();
+  return v;
+}
+
+int CapabilityLoadKey(const TCapabilitySetup& s) {
+  if (s.Measures.empty()) return 0;
+  int key = s.Measures.size() == 1 ? 100 : 200;
+  if (s.Groups.size() == 1) key += 10;
+  if (s.Groups.size() >= 2) key += 20;
+  if (s.Measures.size() >= 2) {
+    if (s.MeasuresRepresent == TMeasuresRepresent::SubgroupsInRows) key += 1;
+    if (s.MeasuresRepresent == TMeasuresRepresent::RepeatedMeasures) key += 2;
+  }
+  return key;
+}
+
+int CapabilityLoadMode(int key) {
+  switch (key) {
+    case 100:
+    case 200: return LoadColumn;
+    case 110: return LoadMeasureBySingleRun;
+    case 120: return LoadMeasureByRun;
+    case 201: return LoadAllColumns;
+    case 202: return LoadRowMeans;
+    case 210: return LoadColumnByLevel;
+    case 211: return LoadColumnsByLevel;
+    case 212: return LoadRowMeansByLevel;
+    case 220: return LoadColumnByRun;
+    case 221: return LoadColumnsByRun;
+    case 222: return LoadRowMeansByRun;
+    default: return 0;
+  }
+}
+
+bool StreamsFlagged(const TCapabilitySetup& s) {
+  const TCapabilitySetupView v = CapabilitySetupViewOf(s);
+  return (v.MeasuresRepresentShown && s.MeasuresRepresent == TMeasuresRepresent::ProcessStreams) ||
+         (v.GroupsRepresentShown && s.GroupsRepresent == TGroupsRepresent::ProcessStreams);
+}
+
+std::vector<std::string> TCapabilityData::SelectionList() const {
+  std::vector<std::string> list;
+  if (Sets.size() >= 2) list.push_back("(All)");
+  for (const auto& s : Sets) list.push_back(s.Name);
+  return list;
+}
+
+namespace {
+
+// Rows of one group (all rows without group variables), in case order.
+struct TRowGroup {
+  std::string Name;
+  std::vector<int> Rows;
+};
+
+std::vector<TRowGroup> GroupRows(const TDataList& data, const std::vector<int>& groups) {
+  std::vector<TRowGroup> out;
+  if (groups.empty()) {
+    TRowGroup all;
+    for (int r = 1; r <= data.Ncount; ++r) all.Rows.push_back(r);
+    out.push_back(std::move(all));
+    return out;
+  }
+  // Combinations of the group columns' values, ascending, named by their cells.
+  std::map<std::vector<double>, std::size_t> index;
+  std::vector<std::vector<double>> keys;
+  for (int r = 1; r <= data.Ncount; ++r) {
+    std::vector<double> key;
+    bool complete = true;
+    for (int g : groups) {
+      if (!data.HasValue(g, r)) {
+        complete = false;
+        break;
+      }
+      key.push_back(data.Value(g, r));
+    }
+    if (!complete) continue;
+    auto [it, added] = index.emplace(key, out.size());
+    if (added) {
+      TRowGroup group;
+      for (std::size_t i = 0; i < groups.size(); ++i)
+        group.Name += (i ? ", " : "") + data.DataGrid.View(groups[i], r);
+      out.push_back(std::move(group));
+    }
+    out[it->second].Rows.push_back(r);
+  }
+  std::vector<TRowGroup> sorted;
+  for (const auto& [key, at] : index) sorted.push_back(std::move(out[at]));
+  return sorted;
+}
+
+// Subgroups of equal sample-variable values (in order of first appearance).
+std::vector<TSubgroupSpread> SampleSubgroups(const TDataList& data, int sampleColumn,
+                                             const std::vector<std::pair<int, double>>& rowValues) {
+  std::map<double, std::size_t> index;
+  std::vector<std::vector<double>> members;
+  for (const auto& [row, x] : rowValues) {
+    if (!data.HasValue(sampleColumn, row)) continue;
+    auto [it, added] = index.emplace(data.Value(sampleColumn, row), members.size());
+    if (added) members.emplace_back();
+    members[it->second].push_back(x);
+  }
+  std::vector<TSubgroupSpread> out;
+  for (auto& m : members) out.push_back(SpreadOf(std::move(m)));
+  return out;
+}
+
+}  // namespace
+
+TCapabilityData LoadCapabilityData(TDataList& data, const TDataRules& rules,
+                                   const TCapabilitySetup& setup) {
+  TCapabilityData d;
+  d.Key = CapabilityLoadKey(setup);
+  d.Mode = CapabilityLoadMode(d.Key);
+  if (d.Key == 0) return d;
+  if (data.DataChanged) data.UpdateData();
+  d.Streams = StreamsFlagged(setup);
+  for (std::size_t i = 0; i < setup.Groups.size(); ++i)
+    d.GroupName += (i ? ", " : "") + data.ColumnTitleOrName(setup.Groups[i]);
+
+  const TRowColumns rc = LoadRowColumns(data, rules, setup.Measures);
+  d.TransformError = rc.TransformError;
+  auto value = [&](std::size_t k, int r) {
+    const auto& col = rc.Values[k];
+    return r < static_cast<int>(col.size()) ? col[static_cast<std::size_t>(r)] : NAN;
+  };
+  const std::vector<TRowGroup> groups = GroupRows(data, setup.Groups);
+  const bool grouped = !setup.Groups.empty();
+  const int first = setup.Measures.front();
+  const int kind = d.Key % 10;  // 0 column by column, 1 rows as subgroups, 2 row means
+
+  auto specs = [&](TCapabilitySample& s, int column) {
+    s.SpecColumn = column;
+    s.LSL = data.ColumnLSL(column);
+    s.Target = data.ColumnTarget(column);
+    s.USL = data.ColumnUSL(column);
+    s.MeasureName = data.ColumnTitleOrName(column);
+  };
+  auto sampleGroups = [&](TCapabilitySample& s, const std::vector<std::pair<int, double>>& rv) {
+    if (setup.SampleVariable <= 0) return;
+    s.Subgrouped = true;
+    s.Subgroups = SampleSubgroups(data, setup.SampleVariable, rv);
+  };
+
+  if (kind == 0) {
+    d.GroupMode = grouped && setup.Measures.size() == 1;
+    for (std::size_t k = 0; k < setup.Measures.size(); ++k) {
+      const int m = setup.Measures[k];
+      for (const TRowGroup& g : groups) {
+        TCapabilitySample s;
+        std::vector<std::pair<int, double>> rv;
+        for (int r : g.Rows) {
+          const double x = value(k, r);
+          if (x == x) rv.emplace_back(r, x);
+        }
+        if (rv.empty()) continue;
+        for (const auto& p : rv) s.Values.push_back(p.second);
+        if (!grouped) {
+          s.Name = data.ColumnName(m);
+          s.Title = data.ColumnTitleOrName(m);
+        } else if (setup.Measures.size() == 1) {
+          s.Name = s.Title = g.Name;
+        } else {
+          s.Name = data.ColumnName(m) + "(" + g.Name + ")";
+          s.Title = data.ColumnTitleOrName(m) + "(" + g.Name + ")";
+        }
+        specs(s, m);
+        sampleGroups(s, rv);
+        d.Sets.push_back(std::move(s));
+      }
+    }
+    return d;
+  }
+
+  d.GroupMode = grouped;
+  std::string all = kind == 1 ? "Group" : "Mean(";
+  if (kind == 2) {
+    for (std::size_t k = 0; k < setup.Measures.size(); ++k)
+      all += (k ? "," : "") + data.ColumnName(setup.Measures[k]);
+    all += ")";
+  }
+  for (const TRowGroup& g : groups) {
+    TCapabilitySample s;
+    s.Name = s.Title = grouped ? g.Name : all;
+    specs(s, first);
+    std::vector<std::pair<int, double>> means;
+    for (int r : g.Rows) {
+      std::vector<double> row;
+      for (std::size_t k = 0; k < setup.Measures.size(); ++k) {
+        const double x = value(k, r);
+        if (x == x) row.push_back(x);
+      }
+      if (row.empty()) continue;
+      if (kind == 1) {
+        s.Values.insert(s.Values.end(), row.begin(), row.end());
+        s.Subgroups.push_back(SpreadOf(std::move(row)));
+      } else {
+        TStatsEngine e(row);
+        e.MeanOnly();
+        means.emplace_back(r, e.Stats.Mean);
+        s.Values.push_back(e.Stats.Mean);
+      }
+    }
+    if (s.Values.empty()) continue;
+    if (kind == 1)
+      s.Subgrouped = true;
+    else
+      sampleGroups(s, means);
+    d.Sets.push_back(std::move(s));
+  }
+  return d;
+}
+
+bool PotentialSigma(const TCapabilitySample& sample, double& sigma, int& weight) {
+  sigma = 0;
+  weight = 0;
+  if (sample.Subgrouped) {
+    // A subgroup of one has no standard deviation to pool.
+    std::vector<double> s, n;
+    for (const auto& g : sample.Subgroups)
+      if (g.n >= 2) {
+        s.push_back(g.s);
+        n.push_back(g.n);
+      }
+    if (s.empty()) return false;
+    const int size = static_cast<int>(std::lround(MedianOf(n)));
+    sigma = SigmaFromMedianS(MedianOf(s), size);
+    weight = static_cast<int>(s.size());
+  } else {
+    if (sample.Values.size() < 2) return false;
+    std::vector<double> work = sample.Values;
+    TStatsEngine e(work);
+    e.MovingRangeSigma();
+    sigma = e.Stats.StdDevMMR;
+    weight = static_cast<int>(sample.Values.size());
+  }
+  return Finite(sigma) && sigma != MissingValue;
+}
+
+// ---------------------------------------------------------------- compute
+
+namespace {
+
+// "Exponential (0)" -> "Exponential", "(0)"; "Rayleigh(Low)" -> "Rayleigh", "(Low)".
+std::pair<std::string, std::string> SplitItem(const std::string& item) {
+  const auto at = item.find('(');
+  if (at == std::string::npos) return {item, ""};
+  std::string name = item.substr(0, at);
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return {name, item.substr(at)};
+}
+
+std::string Share(double part, double total) {
+  return " (" + FormatReal(100 * part / total, 1) + "%)";
+}
+
+}  // namespace
+
+TCapabilityResult ComputeCapability(const TCapabilityData& data, const TCapabilityRequest& rq) {
+  TCapabilityResult r;
+  const int sets = static_cast<int>(data.Sets.size());
+  const bool allItem = sets >= 2 && rq.Item == 0;
+  const int setIndex = sets >= 2 ? rq.Item - 1 : rq.Item;
+  if (!allItem && (setIndex < 0 || setIndex >= sets)) return r;
+
+  // The sample, its potential sigma and, for "(All)" over streams, the stream sigma.
+  std::vector<double> values;
+  const TCapabilitySample* one = allItem ? nullptr : &data.Sets[static_cast<std::size_t>(setIndex)];
+  if (one) {
+    values = one->Values;
+    int weight = 0;
+    r.HasPot = PotentialSigma(*one, r.SigmaPot, weight);
+    r.Label = data.GroupMode ? "Analysis: " + data.GroupName + " (" + one->Title + ")" : one->Title;
+  } else {
+    double num = 0, den = 0, ss = 0, df = 0;
+    for (const auto& s : data.Sets) {
+      values.insert(values.end(), s.Values.begin(), s.Values.end());
+      double sigma = 0;
+      int m = 0;
+      if (PotentialSigma(s, sigma, m) && m > 1) {
+        num += (m - 1) * sigma;
+        den += m - 1;
+      }
+      if (s.Values.size() >= 2) {
+        std::vector<double> work = s.Values;
+        TStatsEngine e(work);
+        e.MeanAndVariance();
+        ss += (s.Values.size() - 1.0) * e.Stats.Variance;
+        df += s.Values.size() - 1.0;
+      }
+    }
+    r.HasPot = den > 0;
+    if (r.HasPot) r.SigmaPot = num / den;
+    r.HasStream = data.Streams && df > 0;
+    if (r.HasStream) r.SigmaStream = std::sqrt(ss / df);
+    r.Label = "(All)";
+  }
+  const TCapabilitySample& specSource = one ? *one : data.Sets.front();
+  r.Spec = MakeSpecLimits(specSource.LSL, specSource.Target, specSource.USL);
+  r.MeasureName = specSource.MeasureName;
+
+  r.n = static_cast<int>(values.size());
+  if (r.n == 0) return r;
+  TStatsEngine e(values);
+  e.SortAndQuartiles();
+  e.MeanAndVariance();
+  if (rq.Interpolate) {
+    e.InterpolatedMedian();
+    e.Stats.Median = e.Stats.InterpMedian;
+  }
+  r.Sorted = values;
+  const bool normalTests = rq.Fit && rq.Distribution == DistNormal;
+  if (rq.Fit && r.n >= 3) {
+    e.Moments();
+    if (normalTests) {
+      e.AndersonDarling();
+      e.ShapiroWilk(false, e.Stats.SWW, e.Stats.SWp);
+      e.LinMudholkar();
+    }
+  }
+  r.Stats = e.Stats;
+  const TStatsRecord& s = r.Stats;
+  const int dec = rq.Decimals;
+  const double alpha = 1 - rq.Conf;
+  auto row = [&](std::string label, std::string value, std::string extra = {}) {
+    r.Grid.push_back({std::move(label), std::move(value), std::move(extra)});
+  };
+  auto gap = [&] {
+    if (!r.Grid.empty() && !r.Grid.back().Label.empty()) row("", "");
+  };
+
+  // The model: performance always on the normal one.
+  const int code = rq.Mode == TCapabilityMode::Performance ? DistNone : rq.Distribution;
+  if (code != DistNone) {
+    const bool fixed = rq.Fixed.Active() && FixedAppliesTo(rq.Fixed, code);
+    r.Fit = FitDistribution(code, r.Sorted, fixed ? &rq.Fixed : nullptr);
+    r.FitUsable = !r.Fit.Failed();
+    if (!r.FitUsable) r.Warnings.push_back(r.Fit.Message);
+    if (fixed) {
+      row(FixedDistItem(rq.Fixed.Type), "Set");
+      const auto labels = FixedDistFieldLabels(rq.Fixed.Type);
+      for (std::size_t i = 0; i < labels.size() && i < rq.Fixed.Values.size(); ++i)
+        row(labels[i], Dec(rq.Fixed.Values[i], dec));
+      gap();
+    }
+  }
+  const bool normalModel = code == DistNone || code == DistNormal;
+
+  if (rq.Stats) {
+    row("Stats", "");
+    row("n", std::to_string(r.n));
+    row("Mean", Dec(s.Mean, dec));
+    row("Median", Dec(s.Median, dec));
+    row("Std Dev", Dec(s.StdDev, dec));
+    if (r.HasPot) row("Std Dev(pot)", Dec(r.SigmaPot, dec));
+    row("Low", Dec(s.Low, dec));
+    row("High", Dec(s.High, dec));
+    row("Range", Dec(s.Range, dec));
+  }
+  if (r.FitUsable && rq.Parameters) {
+    gap();
+    auto [name, suffix] = SplitItem(DistributionItem(code));
+    if (code == DistJohnson) {
+      const std::string full = r.Fit.Name();
+      suffix = full.size() > 8 ? full.substr(8) : std::string();
+    }
+    row(name, suffix);
+    row("LPL", Dec(r.Fit.LPL, dec));
+    row("UPL", Dec(r.Fit.UPL, dec));
+    row("NT", Dec(r.Fit.NT, dec));
+    for (const auto& p : r.Fit.Params) row(p.Name, Dec(p.Value, dec));
+  }
+  if (r.FitUsable && rq.Fit) {
+    gap();
+    row("Fit", r.Fit.HasFitMeasure ? Dec(r.Fit.FitR2, 3) : std::string());
+    if (r.n >= 3) {
+      if (normalTests) {
+        auto test = [&](const char* label, double stat, double p) {
+          row(label, "p-value");
+          row(Dec(stat, 3), PValueStar(p, alpha));
+        };
+        test("(A-D)A²*", s.ADStat, s.ADp);
+        test("(S-W)W", s.SWW, s.SWp);
+        test("(L-M)r", s.LMr, s.LMp);
+        test("Skewness", s.Skewness, SkewnessP(s.Skew1, r.n));
+        const TKurtosisSig k = KurtosisSig(s.Kurt1, r.n);
+        row("Kurtosis", "p-value");
+        row(Dec(s.Kurtosis, 3), k.Text + (alpha >= k.Bound ? "*" : ""));
+      } else {
+        row("Skewness", Dec(s.Skewness, 3));
+        row("Kurtosis", Dec(s.Kurtosis, 3));
+        if (code == DistExponential0 || code == DistExponentialLow) {
+          const double w = r.n >= 2 && s.Variance > 0 ? r.n * (s.Mean - s.Low) * (s.Mean - s.Low) /
+                                                            ((r.n - 1.0) * (r.n - 1.0) * s.Variance)
+                                                      : 0;
+          row("W(E)", Dec(w, 4));
+        }
+      }
+    }
+  }
+
+  const TSpecLimits& sp = r.Spec;
+  const bool performance = rq.Mode == TCapabilityMode::Performance;
+  if (rq.Indices && sp.AnySpec) {
+    gap();
+    row(performance ? "Performance" : "Capability", "");
+    if (sp.HasLSL) row("LSL", sp.LSLText);
+    if (sp.HasTarget) row("Target", sp.TargetText);
+    if (sp.HasUSL) row("USL", sp.USLText);
+    int below = 0, above = 0;
+    for (double x : r.Sorted) {
+      if (sp.HasLSL && x < sp.LSL) ++below;
+      if (sp.HasUSL && x > sp.USL) ++above;
+    }
+    if (sp.HasLSL) row("n Below Spec", std::to_string(below));
+    if (sp.HasUSL) row("n Above Spec", std::to_string(above));
+    if (sp.TwoSided) row("n Out Spec", std::to_string(below + above));
+    if (sp.HasLSL) row("% Below Spec", Dec(100.0 * below / r.n, 3));
+    if (sp.HasUSL) row("% Above Spec", Dec(100.0 * above / r.n, 3));
+    if (sp.TwoSided) row("% Out Spec", Dec(100.0 * (below + above) / r.n, 3));
+    r.SpecsReversed = sp.TwoSided && !(sp.USL > sp.LSL);
+    if (r.SpecsReversed) r.Warnings.push_back(ReversedSpecsWarning);
+  }
+  if (rq.Indices && sp.AnySpec && !r.SpecsReversed) {
+    const double mean = s.Mean, sd = s.StdDev;
+    auto interval = [&](const TIndexInterval& ci) {
+      if (rq.ConfidenceIntervals && normalModel && ci.Valid)
+        row("CI", IndexText(ci.Low, 3), IndexText(ci.High, 3));
+    };
+    r.HasIndices = sp.HasLimit;
+    if (!performance) {
+      if (r.FitUsable) {
+        const double pBelow = sp.HasLSL ? DistCDF(r.Fit, sp.LSL) : 0;
+        const double pAbove = sp.HasUSL ? DistUpper(r.Fit, sp.USL) : 0;
+        if (sp.HasLSL) row("Est %Below Spec", Dec(100 * pBelow, 3));
+        if (sp.HasUSL) row("Est %Above Spec", Dec(100 * pAbove, 3));
+        if (sp.TwoSided) row("Est %Out Spec", Dec(100 * (pBelow + pAbove), 3));
+        if (sp.HasLimit) {
+          r.Cpk = normalModel ? CpkIndex(sp, mean, sd) : CpkIndexFromTails(sp, pAbove, pBelow);
+          r.Cp = normalModel ? CpIndex(sp, mean, sd) : CpIndexOfTolerance(sp, mean, r.Fit.NT);
+        }
+      } else if (sp.HasLimit) {
+        r.Cpk = CpkIndex(sp, mean, sd);
+        r.Cp = CpIndex(sp, mean, sd);
+      }
+      if (sp.HasLimit) {
+        if (sp.HasTarget) {
+          r.Cpm = CpmIndex(sp, mean, sd, r.n);
+          row("Cpm", IndexText(r.Cpm, 3));
+          interval(CpmInterval(r.Cpm, r.n, mean, sp.Target, sd, rq.Conf));
+        }
+        row(normalModel ? "Cpk" : "Cpk(E)", IndexText(r.Cpk, 3));
+        interval(CpkInterval(r.Cpk, r.n, rq.Conf));
+        row("Cp", IndexText(r.Cp, 3));
+        interval(CpInterval(r.Cp, r.n, rq.Conf));
+        if (normalModel && r.HasPot) {
+          r.CpPot = CpIndex(sp, mean, r.SigmaPot);
+          row("Cp(potential)", IndexText(r.CpPot, 3));
+        }
+      }
+    } else if (sp.HasLimit) {
+      r.Cpk = CpkIndex(sp, mean, sd);
+      row("Ppk", IndexText(r.Cpk, 3));
+      interval(CpkInterval(r.Cpk, r.n, rq.Conf));
+      if (sp.HasTarget) {
+        r.Cpm = CpmIndex(sp, mean, sd, r.n);
+        row("Ppm", IndexText(r.Cpm, 3));
+        interval(CpmInterval(r.Cpm, r.n, mean, sp.Target, sd, rq.Conf));
+      }
+      r.Cp = CpIndex(sp, mean, sd);
+      row("Pp", IndexText(r.Cp, 3));
+      interval(CpInterval(r.Cp, r.n, rq.Conf));
+      if (r.HasStream) {
+        r.PpStream = CpIndex(sp, mean, r.SigmaStream);
+        row("Pp(stream)", IndexText(r.PpStream, 3));
+      }
+      if (r.HasPot) {
+        r.CpPot = CpIndex(sp, mean, r.SigmaPot);
+        row("Cp(potential)", IndexText(r.CpPot, 3));
+      }
+    }
+    if (sp.HasTarget && sp.TwoSided)
+      row("% Off-Target", Dec(100 * std::fabs(mean - sp.Target) / sp.SpecWidth, 2));
+  }
+  if (performance && rq.Indices) {
+    gap();
+    const double offTarget = sp.HasTarget ? (s.Mean - sp.Target) * (s.Mean - sp.Target) : 0;
+    const double total = s.Variance + offTarget;
+    // Shares of a total of 0 mean nothing: the values stand alone.
+    const bool shares = total > 0 && Finite(total);
+    auto var = [&](const char* label, double v, bool whole = false) {
+      row(label, Dec(v, dec) + (shares ? (whole ? std::string(" (100.0%)") : Share(v, total))
+                                       : std::string()));
+    };
+    var("Var(Total)", total, true);
+    if (r.HasPot) var("Var(Potential)", r.SigmaPot * r.SigmaPot);
+    if (sp.HasTarget) var("Var(Target)", offTarget);
+    if (r.HasStream) var("Var(Stream)", s.Variance - r.SigmaStream * r.SigmaStream);
+    if (r.HasPot)
+      var("Var(Time)",
+          (r.HasStream ? r.SigmaStream * r.SigmaStream : s.Variance) - r.SigmaPot * r.SigmaPot);
+  }
+  while (!r.Grid.empty() && r.Grid.back().Label.empty()) r.Grid.pop_back();
+  return r;
+}
+
+// ---------------------------------------------------------------- charts
+
+namespace {
+
+constexpr TChartColor LimitColor{ChartRed, ChartBlack};
+
+std::string SetPart(const TCapabilityResult& r) {
+  // The label without its "Analysis: " prefix.
+  const std::string prefix = "Analysis: ";
+  return r.Label.rfind(prefix, 0) == 0 ? r.Label.substr(prefix.size()) : r.Label;
+}
+
+std::vector<std::string> Titles(const TCapabilityResult& r, const TCapabilityChartOptions& o,
+                                const std::string& page) {
+  std::vector<std::string> t;
+  if (!o.ReportTitle.empty()) t.push_back(o.ReportTitle);
+  const bool group = r.Label.rfind("Analysis: ", 0) == 0;
+  t.push_back(page + (group ? " " : ": ") + SetPart(r));
+  if (r.FitUsable) t.push_back(r.Fit.Name());
+  return t;
+}
+
+// Labelled vertical lines from 0 to `height`.
+void Verticals(TChart& c, const char* title, const std::vector<std::pair<double, std::string>>& at,
+               double height, TChartColor color) {
+  if (at.empty()) return;
+  auto& lines = c.Add(TSeriesKind::Lines, title);
+  lines.Palette = {color};
+  lines.Width = 2;
+  auto& marks = c.Add(TSeriesKind::Points, title);
+  marks.Palette = {color};
+  marks.Size = 0;
+  for (const auto& [x, mark] : at) {
+    if (!Finite(x)) continue;
+    lines.X.push_back(x);
+    lines.Y.push_back(0);
+    lines.X2.push_back(x);
+    lines.Y2.push_back(height);
+    marks.X.push_back(x);
+    marks.Y.push_back(height);
+    marks.Labels.push_back(mark);
+  }
+}
+
+std::vector<std::pair<double, std::string>> SpecMarks(const TSpecLimits& sp) {
+  std::vector<std::pair<double, std::string>> at;
+  if (sp.HasLSL) at.emplace_back(sp.LSL, "LSL");
+  if (sp.HasTarget) at.emplace_back(sp.Target, "Target");
+  if (sp.HasUSL) at.emplace_back(sp.USL, "USL");
+  return at;
+}
+
+std::vector<std::pair<double, std::string>> LimitMarks(const TCapabilityResult& r) {
+  const double lpl = r.FitUsable ? r.Fit.LPL : r.Stats.Mean - 3 * r.Stats.StdDev;
+  const double upl = r.FitUsable ? r.Fit.UPL : r.Stats.Mean + 3 * r.Stats.StdDev;
+  return {{r.Stats.Mean, "Mean"}, {lpl, "LPL"}, {upl, "UPL"}};
+}
+
+}  // namespace
+
+TChart CapabilityHistogram(const TCapabilityResult& r, const TCapabilityChartOptions& o,
+                           THistogram* out) {
+  THistogramInputs in;
+  in.Options = o.Histogram;
+  in.Options.NormalCurve = false;
+  in.Options.ProcessLimits = false;
+  in.Options.Type = THistogramType::Histograms;
+  if (o.Histogram.Specifications) {
+    in.LSL = r.Spec.HasLSL ? r.Spec.LSL : MissingValue;
+    in.Target = r.Spec.HasTarget ? r.Spec.Target : MissingValue;
+    in.USL = r.Spec.HasUSL ? r.Spec.USL : MissingValue;
+  }
+  std::vector<double> work = r.Sorted;
+  THistogram h = ComputeHistogram(work, in);
+  THistogramLabels labels;
+  labels.Title = Titles(r, o, "Histogram");
+  labels.MeasureName = r.MeasureName;
+  labels.Foot = o.Foot;
+  labels.BlackWhite = o.BlackWhite;
+  in.Options.Specifications = false;  // drawn below, with the process limits' height
+  TChart c = HistogramChart(h, in, labels);
+  if (h.n > 0) {
+    const double top = h.MaxCount * h.Scale;
+    if (r.FitUsable) {
+      // The fitted density as expected counts per interval.
+      auto& curve = c.Add(TSeriesKind::Line, r.Fit.Name());
+      curve.Palette = {LimitColor};
+      curve.Width = 2;
+      const double scale = h.n * h.g * h.Scale;
+      const int points = 201;
+      for (int i = 0; i < points; ++i) {
+        const double x = h.AxisMin + (h.AxisMax - h.AxisMin) * i / (points - 1);
+        const double y = DistDensity(r.Fit, x) * scale;
+        curve.X.push_back(x);
+        curve.Y.push_back(Finite(y) ? y : NAN);
+      }
+    }
+    if (o.Histogram.Specifications)
+      Verticals(c, "Specifications", SpecMarks(r.Spec), 1.1 * top, LimitColor);
+    if (o.Histogram.ProcessLimits)
+      Verticals(c, "Process Limits", LimitMarks(r), 1.05 * top, {ChartBlack, ChartBlack});
+  }
+  if (out) *out = std::move(h);
+  return c;
+}
+
+TChart CapabilityProbabilityPlot(const TCapabilityResult& r, const TCapabilityChartOptions& o) {
+  TChart c;
+  c.BlackWhite = o.BlackWhite;
+  c.Title = Titles(r, o, "Probability Plot");
+  if (!o.Foot.empty()) c.Foot = {o.Foot};
+  c.Bottom.Title = r.MeasureName;
+  c.Bottom.Format = "#,##0.#########";
+  const bool linear = o.LinearPlot && r.FitUsable;
+  TChartAxis& left = c.Panels[0].Left;
+  left.Title = linear ? "Predicted " + r.MeasureName : "Proportion";
+  const int n = r.n;
+  if (n == 0) return c;
+  auto& pts = c.Add(TSeriesKind::Points, "Values");
+  pts.Palette = {{ChartBlue, ChartBlack}};
+  double topY = 0;
+  for (int i = 1; i <= n; ++i) {
+    const double p = (i - 0.3) / (n + 0.4);
+    const double y = linear ? DistQuantile(r.Fit, p) : p;
+    pts.X.push_back(r.Sorted[static_cast<std::size_t>(i - 1)]);
+    pts.Y.push_back(Finite(y) ? y : NAN);
+    if (Finite(y)) topY = i == 1 ? y : std::max(topY, y);
+  }
+  const TSpecLimits& sp = r.Spec;
+  if (r.FitUsable && r.Stats.StdDev > 0) {
+    double lo = std::min(r.Stats.Low, r.Fit.LPL), hi = std::max(r.Stats.High, r.Fit.UPL);
+    if (sp.HasLSL) lo = std::min(lo, sp.LSL);
+    if (sp.HasUSL) hi = std::max(hi, sp.USL);
+    auto& curve = c.Add(TSeriesKind::Line, r.Fit.Name());
+    curve.Palette = {LimitColor};
+    curve.Width = 2;
+    if (linear) {
+      curve.X = {lo, hi};
+      curve.Y = {lo, hi};
+      topY = std::max(topY, hi);
+    } else {
+      for (int i = 0; i <= 1000; ++i) {
+        const double x = lo + (hi - lo) * i / 1000;
+        curve.X.push_back(x);
+        curve.Y.push_back(DistCDF(r.Fit, x));
+      }
+    }
+  }
+  const double height = linear ? topY + 0.05 * std::fabs(topY) : 1.05;
+  if (o.Histogram.Specifications) Verticals(c, "Specifications", SpecMarks(sp), height, LimitColor);
+  if (o.Histogram.ProcessLimits)
+    Verticals(c, "Process Limits", LimitMarks(r), height, {ChartBlack, ChartBlack});
+  auto& top = c.Add(TSeriesKind::TopText, "n");
+  top.X = {r.Stats.High};
+  top.Labels = {"n=" + std::to_string(n)};
+  return c;
+}
+
+// ---------------------------------------------------------------- report
+
+void WriteCapabilityReport(const TCapabilityResult& r) {
+  TitleStyle(10);
+  WriteLine(r.Label);
+  BodyStyle(10);
+  for (const auto& g : r.Grid) {
+    std::string line = g.Label + "\t" + g.Value;
+    if (!g.Extra.empty()) line += "\t" + g.Extra;
+    WriteLine(line == "\t" ? std::string() : line);
+  }
+}
+
+}  // namespace sorvel
+
+// ---------------------------------------------------------------- options
+
+namespace sorvel {
+
+std::vector<TChoice> DistributionChoices() {
+  std::vector<TChoice> out;
+  const auto items = DistributionItems();
+  for (int code = 0; code < static_cast<int>(items.size()); ++code)
+    out.push_back({ItemShape(items[static_cast<std::size_t>(code)]),
+                   items[static_cast<std::size_t>(code)], code});
+  return out;
+}
+
+namespace {
+
+std::vector<TChoice> FixedTypeChoices() {
+  std::vector<TChoice> out;
+  const auto items = FixedDistItems();
+  for (int k = 0; k < static_cast<int>(items.size()); ++k)
+    out.push_back({ItemShape(items[static_cast<std::size_t>(k)]),
+                   items[static_cast<std::size_t>(k)], k});
+  return out;
+}
+
+}  // namespace
+
+std::vector<TOptionSpec> CapabilityAnalysisOptions() {
+  using M = TMeasuresRepresent;
+  using G = TGroupsRepresent;
+  std::vector<TOptionSpec> o;
+  o.push_back(ColumnsOption("measures", "Measures", "the measured columns"));
+  o.push_back(ColumnsOption("groups-streams", "Groups/Streams", "the group or stream columns"));
+  o.push_back(ColumnOption("sample-variable", "Sample Variable",
+                           "equal values form the subgroups of the potential sigma"));
+  o.push_back(ChoiceOption(
+      "multiple-measures-represent", "Multiple Measures Represent:",
+      "different-variables-in-columns", "what two or more measures stand for",
+      {ChoiceOf(M::DifferentVariables, "different-variables-in-columns",
+                "Different Variables in Columns"),
+       ChoiceOf(M::SubgroupsInRows, "subgroups-in-rows", "Subgroups in Rows"),
+       ChoiceOf(M::ProcessStreams, "process-streams", "Process Streams"),
+       ChoiceOf(M::RepeatedMeasures, "repeated-measures", "Repeated Measures")}));
+  o.push_back(ChoiceOption("groups-represent", "Groups Represent:", "analysis-groups",
+                           "what the group columns stand for",
+                           {ChoiceOf(G::AnalysisGroups, "analysis-groups", "Analysis Groups"),
+                            ChoiceOf(G::ProcessStreams, "process-streams", "Process Streams")}));
+  o.push_back(ChoiceOption(
+      "mode", "Mode", "capability", "capability (Cp, Cpk, Cpm) or performance (Pp, Ppk, Ppm)",
+      {ChoiceOf(TCapabilityMode::Capability, "capability", "Capability"),
+       ChoiceOf(TCapabilityMode::Performance, "performance", "Performance")}));
+  o.push_back(ChoiceOption("distribution", "Distribution", "normal",
+                           "the model fitted (capability mode)", DistributionChoices()));
+  o.push_back(FlagOption("no-stats", "Stats", "leave out the descriptive statistics"));
+  o.push_back(FlagOption("no-parameters", "Parameters", "leave out the fitted parameters"));
+  o.push_back(FlagOption("no-fit", "Fit", "leave out the fit measure and tests"));
+  o.push_back(FlagOption("no-capability", "Capability",
+                         "leave out the capability or performance rows"));
+  o.push_back(FlagOption("interpolate", "Interpolate", "the median by interpolation"));
+  o.push_back(TextOption("select", "Select", "",
+                         "the selection list's item: its number (1 the first), its name or all"));
+  o.push_back(ChoiceOption("fixed-distribution-type", "Distribution Type:", "none",
+                           "fixed distribution parameters of this type", FixedTypeChoices()));
+  o.push_back(TextOption("fixed-parameters", "Fixed Parameters", "",
+                         "the fixed parameters' fields, commas between"));
+  o.push_back(ChoiceOption(
+      "page", "Page", "histogram", "the chart drawn",
+      {ChoiceOf(TCapabilityPage::Histogram, "histogram", "Histogram"),
+       ChoiceOf(TCapabilityPage::ProbabilityPlot, "probability-plot", "Probability Plot")}));
+  o.push_back(FlagOption("linear-plot", "Linear Plot",
+                         "the probability plot against the fitted quantiles"));
+  o.push_back(TextOption("interval-size", "Interval Size", "",
+                         "the histogram's interval size (empty: automatic)"));
+  o.push_back(TextOption("first-midpoint", "First Midpoint", "",
+                         "the histogram's first midpoint (empty: automatic)"));
+  o.push_back(FlagOption("constant-x-axis", "Constant X Axis", "one x range for every set"));
+  o.push_back(FlagOption("relative-frequencies", "Relative Frequencies",
+                         "bar heights as fractions of n"));
+  o.push_back(FlagOption("display-process-limits", "Display Process Limits",
+                         "the mean, LPL and UPL lines"));
+  o.push_back(FlagOption("no-display-specifications", "Display Specifications",
+                         "leave out the LSL, Target and USL lines"));
+  o.push_back(FlagOption("add-file-modifications-to-chart", "Add File Modifications to Chart",
+                         "the data rules in force as the chart's foot"));
+  o.push_back(FlagOption("confidence-intervals", "Confidence Intervals",
+                         "CI rows under the normal model's indices"));
+  o.push_back(NumberOption("conf", "Conf", "95", "the intervals' confidence level in percent")
+                  .WithRefusal("Conf must be > 0 and < 100!"));
+  o.push_back(FlagOption("black-white", "Black & White", "draw in black and white"));
+  o.push_back(WholeOption("decimals", "Decimals", "4", 1, 9, "decimals of the values"));
+  return o;
+}
+
+bool CapabilityOptionsFrom(const TOptionValues& o, TCapabilitySetup& setup,
+                           TCapabilityRequest& rq, TCapabilityChartOptions& chart,
+                           std::string& selection, std::string& error) {
+  setup.Measures = o.Columns("measures");
+  setup.Groups = o.Columns("groups-streams");
+  setup.SampleVariable = o.Column("sample-variable");
+  setup.MeasuresRepresent = o.Choice<TMeasuresRepresent>("multiple-measures-represent");
+  setup.GroupsRepresent = o.Choice<TGroupsRepresent>("groups-represent");
+  if (setup.Measures.empty()) {
+    error = NoMeasuresMessage;
+    return false;
+  }
+  rq.Mode = o.Choice<TCapabilityMode>("mode");
+  rq.Distribution = o.Choice<int>("distribution");
+  rq.Stats = !o.Flag("no-stats");
+  rq.Parameters = !o.Flag("no-parameters");
+  rq.Fit = !o.Flag("no-fit");
+  rq.Indices = !o.Flag("no-capability");
+  rq.Interpolate = o.Flag("interpolate");
+  rq.ConfidenceIntervals = o.Flag("confidence-intervals");
+  const double conf = o.Number("conf");
+  if (!(conf > 0 && conf < 100)) {
+    error = "Conf must be > 0 and < 100!";
+    return false;
+  }
+  rq.Conf = conf / 100;
+  rq.Decimals = o.Decimals();
+  rq.Fixed.Type = o.Choice<TFixedDistType>("fixed-distribution-type");
+  if (rq.Fixed.Active()) {
+    const std::string& text = o.Text("fixed-parameters");
+    const std::size_t fields = FixedDistFieldLabels(rq.Fixed.Type).size();
+    std::size_t k = 0, from = 0;
+    while (from <= text.size() && k < rq.Fixed.Values.size()) {
+      const std::size_t comma = std::min(text.find(',', from), text.size());
+      const std::string item = text.substr(from, comma - from);
+      double x = 0;
+      if (!ReadPlainNumber(item, x)) {
+        error = "'" + item + "' is not a valid number!";
+        return false;
+      }
+      rq.Fixed.Values[k++] = x;
+      from = comma + 1;
+    }
+    if (k != fields) {
+      error = "Give " + std::to_string(fields) + " fixed parameters!";
+      return false;
+    }
+    error = CheckFixedDistParams(rq.Fixed);
+    if (!error.empty()) return false;
+    rq.Distribution = FixedDistModelCode(rq.Fixed);
+  }
+  chart.Page = o.Choice<TCapabilityPage>("page");
+  chart.LinearPlot = o.Flag("linear-plot");
+  THistogramOptions& h = chart.Histogram;
+  h.IntervalSizeText = o.Text("interval-size");
+  h.IntervalSizeOn = !h.IntervalSizeText.empty();
+  h.FirstMidpointText = o.Text("first-midpoint");
+  h.FirstMidpointOn = !h.FirstMidpointText.empty();
+  for (const auto* text : {&h.IntervalSizeText, &h.FirstMidpointText}) {
+    double x = 0;
+    if (!text->empty() && !ReadPlainNumber(*text, x)) {
+      error = "'" + *text + "' is not a valid number!";
+      return false;
+    }
+  }
+  h.ConstantXAxis = o.Flag("constant-x-axis");
+  h.RelativeFrequencies = o.Flag("relative-frequencies");
+  h.ProcessLimits = o.Flag("display-process-limits");
+  h.Specifications = !o.Flag("no-display-specifications");
+  h.FileModifications = o.Flag("add-file-modifications-to-chart");
+  chart.BlackWhite = o.Flag("black-white");
+  selection = o.Text("select");
+  return true;
+}
+
+TAnalysis CapabilityAnalysis() {
+  TAnalysis a;
+  a.Name = CapabilityAnalysisCommand;
+  a.Summary =
+      "Capability or performance of measured columns: statistics, a fitted distribution, "
+      "observed and estimated fractions out of specification, Cp, Cpk, Cpm (Pp, Ppk, Ppm) "
+      "with a variance breakdown, a histogram and a probability plot.";
+  a.NeedsData = true;
+  a.DrawsPicture = true;
+  a.Options = CapabilityAnalysisOptions();
+  a.Run = [](const TAnalysisContext& context) {
+    TCapabilitySetup setup;
+    TCapabilityRequest rq;
+    TCapabilityChartOptions chart;
+    std::string selection, error;
+    if (!CapabilityOptionsFrom(context.Options, setup, rq, chart, selection, error))
+      return TOutcome::Refuse(error);
+    const TCapabilityData data = LoadCapabilityData(*context.Data, context.Rules, setup);
+    if (data.Sets.empty()) {
+      TOutcome refused = TOutcome::Refuse("There is no data to analyse!");
+      refused.TransformError = data.TransformError;
+      return refused;
+    }
+    const std::vector<std::string> list = data.SelectionList();
+    std::vector<int> picked;
+    if (!ResolveSelection(selection, list, picked, error)) return TOutcome::Refuse(error);
+    if (chart.Histogram.FileModifications) chart.Foot = ReportSource().ModificationLine;
+    TOutcome out;
+    out.TransformError = data.TransformError;
+    TReportScope scope(out.Report);
+    for (int item : picked) {
+      rq.Item = item;
+      const TCapabilityResult r = ComputeCapability(data, rq);
+      WriteCapabilityReport(r);
+      for (const auto& w : r.Warnings) {
+        WriteLine(w);
+        out.Notes.push_back(w);
+      }
+      WriteBlankLine();
+      if (!out.Chart)
+        out.Chart = chart.Page == TCapabilityPage::Histogram ? CapabilityHistogram(r, chart)
+                                                             : CapabilityProbabilityPlot(r, chart);
+    }
+    return out;
+  };
+  return a;
+}
+
+}  // namespace sorvel
