@@ -132,7 +132,7 @@ std::vector<TRowGroup> GroupRows(const TDataList& data, const std::vector<int>& 
     if (added) {
       TRowGroup group;
       for (std::size_t i = 0; i < groups.size(); ++i)
-        group.Name += (i ? ", " : "") + data.DataGrid.View(groups[i], r);
+        group.Name += (i ? ", " : "") + std::string(data.DataGrid.View(groups[i], r));
       out.push_back(std::move(group));
     }
     out[it->second].Rows.push_back(r);
@@ -492,7 +492,7 @@ TCapabilityResult ComputeCapability(const TCapabilityData& data, const TCapabili
           r.Cpk = normalModel ? CpkIndex(sp, mean, sd) : CpkIndexFromTails(sp, pAbove, pBelow);
           r.Cp = normalModel ? CpIndex(sp, mean, sd) : CpIndexOfTolerance(sp, mean, r.Fit.NT);
         }
-      } else if (sp.HasLimit) {
+      } else if (sp.HasLimit && normalModel) {
         r.Cpk = CpkIndex(sp, mean, sd);
         r.Cp = CpIndex(sp, mean, sd);
       }
@@ -502,10 +502,13 @@ TCapabilityResult ComputeCapability(const TCapabilityData& data, const TCapabili
           row("Cpm", IndexText(r.Cpm, 3));
           interval(CpmInterval(r.Cpm, r.n, mean, sp.Target, sd, rq.Conf));
         }
-        row(normalModel ? "Cpk" : "Cpk(E)", IndexText(r.Cpk, 3));
-        interval(CpkInterval(r.Cpk, r.n, rq.Conf));
-        row("Cp", IndexText(r.Cp, 3));
-        interval(CpInterval(r.Cp, r.n, rq.Conf));
+        // A model that failed to fit has no tolerance and no fallout to give Cp and Cpk(E).
+        if (normalModel || r.FitUsable) {
+          row(normalModel ? "Cpk" : "Cpk(E)", IndexText(r.Cpk, 3));
+          interval(CpkInterval(r.Cpk, r.n, rq.Conf));
+          row("Cp", IndexText(r.Cp, 3));
+          interval(CpInterval(r.Cp, r.n, rq.Conf));
+        }
         if (normalModel && r.HasPot) {
           r.CpPot = CpIndex(sp, mean, r.SigmaPot);
           row("Cp(potential)", IndexText(r.CpPot, 3));
@@ -749,8 +752,8 @@ std::vector<TChoice> FixedTypeChoices() {
   std::vector<TChoice> out;
   const auto items = FixedDistItems();
   for (int k = 0; k < static_cast<int>(items.size()); ++k)
-    out.push_back({ItemShape(items[static_cast<std::size_t>(k)]),
-                   items[static_cast<std::size_t>(k)], k});
+    out.push_back(
+        {ItemShape(items[static_cast<std::size_t>(k)]), items[static_cast<std::size_t>(k)], k});
   return out;
 }
 
@@ -764,29 +767,29 @@ std::vector<TOptionSpec> CapabilityAnalysisOptions() {
   o.push_back(ColumnsOption("groups-streams", "Groups/Streams", "the group or stream columns"));
   o.push_back(ColumnOption("sample-variable", "Sample Variable",
                            "equal values form the subgroups of the potential sigma"));
-  o.push_back(ChoiceOption(
-      "multiple-measures-represent", "Multiple Measures Represent:",
-      "different-variables-in-columns", "what two or more measures stand for",
-      {ChoiceOf(M::DifferentVariables, "different-variables-in-columns",
-                "Different Variables in Columns"),
-       ChoiceOf(M::SubgroupsInRows, "subgroups-in-rows", "Subgroups in Rows"),
-       ChoiceOf(M::ProcessStreams, "process-streams", "Process Streams"),
-       ChoiceOf(M::RepeatedMeasures, "repeated-measures", "Repeated Measures")}));
+  o.push_back(
+      ChoiceOption("multiple-measures-represent", "Multiple Measures Represent:",
+                   "different-variables-in-columns", "what two or more measures stand for",
+                   {ChoiceOf(M::DifferentVariables, "different-variables-in-columns",
+                             "Different Variables in Columns"),
+                    ChoiceOf(M::SubgroupsInRows, "subgroups-in-rows", "Subgroups in Rows"),
+                    ChoiceOf(M::ProcessStreams, "process-streams", "Process Streams"),
+                    ChoiceOf(M::RepeatedMeasures, "repeated-measures", "Repeated Measures")}));
   o.push_back(ChoiceOption("groups-represent", "Groups Represent:", "analysis-groups",
                            "what the group columns stand for",
                            {ChoiceOf(G::AnalysisGroups, "analysis-groups", "Analysis Groups"),
                             ChoiceOf(G::ProcessStreams, "process-streams", "Process Streams")}));
-  o.push_back(ChoiceOption(
-      "mode", "Mode", "capability", "capability (Cp, Cpk, Cpm) or performance (Pp, Ppk, Ppm)",
-      {ChoiceOf(TCapabilityMode::Capability, "capability", "Capability"),
-       ChoiceOf(TCapabilityMode::Performance, "performance", "Performance")}));
+  o.push_back(ChoiceOption("mode", "Mode", "capability",
+                           "capability (Cp, Cpk, Cpm) or performance (Pp, Ppk, Ppm)",
+                           {ChoiceOf(TCapabilityMode::Capability, "capability", "Capability"),
+                            ChoiceOf(TCapabilityMode::Performance, "performance", "Performance")}));
   o.push_back(ChoiceOption("distribution", "Distribution", "normal",
                            "the model fitted (capability mode)", DistributionChoices()));
   o.push_back(FlagOption("no-stats", "Stats", "leave out the descriptive statistics"));
   o.push_back(FlagOption("no-parameters", "Parameters", "leave out the fitted parameters"));
   o.push_back(FlagOption("no-fit", "Fit", "leave out the fit measure and tests"));
-  o.push_back(FlagOption("no-capability", "Capability",
-                         "leave out the capability or performance rows"));
+  o.push_back(
+      FlagOption("no-capability", "Capability", "leave out the capability or performance rows"));
   o.push_back(FlagOption("interpolate", "Interpolate", "the median by interpolation"));
   o.push_back(TextOption("select", "Select", "",
                          "the selection list's item: its number (1 the first), its name or all"));
@@ -805,8 +808,8 @@ std::vector<TOptionSpec> CapabilityAnalysisOptions() {
   o.push_back(TextOption("first-midpoint", "First Midpoint", "",
                          "the histogram's first midpoint (empty: automatic)"));
   o.push_back(FlagOption("constant-x-axis", "Constant X Axis", "one x range for every set"));
-  o.push_back(FlagOption("relative-frequencies", "Relative Frequencies",
-                         "bar heights as fractions of n"));
+  o.push_back(
+      FlagOption("relative-frequencies", "Relative Frequencies", "bar heights as fractions of n"));
   o.push_back(FlagOption("display-process-limits", "Display Process Limits",
                          "the mean, LPL and UPL lines"));
   o.push_back(FlagOption("no-display-specifications", "Display Specifications",
@@ -822,9 +825,9 @@ std::vector<TOptionSpec> CapabilityAnalysisOptions() {
   return o;
 }
 
-bool CapabilityOptionsFrom(const TOptionValues& o, TCapabilitySetup& setup,
-                           TCapabilityRequest& rq, TCapabilityChartOptions& chart,
-                           std::string& selection, std::string& error) {
+bool CapabilityOptionsFrom(const TOptionValues& o, TCapabilitySetup& setup, TCapabilityRequest& rq,
+                           TCapabilityChartOptions& chart, std::string& selection,
+                           std::string& error) {
   setup.Measures = o.Columns("measures");
   setup.Groups = o.Columns("groups-streams");
   setup.SampleVariable = o.Column("sample-variable");

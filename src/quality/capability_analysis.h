@@ -14,6 +14,7 @@
 #include "output/histogram_chart.h"
 #include "quality/distribution_fit.h"
 #include "quality/variables_limits.h"
+#include "stats/stats_engine.h"
 
 namespace sorvel {
 
