@@ -659,8 +659,16 @@ TChart CapabilityHistogram(const TCapabilityResult& r, const TCapabilityChartOpt
     }
     if (o.Histogram.Specifications)
       Verticals(c, "Specifications", SpecMarks(r.Spec), 1.1 * top, LimitColor);
-    if (o.Histogram.ProcessLimits)
-      Verticals(c, "Process Limits", LimitMarks(r), 1.05 * top, {ChartBlack, ChartBlack});
+    if (o.Histogram.ProcessLimits) {
+      const auto marks = LimitMarks(r);
+      Verticals(c, "Process Limits", marks, 1.05 * top, {ChartBlack, ChartBlack});
+      // The axis reaches the limits in whole intervals, so its ticks stay on the midpoints.
+      for (const auto& [x, mark] : marks) {
+        if (!Finite(x)) continue;
+        if (x > c.Bottom.Max) c.Bottom.Max = h.f + std::ceil((x - h.f) / h.g + 0.5) * h.g;
+        if (x < c.Bottom.Min) c.Bottom.Min = h.f - std::ceil((h.f - x) / h.g + 0.5) * h.g;
+      }
+    }
   }
   if (out) *out = std::move(h);
   return c;
@@ -729,6 +737,8 @@ void WriteCapabilityReport(const TCapabilityResult& r) {
     if (!g.Extra.empty()) line += "\t" + g.Extra;
     WriteLine(line == "\t" ? std::string() : line);
   }
+  for (const auto& w : r.Warnings) WriteLine(w);
+  WriteBlankLine();
 }
 
 }  // namespace sorvel
@@ -934,11 +944,7 @@ TAnalysis CapabilityAnalysis() {
       rq.Item = item;
       const TCapabilityResult r = ComputeCapability(data, rq);
       WriteCapabilityReport(r);
-      for (const auto& w : r.Warnings) {
-        WriteLine(w);
-        out.Notes.push_back(w);
-      }
-      WriteBlankLine();
+      out.Notes.insert(out.Notes.end(), r.Warnings.begin(), r.Warnings.end());
       if (!out.Chart)
         out.Chart = chart.Page == TCapabilityPage::Histogram ? CapabilityHistogram(r, chart)
                                                              : CapabilityProbabilityPlot(r, chart);

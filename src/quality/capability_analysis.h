@@ -22,8 +22,8 @@ inline constexpr const char* CapabilityAnalysisCommand =
     "capability-performance-distribution-analysis";
 inline constexpr const char* NoMeasuresMessage = "Select at least one measure!";
 inline constexpr const char* ReversedSpecsWarning = "USL <= LSL";
-inline constexpr int CapabilitySetupHelpTopic = 5090;
-inline constexpr int CapabilityPlotHelpTopic = 5091;
+inline constexpr int CapabilitySetupHelpTopic = 5300;
+inline constexpr int CapabilityPlotHelpTopic = 5310;
 
 enum class TMeasuresRepresent {
   DifferentVariables = 0,
@@ -150,7 +150,7 @@ TChart CapabilityHistogram(const TCapabilityResult& r, const TCapabilityChartOpt
                            THistogram* histogram = nullptr);
 TChart CapabilityProbabilityPlot(const TCapabilityResult& r, const TCapabilityChartOptions& o);
 
-// The report: the label, then the grid as tab-separated rows.
+// The report of one sample: the label, the grid as tab-separated rows, the warnings.
 void WriteCapabilityReport(const TCapabilityResult& r);
 
 // The analysis options in the windows' order: the setup's lists and radio groups, the

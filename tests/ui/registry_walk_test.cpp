@@ -52,10 +52,13 @@
 #include "output/grid_print.h"
 #include "output/report_text.h"
 #include "output/report_writer.h"
+#include "quality/capability_analysis.h"
 #include "quality/chart_analysis.h"
 #include "quality/control_test_selection.h"
 #include "quality/forms/attr_chart_form.h"
 #include "quality/forms/attr_setup_form.h"
+#include "quality/forms/capability_plot_form.h"
+#include "quality/forms/capability_setup_form.h"
 #include "quality/forms/chart_info_form.h"
 #include "quality/forms/control_limit_form.h"
 #include "quality/forms/control_tests_dialog.h"
@@ -483,6 +486,30 @@ const std::vector<TWindowCase>& WindowCases() {
          f.PageControl->setCurrentIndex(TForm_CChart_Info::PagePoints);
          // The command prints the grid shown, a row per line.
          return GridTabText(f.Grid());
+       }},
+      {"capability-performance-distribution-analysis", "process.sorvel",
+       [](QWidget& w) {
+         auto& f = static_cast<TForm_CapabilitySetup&>(w);
+         PickItem(f.DataVarList, "Diameter");
+         QTest::mouseClick(f.Picker->IncludeBtn, Qt::LeftButton);
+         PickItem(f.DataVarList, "Machine");
+         QTest::mouseClick(f.SpeedButton_GroupsIn, Qt::LeftButton);
+         ClickBox(f.GroupsRepresent->button(static_cast<int>(TGroupsRepresent::ProcessStreams)));
+         PickItem(f.DataVarList, "Subgroup");
+         QTest::mouseClick(f.Edit_Sample->SelectBtn, Qt::LeftButton);
+         QTest::mouseClick(f.Button_Action, Qt::LeftButton);
+         // The analysis window shows the grid of its first item, "(All)": the command's
+         // report of it.
+         TForm_CapabilityPlot* plot = CapabilityPlotForm();
+         if (!plot || plot->Result().Grid.empty()) return std::string();
+         EXPECT_EQ(plot->ListBox_Selection->item(0)->text().toStdString(), "(All)");
+         TReport report;
+         {
+           TReportScope scope(report);
+           WriteCapabilityReport(plot->Result());
+         }
+         delete plot;
+         return ReportPlainText(report);
        }},
       {"attributes-control-charts", "defects.sorvel",
        [](QWidget& w) {

@@ -1,9 +1,11 @@
 #include "quality/forms/register.h"
 
 #include "quality/attributes_chart.h"
+#include "quality/capability_analysis.h"
 #include "quality/control_limit_calculations.h"
 #include "quality/control_test_selection.h"
 #include "quality/forms/attr_setup_form.h"
+#include "quality/forms/capability_setup_form.h"
 #include "quality/forms/chart_info_form.h"
 #include "quality/forms/control_limit_form.h"
 #include "quality/forms/control_tests_dialog.h"
@@ -16,6 +18,8 @@ namespace sorvel {
 void RegisterQualityForms() {
   RegisterForm(AttributesControlChartsCommand,
                [](QWidget* owner) { return new TForm_AttrSetup(owner); });
+  RegisterForm(CapabilityAnalysisCommand,
+               [](QWidget* owner) { return new TForm_CapabilitySetup(owner); });
   RegisterForm(ControlLimitCalculationsCommand,
                [](QWidget* owner) { return new TControl_Limit_Form(owner); });
   RegisterForm(ControlTestSelectionCommand,

@@ -1,0 +1,364 @@
+#include "quality/forms/capability_plot_form.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPointer>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include "data/data_state.h"
+#include "data/grid_edit.h"
+#include "data/loads.h"
+#include "shell/analysis_registry.h"
+#include "ui/graph_module.h"
+#include "ui/key_filter_qt.h"
+#include "ui/messages.h"
+#include "ui/result_grid.h"
+#include "ui/window_registry.h"
+
+namespace sorvel {
+
+namespace {
+
+QString U(const std::string& s) { return QString::fromStdString(s); }
+std::string S(const QString& s) { return s.trimmed().toStdString(); }
+std::string Flag(bool on) { return on ? "1" : "0"; }
+
+QPointer<TForm_CapabilityPlot>& Instance() {
+  static QPointer<TForm_CapabilityPlot> form;
+  return form;
+}
+
+std::string ChoiceValue(const std::string& option, int code) {
+  for (const TOptionSpec& spec : CapabilityAnalysisOptions())
+    if (spec.Name == option)
+      for (const TChoice& c : spec.Choices)
+        if (c.Code == code) return c.Value;
+  return {};
+}
+
+}  // namespace
+
+TForm_CapabilityPlot::TForm_CapabilityPlot(QWidget* owner)
+    : TChartForm(owner, QString::fromLatin1(CapabilityPlotCaption),
+                 QStringLiteral("Capability/Performance & Distribution Analysis"),
+                 CapabilityPlotHelpTopic) {
+  setObjectName(QStringLiteral("TForm_CapabilityPlot"));
+  QWidget* panel = AddOptionPanel(300);
+  panel->setObjectName(QStringLiteral("Panel_Options"));
+  auto* col = static_cast<QVBoxLayout*>(panel->layout());
+
+  TabControl_Pages = new QTabBar(panel);
+  TabControl_Pages->setObjectName(QStringLiteral("TabControl_Pages"));
+  TabControl_Pages->addTab(QStringLiteral("Histogram"));
+  TabControl_Pages->addTab(QStringLiteral("Probability Plot"));
+  col->addWidget(TabControl_Pages);
+
+  ListBox_Selection = new QListWidget(panel);
+  ListBox_Selection->setObjectName(QStringLiteral("ListBox_Selection"));
+  ListBox_Selection->setMaximumHeight(90);
+  col->addWidget(ListBox_Selection);
+
+  auto* modes = new QHBoxLayout;
+  RadioButton_Capability = new QRadioButton(QStringLiteral("Capability"), panel);
+  RadioButton_Performance = new QRadioButton(QStringLiteral("Performance"), panel);
+  RadioButton_Capability->setChecked(true);
+  auto* modeGroup = new QButtonGroup(panel);
+  modeGroup->addButton(RadioButton_Capability);
+  modeGroup->addButton(RadioButton_Performance);
+  modes->addWidget(RadioButton_Capability);
+  modes->addWidget(RadioButton_Performance);
+  col->addLayout(modes);
+
+  auto* distRow = new QHBoxLayout;
+  Label_Dist = new QLabel(QStringLiteral("Distribution:"), panel);
+  ComboBox_Dist = new QComboBox(panel);
+  ComboBox_Dist->setObjectName(QStringLiteral("ComboBox_Dist"));
+  for (const char* item : DistributionItems()) ComboBox_Dist->addItem(QString::fromUtf8(item));
+  ComboBox_Dist->setCurrentIndex(DistNormal);
+  distRow->addWidget(Label_Dist);
+  distRow->addWidget(ComboBox_Dist, 1);
+  col->addLayout(distRow);
+
+  auto* boxes = new QGridLayout;
+  CheckBox_Stats = new QCheckBox(QStringLiteral("Stats"), panel);
+  CheckBox_Parameters = new QCheckBox(QStringLiteral("Parameters"), panel);
+  CheckBox_Fit = new QCheckBox(QStringLiteral("Fit"), panel);
+  CheckBox_Capability = new QCheckBox(QStringLiteral("Capability"), panel);
+  for (QCheckBox* b : {CheckBox_Stats, CheckBox_Parameters, CheckBox_Fit, CheckBox_Capability})
+    b->setChecked(true);
+  CheckBox_Interpolate = new QCheckBox(QStringLiteral("Interpolate"), panel);
+  CheckBox_LinearPlot = new QCheckBox(QStringLiteral("Linear Plot"), panel);
+  SpinEdit_Decimals = new QSpinBox(panel);
+  SpinEdit_Decimals->setObjectName(QStringLiteral("SpinEdit_Decimals"));
+  SpinEdit_Decimals->setRange(1, 9);
+  SpinEdit_Decimals->setValue(4);
+  auto* decimalsLabel = new QLabel(QStringLiteral("&Decimals:"), panel);
+  decimalsLabel->setBuddy(SpinEdit_Decimals);
+  boxes->addWidget(CheckBox_Stats, 0, 0);
+  boxes->addWidget(CheckBox_Parameters, 0, 1);
+  boxes->addWidget(CheckBox_Fit, 1, 0);
+  boxes->addWidget(CheckBox_Capability, 1, 1);
+  boxes->addWidget(CheckBox_Interpolate, 2, 0);
+  boxes->addWidget(CheckBox_LinearPlot, 2, 1);
+  boxes->addWidget(decimalsLabel, 3, 0);
+  boxes->addWidget(SpinEdit_Decimals, 3, 1);
+  col->addLayout(boxes);
+
+  auto* intervals = new QGridLayout;
+  CheckBox_IntervalSize = new QCheckBox(QStringLiteral("&Interval Size"), panel);
+  Edit_IntervalSize = new QLineEdit(QStringLiteral("0"), panel);
+  SetKeyFilter(Edit_IntervalSize, PosRealKeyFilter);
+  CheckBox_FirstMidpoint = new QCheckBox(QStringLiteral("First Midpoint"), panel);
+  Edit_FirstMidpoint = new QLineEdit(QStringLiteral("0"), panel);
+  SetKeyFilter(Edit_FirstMidpoint, RealKeyFilter);
+  Label_SizeUsed = new QLabel(panel);
+  Label_FirstUsed = new QLabel(panel);
+  CheckBox_ConstantX = new QCheckBox(QStringLiteral("&Constant &X Axis"), panel);
+  intervals->addWidget(CheckBox_IntervalSize, 0, 0);
+  intervals->addWidget(Edit_IntervalSize, 0, 1);
+  intervals->addWidget(Label_SizeUsed, 1, 0, 1, 2);
+  intervals->addWidget(CheckBox_FirstMidpoint, 2, 0);
+  intervals->addWidget(Edit_FirstMidpoint, 2, 1);
+  intervals->addWidget(Label_FirstUsed, 3, 0, 1, 2);
+  intervals->addWidget(CheckBox_ConstantX, 4, 0, 1, 2);
+  col->addLayout(intervals);
+  Edit_IntervalSize->setVisible(false);
+  Edit_FirstMidpoint->setVisible(false);
+
+  Label_Analysis = new QLabel(panel);
+  Label_Analysis->setObjectName(QStringLiteral("Label_Analysis"));
+  Label_Analysis->setWordWrap(true);
+  col->addWidget(Label_Analysis);
+  StringGrid_Param = new TResultGrid(panel);
+  StringGrid_Param->setObjectName(QStringLiteral("StringGrid_Param"));
+  col->addWidget(StringGrid_Param, 1);
+  setMinimumWidth(panel->width() + 260);
+
+  RelativeAction = AddCheckItem(ViewMenu, QStringLiteral("&Relative Frequencies"), false);
+  ProcessLimitsAction = AddCheckItem(ViewMenu, QStringLiteral("Display Process &Limits"), false);
+  SpecificationsAction = AddCheckItem(ViewMenu, QStringLiteral("&Display Specifications"), true);
+  FileModsAction =
+      AddCheckItem(ViewMenu, QStringLiteral("Add File &Modifications to Chart"), false);
+  IntervalsAction = AddCheckItem(ViewMenu, QStringLiteral("Confidence &Intervals"), false);
+
+  auto redraw = [this] {
+    ShowControls();
+    Redraw();
+  };
+  for (QAction* a :
+       {RelativeAction, ProcessLimitsAction, SpecificationsAction, FileModsAction, IntervalsAction})
+    connect(a, &QAction::triggered, this, redraw);
+  for (QCheckBox* b : {CheckBox_Stats, CheckBox_Parameters, CheckBox_Fit, CheckBox_Capability,
+                       CheckBox_Interpolate, CheckBox_LinearPlot, CheckBox_IntervalSize,
+                       CheckBox_FirstMidpoint, CheckBox_ConstantX})
+    connect(b, &QCheckBox::toggled, this, redraw);
+  connect(Edit_IntervalSize, &QLineEdit::returnPressed, this, redraw);
+  connect(Edit_FirstMidpoint, &QLineEdit::returnPressed, this, redraw);
+  connect(SpinEdit_Decimals, &QSpinBox::valueChanged, this, redraw);
+  connect(ComboBox_Dist, &QComboBox::currentIndexChanged, this, redraw);
+  connect(TabControl_Pages, &QTabBar::currentChanged, this, redraw);
+  connect(ListBox_Selection, &QListWidget::currentRowChanged, this, redraw);
+  connect(ListBox_Selection, &QListWidget::itemActivated, this, redraw);
+  connect(RadioButton_Performance, &QRadioButton::toggled, this, &TForm_CapabilityPlot::ModeChosen);
+  ShowControls();
+  resize(1100, 700);
+}
+
+void TForm_CapabilityPlot::ModeChosen() {
+  const QSignalBlocker block(ComboBox_Dist);
+  if (RadioButton_Performance->isChecked()) {
+    // Performance is judged on the normal model: the distribution waits for Capability.
+    remembered_ = ComboBox_Dist->currentIndex();
+    ComboBox_Dist->setCurrentIndex(DistNone);
+  } else {
+    ComboBox_Dist->setCurrentIndex(remembered_);
+  }
+  ShowControls();
+  Redraw();
+}
+
+void TForm_CapabilityPlot::ShowControls() {
+  const bool performance = RadioButton_Performance->isChecked();
+  CheckBox_Capability->setText(performance ? QStringLiteral("Performance")
+                                           : QStringLiteral("Capability"));
+  for (QWidget* w :
+       {static_cast<QWidget*>(ComboBox_Dist), static_cast<QWidget*>(Label_Dist),
+        static_cast<QWidget*>(CheckBox_Fit), static_cast<QWidget*>(CheckBox_Parameters)})
+    w->setVisible(!performance);
+  const bool histogram = TabControl_Pages->currentIndex() == 0;
+  CheckBox_LinearPlot->setVisible(!histogram && ComboBox_Dist->currentIndex() != DistNone);
+  for (QWidget* w :
+       {static_cast<QWidget*>(CheckBox_IntervalSize), static_cast<QWidget*>(CheckBox_FirstMidpoint),
+        static_cast<QWidget*>(Label_SizeUsed), static_cast<QWidget*>(Label_FirstUsed),
+        static_cast<QWidget*>(CheckBox_ConstantX)})
+    w->setVisible(histogram);
+  Edit_IntervalSize->setVisible(histogram && CheckBox_IntervalSize->isChecked());
+  Edit_FirstMidpoint->setVisible(histogram && CheckBox_FirstMidpoint->isChecked());
+}
+
+TOptions TForm_CapabilityPlot::CurrentOptions() const {
+  TOptions o = setup_;
+  const bool performance = RadioButton_Performance->isChecked();
+  o["mode"] = ChoiceValue("mode", performance ? 1 : 0);
+  o["distribution"] = ChoiceValue("distribution", ComboBox_Dist->currentIndex());
+  o["no-stats"] = Flag(!CheckBox_Stats->isChecked());
+  o["no-parameters"] = Flag(!CheckBox_Parameters->isChecked());
+  o["no-fit"] = Flag(!CheckBox_Fit->isChecked());
+  o["no-capability"] = Flag(!CheckBox_Capability->isChecked());
+  o["interpolate"] = Flag(CheckBox_Interpolate->isChecked());
+  const int item = ListBox_Selection->currentRow();
+  o["select"] = item < 0 ? std::string() : std::to_string(item + 1);
+  o["page"] = ChoiceValue("page", TabControl_Pages->currentIndex());
+  o["linear-plot"] = Flag(CheckBox_LinearPlot->isVisible() && CheckBox_LinearPlot->isChecked());
+  o["interval-size"] = CheckBox_IntervalSize->isChecked() ? S(Edit_IntervalSize->text()) : "";
+  o["first-midpoint"] = CheckBox_FirstMidpoint->isChecked() ? S(Edit_FirstMidpoint->text()) : "";
+  o["constant-x-axis"] = Flag(CheckBox_ConstantX->isChecked());
+  o["relative-frequencies"] = Flag(RelativeAction->isChecked());
+  o["display-process-limits"] = Flag(ProcessLimitsAction->isChecked());
+  o["no-display-specifications"] = Flag(!SpecificationsAction->isChecked());
+  o["add-file-modifications-to-chart"] = Flag(FileModsAction->isChecked());
+  o["confidence-intervals"] = Flag(IntervalsAction->isChecked());
+  o["black-white"] = Flag(ChartBlackWhite());
+  o["decimals"] = std::to_string(SpinEdit_Decimals->value());
+  return o;
+}
+
+std::string TForm_CapabilityPlot::CommandLine() const {
+  const TAnalysis* analysis = AnalysisRegistry().Find(CapabilityAnalysisCommand);
+  if (!analysis || data_.Sets.empty()) return {};
+  return WindowCommandLine(*analysis, CurrentOptions(), true);
+}
+
+void TForm_CapabilityPlot::Start(const TOptions& setupOptions) {
+  setup_ = setupOptions;
+  seenChanges_ = DataChangeCount;
+  seenNewData_ = NewDataCount;
+  data_ = TCapabilityData{};
+  const TAnalysis* analysis = AnalysisRegistry().Find(CapabilityAnalysisCommand);
+  const TValidation v =
+      analysis ? ValidateOptions(*analysis, CurrentOptions(), &DataList()) : TValidation{};
+  TCapabilitySetup setup;
+  TCapabilityRequest rq;
+  TCapabilityChartOptions chart;
+  std::string selection, error;
+  if (!v.Ok || !CapabilityOptionsFrom(v.Values, setup, rq, chart, selection, error)) {
+    ShowInfo(U(v.Ok ? error : v.Message));
+    Clear();
+    return;
+  }
+  data_ = LoadCapabilityData(DataList(), CurrentDataRules(), setup);
+  if (!data_.TransformError.empty()) EditorTransformFailed(data_.TransformError);
+  {
+    const QSignalBlocker block(ListBox_Selection);
+    ListBox_Selection->clear();
+    for (const auto& name : data_.SelectionList()) ListBox_Selection->addItem(U(name));
+    if (ListBox_Selection->count() > 0) ListBox_Selection->setCurrentRow(0);
+  }
+  ShowControls();
+  Redraw();
+}
+
+void TForm_CapabilityPlot::Clear() {
+  data_ = TCapabilityData{};
+  result_ = TCapabilityResult{};
+  {
+    const QSignalBlocker block(ListBox_Selection);
+    ListBox_Selection->clear();
+  }
+  StringGrid_Param->ClearGrid();
+  Label_Analysis->clear();
+  Label_SizeUsed->clear();
+  Label_FirstUsed->clear();
+  ChartView->SetChart(TChart{});
+}
+
+bool TForm_CapabilityPlot::CheckData() {
+  if (seenChanges_ < 0 || (seenChanges_ == DataChangeCount && seenNewData_ == NewDataCount))
+    return false;
+  // The samples no longer stand for the data: the setup is asked again.
+  seenChanges_ = -1;
+  Clear();
+  if (QWidget* setup = FormFor(CapabilityAnalysisCommand)) RestoreAndShow(setup);
+  return true;
+}
+
+bool TForm_CapabilityPlot::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate) CheckData();
+  return TChartForm::event(e);
+}
+
+void TForm_CapabilityPlot::DrawChart() {
+  if (ChartView->Zoomed()) ChartView->ZoomOut();
+  result_ = TCapabilityResult{};
+  TChart empty;
+  empty.BlackWhite = ChartBlackWhite();
+  const int item = ListBox_Selection->currentRow();
+  const TAnalysis* analysis = AnalysisRegistry().Find(CapabilityAnalysisCommand);
+  if (data_.Sets.empty() || item < 0 || !analysis) {
+    ChartView->Chart() = empty;
+    return;
+  }
+  const TValidation v = ValidateOptions(*analysis, CurrentOptions(), &DataList());
+  TCapabilitySetup setup;
+  TCapabilityRequest rq;
+  TCapabilityChartOptions chart;
+  std::string selection, error;
+  if (!v.Ok || !CapabilityOptionsFrom(v.Values, setup, rq, chart, selection, error)) {
+    ChartView->Chart() = empty;
+    ShowInfo(U(v.Ok ? error : v.Message));
+    return;
+  }
+  rq.Item = item;
+  result_ = ComputeCapability(data_, rq);
+  for (const auto& w : result_.Warnings) ShowInfo(U(w));
+  chart.ReportTitle = SharedReportTitle();
+  if (chart.Histogram.FileModifications) chart.Foot = ReportSource().ModificationLine;
+  chart.BlackWhite = ChartBlackWhite();
+
+  Label_Analysis->setText(U(result_.Label));
+  TTextGrid grid(3, static_cast<int>(result_.Grid.size()) + 1);
+  for (std::size_t i = 0; i < result_.Grid.size(); ++i) {
+    const int r = static_cast<int>(i) + 1;
+    grid.SetCell(0, r, result_.Grid[i].Label);
+    grid.SetCell(1, r, result_.Grid[i].Value);
+    grid.SetCell(2, r, result_.Grid[i].Extra);
+  }
+  if (result_.Grid.size() >= 2)
+    StringGrid_Param->SetGrid(grid, 60);
+  else
+    StringGrid_Param->ClearGrid();
+  StringGrid_Param->setVisible(result_.Grid.size() >= 2);
+
+  if (TabControl_Pages->currentIndex() == 0) {
+    THistogram h;
+    ChartView->Chart() = CapabilityHistogram(result_, chart, &h);
+    Label_SizeUsed->setText(U(h.SizeUsed));
+    Label_FirstUsed->setText(U(h.FirstUsed));
+  } else {
+    ChartView->Chart() = CapabilityProbabilityPlot(result_, chart);
+  }
+}
+
+void ShowCapabilityPlot(const TOptions& setupOptions, QWidget* caller, const QString& callerName) {
+  QPointer<TForm_CapabilityPlot>& form = Instance();
+  if (!form) form = new TForm_CapabilityPlot(MainForm());
+  form->SetReturnTarget(caller, callerName);
+  RestoreAndShow(form);
+  form->Start(setupOptions);
+}
+
+TForm_CapabilityPlot* CapabilityPlotForm() { return Instance(); }
+
+}  // namespace sorvel

@@ -1,0 +1,172 @@
+// "Capability/Performance Setup" and "Capability/Performance & Distribution Analysis" under
+// the offscreen platform, driven by clicks on the example process data (Subgroup, Diameter
+// with LSL 9.95, Target 10, USL 10.05, Machine, Shift, Date).
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+#include <memory>
+
+#include "data/data_state.h"
+#include "data/io/data_file.h"
+#include "quality/forms/capability_plot_form.h"
+#include "quality/forms/capability_setup_form.h"
+#include "ui/messages.h"
+#include "ui/result_grid.h"
+#include "ui/variable_lists.h"
+
+using namespace sorvel;
+
+namespace {
+
+const std::string ProcessFile = std::string(SORVEL_SOURCE_DIR) + "/examples/process.sorvel";
+
+class CapabilityFormsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetMessageRecorder(&messages);
+    ASSERT_TRUE(FileToDataGrid(ProcessFile).Ok);
+    form = std::make_unique<TForm_CapabilitySetup>(nullptr);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  }
+  void TearDown() override {
+    if (TForm_CapabilityPlot* plot = CapabilityPlotForm()) delete plot;
+    form.reset();
+    ResetDataState();
+    SetMessageRecorder(nullptr);
+  }
+  void Pick(QListWidget* list, const char* name) {
+    for (int i = 0; i < list->count(); ++i)
+      if (ItemName(list->item(i)) == QLatin1String(name)) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(i)).center());
+        return;
+      }
+    ADD_FAILURE() << "no variable " << name;
+  }
+  void Click(QAbstractButton* b) {
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
+  }
+  void Measure(const char* name) {
+    Pick(form->DataVarList, name);
+    Click(form->Picker->IncludeBtn);
+  }
+  // Grid label -> value of the window's grid.
+  std::string Cell(const TForm_CapabilityPlot& plot, const std::string& label) {
+    const TTextGrid& g = plot.StringGrid_Param->Grid();
+    for (int r = 1; r < g.RowCount(); ++r)
+      if (g.Cell(0, r) == label) return g.Cell(1, r);
+    return "(none)";
+  }
+  int Rows(const TForm_CapabilityPlot& plot, const std::string& label) {
+    int n = 0;
+    for (const auto& row : plot.Result().Grid) n += row.Label == label;
+    return n;
+  }
+  TMessageLog messages;
+  std::unique_ptr<TForm_CapabilitySetup> form;
+};
+
+TEST_F(CapabilityFormsTest, SetupShowsTheRadioGroupsItsChoicesNeed) {
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Capability/Performance Setup - process.sorvel"));
+  EXPECT_FALSE(form->Button_Action->isEnabled());
+  EXPECT_FALSE(form->RadioGroup_Measures->isVisible());
+  EXPECT_FALSE(form->RadioGroup_Groups->isVisible());
+  Measure("Diameter");
+  EXPECT_TRUE(form->Button_Action->isEnabled());
+  EXPECT_FALSE(form->RadioGroup_Measures->isVisible());
+  Measure("Subgroup");
+  EXPECT_TRUE(form->RadioGroup_Measures->isVisible());
+  EXPECT_EQ(form->RadioGroup_Measures->title(), QStringLiteral("Multiple Measures Represent:"));
+  EXPECT_EQ(form->MeasuresRepresent->button(3)->text(), QStringLiteral("Repeated Measures"));
+  Pick(form->DataVarList, "Machine");
+  Click(form->SpeedButton_GroupsIn);
+  EXPECT_TRUE(form->RadioGroup_Groups->isVisible());
+  EXPECT_EQ(form->RadioGroup_Groups->title(), QStringLiteral("Groups Represent:"));
+  Click(form->MeasuresRepresent->button(1));
+  EXPECT_EQ(CapabilityLoadKey(form->Setup()), 211);
+  EXPECT_EQ(form->CurrentOptions().at("multiple-measures-represent"), "subgroups-in-rows");
+}
+
+TEST_F(CapabilityFormsTest, ActionOpensTheAnalysisOfEveryMachine) {
+  Measure("Diameter");
+  Pick(form->DataVarList, "Machine");
+  Click(form->SpeedButton_GroupsIn);
+  Click(form->Button_Action);
+  TForm_CapabilityPlot* plot = CapabilityPlotForm();
+  ASSERT_NE(plot, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(plot));
+  EXPECT_EQ(plot->windowTitle().left(46),
+            QStringLiteral("Capability/Performance & Distribution Analysis"));
+  ASSERT_GE(plot->ListBox_Selection->count(), 3);
+  EXPECT_EQ(plot->ListBox_Selection->item(0)->text(), QStringLiteral("(All)"));
+  EXPECT_EQ(plot->ListBox_Selection->item(1)->text(), QStringLiteral("M1"));
+  EXPECT_EQ(plot->Label_Analysis->text(), QStringLiteral("(All)"));
+  EXPECT_EQ(Cell(*plot, "USL"), "10.05");
+  EXPECT_NE(Cell(*plot, "Cpk"), "(none)");
+  EXPECT_FALSE(plot->Label_SizeUsed->text().isEmpty());
+
+  // A machine's own sample.
+  plot->ListBox_Selection->setCurrentRow(1);
+  EXPECT_EQ(plot->Label_Analysis->text(), QStringLiteral("Analysis: Machine (M1)"));
+
+  // Confidence intervals: one CI row under each of Cp, Cpk and Cpm.
+  EXPECT_EQ(Rows(*plot, "CI"), 0);
+  plot->IntervalsAction->trigger();
+  EXPECT_EQ(Rows(*plot, "CI"), 3);
+  EXPECT_EQ(plot->CurrentOptions().at("confidence-intervals"), "1");
+
+  // The probability plot, linear against the fitted normal quantiles.
+  plot->TabControl_Pages->setCurrentIndex(1);
+  EXPECT_TRUE(plot->CheckBox_LinearPlot->isVisible());
+  EXPECT_EQ(plot->ChartView->Chart().Panels[0].Left.Title, "Proportion");
+  Click(plot->CheckBox_LinearPlot);
+  EXPECT_EQ(plot->ChartView->Chart().Panels[0].Left.Title, "Predicted Shaft diameter (mm)");
+  EXPECT_TRUE(messages.Texts.empty()) << messages.Texts.join("; ").toStdString();
+}
+
+TEST_F(CapabilityFormsTest, PerformanceSetsTheDistributionAsideAndBack) {
+  Measure("Diameter");
+  Click(form->Button_Action);
+  TForm_CapabilityPlot* plot = CapabilityPlotForm();
+  ASSERT_NE(plot, nullptr);
+  plot->ComboBox_Dist->setCurrentIndex(DistWeibull);
+  EXPECT_EQ(plot->Result().Fit.Code, DistWeibull);
+  Click(plot->RadioButton_Performance);
+  EXPECT_EQ(plot->ComboBox_Dist->currentIndex(), DistNone);
+  EXPECT_FALSE(plot->ComboBox_Dist->isVisible());
+  EXPECT_FALSE(plot->CheckBox_Fit->isVisible());
+  EXPECT_EQ(plot->CheckBox_Capability->text(), QStringLiteral("Performance"));
+  EXPECT_NE(Cell(*plot, "Ppk"), "(none)");
+  EXPECT_NE(Cell(*plot, "Var(Total)").find("(100.0%)"), std::string::npos);
+  Click(plot->RadioButton_Capability);
+  EXPECT_EQ(plot->ComboBox_Dist->currentIndex(), DistWeibull);
+  EXPECT_TRUE(plot->ComboBox_Dist->isVisible());
+  EXPECT_NE(Cell(*plot, "Cpk(E)"), "(none)");
+}
+
+TEST_F(CapabilityFormsTest, ADataChangeClearsTheWindowAndAsksTheSetupAgain) {
+  Measure("Diameter");
+  Click(form->Button_Action);
+  TForm_CapabilityPlot* plot = CapabilityPlotForm();
+  ASSERT_NE(plot, nullptr);
+  ASSERT_GT(plot->ListBox_Selection->count(), 0);
+  EXPECT_FALSE(plot->CheckData());  // nothing changed
+  DataRuleChanged();
+  EXPECT_TRUE(plot->CheckData());
+  EXPECT_EQ(plot->ListBox_Selection->count(), 0);
+  EXPECT_TRUE(plot->Result().Grid.empty());
+  EXPECT_EQ(plot->CommandLine(), "");
+}
+
+}  // namespace
