@@ -280,12 +280,22 @@ bool PotentialSigma(const TCapabilitySample& sample, double& sigma, int& weight)
     sigma = SigmaFromMedianS(MedianOf(s), size);
     weight = static_cast<int>(s.size());
   } else {
-    if (sample.Values.size() < 2) return false;
-    std::vector<double> work = sample.Values;
-    TStatsEngine e(work);
-    e.MovingRangeSigma();
-    sigma = e.Stats.StdDevMMR;
-    weight = static_cast<int>(sample.Values.size());
+    // The median moving range / 0.954 (as TStatsEngine::MovingRangeSigma), its median
+    // selected rather than sorted: a million values would otherwise be sorted twice.
+    const std::size_t n = sample.Values.size();
+    if (n < 2) return false;
+    std::vector<double> mr(n - 1);
+    for (std::size_t i = 0; i + 1 < n; ++i)
+      mr[i] = std::fabs(sample.Values[i + 1] - sample.Values[i]);
+    const std::size_t half = mr.size() / 2;
+    std::nth_element(mr.begin(), mr.begin() + static_cast<std::ptrdiff_t>(half), mr.end());
+    double median = mr[half];
+    if (mr.size() % 2 == 0)
+      median =
+          (*std::max_element(mr.begin(), mr.begin() + static_cast<std::ptrdiff_t>(half)) + median) /
+          2;
+    sigma = median / 0.954;
+    weight = static_cast<int>(n);
   }
   return Finite(sigma) && sigma != MissingValue;
 }
@@ -643,6 +653,13 @@ TChart CapabilityHistogram(const TCapabilityResult& r, const TCapabilityChartOpt
   TChart c = HistogramChart(h, in, labels);
   if (h.n > 0) {
     const double top = h.MaxCount * h.Scale;
+    if (o.Histogram.ProcessLimits)
+      // The axis reaches the limits in whole intervals, so its ticks stay on the midpoints.
+      for (const auto& [x, mark] : LimitMarks(r)) {
+        if (!Finite(x)) continue;
+        if (x > c.Bottom.Max) c.Bottom.Max = h.f + std::ceil((x - h.f) / h.g + 0.5) * h.g;
+        if (x < c.Bottom.Min) c.Bottom.Min = h.f - std::ceil((h.f - x) / h.g + 0.5) * h.g;
+      }
     if (r.FitUsable) {
       // The fitted density as expected counts per interval.
       auto& curve = c.Add(TSeriesKind::Line, r.Fit.Name());
@@ -651,7 +668,7 @@ TChart CapabilityHistogram(const TCapabilityResult& r, const TCapabilityChartOpt
       const double scale = h.n * h.g * h.Scale;
       const int points = 201;
       for (int i = 0; i < points; ++i) {
-        const double x = h.AxisMin + (h.AxisMax - h.AxisMin) * i / (points - 1);
+        const double x = c.Bottom.Min + (c.Bottom.Max - c.Bottom.Min) * i / (points - 1);
         const double y = DistDensity(r.Fit, x) * scale;
         curve.X.push_back(x);
         curve.Y.push_back(Finite(y) ? y : NAN);
@@ -659,16 +676,8 @@ TChart CapabilityHistogram(const TCapabilityResult& r, const TCapabilityChartOpt
     }
     if (o.Histogram.Specifications)
       Verticals(c, "Specifications", SpecMarks(r.Spec), 1.1 * top, LimitColor);
-    if (o.Histogram.ProcessLimits) {
-      const auto marks = LimitMarks(r);
-      Verticals(c, "Process Limits", marks, 1.05 * top, {ChartBlack, ChartBlack});
-      // The axis reaches the limits in whole intervals, so its ticks stay on the midpoints.
-      for (const auto& [x, mark] : marks) {
-        if (!Finite(x)) continue;
-        if (x > c.Bottom.Max) c.Bottom.Max = h.f + std::ceil((x - h.f) / h.g + 0.5) * h.g;
-        if (x < c.Bottom.Min) c.Bottom.Min = h.f - std::ceil((h.f - x) / h.g + 0.5) * h.g;
-      }
-    }
+    if (o.Histogram.ProcessLimits)
+      Verticals(c, "Process Limits", LimitMarks(r), 1.05 * top, {ChartBlack, ChartBlack});
   }
   if (out) *out = std::move(h);
   return c;
@@ -717,6 +726,10 @@ TChart CapabilityProbabilityPlot(const TCapabilityResult& r, const TCapabilityCh
     }
   }
   const double height = linear ? topY + 0.05 * std::fabs(topY) : 1.05;
+  // Room above the markers for their labels.
+  auto& room = c.Add(TSeriesKind::Range, "");
+  room.X = {r.Stats.Low, r.Stats.High};
+  room.Y = {linear ? pts.Y.front() : 0, height + (linear ? 0.05 * std::fabs(topY) : 0.07)};
   if (o.Histogram.Specifications) Verticals(c, "Specifications", SpecMarks(sp), height, LimitColor);
   if (o.Histogram.ProcessLimits)
     Verticals(c, "Process Limits", LimitMarks(r), height, {ChartBlack, ChartBlack});

@@ -278,7 +278,7 @@ void SortDoubles(std::span<double> x) {
   // Below a few hundred values the radix passes cost more than comparisons.
   if (x.size() < 512)
     std::sort(x.begin(), x.end());
-  else
+  else if (!std::is_sorted(x.begin(), x.end()))  // analyses pass on samples they sorted
     RadixSort(x);
 }
 

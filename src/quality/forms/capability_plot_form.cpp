@@ -55,7 +55,7 @@ TForm_CapabilityPlot::TForm_CapabilityPlot(QWidget* owner)
                  QStringLiteral("Capability/Performance & Distribution Analysis"),
                  CapabilityPlotHelpTopic) {
   setObjectName(QStringLiteral("TForm_CapabilityPlot"));
-  QWidget* panel = AddOptionPanel(300);
+  QWidget* panel = AddOptionPanel(340);
   panel->setObjectName(QStringLiteral("Panel_Options"));
   auto* col = static_cast<QVBoxLayout*>(panel->layout());
 
@@ -67,7 +67,7 @@ TForm_CapabilityPlot::TForm_CapabilityPlot(QWidget* owner)
 
   ListBox_Selection = new QListWidget(panel);
   ListBox_Selection->setObjectName(QStringLiteral("ListBox_Selection"));
-  ListBox_Selection->setMaximumHeight(90);
+  ListBox_Selection->setMaximumHeight(80);
   col->addWidget(ListBox_Selection);
 
   auto* modes = new QHBoxLayout;
