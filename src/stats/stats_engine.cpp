@@ -274,6 +274,19 @@ void TStatsEngine::LoadA_Array() {
   Load(std::span<double>(A_Array.data() + 1, static_cast<std::size_t>(A_ArrayCount)));
 }
 
+namespace {
+
+// x * 2^-k as std::ldexp gives it: a product with a power of two is rounded correctly as
+// well, and a multiplication costs a fraction of the library call on a million values.
+struct TScale {
+  double Factor = 0;  // 2^-k, or 0 where it is not a double
+  int k = 0;
+  double operator()(double x) const { return Factor != 0 ? x * Factor : std::ldexp(x, -k); }
+};
+TScale ScaleBy(int k) { return {k >= -1000 && k <= 1000 ? std::ldexp(1.0, -k) : 0.0, k}; }
+
+}  // namespace
+
 void SortDoubles(std::span<double> x) {
   // Below a few hundred values the radix passes cost more than comparisons.
   if (x.size() < 512)
@@ -335,10 +348,11 @@ void TStatsEngine::MeanOnly() {
   // The mean from values scaled by a power of two (exact): the sum of values near 1e308
   // may overflow where their mean does not.
   const int k = ScaleExponent();
+  const TScale scaled = ScaleBy(k);
   TCompensatedSum sum, scaledSum;
   for (std::int32_t i = 0; i < n_; ++i) {
     sum.Add(x_[i]);
-    scaledSum.Add(std::ldexp(x_[i], -k));
+    scaledSum.Add(scaled(x_[i]));
   }
   Stats.Sum = sum.Value();
   Stats.Mean = std::ldexp(scaledSum.Value() / n_, k);
@@ -361,12 +375,13 @@ void TStatsEngine::MeanAndVariance() {
   // results equal the plain sums' bit for bit, but neither values near 1e308 (whose sum
   // or squares overflow) nor values near 1e-300 (whose squares underflow) lose them.
   const int k = ScaleExponent();
+  const TScale scaled = ScaleBy(k);
   TCompensatedSum sum, scaledSum;
   const double first = x_[0];
   bool constant = true;
   for (std::int32_t i = 0; i < n_; ++i) {
     sum.Add(x_[i]);
-    scaledSum.Add(std::ldexp(x_[i], -k));
+    scaledSum.Add(scaled(x_[i]));
     constant &= x_[i] == first;
   }
   s.Sum = sum.Value();  // infinite only when the true sum is beyond the doubles
@@ -385,12 +400,12 @@ void TStatsEngine::MeanAndVariance() {
   std::int32_t i = 0;
   for (; i + 4 <= n_; i += 4)
     for (int j = 0; j < 4; ++j) {
-      const double d = std::ldexp(x_[i + j], -k) - mean;
+      const double d = scaled(x_[i + j]) - mean;
       ss[j] += d * d;
       dev[j] += d;
     }
   for (; i < n_; ++i) {
-    const double d = std::ldexp(x_[i], -k) - mean;
+    const double d = scaled(x_[i]) - mean;
     ss[0] += d * d;
     dev[0] += d;
   }
@@ -479,10 +494,11 @@ void TStatsEngine::Moments() {
   // Deviations scaled by a power of two (exact), so that their cubes and fourth powers
   // neither overflow nor underflow; the ratios below are those of the plain sums.
   const int k = ScaleExponent();
+  const TScale scaled = ScaleBy(k);
   const double mean = std::ldexp(s.Mean, -k);
   double m3 = 0, m4 = 0, m2 = 0;
   for (std::int32_t i = 0; i < n_; ++i) {
-    const double d = std::ldexp(x_[i], -k) - mean, d2 = d * d;
+    const double d = scaled(x_[i]) - mean, d2 = d * d;
     m2 += d2;
     m3 += d2 * d;
     m4 += d2 * d2;
@@ -591,9 +607,10 @@ void TStatsEngine::AndersonDarling() {
   TCompensatedSum sum;
   // Scaled by a power of two (exact): a deviation of values near 1e308 stays finite.
   const int k = ScaleExponent();
+  const TScale scaled = ScaleBy(k);
   const double mean = std::ldexp(s.Mean, -k), sd = std::ldexp(s.StdDev, -k);
   for (std::int32_t i = 0; i < n_; ++i) {
-    const double z = (std::ldexp(x_[i], -k) - mean) / sd;
+    const double z = (scaled(x_[i]) - mean) / sd;
     double lnF, lnQ;
     if (z >= 0)
       LogNormalTails(z, lnQ, lnF);
@@ -693,13 +710,14 @@ void TStatsEngine::LinMudholkar() {
   // cube roots scale exactly too: r is the plain sums' r, and values whose squares leave
   // the doubles still give it.
   const int k = 3 * static_cast<int>(std::floor(ScaleExponent() / 3.0));
+  const TScale scaled = ScaleBy(k);
   const double n = n_, mean = std::ldexp(s.Mean, -k);
   double ss = 0;
   if (std::isnormal(s.PopVariance)) {
     ss = n * std::ldexp(s.PopVariance, -2 * k);
   } else {
     for (std::int32_t i = 0; i < n_; ++i) {
-      const double dev = std::ldexp(x_[i], -k) - mean;
+      const double dev = scaled(x_[i]) - mean;
       ss += dev * dev;
     }
   }
@@ -709,7 +727,7 @@ void TStatsEngine::LinMudholkar() {
   std::vector<double> d(n_);
   double se = 0, sd = 0;
   for (std::int32_t i = 0; i < n_; ++i) {
-    const double dev = std::ldexp(x_[i], -k) - mean;
+    const double dev = scaled(x_[i]) - mean;
     d[i] = std::cbrt((ss - n * dev * dev / (n - 1)) / (n - 2));
     se += dev / (n - 1);
     sd += d[i];
@@ -717,7 +735,7 @@ void TStatsEngine::LinMudholkar() {
   const double me = se / n, md = sd / n;
   double sxx = 0, syy = 0, sxy = 0;
   for (std::int32_t i = 0; i < n_; ++i) {
-    const double a = (std::ldexp(x_[i], -k) - mean) / (n - 1) - me, b = d[i] - md;
+    const double a = (scaled(x_[i]) - mean) / (n - 1) - me, b = d[i] - md;
     sxx += a * a;
     syy += b * b;
     sxy += a * b;
