@@ -897,7 +897,8 @@ bool CapabilityOptionsFrom(const TOptionValues& o, TCapabilitySetup& setup, TCap
     }
     error = CheckFixedDistParams(rq.Fixed);
     if (!error.empty()) return false;
-    rq.Distribution = FixedDistModelCode(rq.Fixed);
+    // The fixed parameters choose their model unless the one asked for is of their family.
+    if (!FixedAppliesTo(rq.Fixed, rq.Distribution)) rq.Distribution = FixedDistModelCode(rq.Fixed);
   }
   chart.Page = o.Choice<TCapabilityPage>("page");
   chart.LinearPlot = o.Flag("linear-plot");

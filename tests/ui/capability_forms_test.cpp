@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,6 +21,7 @@
 #include "data/io/data_file.h"
 #include "quality/forms/capability_plot_form.h"
 #include "quality/forms/capability_setup_form.h"
+#include "quality/forms/fixed_dist_param_form.h"
 #include "ui/messages.h"
 #include "ui/result_grid.h"
 #include "ui/variable_lists.h"
@@ -167,6 +169,33 @@ TEST_F(CapabilityFormsTest, ADataChangeClearsTheWindowAndAsksTheSetupAgain) {
   EXPECT_EQ(plot->ListBox_Selection->count(), 0);
   EXPECT_TRUE(plot->Result().Grid.empty());
   EXPECT_EQ(plot->CommandLine(), "");
+}
+
+TEST_F(CapabilityFormsTest, FixedParametersChooseTheirModelAndHeadTheGrid) {
+  Measure("Diameter");
+  Click(form->Button_Action);
+  TForm_CapabilityPlot* plot = CapabilityPlotForm();
+  ASSERT_NE(plot, nullptr);
+  Click(plot->Button_SetParameters);
+  TForm_FixedDistParam* dialog = plot->FixedDialog();
+  ASSERT_TRUE(dialog->isVisible());
+  dialog->ComboBox1->setCurrentIndex(static_cast<int>(TFixedDistType::Normal));
+  dialog->Edits[0]->setText(QStringLiteral("10"));
+  dialog->Edits[1]->setText(QStringLiteral("0.02"));
+  Click(dialog->Button_Action);
+  EXPECT_EQ(plot->ComboBox_Dist->currentIndex(), DistNormal);
+  ASSERT_FALSE(plot->Result().Grid.empty());
+  EXPECT_EQ(plot->Result().Grid[0].Label, "Normal");
+  EXPECT_EQ(plot->Result().Grid[0].Value, "Set");
+  const TOptions o = plot->CurrentOptions();
+  EXPECT_EQ(o.at("fixed-distribution-type"), "normal");
+  EXPECT_EQ(o.at("fixed-parameters"), "10,0.02");
+  // R: 100 * pnorm(9.95, 10, 0.02)
+  EXPECT_EQ(Cell(*plot, "Est %Below Spec"), "0.621");
+  // Another family in the list sets them aside.
+  plot->ComboBox_Dist->setCurrentIndex(DistUniform);
+  EXPECT_EQ(plot->CurrentOptions().count("fixed-distribution-type"), 0u);
+  EXPECT_EQ(plot->Result().Grid[0].Label, "Stats");
 }
 
 }  // namespace

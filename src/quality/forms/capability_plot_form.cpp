@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabBar>
@@ -20,6 +21,8 @@
 #include "data/data_state.h"
 #include "data/grid_edit.h"
 #include "data/loads.h"
+#include "numerics/format.h"
+#include "quality/forms/fixed_dist_param_form.h"
 #include "shell/analysis_registry.h"
 #include "ui/graph_module.h"
 #include "ui/key_filter_qt.h"
@@ -90,6 +93,9 @@ TForm_CapabilityPlot::TForm_CapabilityPlot(QWidget* owner)
   distRow->addWidget(Label_Dist);
   distRow->addWidget(ComboBox_Dist, 1);
   col->addLayout(distRow);
+  Button_SetParameters = new QPushButton(QStringLiteral("Set Distribution Parameters"), panel);
+  Button_SetParameters->setObjectName(QStringLiteral("Button_SetParameters"));
+  col->addWidget(Button_SetParameters);
 
   auto* boxes = new QGridLayout;
   CheckBox_Stats = new QCheckBox(QStringLiteral("Stats"), panel);
@@ -171,9 +177,31 @@ TForm_CapabilityPlot::TForm_CapabilityPlot(QWidget* owner)
   connect(TabControl_Pages, &QTabBar::currentChanged, this, redraw);
   connect(ListBox_Selection, &QListWidget::currentRowChanged, this, redraw);
   connect(ListBox_Selection, &QListWidget::itemActivated, this, redraw);
+  connect(Button_SetParameters, &QPushButton::clicked, this, [this] {
+    TForm_FixedDistParam* dialog = FixedDialog();
+    dialog->show();
+    dialog->raise();
+  });
   connect(RadioButton_Performance, &QRadioButton::toggled, this, &TForm_CapabilityPlot::ModeChosen);
   ShowControls();
   resize(1100, 700);
+}
+
+TForm_FixedDistParam* TForm_CapabilityPlot::FixedDialog() {
+  if (!fixedDialog_) {
+    fixedDialog_ = new TForm_FixedDistParam(this);
+    fixedDialog_->SetOnChange([this](const TFixedDistParams& fixed) {
+      fixed_ = fixed;
+      // Parameters set choose their model in the distribution list.
+      if (fixed_.Active()) {
+        const QSignalBlocker block(ComboBox_Dist);
+        ComboBox_Dist->setCurrentIndex(FixedDistModelCode(fixed_));
+      }
+      ShowControls();
+      Redraw();
+    });
+  }
+  return fixedDialog_;
 }
 
 void TForm_CapabilityPlot::ModeChosen() {
@@ -195,7 +223,8 @@ void TForm_CapabilityPlot::ShowControls() {
                                            : QStringLiteral("Capability"));
   for (QWidget* w :
        {static_cast<QWidget*>(ComboBox_Dist), static_cast<QWidget*>(Label_Dist),
-        static_cast<QWidget*>(CheckBox_Fit), static_cast<QWidget*>(CheckBox_Parameters)})
+        static_cast<QWidget*>(CheckBox_Fit), static_cast<QWidget*>(CheckBox_Parameters),
+        static_cast<QWidget*>(Button_SetParameters)})
     w->setVisible(!performance);
   const bool histogram = TabControl_Pages->currentIndex() == 0;
   CheckBox_LinearPlot->setVisible(!histogram && ComboBox_Dist->currentIndex() != DistNone);
@@ -213,6 +242,16 @@ TOptions TForm_CapabilityPlot::CurrentOptions() const {
   const bool performance = RadioButton_Performance->isChecked();
   o["mode"] = ChoiceValue("mode", performance ? 1 : 0);
   o["distribution"] = ChoiceValue("distribution", ComboBox_Dist->currentIndex());
+  // Fixed parameters count while the list shows a model of their family.
+  if (fixed_.Active() && FixedAppliesTo(fixed_, ComboBox_Dist->currentIndex())) {
+    o["fixed-distribution-type"] =
+        ChoiceValue("fixed-distribution-type", static_cast<int>(fixed_.Type));
+    std::string values;
+    const std::size_t fields = FixedDistFieldLabels(fixed_.Type).size();
+    for (std::size_t i = 0; i < fields && i < fixed_.Values.size(); ++i)
+      values += (i ? "," : "") + FormatGeneral(fixed_.Values[i], 15);
+    o["fixed-parameters"] = values;
+  }
   o["no-stats"] = Flag(!CheckBox_Stats->isChecked());
   o["no-parameters"] = Flag(!CheckBox_Parameters->isChecked());
   o["no-fit"] = Flag(!CheckBox_Fit->isChecked());

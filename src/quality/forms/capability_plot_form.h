@@ -16,6 +16,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QTabBar;
@@ -23,6 +24,7 @@ class QTabBar;
 namespace sorvel {
 
 class TResultGrid;
+class TForm_FixedDistParam;
 
 inline constexpr const char* CapabilityPlotCaption =
     "Capability/Performance & Distribution Analysis";
@@ -46,6 +48,7 @@ class TForm_CapabilityPlot : public TChartForm, public TAnalysisWindow {
   QRadioButton* RadioButton_Capability = nullptr;
   QRadioButton* RadioButton_Performance = nullptr;
   QComboBox* ComboBox_Dist = nullptr;
+  QPushButton* Button_SetParameters = nullptr;  // "Set Distribution Parameters"
   QLabel* Label_Dist = nullptr;
   QCheckBox* CheckBox_Stats = nullptr;
   QCheckBox* CheckBox_Parameters = nullptr;
@@ -71,6 +74,8 @@ class TForm_CapabilityPlot : public TChartForm, public TAnalysisWindow {
 
   // The last sample computed (tests, the registry walk).
   const TCapabilityResult& Result() const { return result_; }
+  // The "Fixed Distribution Parameters" dialog (created on first use by the button).
+  TForm_FixedDistParam* FixedDialog();
   // Selection list and charts cleared, the setup shown, when the data changed since Start.
   bool CheckData();
 
@@ -84,6 +89,8 @@ class TForm_CapabilityPlot : public TChartForm, public TAnalysisWindow {
   void Clear();
 
   TOptions setup_;
+  TFixedDistParams fixed_;
+  TForm_FixedDistParam* fixedDialog_ = nullptr;
   TCapabilityData data_;
   TCapabilityResult result_;
   int remembered_ = DistNormal;  // the distribution performance mode set aside
