@@ -446,7 +446,7 @@ class TStudy {
   // The average accumulator.
   int accCount_ = 0;
   double accPo_ = 0, accPc_ = 0, accKmax_ = 0;
-  std::int64_t lastN_ = 0;
+  std::int64_t lastN_ = 0;  // of the last row counted: the average's n
 
   TKappaBlock& Block(TKappaBlockKind kind, const std::string& caption) {
     out_.Blocks.push_back({kind, caption, {}, 0, 0, 1});
@@ -457,12 +457,12 @@ class TStudy {
     out_.Blocks.back().Rows.push_back(std::move(row));
   }
   std::string Name(int code) const { return FormatGeneral(coding_.Values[code]); }
-  void ResetAverage() { accCount_ = 0, accPo_ = accPc_ = accKmax_ = 0; }
+  void ResetAverage() { accCount_ = 0, accPo_ = accPc_ = accKmax_ = 0, lastN_ = 0; }
   // A two-rater full-table row, counted in the average.
   void PairRow(const TJoint& j, const std::string& label) {
     TKappaRow row = RowOfJoint(j, coding_.Values, std::nullopt, NoCode, tab_);
-    lastN_ = row.N;
     if (IsPresent(row.Po)) {
+      lastN_ = row.N;
       ++accCount_;
       accPo_ += row.Po;
       accPc_ += row.Pc;

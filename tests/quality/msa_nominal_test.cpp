@@ -214,4 +214,168 @@ TEST(MsaNominalLayout, PairLabelWidth) {
   EXPECT_EQ(MsaPairLabelWidth({"Inspector", "B"}, true), 22);
 }
 
+// The blocks of a study as "caption: row, row, ..." lines.
+std::vector<std::string> Outline(const TMsaNominalResult& r) {
+  std::vector<std::string> out;
+  for (const TKappaBlock& b : r.Blocks) {
+    std::string line = b.Caption;
+    if (b.Kind == TKappaBlockKind::McNemar)
+      line = "McNemar " + std::to_string(b.OkRejected) + "/" + std::to_string(b.NotOkAccepted);
+    for (std::size_t k = 0; k < b.Rows.size(); ++k) line += (k ? ", " : ": ") + b.Rows[k].Label;
+    out.push_back(line);
+  }
+  return out;
+}
+
+std::string Text(const TReport& r) {
+  std::string s;
+  for (const TReportLine& l : r.Lines) s += l.Text() + "\n";
+  return s;
+}
+
+TEST(MsaNominalReport, CategoryListsFollowTheOrderOfTheSteps) {
+  // Trial 3 brings code 4. The pair breakdowns list the codes of trials 1 and 2; the
+  // overall row over all trials brings 4 into the list; each nonconforming pair's overall
+  // row leaves its own pair's codes for the next breakdown.
+  TMsaNominalInputs in;
+  in.Appraisers = {{"A", {{1, 2, 3, 1, 2, 3}, {1, 2, 3, 2, 2, 1}, {1, 2, 4, 1, 3, 3}}}};
+  in.OkCode = 1;
+  const std::vector<std::string> expected = {
+      "Internal Consistency (Within Appraiser)",
+      "A - Internal Consistency Analysis: m1 vs m2, m1 vs m3, m2 vs m3, Average, Overall",
+      "Category Analysis (m1 vs m2): 1 vs Not, 2 vs Not, 3 vs Not, Overall",
+      "Category Analysis (m1 vs m3): 1 vs Not, 2 vs Not, 3 vs Not, Overall",
+      "Category Analysis (m2 vs m3): 1 vs Not, 2 vs Not, 3 vs Not, Overall",
+      "Category Analysis (All Measures): 1 vs Not, 2 vs Not, 3 vs Not, Overall",
+      "Category Analysis (m1 vs m2) - Nonconforming Only: 2 vs Not, 3 vs Not, 4 vs Not, Overall",
+      "Category Analysis (m1 vs m3) - Nonconforming Only: 2 vs Not, 3 vs Not, Overall",
+      "Category Analysis (m2 vs m3) - Nonconforming Only: 2 vs Not, 3 vs Not, 4 vs Not, Overall",
+      "Category Analysis (All Measures) - Nonconforming Only: 2 vs Not, 3 vs Not, 4 vs Not, "
+      "Overall",
+  };
+  EXPECT_EQ(Outline(ComputeMsaNominal(in)), expected);
+}
+
+TEST(MsaNominalReport, SectionsByStudyShape) {
+  struct TCase {
+    const char* Name;
+    TMsaNominalInputs In;
+    std::vector<std::string> Outline;
+    bool System;
+  };
+  TMsaNominalInputs pair;  // two appraisers, one trial each, two codes
+  pair.Appraisers = {{"A", {T1}}, {"B", {T2}}};
+  TMsaNominalInputs standard;  // and a standard with three codes and an acceptable code
+  standard.Appraisers = {{"A", {{1, 2, 3, 1, 2, 3}}}, {"B", {{1, 2, 2, 2, 2, 3}}}};
+  standard.Standard = {1, 2, 3, 2, 2, 3};
+  standard.OkCode = 2;
+  const TCase cases[] = {
+      {"one pair", pair, {"Concordance Analysis (Between Appraisers)", ": A vs B"}, false},
+      {"standard and OK",
+       standard,
+       {"Concordance Analysis (Between Appraisers)", ": A vs B",
+        "Category Analysis (A vs B): 1 vs Not, 2 vs Not, 3 vs Not, Overall",
+        "Category Analysis (A vs B) - Nonconforming Only: 1 vs Not, 3 vs Not, Overall",
+        "Validity Analysis (Concordance with Standard)", "A - Validity Analysis: A vs Standard",
+        "Category Analysis (A vs Standard): 1 vs Not, 2 vs Not, 3 vs Not, Overall",
+        // the standard's 2 called 1 by A once; no other code taken for 2
+        "McNemar 1/0",
+        "Category Analysis (A vs Standard) - Nonconforming Only: 1 vs Not, 3 vs Not, Overall",
+        "B - Validity Analysis: B vs Standard",
+        "Category Analysis (B vs Standard): 1 vs Not, 2 vs Not, 3 vs Not, Overall",
+        "McNemar 0/1",  // B's 2 given to a standard 3
+        "Category Analysis (B vs Standard) - Nonconforming Only: 1 vs Not, 3 vs Not, Overall"},
+       true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TMsaNominalResult r = ComputeMsaNominal(c.In);
+    EXPECT_EQ(Outline(r), c.Outline);
+    EXPECT_EQ(r.System.Written, c.System);
+  }
+}
+
+TEST(MsaNominalReport, TwoRaterRowAsPrinted) {
+  // The crosstab's check end to end: kappa 0.212, interval 0.058..0.367 at 95%.
+  TMsaNominalInputs in;
+  in.Appraisers = {{"A", {T1}}, {"B", {T2}}};
+  const std::string expected =
+      "\n\nConcordance Analysis (Between Appraisers)\n\n"
+      "\tGroup           n  Agree  Disagree  P(Agree)  P(Disagree)  P(Chance)  Kmax  Kappa"
+      "  CI(low) CI(high) p(Kappa)  p(Sym)\n"
+      "\tA vs B         47     26        21    0.553        0.447      0.433  0.212  0.212"
+      "   0.058    0.367    0.009*  0.000*\n";
+  EXPECT_EQ(Text(MsaNominalReport(in)), expected);
+}
+
+TEST(MsaNominalReport, UndefinedRowsPrintDashes) {
+  // Every item coded 1: the average's kappa is 0/0; the Fleiss row's kappa is 0 with z 0.
+  TMsaNominalInputs ones;
+  ones.Appraisers = {{"A", {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}}}};
+  TMsaNominalResult r = ComputeMsaNominal(ones);
+  const std::vector<TKappaRow>& rows = r.Blocks.at(1).Rows;
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[3].Label, "Average");
+  EXPECT_EQ(rows[3].Po, 1);
+  EXPECT_EQ(rows[3].Kappa, NA);
+  EXPECT_EQ(rows[4].Kappa, 0);
+  EXPECT_EQ(rows[4].PKappa, 1);
+  std::string text = Text(MsaNominalReport(ones));
+  EXPECT_NE(text.find("\tAverage         4      4         0    1.000        0.000      "
+                      "1.000  1.000    --      --       --       --      --  "),
+            std::string::npos)
+      << text;
+  // An empty trial: its pairs have n 0 and dashes, and the average (its n too) is that of
+  // the rest.
+  TMsaNominalInputs gap;
+  gap.Appraisers = {{"A", {{1, 2, 1, 2}, {NA, NA, NA, NA}, {1, 2, 2, 2}}}};
+  r = ComputeMsaNominal(gap);
+  const std::vector<TKappaRow>& g = r.Blocks.at(1).Rows;
+  EXPECT_EQ(g[0].N, 0);
+  EXPECT_EQ(g[0].Po, NA);
+  EXPECT_EQ(g[0].PSym, NA);
+  EXPECT_EQ(g[3].Po, g[1].Po);
+  EXPECT_EQ(g[3].Pc, g[1].Pc);
+  EXPECT_EQ(g[3].N, 4);
+  text = Text(MsaNominalReport(gap));
+  EXPECT_NE(
+      text.find("\tm1 vs m2        0    --        --       --           --         --     --  "
+                "   --      --       --       --      --  "),
+      std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("2147483647"), std::string::npos);
+  EXPECT_EQ(text.find("999"), std::string::npos);
+}
+
+TEST(MsaNominalReport, SystemValidityLine) {
+  TMsaNominalInputs in;
+  in.Appraisers = {
+      {"A", {{1, 2, 3, 1, 2, 2}}}, {"B", {{1, 2, 3, 2, 2, 3}}}, {"C", {{1, 1, 3, 1, 2, 3}}}};
+  in.Standard = {1, 2, 3, 1, 3, 3};
+  const std::string text = Text(MsaNominalReport(in));
+  EXPECT_NE(text.find("\tSystem Validity\n\n"
+                      "\tn         P(Agree)   P(Disagree)       G   p-value\n"
+                      "\t6           0.667         0.333    2.101    0.018*\n"),
+            std::string::npos)
+      << text;
+  // One item rated by all: no G.
+  in.Standard = {1, NA, NA, NA, NA, NA};
+  EXPECT_NE(Text(MsaNominalReport(in)).find("\t1           1.000         0.000      --       --  "),
+            std::string::npos);
+}
+
+TEST(MsaNominalReport, TooManyCodesAreRefused) {
+  TMsaNominalInputs in;
+  TCol many(MsaNominalMaxCodes + 1);
+  for (std::size_t i = 0; i < many.size(); ++i) many[i] = 0.5 * static_cast<double>(i);
+  in.Appraisers = {{"A", {many, many}}};
+  EXPECT_EQ(MsaNominalRefusal(in),
+            "Nominal data hold more than 1,000 different codes: choose Interval/Ratio for "
+            "measurements!");
+  EXPECT_TRUE(ComputeMsaNominal(in).Blocks.empty());
+  many.pop_back();
+  in.Appraisers = {{"A", {many, many}}};
+  EXPECT_EQ(MsaNominalRefusal(in), "");
+}
+
 }  // namespace
