@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 
 #include "hypothesis/crosstabs.h"
@@ -34,58 +35,100 @@ struct TCoding {
   }
 };
 
-// The distinct values of the raters. Insertion into a short sorted list: studies hold a
-// handful of codes, and more than the limit stops the scan.
-TCoding DistinctValues(const std::vector<TRater>& raters) {
+// Values to provisional codes in order of first appearance: an open-addressing table on the
+// values' bits, large enough for the limit at half load.
+class TCodeTable {
+ public:
+  TCodeTable() : key_(Slots), code_(Slots, NoCode) {}
+  // NoCode once more than MsaNominalMaxCodes values are known.
+  int Find(double v) {
+    if (v == 0) v = 0;  // -0 is 0
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    std::size_t h = static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> (64 - Bits));
+    for (;; h = (h + 1) & (Slots - 1)) {  // bounded: the table is never full
+      if (code_[h] == NoCode) break;
+      if (key_[h] == bits) return code_[h];
+    }
+    if (static_cast<int>(Values.size()) >= MsaNominalMaxCodes) return NoCode;
+    key_[h] = bits;
+    code_[h] = static_cast<int>(Values.size());
+    Values.push_back(v);
+    return code_[h];
+  }
+  std::vector<double> Values;  // in order of first appearance
+
+ private:
+  static constexpr int Bits = 12;
+  static constexpr std::size_t Slots = std::size_t{1} << Bits;
+  static_assert(Slots >= 2 * MsaNominalMaxCodes);
+  std::vector<std::uint64_t> key_;
+  std::vector<int> code_;
+};
+
+// The raters' distinct values, ascending, and (with `codes`) each rater's codes.
+TCoding CodeRaters(const std::vector<TRater>& raters, std::vector<TCodes>* codes) {
   TCoding c;
-  double last = MissingValue;
-  for (TRater r : raters)
-    for (double v : r) {
-      if (!IsPresent(v) || v == last) continue;
-      last = v;
-      const auto it = std::lower_bound(c.Values.begin(), c.Values.end(), v);
-      if (it != c.Values.end() && *it == v) continue;
-      if (static_cast<int>(c.Values.size()) >= MsaNominalMaxCodes) {
+  TCodeTable table;
+  if (codes) codes->assign(raters.size(), {});
+  for (std::size_t r = 0; r < raters.size(); ++r) {
+    TCodes* out = codes ? &(*codes)[r] : nullptr;
+    if (out) out->assign(raters[r].size(), NoCode);
+    for (std::size_t i = 0; i < raters[r].size(); ++i) {
+      const double v = raters[r][i];
+      if (!IsPresent(v)) continue;
+      const int k = table.Find(v);
+      if (k == NoCode) {
         c.TooMany = true;
+        if (codes) codes->clear();
         return c;
       }
-      c.Values.insert(it, v);
+      if (out) (*out)[i] = k;
     }
+  }
+  // Provisional codes to ranks, so that codes compare as their values do.
+  std::vector<int> order(table.Values.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(),
+            [&](int x, int y) { return table.Values[x] < table.Values[y]; });
+  std::vector<int> rank(order.size());
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    rank[order[k]] = static_cast<int>(k);
+    c.Values.push_back(table.Values[order[k]]);
+  }
+  if (codes)
+    for (TCodes& col : *codes)
+      for (int& k : col)
+        if (k >= 0) k = rank[k];
   return c;
 }
 
-TCodes Encode(TRater r, const TCoding& c) {
-  TCodes out(r.size(), NoCode);
-  double lastValue = MissingValue;
-  int lastCode = NoCode;
-  for (std::size_t i = 0; i < r.size(); ++i) {
-    const double v = r[i];
-    if (!IsPresent(v)) continue;
-    if (v != lastValue) {
-      lastValue = v;
-      lastCode = c.Index(v);
+TCoding DistinctValues(const std::vector<TRater>& raters) { return CodeRaters(raters, nullptr); }
+
+// DistinctAndMode's mode of the present values in trial order (reordered): the first value,
+// unless a run of equal values is longer than 1 and every earlier run (ascending order).
+template <class T>
+T ModeInPlace(std::vector<T>& x) {
+  T mode = x[0];
+  if (x.size() <= 2) return mode;
+  std::sort(x.begin(), x.end());
+  std::size_t best = 1;
+  for (std::size_t i = 0; i < x.size();) {
+    std::size_t j = i + 1;
+    while (j < x.size() && x[j] == x[i]) ++j;
+    if (j - i > best) {
+      best = j - i;
+      mode = x[i];
     }
-    out[i] = lastCode;
+    i = j;
   }
-  return out;
+  return mode;
 }
 
 std::size_t Items(const std::vector<const TCodes*>& cols) {
   std::size_t n = cols.empty() ? 0 : cols[0]->size();
   for (const TCodes* c : cols) n = std::min(n, c->size());
   return n;
-}
-
-// The category list of a set of raters: the codes any of them gave, ascending.
-std::vector<int> ListOf(const std::vector<const TCodes*>& cols, int K) {
-  std::vector<char> seen(K, 0);
-  for (const TCodes* c : cols)
-    for (int k : *c)
-      if (k >= 0) seen[k] = 1;
-  std::vector<int> list;
-  for (int k = 0; k < K; ++k)
-    if (seen[k]) list.push_back(k);
-  return list;
 }
 
 // ------------------------------------------------------------------ two raters
@@ -205,7 +248,6 @@ struct TRaterCounts {
   std::vector<std::int64_t> Count;   // [rater * K + code]
   std::vector<std::int64_t> Pooled;  // [code]: over the raters
   std::vector<std::int64_t> SumSq;   // [code]
-  std::int64_t Unanimous = 0;        // items on which every rater gave the same code
   double Share(int j, int k) const {
     return static_cast<double>(Count[static_cast<std::size_t>(j) * K + k]) / static_cast<double>(N);
   }
@@ -218,34 +260,34 @@ TRaterCounts CountRaters(const std::vector<const TCodes*>& cols, int excluded, i
   c.Count.assign(static_cast<std::size_t>(c.B) * K, 0);
   c.Pooled.assign(K, 0);
   c.SumSq.assign(K, 0);
-  std::vector<std::int64_t> m(K, 0);
-  std::vector<int> touched;
-  touched.reserve(c.B);
+  const int b = c.B;
+  std::vector<int> item(b);
+  std::vector<std::int64_t> m(K, 0);  // many raters: per-item counts
   const std::size_t n = Items(cols);
   for (std::size_t i = 0; i < n; ++i) {
     bool valid = true;
-    for (const TCodes* col : cols) {
-      const int k = (*col)[i];
-      if (k < 0 || k == excluded) {
-        valid = false;
-        break;
-      }
+    for (int j = 0; j < b && valid; ++j) {
+      item[j] = (*cols[j])[i];
+      valid = item[j] >= 0 && item[j] != excluded;
     }
     if (!valid) continue;
     ++c.N;
-    touched.clear();
-    for (int j = 0; j < c.B; ++j) {
-      const int k = (*cols[j])[i];
-      ++c.Count[static_cast<std::size_t>(j) * K + k];
-      if (m[k]++ == 0) touched.push_back(k);
-    }
-    if (touched.size() == 1) ++c.Unanimous;
-    for (int k : touched) {
-      c.SumSq[k] += m[k] * m[k];
-      c.Pooled[k] += m[k];
-      m[k] = 0;
+    for (int j = 0; j < b; ++j) ++c.Count[static_cast<std::size_t>(j) * K + item[j]];
+    // sum over codes of m^2 = sum over raters of the m of their code.
+    if (b <= 16) {
+      for (int j = 0; j < b; ++j) {
+        int same = 0;
+        for (int h = 0; h < b; ++h) same += item[h] == item[j];
+        c.SumSq[item[j]] += same;
+      }
+    } else {
+      for (int j = 0; j < b; ++j) ++m[item[j]];
+      for (int j = 0; j < b; ++j) c.SumSq[item[j]] += m[item[j]];
+      for (int j = 0; j < b; ++j) m[item[j]] = 0;
     }
   }
+  for (int j = 0; j < b; ++j)
+    for (int k = 0; k < K; ++k) c.Pooled[k] += c.Count[static_cast<std::size_t>(j) * K + k];
   return c;
 }
 
@@ -491,13 +533,41 @@ class TStudy {
       Add(KappaRowOfTable(tab_), Name(x) + " vs Not");
     }
   }
+  // A set of raters is counted once for each excluded code, however often its rows appear.
+  std::vector<std::pair<std::pair<std::vector<const TCodes*>, int>, TRaterCounts>> counts_;
+  const TRaterCounts& Counts(const std::vector<const TCodes*>& cols, int excluded) {
+    for (const auto& [key, c] : counts_)
+      if (key.first == cols && key.second == excluded) return c;
+    counts_.push_back({{cols, excluded}, CountRaters(cols, excluded, K_)});
+    return counts_.back().second;
+  }
+  std::vector<std::pair<const TCodes*, std::vector<char>>> present_;  // codes each rater gave
+  std::vector<int> ListOf(const std::vector<const TCodes*>& cols) {
+    std::vector<char> any(K_, 0);
+    for (const TCodes* col : cols) {
+      auto it = std::find_if(present_.begin(), present_.end(),
+                             [&](const auto& p) { return p.first == col; });
+      if (it == present_.end()) {
+        std::vector<char> seen(K_, 0);
+        for (int k : *col)
+          if (k >= 0) seen[k] = 1;
+        present_.push_back({col, std::move(seen)});
+        it = present_.end() - 1;
+      }
+      for (int k = 0; k < K_; ++k) any[k] |= it->second[k];
+    }
+    std::vector<int> list;
+    for (int k = 0; k < K_; ++k)
+      if (any[k]) list.push_back(k);
+    return list;
+  }
   // MultiRaterKappa over every code: the list becomes the raters'.
   void OverallRow(const std::vector<const TCodes*>& cols, int excluded) {
-    list_ = ListOf(cols, K_);
-    Add(KappaOfCounts(CountRaters(cols, excluded, K_), Overall), "Overall");
+    list_ = ListOf(cols);
+    Add(KappaOfCounts(Counts(cols, excluded), Overall), "Overall");
   }
   void CategoryRowsOfSet(const std::vector<const TCodes*>& cols, int excluded) {
-    const TRaterCounts c = CountRaters(cols, excluded, K_);
+    const TRaterCounts& c = Counts(cols, excluded);
     for (int x : list_) {
       if (okGiven_ && excluded == ok_ && x == ok_) continue;
       Add(KappaOfCounts(c, x), Name(x) + " vs Not");
@@ -528,7 +598,7 @@ void TStudy::RaterSet(const std::vector<const TCodes*>& cols, const std::string&
     AverageRow();
     OverallRow(cols, NoCode);
   }
-  list_ = listFromFirstTwo ? ListOf({cols[0], cols[1]}, K_) : ListOf(cols, K_);
+  list_ = listFromFirstTwo ? ListOf({cols[0], cols[1]}) : ListOf(cols);
   if (list_.size() > 2) {
     for (int i = 0; i < c; ++i)
       for (int j = i + 1; j < c; ++j) {
@@ -566,7 +636,7 @@ void TStudy::Validity() {
     Block(TKappaBlockKind::Analysis, L + " - Validity Analysis");
     const TJoint j = JointCounts(modes_[a], standard_, K_);
     PairRow(j, L + " vs Standard");
-    list_ = ListOf({&modes_[a], &standard_}, K_);
+    list_ = ListOf({&modes_[a], &standard_});
     if (list_.size() > 2) {
       Block(TKappaBlockKind::SubSection, "Category Analysis (" + L + " vs Standard)");
       CategoryRows(j, NoCode);
@@ -602,30 +672,32 @@ void TStudy::Run() {
   }
   if (in_.HasStandard()) raters.emplace_back(in_.Standard);
   out_.PairWidth = MsaPairLabelWidth(labels, in_.HasStandard());
-  coding_ = DistinctValues(raters);
+  std::vector<TCodes> codes;
+  coding_ = CodeRaters(raters, &codes);
   if (coding_.TooMany) return;
   K_ = static_cast<int>(coding_.Values.size());
   if (in_.OkCode) {
     okGiven_ = true;
     ok_ = coding_.Index(*in_.OkCode);
   }
-  std::size_t items = in_.Standard.size();
-  for (const TMsaNominalAppraiser& a : in_.Appraisers)
-    for (const auto& t : a.Trials) items = std::max(items, t.size());
-  std::vector<double> buffer;
+  std::size_t items = in_.Standard.size(), next = 0;
+  for (const TCodes& c : codes) items = std::max(items, c.size());
+  // Each appraiser's mode of an item, on the codes (which order as the values do).
+  std::vector<int> buffer;
   for (const TMsaNominalAppraiser& a : in_.Appraisers) {
     trials_.emplace_back();
-    for (const auto& t : a.Trials) trials_.back().push_back(Encode(t, coding_));
-    std::vector<double> mode(items, MissingValue);
+    for (std::size_t t = 0; t < a.Trials.size(); ++t)
+      trials_.back().push_back(std::move(codes[next++]));
+    TCodes mode(items, NoCode);
     for (std::size_t i = 0; i < items; ++i) {
       buffer.clear();
-      for (const auto& t : a.Trials)
-        if (i < t.size()) buffer.push_back(t[i]);
-      mode[i] = NominalMode(buffer);
+      for (const TCodes& t : trials_.back())
+        if (i < t.size() && t[i] >= 0) buffer.push_back(t[i]);
+      if (!buffer.empty()) mode[i] = ModeInPlace(buffer);
     }
-    modes_.push_back(Encode(mode, coding_));
+    modes_.push_back(std::move(mode));
   }
-  if (in_.HasStandard()) standard_ = Encode(in_.Standard, coding_);
+  if (in_.HasStandard()) standard_ = std::move(codes[next]);
 
   const int A = static_cast<int>(in_.Appraisers.size());
   bool repeated = false;
@@ -716,26 +788,11 @@ int MsaPairLabelWidth(const std::vector<std::string>& labels, bool hasStandard) 
 }
 
 double NominalMode(std::span<const double> codes) {
-  // Small buffers: an appraiser's trials of one item.
   std::vector<double> x;
   x.reserve(codes.size());
   for (double v : codes)
     if (IsPresent(v)) x.push_back(v);
-  if (x.empty()) return MissingValue;
-  double mode = x[0];
-  if (x.size() <= 2) return mode;
-  std::sort(x.begin(), x.end());
-  std::size_t best = 1;
-  for (std::size_t i = 0; i < x.size();) {
-    std::size_t j = i + 1;
-    while (j < x.size() && x[j] == x[i]) ++j;
-    if (j - i > best) {
-      best = j - i;
-      mode = x[i];
-    }
-    i = j;
-  }
-  return mode;
+  return x.empty() ? MissingValue : ModeInPlace(x);
 }
 
 std::vector<double> CategoryList(const std::vector<TRater>& raters) {
@@ -762,10 +819,11 @@ TKappaRow KappaRowOfTable(const TCrossTab& tab) {
 
 TKappaRow TwoRaterKappa(TRater first, TRater second, std::optional<double> category,
                         std::optional<double> excluded, TCrossTab& tab) {
-  const TCoding c = DistinctValues({first, second});
+  std::vector<TCodes> codes;
+  const TCoding c = CodeRaters({first, second}, &codes);
   if (c.TooMany) return {};
   const int K = static_cast<int>(c.Values.size());
-  const TJoint j = JointCounts(Encode(first, c), Encode(second, c), K);
+  const TJoint j = JointCounts(codes[0], codes[1], K);
   const int e = excluded ? c.Index(*excluded) : NoCode;
   std::optional<int> x;
   if (category) x = c.Index(*category);
@@ -774,11 +832,10 @@ TKappaRow TwoRaterKappa(TRater first, TRater second, std::optional<double> categ
 
 TKappaRow MultiRaterKappa(const std::vector<TRater>& raters, std::optional<double> category,
                           std::optional<double> excluded) {
-  const TCoding c = DistinctValues(raters);
+  std::vector<TCodes> codes;
+  const TCoding c = CodeRaters(raters, &codes);
   if (c.TooMany) return {};
   const int K = static_cast<int>(c.Values.size());
-  std::vector<TCodes> codes;
-  for (TRater r : raters) codes.push_back(Encode(r, c));
   std::vector<const TCodes*> cols;
   for (const TCodes& t : codes) cols.push_back(&t);
   const TRaterCounts counts = CountRaters(cols, excluded ? c.Index(*excluded) : NoCode, K);
@@ -792,14 +849,13 @@ TKappaRow MultiRaterKappa(const std::vector<TRater>& raters, std::optional<doubl
 TSystemValidity SystemValidity(const std::vector<TRater>& modes, TRater standard) {
   std::vector<TRater> all = modes;
   all.push_back(standard);
-  const TCoding c = DistinctValues(all);
+  std::vector<TCodes> codes;
+  const TCoding c = CodeRaters(all, &codes);
   if (c.TooMany) return {};
   const int K = static_cast<int>(c.Values.size());
-  std::vector<TCodes> codes;
-  for (TRater r : modes) codes.push_back(Encode(r, c));
   std::vector<const TCodes*> cols;
-  for (const TCodes& t : codes) cols.push_back(&t);
-  return ValidityOfCodes(cols, Encode(standard, c), K);
+  for (std::size_t a = 0; a < modes.size(); ++a) cols.push_back(&codes[a]);
+  return ValidityOfCodes(cols, codes.back(), K);
 }
 
 TMsaNominalResult ComputeMsaNominal(const TMsaNominalInputs& in) {
