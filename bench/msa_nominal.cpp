@@ -64,6 +64,38 @@ BENCHMARK(BM_NominalReport)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// The most codes a study may hold, 1000, each as likely: every breakdown lists them all.
+void BM_NominalReportMostCodes(benchmark::State& state) {
+  static const TMsaNominalInputs in = [] {
+    constexpr int items = 100000;
+    std::mt19937_64 g(20261214);
+    std::uniform_int_distribution<int> code(1, MsaNominalMaxCodes);
+    TMsaNominalInputs s;
+    s.Standard.resize(items);
+    for (double& v : s.Standard) v = code(g);
+    for (const char* label : {"A", "B", "C"}) {
+      TMsaNominalAppraiser a{label, std::vector<std::vector<double>>(3)};
+      for (auto& t : a.Trials) {
+        t.resize(items);
+        for (double& v : t) v = code(g);
+      }
+      s.Appraisers.push_back(std::move(a));
+    }
+    s.OkCode = 1;
+    return s;
+  }();
+  for (auto _ : state) {
+    TReport report;
+    {
+      TReportScope scope(report);
+      WriteMsaNominalReport(in, ComputeMsaNominal(in));
+    }
+    benchmark::DoNotOptimize(report);
+    state.counters["lines"] = static_cast<double>(report.Lines.size());
+  }
+}
+BENCHMARK(BM_NominalReportMostCodes)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <numeric>
 
 #include "hypothesis/crosstabs.h"
@@ -534,25 +535,21 @@ class TStudy {
     }
   }
   // A set of raters is counted once for each excluded code, however often its rows appear.
-  std::vector<std::pair<std::pair<std::vector<const TCodes*>, int>, TRaterCounts>> counts_;
+  std::map<std::pair<std::vector<const TCodes*>, int>, TRaterCounts> counts_;
   const TRaterCounts& Counts(const std::vector<const TCodes*>& cols, int excluded) {
-    for (const auto& [key, c] : counts_)
-      if (key.first == cols && key.second == excluded) return c;
-    counts_.push_back({{cols, excluded}, CountRaters(cols, excluded, K_)});
-    return counts_.back().second;
+    auto [it, added] = counts_.try_emplace({cols, excluded});
+    if (added) it->second = CountRaters(cols, excluded, K_);
+    return it->second;
   }
-  std::vector<std::pair<const TCodes*, std::vector<char>>> present_;  // codes each rater gave
+  std::map<const TCodes*, std::vector<char>> present_;  // the codes each rater gave
   std::vector<int> ListOf(const std::vector<const TCodes*>& cols) {
     std::vector<char> any(K_, 0);
     for (const TCodes* col : cols) {
-      auto it = std::find_if(present_.begin(), present_.end(),
-                             [&](const auto& p) { return p.first == col; });
-      if (it == present_.end()) {
-        std::vector<char> seen(K_, 0);
+      auto [it, added] = present_.try_emplace(col);
+      if (added) {
+        it->second.assign(K_, 0);
         for (int k : *col)
-          if (k >= 0) seen[k] = 1;
-        present_.push_back({col, std::move(seen)});
-        it = present_.end() - 1;
+          if (k >= 0) it->second[k] = 1;
       }
       for (int k = 0; k < K_; ++k) any[k] |= it->second[k];
     }
@@ -585,15 +582,20 @@ template <class Label>
 void TStudy::RaterSet(const std::vector<const TCodes*>& cols, const std::string& allCaption,
                       Label label, bool listFromFirstTwo) {
   const int c = static_cast<int>(cols.size());
-  std::vector<std::vector<TJoint>> joint(c);
-  for (int i = 0; i < c; ++i) {
-    joint[i].resize(c);
-    for (int j = i + 1; j < c; ++j) joint[i][j] = JointCounts(*cols[i], *cols[j], K_);
-  }
+  // The pairs' tables are kept for the breakdowns while they are small, else counted again.
+  const bool keep = static_cast<double>(c) * c * K_ * K_ <= 8e6;
+  std::vector<std::vector<TJoint>> kept(keep ? c : 0);
+  for (auto& row : kept) row.resize(c);
+  TJoint scratch;
+  auto joint = [&](int i, int j) -> const TJoint& {
+    if (!keep) return scratch = JointCounts(*cols[i], *cols[j], K_);
+    if (kept[i][j].K == 0) kept[i][j] = JointCounts(*cols[i], *cols[j], K_);
+    return kept[i][j];
+  };
   auto pairName = [&](int i, int j) { return label(i) + " vs " + label(j); };
   ResetAverage();
   for (int i = 0; i < c; ++i)
-    for (int j = i + 1; j < c; ++j) PairRow(joint[i][j], pairName(i, j));
+    for (int j = i + 1; j < c; ++j) PairRow(joint(i, j), pairName(i, j));
   if (c > 2) {
     AverageRow();
     OverallRow(cols, NoCode);
@@ -603,8 +605,9 @@ void TStudy::RaterSet(const std::vector<const TCodes*>& cols, const std::string&
     for (int i = 0; i < c; ++i)
       for (int j = i + 1; j < c; ++j) {
         Block(TKappaBlockKind::SubSection, "Category Analysis (" + pairName(i, j) + ")");
-        CategoryRows(joint[i][j], NoCode);
-        PairRow(joint[i][j], "Overall");
+        const TJoint& t = joint(i, j);
+        CategoryRows(t, NoCode);
+        PairRow(t, "Overall");
       }
     if (c > 2) {
       Block(TKappaBlockKind::SubSection, "Category Analysis (" + allCaption + ")");
@@ -617,7 +620,7 @@ void TStudy::RaterSet(const std::vector<const TCodes*>& cols, const std::string&
     for (int i = 0; i < c; ++i)
       for (int j = i + 1; j < c; ++j) {
         Block(TKappaBlockKind::SubSection, "Category Analysis (" + pairName(i, j) + ")" + tail);
-        CategoryRows(joint[i][j], ok_);
+        CategoryRows(joint(i, j), ok_);
         OverallRow({cols[i], cols[j]}, ok_);
       }
     if (c > 2) {
@@ -773,9 +776,24 @@ std::string MsaNominalRefusal(const TMsaNominalInputs& in) {
   for (const TMsaNominalAppraiser& a : in.Appraisers)
     for (const auto& t : a.Trials) raters.emplace_back(t);
   if (in.HasStandard()) raters.emplace_back(in.Standard);
-  if (DistinctValues(raters).TooMany)
+  const TCoding c = DistinctValues(raters);
+  if (c.TooMany)
     return "Nominal data hold more than " + FormatNumber(MsaNominalMaxCodes, 0) +
            " different codes: choose Interval/Ratio for measurements!";
+  // Every pair of raters gets a row per code in each breakdown and a pass over the items:
+  // hundreds of trials of many codes would write millions of rows.
+  double pairs = 0, items = static_cast<double>(in.Standard.size());
+  const double A = static_cast<double>(in.Appraisers.size()), K = c.Values.size();
+  for (const TMsaNominalAppraiser& a : in.Appraisers) {
+    const double t = static_cast<double>(a.Trials.size());
+    pairs += t * (t - 1) / 2;
+    for (const auto& col : a.Trials) items = std::max(items, static_cast<double>(col.size()));
+  }
+  pairs += A * (A - 1) / 2 + (in.HasStandard() ? A : 0);
+  if (pairs * (K + 2) > 1e6 || pairs * (items + K * K) > 4e9)
+    return "A nominal report of " + FormatNumber(pairs, 0) + " pairs of raters over " +
+           FormatNumber(items, 0) + " items and " + FormatNumber(K, 0) +
+           " codes would be too large: use fewer trials or codes!";
   return "";
 }
 

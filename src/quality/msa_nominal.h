@@ -39,7 +39,9 @@ struct TMsaNominalInputs {
 // More distinct codes than this over all raters make the study a refusal: a table per pair
 // of raters would need codes² cells, and such data are measurements, not categories.
 inline constexpr int MsaNominalMaxCodes = 1000;
-// "" when the inputs can be computed; else the message the window shows.
+// "" when the inputs can be computed; else the message the window shows: too many codes, or
+// a report of more than a million category rows or billions of steps (hundreds of trials of
+// many codes).
 std::string MsaNominalRefusal(const TMsaNominalInputs& in);
 
 // One row of a kappa table. Values that cannot be formed are MissingValue and print as

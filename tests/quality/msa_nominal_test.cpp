@@ -376,6 +376,14 @@ TEST(MsaNominalReport, TooManyCodesAreRefused) {
   many.pop_back();
   in.Appraisers = {{"A", {many, many}}};
   EXPECT_EQ(MsaNominalRefusal(in), "");
+  // 100 trials of 1000 codes: 4950 pairs, a thousand rows each in every breakdown.
+  in.Appraisers = {{"A", std::vector<TCol>(100, many)}};
+  EXPECT_EQ(MsaNominalRefusal(in),
+            "A nominal report of 4,950 pairs of raters over 1,000 items and 1,000 codes would be "
+            "too large: use fewer trials or codes!");
+  // 512 trials of three codes are fine.
+  in.Appraisers = {{"A", std::vector<TCol>(512, TCol{1, 2, 3, 1})}};
+  EXPECT_EQ(MsaNominalRefusal(in), "");
 }
 
 }  // namespace
