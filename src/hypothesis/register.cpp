@@ -1,5 +1,6 @@
 #include "hypothesis/register.h"
 
+#include "hypothesis/correlation_tests.h"
 #include "hypothesis/crosstabs.h"
 #include "hypothesis/mcnemars_test.h"
 #include "hypothesis/mean_dispersion_tests.h"
@@ -22,6 +23,7 @@ void RegisterHypothesisAnalyses(TAnalysisRegistry& registry) {
   registry.Add(PoissonRateAnalysis());
   registry.Add(ProportionAnalysis());
   registry.Add(McNemarAnalysis());
+  registry.Add(CorrelationTestsAnalysis());
 }
 
 }  // namespace sorvel
