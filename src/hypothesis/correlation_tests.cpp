@@ -291,19 +291,30 @@ bool FileChoiceFrom(const TOptionValues& o, TDataList& data, TCorrTest test, TCo
     error = "the independent test takes --reference with --level1 and --level2";
     return false;
   }
-  // The dialog starts group 1 at the reference's low code and group 2 at its high one.
-  TColumnSelectionTexts t;
-  t.Reference = std::to_string(c.Reference);
-  t.Data = std::to_string(c.Variable1);
+  // The dialog starts group 1 at the reference's low code and group 2 at its high one (0
+  // for a column without numbers: no case matches, and the counts say so).
   const TLevelRange range = ReferenceLevelRange(data, c.Reference);
-  t.Level1 = !o.Text("level1").empty() ? o.Text("level1") : std::to_string(range.Low);
-  t.Level2 = !o.Text("level2").empty() ? o.Text("level2") : std::to_string(range.High);
-  TColumnSelection sel;
-  TRunInfo ri;
-  if (!ColumnSelectionFromTexts(data, t, ColSelTwoIndependent, sel, ri, error)) return false;
-  c.Level1 = sel.Reference1;
-  c.Level2 = sel.Reference2;
-  return true;
+  auto takeLevel = [&](const char* name, double fallback, double& out) {
+    const std::string text = o.Text(name);
+    if (text.empty()) {
+      out = fallback;
+      return true;
+    }
+    TColumnSelectionTexts t;
+    t.Reference = std::to_string(c.Reference);
+    t.Data = std::to_string(c.Variable1);
+    t.Level1 = t.Level2 = text;
+    TColumnSelection sel;
+    TRunInfo ri;
+    if (!ColumnSelectionFromTexts(data, t, ColSelTwoIndependent, sel, ri, error)) {
+      if (error.starts_with("--level1")) error.replace(0, 8, std::string("--") + name);
+      return false;
+    }
+    out = sel.Reference1;
+    return true;
+  };
+  return takeLevel("level1", range.Known ? range.Low : 0, c.Level1) &&
+         takeLevel("level2", range.Known ? range.High : 0, c.Level2);
 }
 
 }  // namespace

@@ -38,6 +38,7 @@
 #include "explore/histogram.h"
 #include "explore/plots.h"
 #include "explore/scatter_plot.h"
+#include "hypothesis/forms/correlation_form.h"
 #include "hypothesis/forms/crosstabs_form.h"
 #include "hypothesis/forms/mcnemar_form.h"
 #include "hypothesis/forms/mean_dispersion_form.h"
@@ -243,6 +244,19 @@ const std::vector<TWindowCase>& WindowCases() {
          f.ComboBox_Groups->setCurrentIndex(3);  // Shift: Early, Late
          f.ComboBox_Meas->setCurrentIndex(1);    // Diameter
          f.HypButtons[1]->click();
+         QTest::mouseClick(f.Button_Action, Qt::LeftButton);
+         return ReportOf(f.RichEdit);
+       }},
+      {"correlation-tests", "",
+       [](QWidget& w) {
+         auto& f = static_cast<TCorrelationForm&>(w);
+         f.Test->button(2)->click();  // Two-Dep.
+         f.Hyp->button(1)->click();
+         Type(f.r12Edit, QStringLiteral("0.5"));
+         Type(f.r34Edit, QStringLiteral("0.3"));
+         Type(f.r13edit, QStringLiteral("0.2"));
+         Type(f.n1Edit, QStringLiteral("50"));
+         f.ConfComboBox->setCurrentIndex(0);  // 90
          QTest::mouseClick(f.Button_Action, Qt::LeftButton);
          return ReportOf(f.RichEdit);
        }},

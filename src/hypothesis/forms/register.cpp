@@ -1,6 +1,8 @@
 #include "hypothesis/forms/register.h"
 
+#include "hypothesis/correlation_tests.h"
 #include "hypothesis/crosstabs.h"
+#include "hypothesis/forms/correlation_form.h"
 #include "hypothesis/forms/crosstabs_form.h"
 #include "hypothesis/forms/mcnemar_form.h"
 #include "hypothesis/forms/mean_dispersion_form.h"
@@ -32,6 +34,7 @@ void RegisterHypothesisForms() {
   RegisterForm(PoissonRateCommand, [](QWidget* owner) { return new TPoissonForm(owner); });
   RegisterForm(ProportionCommand, [](QWidget* owner) { return new TProportionForm(owner); });
   RegisterForm(McNemarCommand, [](QWidget* owner) { return new TMcNemarForm(owner); });
+  RegisterForm(CorrelationTestsCommand, [](QWidget* owner) { return new TCorrelationForm(owner); });
 }
 
 }  // namespace sorvel
