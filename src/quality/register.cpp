@@ -5,6 +5,7 @@
 #include "quality/chart_analysis.h"
 #include "quality/control_limit_calculations.h"
 #include "quality/control_test_selection.h"
+#include "quality/msa.h"
 #include "quality/variables_control_charts.h"
 
 namespace sorvel {
@@ -16,6 +17,7 @@ void RegisterQualityAnalyses(TAnalysisRegistry& registry) {
   registry.Add(AttributesControlChartsAnalysis());
   registry.Add(VariablesChartAnalysisAnalysis());
   registry.Add(CapabilityAnalysis());
+  registry.Add(MeasurementSystemsAnalysis());
 }
 
 }  // namespace sorvel

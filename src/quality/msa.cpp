@@ -1,0 +1,757 @@
+#include "quality/msa.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <set>
+
+#include "data/data_list.h"
+#include "data/data_rules.h"
+#include "data/grid_edit.h"
+#include "data/loads.h"
+#include "numerics/common.h"
+#include "numerics/distributions.h"
+#include "numerics/format.h"
+#include "output/report_writer.h"
+#include "quality/chart_constants.h"
+
+namespace sorvel {
+
+namespace {
+
+std::string Trimmed(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t");
+  if (b == std::string::npos) return "";
+  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+}
+
+bool NumberOf(const std::string& text, double& x) {
+  return !Trimmed(text).empty() && ReadPlainNumber(text, x);
+}
+
+}  // namespace
+
+// ---- Loading ----
+
+bool ParseAppraiserGroups(const TDataList& data, const std::string& text,
+                          std::vector<std::vector<int>>& groups, std::string& error) {
+  groups.clear();
+  std::size_t start = 0;
+  // Every ';' separates two rows: "C1;;C2" is a row without measures, kept to be refused.
+  for (int guard = 0; guard <= static_cast<int>(text.size()); ++guard) {
+    const std::size_t semi = text.find(';', start);
+    const std::string group = text.substr(start, semi == std::string::npos ? semi : semi - start);
+    std::vector<int> columns;
+    std::size_t at = 0;
+    for (int g2 = 0; g2 <= static_cast<int>(group.size()); ++g2) {
+      const std::size_t comma = group.find(',', at);
+      const std::string item =
+          Trimmed(group.substr(at, comma == std::string::npos ? comma : comma - at));
+      if (!item.empty()) {
+        const int c = FindColumn(data, item);
+        if (c == 0) {
+          error = "'" + item + "' is not a column of the data set!";
+          return false;
+        }
+        columns.push_back(c);
+      }
+      if (comma == std::string::npos) break;
+      at = comma + 1;
+    }
+    groups.push_back(std::move(columns));
+    if (semi == std::string::npos) break;
+    start = semi + 1;
+  }
+  return true;
+}
+
+TMSAStudy LoadMSAStudy(const TDataList& data, const TDataRules& rules,
+                       const std::vector<std::vector<int>>& appraisers, int standardColumn,
+                       int standardRow) {
+  TMSAStudy s;
+  std::vector<TCaseColumn> load;
+  for (const auto& g : appraisers) {
+    TMSARow row;
+    row.Columns = g;
+    std::sort(row.Columns.begin(), row.Columns.end());
+    for (int c : row.Columns) {
+      row.Names.push_back(data.ColumnName(c));
+      load.push_back({c});
+    }
+    row.Label = row.Columns.empty() ? "A" : data.ColumnTitleOrName(row.Columns.front());
+    s.Rows.push_back(std::move(row));
+  }
+  if (standardColumn > 0) {
+    TMSARow row;
+    row.Label = "Standard";
+    row.Columns = {standardColumn};
+    row.Names = {data.ColumnName(standardColumn)};
+    const int at = standardRow < 0 || standardRow > static_cast<int>(s.Rows.size())
+                       ? static_cast<int>(s.Rows.size())
+                       : standardRow;
+    s.Rows.insert(s.Rows.begin() + at, std::move(row));
+    s.StandardRow = at;
+    load.push_back({standardColumn});
+  }
+  // Rows without a measure are labelled by their position in the grid.
+  for (std::size_t r = 0; r < s.Rows.size(); ++r)
+    if (s.Rows[r].Columns.empty()) s.Rows[r].Label = "A" + std::to_string(r + 1);
+
+  const TCaseLoad cases = LoadCases(data, rules, load, false);
+  s.TransformError = cases.TransformError;
+  s.Cases = cases.Rows;
+  const std::size_t n = cases.Rows.size();
+  auto column = [&](std::size_t k) {
+    std::vector<double> v(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const double x = cases.Values[k][i];
+      v[i] = std::isnan(x) ? MissingValue : x;
+    }
+    return v;
+  };
+  std::size_t k = 0;
+  for (std::size_t r = 0; r < s.Rows.size(); ++r) {
+    if (static_cast<int>(r) == s.StandardRow) continue;
+    s.Labels.push_back(s.Rows[r].Label);
+    std::vector<std::vector<double>> trials;
+    for (std::size_t j = 0; j < s.Rows[r].Columns.size(); ++j) trials.push_back(column(k++));
+    s.Trials.push_back(std::move(trials));
+  }
+  if (s.HasStandard()) s.Standard = column(k);
+  return s;
+}
+
+// ---- The analysis matrix ----
+
+TMSAMatrix BuildMSAMatrix(const TMSAStudy& study, TMSADataLevel level, TMSACalculation calc) {
+  TMSAMatrix mx;
+  const bool nominal = level == TMSADataLevel::Nominal;
+  const bool std = study.HasStandard();
+  const int n = study.Items();
+  mx.N = n;
+  mx.SummaryColumns = std ? 3 : 2;
+  const std::string spread = nominal ? "Values" : calc == TMSACalculation::Range ? "Range" : "StdDev";
+  const std::string first = nominal ? "Mode" : "Mean";
+  auto add = [&](std::string heading, int kind) {
+    mx.M.emplace_back(n + 2, MissingValue);
+    mx.Headings.push_back(std::move(heading));
+    mx.Kinds.push_back(kind);
+    return static_cast<int>(mx.M.size()) - 1;
+  };
+  std::vector<double> buffer;
+  TStatsEngine engine;
+  // Summaries of the present values in `buffer`: first, spread.
+  auto summarise = [&](double& location, double& dispersion) {
+    const int count = static_cast<int>(buffer.size());
+    location = dispersion = MissingValue;
+    if (count == 0) return;
+    engine.Load(buffer);
+    if (nominal) {
+      engine.DistinctAndMode();
+      location = engine.Stats.Mode;
+      dispersion = engine.Stats.DistinctCount;
+      return;
+    }
+    if (calc == TMSACalculation::Range) {
+      engine.MeanOnly();
+      location = engine.Stats.Mean;
+      if (count >= 2) {
+        engine.LowHighRange();
+        dispersion = engine.Stats.Range;
+      }
+    } else {
+      engine.MeanAndVariance();
+      location = engine.Stats.Mean;
+      if (count >= 2) dispersion = engine.Stats.StdDev;
+    }
+  };
+  auto diff = [&](double value, double reference) {
+    if (!IsPresent(value) || !IsPresent(reference)) return MissingValue;
+    if (nominal) return value == reference ? 0.0 : 1.0;
+    return value - reference;
+  };
+
+  for (int a = 0; a < study.Appraisers(); ++a) {
+    const std::string& label = study.Labels[a];
+    TMSAAppraiser ap;
+    ap.Label = label;
+    ap.Trials = static_cast<int>(study.Trials[a].size());
+    for (int k = 0; k < ap.Trials; ++k) {
+      const int c = add(label + "[" + std::to_string(k + 1) + "]", 0);
+      if (k == 0) ap.FirstMeasure = c;
+      for (int i = 0; i < n; ++i) mx.M[c][i + 1] = study.Trials[a][k][i];
+    }
+    ap.FirstSummary = add(first + "(" + label + ")", 1);
+    const int sd = std ? add("Std Diff(" + label + ")", 2) : -1;
+    const int sp = add(spread + "(" + label + ")", 3);
+    for (int i = 1; i <= n; ++i) {
+      buffer.clear();
+      for (int k = 0; k < ap.Trials; ++k) {
+        const double v = mx.M[ap.FirstMeasure + k][i];
+        if (IsPresent(v)) buffer.push_back(v);
+      }
+      summarise(mx.M[ap.FirstSummary][i], mx.M[sp][i]);
+      if (sd >= 0) mx.M[sd][i] = diff(mx.M[ap.FirstSummary][i], study.Standard[i - 1]);
+    }
+    mx.Appraisers.push_back(ap);
+  }
+  if (std) {
+    const std::string& label = study.Rows[study.StandardRow].Label;
+    mx.StandardColumn = add(label, 4);
+    for (int i = 0; i < n; ++i) mx.M[mx.StandardColumn][i + 1] = study.Standard[i];
+  }
+  mx.AllMean = add(first + "(All)", 1);
+  const int allDiff = std ? add("Diff(All)", 2) : -1;
+  const int allSpread = add(spread + "(All)", 3);
+  for (int i = 1; i <= n; ++i) {
+    buffer.clear();
+    for (const auto& ap : mx.Appraisers)
+      for (int k = 0; k < ap.Trials; ++k) {
+        const double v = mx.M[ap.FirstMeasure + k][i];
+        if (IsPresent(v)) buffer.push_back(v);
+      }
+    summarise(mx.M[mx.AllMean][i], mx.M[allSpread][i]);
+    if (allDiff >= 0) mx.M[allDiff][i] = diff(mx.M[mx.AllMean][i], study.Standard[i - 1]);
+  }
+  // Column means over the items' present values, last.
+  if (!nominal)
+    for (std::size_t c = 0; c < mx.M.size(); ++c) {
+      engine.MatrixMean(mx.M, static_cast<int>(c), static_cast<int>(c), 1, n);
+      mx.M[c][n + 1] = engine.Stats.Mean;
+    }
+  return mx;
+}
+
+// ---- Paired comparison and d2* ----
+
+TPairedComparison PairedComparison(const TMatrix& m, int column1, int column2, int n) {
+  TPairedComparison pc;
+  std::vector<double> x, y, d;
+  x.reserve(n);
+  y.reserve(n);
+  d.reserve(n);
+  for (int i = 1; i <= n; ++i) {
+    const double a = m[column1][i], b = m[column2][i];
+    if (!IsPresent(a) || !IsPresent(b)) continue;
+    x.push_back(a);
+    y.push_back(b);
+    d.push_back(a - b);
+  }
+  pc.N = static_cast<int>(x.size());
+  if (pc.N == 0) return pc;
+  TStatsEngine ex(x), ey(y), ed(d);
+  ex.MeanAndVariance();
+  ey.MeanAndVariance();
+  pc.M1 = ex.Stats.Mean;
+  pc.M2 = ey.Stats.Mean;
+  if (pc.N <= 1) return pc;
+  ed.MeanAndVariance();
+  pc.S1 = ex.Stats.StdDev;
+  pc.S2 = ey.Stats.StdDev;
+  pc.SD = ed.Stats.StdDev;
+  const double nn = pc.N;
+  if (pc.S1 > 0 && pc.S2 > 0) {
+    // r from the centred, scaled cross products (no cancellation as from s1² + s2² - sD²).
+    double cross = 0;
+    for (int i = 0; i < pc.N; ++i) cross += (x[i] - pc.M1) / pc.S1 * ((y[i] - pc.M2) / pc.S2);
+    pc.HasR = true;
+    pc.R = std::clamp(cross / (nn - 1), -1.0, 1.0);
+    pc.RIsOne = std::fabs(pc.R) >= 1 - 1e-12;
+    if (pc.RIsOne) pc.R = pc.R > 0 ? 1 : -1;
+    if (pc.N >= 3) {
+      if (pc.RIsOne) {
+        pc.PR = 0;
+      } else {
+        const double q = std::sqrt(1 - pc.R * pc.R);
+        pc.HasRTest = true;
+        pc.TR = pc.R * std::sqrt(nn - 2) / q;
+        TPValue(pc.TR, nn - 2, 0, pc.PR);
+        // Pitman-Morgan: the correlation of x + y with x - y, t on n - 2 df.
+        pc.HasVarTest = true;
+        pc.TVar = (pc.S1 / pc.S2 - pc.S2 / pc.S1) * std::sqrt(nn - 2) / (2 * q);
+        TPValue(pc.TVar, nn - 2, 0, pc.PVar);
+      }
+    }
+  }
+  // Paired t on the differences themselves (df n - 1): equal trials give sD = 0 exactly.
+  if (pc.SD > 0) {
+    pc.HasMeansTest = true;
+    pc.TMeans = ed.Stats.Mean / (pc.SD / std::sqrt(nn));
+    TPValue(pc.TMeans, nn - 1, 0, pc.PMeans);
+  }
+  return pc;
+}
+
+double ConstD2Star(int g, int m, int reference) {
+  // clang-format off
+  static const double table[4][3] = {{1.41, 1.91, 2.24}, {1.28, 1.81, 2.15},
+                                     {1.23, 1.77, 2.12}, {1.21, 1.75, 2.11}};
+  // clang-format on
+  if (m < 2 || g < 1) return 0;
+  if (g <= 4 && m <= 4) return table[g - 1][m - 2];
+  const double d2 = ConstD2(m);
+  if (g >= 15 || reference >= 16) return d2;
+  // Duncan's approximation of d2* from d2 and d3 over g samples.
+  const double ratio = ConstD3(m) / d2;
+  const double f = std::sqrt(1 + 2 * ratio * ratio / g);
+  return d2 * (1 + (f - 1) / 2);
+}
+
+// ---- Inputs ----
+
+double MSATolerance(const TMSASpecs& s) {
+  double x = 0, u = 0, l = 0;
+  if (!s.Range.empty()) return NumberOf(s.Range, x) ? x : MissingValue;
+  if (NumberOf(s.Usl, u) && NumberOf(s.Lsl, l)) return u - l;
+  return MissingValue;
+}
+
+TMSAInputs MSAInputsFrom(const TOptionValues& o, const TDataList* data, const TDataRules& rules) {
+  TMSAInputs in;
+  in.Level = o.Choice<TMSADataLevel>("data-level");
+  in.Calculation = o.Choice<TMSACalculation>("calculation");
+  in.Sigmas = o.Choice<int>("sigmas") / 100.0;
+  in.Conf = o.Choice<int>("conf") / 100.0;
+  in.Decimals = o.Decimals();
+  in.Page = o.Choice<TMSAPage>("page");
+  in.Specs.Range = Trimmed(o.Text("range"));
+  in.Specs.Usl = Trimmed(o.Text("usl"));
+  in.Specs.Lsl = Trimmed(o.Text("lsl"));
+  in.Specs.Ok = Trimmed(o.Text("ok"));
+  if (!data || !data->HaveData()) {
+    in.Refusal = "There is no data to analyse!";
+    return in;
+  }
+  std::vector<std::vector<int>> groups;
+  std::string error;
+  if (!ParseAppraiserGroups(*data, o.Text("appraisers"), groups, error)) {
+    in.Refusal = error;
+    return in;
+  }
+  const int standard = o.Column("standard");
+  std::set<int> used;
+  if (standard > 0) used.insert(standard);
+  for (std::size_t r = 0; r < groups.size(); ++r) {
+    if (groups[r].empty()) {
+      in.Refusal = "Appraiser row " + std::to_string(r + 1) +
+                   " has no measure: assign a column to every row!";
+      return in;
+    }
+    for (int c : groups[r])
+      if (!used.insert(c).second) {
+        in.Refusal = "Column " + data->ColumnName(c) + " is assigned twice!";
+        return in;
+      }
+  }
+  const int standardRow = o.Whole("standard-row");
+  in.Study = LoadMSAStudy(*data, rules, groups, standard, standardRow - 1);
+  const TReportSource src = ReportSource();
+  in.FileName = src.FileName;
+  in.Modifications = src.Modifications;
+  if (in.Level == TMSADataLevel::Nominal && in.Page == TMSAPage::SystemAnalysis)
+    in.Refusal = MSANominalMessage;
+  return in;
+}
+
+// ---- Computation ----
+
+namespace {
+
+void PairsOf(const TMatrix& m, const std::vector<std::pair<int, std::string>>& columns, int n,
+             std::vector<TMSAPairRow>& out, int& reference) {
+  for (std::size_t a = 0; a < columns.size(); ++a)
+    for (std::size_t b = a + 1; b < columns.size(); ++b) {
+      TMSAPairRow row;
+      row.Label = columns[a].second + " vs " + columns[b].second;
+      row.C = PairedComparison(m, columns[a].first, columns[b].first, n);
+      reference = row.C.N;
+      out.push_back(std::move(row));
+    }
+}
+
+}  // namespace
+
+TMSAResult ComputeMSA(const TMSAInputs& in, const TMSAMatrix& mx) {
+  TMSAResult r;
+  const int n = mx.N, A = static_cast<int>(mx.Appraisers.size());
+  const double tol = MSATolerance(in.Specs);
+  const bool hasTol = IsPresent(tol) && tol > 0;
+  const bool rangeCalc = in.Calculation == TMSACalculation::Range;
+  auto percent = [&](double sigma) { return hasTol ? 100 * in.Sigmas * sigma / tol : 0.0; };
+  int reference = 0;  // the n of the latest comparison, which d2* consults
+  for (int a = 0; a < A; ++a) {
+    const auto& ap = mx.Appraisers[a];
+    if (ap.Trials > 1) r.Repeatability = true;
+  }
+  if (r.Repeatability) {
+    for (int a = 0; a < A; ++a) {
+      const auto& ap = mx.Appraisers[a];
+      if (ap.Trials <= 1) continue;
+      std::vector<std::pair<int, std::string>> trials;
+      for (int k = 0; k < ap.Trials; ++k)
+        trials.push_back({ap.FirstMeasure + k, "m" + std::to_string(k + 1)});
+      r.TrialPairAppraisers.push_back(a);
+      r.TrialPairs.emplace_back();
+      PairsOf(mx.M, trials, n, r.TrialPairs.back(), reference);
+    }
+    if (A > 1) {
+      std::vector<std::pair<int, std::string>> spreads;
+      for (const auto& ap : mx.Appraisers)
+        spreads.push_back({ap.FirstSummary + mx.SummaryColumns - 1, ap.Label});
+      PairsOf(mx.M, spreads, n, r.SpreadPairs, reference);
+    }
+    double weighted = 0, weights = 0, trials = 0;
+    int counted = 0;
+    for (const auto& ap : mx.Appraisers) {
+      if (ap.Trials <= 1) continue;
+      TMSAEVRow row;
+      row.Label = ap.Label;
+      row.Trials = ap.Trials;
+      row.G = n;
+      const double avg = mx.M[ap.FirstSummary + mx.SummaryColumns - 1][n + 1];
+      // An appraiser without a single spread (a trial left empty) has no Avg.
+      row.HasAvg = IsPresent(avg);
+      if (row.HasAvg) {
+        row.Avg = avg;
+        const double divisor =
+            rangeCalc ? ConstD2Star(n, ap.Trials, reference) : ConstC4(ap.Trials);
+        row.SigmaE = avg / divisor;
+        row.NT = in.Sigmas * row.SigmaE;
+        row.EVPercent = percent(row.SigmaE);
+        weighted += avg * (ap.Trials - 1);
+        weights += ap.Trials - 1;
+        trials += ap.Trials;
+        ++counted;
+      }
+      r.EVRows.push_back(row);
+    }
+    // Overall over the appraisers that have more than one trial and an Avg: those
+    // with one trial add no range, and a d2 of one value does not exist.
+    if (counted > 0) {
+      TMSAEVRow row;
+      row.Label = "Overall";
+      row.Trials = trials / counted;
+      row.G = n * counted;
+      row.HasAvg = true;
+      row.Avg = weighted / weights;
+      const int m = static_cast<int>(std::lround(row.Trials));
+      row.SigmaE = row.Avg / (rangeCalc ? ConstD2Star(row.G, m, reference) : ConstC4(m));
+      row.NT = in.Sigmas * row.SigmaE;
+      row.EVPercent = percent(row.SigmaE);
+      r.SigmaE = row.SigmaE;
+      r.EVPercent = row.EVPercent;
+      r.EVRows.push_back(row);
+    }
+  }
+  if (A >= 2) {
+    std::vector<std::pair<int, std::string>> means;
+    for (const auto& ap : mx.Appraisers) means.push_back({ap.FirstSummary, ap.Label});
+    PairsOf(mx.M, means, n, r.MeanPairs, reference);
+    double low = 0, high = 0;
+    for (std::size_t k = 0; k < r.MeanPairs.size(); ++k) {
+      const auto& c = r.MeanPairs[k].C;
+      if (k == 0) {
+        low = std::min(c.M1, c.M2);
+        high = std::max(c.M1, c.M2);
+      } else {
+        low = std::min(low, c.M2);
+        high = std::max(high, c.M2);
+      }
+    }
+    r.Range = high - low;
+    r.SigmaAV = r.Range / ConstD2Star(1, A, reference);
+    r.NTAV = in.Sigmas * r.SigmaAV;
+    r.AVPercent = percent(r.SigmaAV);
+  }
+  r.NTE = in.Sigmas * std::hypot(r.SigmaE, r.SigmaAV);
+  r.RR = std::hypot(r.EVPercent, r.AVPercent);
+  return r;
+}
+
+int PairLabelWidth(const TMSAMatrix& mx, bool standard) {
+  std::size_t longest = 0;
+  for (const auto& ap : mx.Appraisers) longest = std::max(longest, ap.Label.size());
+  std::size_t w = std::max<std::size_t>(7, 2 * longest);
+  if (standard) w = std::max(w, longest + 8);
+  return static_cast<int>(w) + 4;
+}
+
+// ---- Report ----
+
+namespace {
+
+std::string Dash(int width) { return PadLeft("--", width); }
+
+std::string PCell(double p, double alpha, int width) {
+  return PadLeft(PValueCell(p, alpha), width);
+}
+
+std::string Percent(double x, int width) { return FormatRight(x, width, 1) + "%"; }
+
+// The trial-pair and mean-pair layout.
+std::string PairHeading(int first) {
+  return PadRight("Trials", first) + PadLeft("n", 6) + PadLeft("r", 8) + PadLeft("p(r)", 7) +
+         PadLeft("t(Var)", 9) + PadLeft("p(Var)", 8) + PadLeft("Diff", 10) +
+         PadLeft("t(Means)", 10) + PadLeft("p(Means)", 10);
+}
+
+std::string PairRow(const TMSAPairRow& row, int first, int decimals, double alpha) {
+  const auto& c = row.C;
+  std::string s = PadRight(row.Label, first) + FormatIntRight(c.N, 6);
+  s += c.HasR ? FormatRight(c.R, 8, 3) : Dash(8);
+  s += c.HasRTest || (c.RIsOne && c.N >= 3) ? PCell(c.PR, alpha, 8) : Dash(8);
+  s += c.HasVarTest ? FormatRight(c.TVar, 8, 3) : Dash(8);
+  s += c.HasVarTest ? PCell(c.PVar, alpha, 8) : Dash(8);
+  s += c.N >= 1 ? FormatRight(c.M1 - c.M2, 10, decimals) : Dash(10);
+  s += c.HasMeansTest ? FormatRight(c.TMeans, 9, 3) : Dash(9);
+  s += c.HasMeansTest ? PCell(c.PMeans, alpha, 11) : Dash(11);
+  return s;
+}
+
+std::string SpreadHeading(int w) {
+  return PadRight("Appraisers", w) + PadLeft("n", 6) + PadLeft("r(R)", 8) + PadLeft("p(r)", 7) +
+         PadLeft("t(Var R)", 10) + PadLeft("p(Var R)", 10) + PadLeft("Rmin/Rmax", 10) +
+         PadLeft("t(Ranges)", 11) + PadLeft("p(Ranges)", 11);
+}
+
+std::string SpreadRow(const TMSAPairRow& row, int w, double alpha) {
+  const auto& c = row.C;
+  std::string s = PadRight(row.Label, w) + FormatIntRight(c.N, 6);
+  s += c.HasR ? FormatRight(c.R, 8, 3) : Dash(8);
+  s += c.HasRTest || (c.RIsOne && c.N >= 3) ? PCell(c.PR, alpha, 8) : Dash(8);
+  s += c.HasVarTest ? FormatRight(c.TVar, 8, 3) : Dash(8);
+  s += c.HasVarTest ? PCell(c.PVar, alpha, 11) : Dash(11);
+  const double ratio =
+      c.M1 + c.M2 <= 0 ? 0 : std::min(c.M1, c.M2) / std::max(c.M1, c.M2);
+  s += c.N >= 1 ? FormatRight(ratio, 10, 3) : Dash(10);
+  s += c.HasMeansTest ? FormatRight(c.TMeans, 10, 3) : Dash(10);
+  s += c.HasMeansTest ? PCell(c.PMeans, alpha, 12) : Dash(12);
+  return s;
+}
+
+void SubHeading(const std::string& text, int bodySize) {
+  WriteText("\t");
+  TitleStyle(bodySize + 1);
+  WriteLine(text);
+  BodyStyle(bodySize);
+}
+
+void TableHeading(const std::string& text, int bodySize) {
+  WriteText("\t\t");
+  UnderlineStyle();
+  WriteLine(text);
+  BodyStyle(bodySize);
+}
+
+}  // namespace
+
+void WriteMSAHeading(const TMSAInputs& in) {
+  const bool nominal = in.Level == TMSADataLevel::Nominal;
+  TitleStyle(in.TitleSize + 2);
+  WriteLine(std::string("Measurement Systems Analysis - ") +
+            (nominal ? "Nominal" : "Interval/Ratio") + " Data");
+  BodyStyle(in.BodySize);
+  WriteBlankLine();
+  if (!in.FileName.empty()) WriteLine("\tFile: " + in.FileName);
+  for (const auto& m : in.Modifications) WriteLine("\t" + m);
+  WriteLine("\tConfidence Level = " + FormatReal(100 * in.Conf, 2) + "%");
+  WriteBlankLine();
+  TitleStyle(in.TitleSize);
+  WriteLine("Variables");
+  BodyStyle(in.BodySize);
+  WriteBlankLine();
+  for (const auto& row : in.Study.Rows) {
+    std::string names;
+    for (std::size_t k = 0; k < row.Names.size(); ++k) names += (k ? "," : "") + row.Names[k];
+    WriteLine("\t" + row.Label + " [" + names + "]");
+  }
+  const TMSASpecs& s = in.Specs;
+  double usl = 0, lsl = 0;
+  const bool hasUsl = s.Range.empty() && NumberOf(s.Usl, usl);
+  const bool hasLsl = s.Range.empty() && NumberOf(s.Lsl, lsl);
+  const bool any = nominal ? !s.Ok.empty() : (!s.Range.empty() || hasUsl || hasLsl);
+  if (!any) return;
+  WriteBlankLine();
+  TitleStyle(in.TitleSize);
+  WriteLine("Specifications");
+  BodyStyle(in.BodySize);
+  WriteBlankLine();
+  if (nominal) {
+    WriteLine("\tAcceptable Code = " + s.Ok);
+  } else if (!s.Range.empty()) {
+    WriteLine("\tRange = " + s.Range);
+  } else {
+    const std::string u = hasUsl ? FormatReal(usl, in.Decimals) : "";
+    const std::string l = hasLsl ? FormatReal(lsl, in.Decimals) : "";
+    const int w = static_cast<int>(std::max(u.size(), l.size()));
+    if (hasUsl) WriteLine("\t  USL = " + PadLeft(u, w));
+    if (hasLsl) WriteLine("\t  LSL = " + PadLeft(l, w));
+    if (hasUsl && hasLsl) WriteLine("\tRange = " + PadLeft(FormatReal(usl - lsl, in.Decimals), w));
+  }
+}
+
+void WriteMSAReport(const TMSAInputs& in, const TMSAMatrix& mx, const TMSAResult& r) {
+  WriteMSAHeading(in);
+  const int body = in.BodySize, dec = in.Decimals;
+  const double alpha = 1 - in.Conf;
+  const bool rangeCalc = in.Calculation == TMSACalculation::Range;
+  const int A = static_cast<int>(mx.Appraisers.size());
+  if (r.Repeatability) {
+    WriteBlankLine();
+    WriteBlankLine();
+    TitleStyle(in.TitleSize);
+    WriteLine("Repeatability (Within Appraiser)");
+    for (std::size_t k = 0; k < r.TrialPairs.size(); ++k) {
+      WriteBlankLine();
+      RegularStyle();
+      SubHeading(mx.Appraisers[r.TrialPairAppraisers[k]].Label + " - Repeatability Analysis", body);
+      WriteBlankLine();
+      TableHeading(PairHeading(10), body);
+      for (const auto& row : r.TrialPairs[k]) WriteLine("\t\t" + PairRow(row, 10, dec, alpha));
+    }
+    WriteBlankLine();
+    SubHeading("System - Repeatability Analysis", body);
+    if (A > 1) {
+      const int w = PairLabelWidth(mx, in.Study.HasStandard());
+      WriteBlankLine();
+      TableHeading(SpreadHeading(w), body);
+      for (const auto& row : r.SpreadPairs) WriteLine("\t\t" + SpreadRow(row, w, alpha));
+    }
+    WriteBlankLine();
+    TableHeading(rangeCalc ? "Appraiser      Measures        n    Avg(R)   Std Dev(E)    NT(EV)      EV"
+                           : "Appraiser      Measures        n    Avg(s)   Std Dev(E)    NT(EV)      EV",
+                 body);
+    for (const auto& row : r.EVRows) {
+      const bool overall = row.Label == "Overall" && &row == &r.EVRows.back();
+      std::string s = PadRight(row.Label, 15) +
+                      (overall ? FormatRight(row.Trials, 8, 2)
+                               : FormatIntRight(static_cast<long long>(row.Trials), 8)) +
+                      FormatIntRight(row.G, 9);
+      if (row.HasAvg)
+        s += FormatRight(row.Avg, 10, dec) + FormatRight(row.SigmaE, 12, dec) +
+             FormatRight(row.NT, 10, dec) + Percent(row.EVPercent, 9);
+      else
+        s += Dash(10) + Dash(12) + Dash(10) + Dash(9);
+      WriteLine("\t\t" + s);
+    }
+  }
+  if (A >= 2) {
+    WriteBlankLine();
+    WriteBlankLine();
+    TitleStyle(in.TitleSize);
+    WriteLine("Reproducibility (Between Appraisers)");
+    BodyStyle(body);
+    WriteBlankLine();
+    WriteBlankLine();
+    SubHeading("Appraiser vs Appraiser - Reproducibility Analysis", body);
+    WriteBlankLine();
+    std::string heading = PairHeading(15);
+    heading.replace(0, 15, PadRight("Appraisers", 15));
+    TableHeading(heading, body);
+    for (const auto& row : r.MeanPairs) WriteLine("\t\t" + PairRow(row, 15, dec, alpha));
+    WriteBlankLine();
+    SubHeading("System - Reproducibility Analysis", body);
+    WriteBlankLine();
+    TableHeading("Group        Range     Std Dev     NT(AV)      AV", body);
+    WriteLine("\t\t" + PadRight("Overall", 8) + FormatRight(r.Range, 10, dec) +
+              FormatRight(r.SigmaAV, 12, dec) + FormatRight(r.NTAV, 10, dec) +
+              Percent(r.AVPercent, 9));
+  }
+  WriteBlankLine();
+  WriteBlankLine();
+  TitleStyle(in.TitleSize);
+  WriteLine("System - Measurement Error");
+  BodyStyle(body);
+  WriteBlankLine();
+  TableHeading("Group         EV         AV       NT(E)      %R&R", body);
+  WriteLine("\t\t" + PadRight("Overall", 8) + Percent(r.EVPercent, 8) +
+            Percent(r.AVPercent, 10) + FormatRight(r.NTE, 10, dec) + Percent(r.RR, 11));
+}
+
+TTextGrid MSAItemGrid(const TMSAInputs& in, const TMSAMatrix& mx) {
+  const int cols = static_cast<int>(mx.M.size()) + 1;
+  TTextGrid g(cols, mx.N + 2);
+  g.SetCell(0, 0, "Item");
+  for (int c = 1; c < cols; ++c) g.SetCell(c, 0, mx.Headings[c - 1]);
+  const bool nominal = in.Level == TMSADataLevel::Nominal;
+  for (int i = 1; i <= mx.N; ++i) {
+    g.SetCell(0, i, std::to_string(in.Study.Cases[i - 1]));
+    for (int c = 1; c < cols; ++c) {
+      const double v = mx.M[c - 1][i];
+      if (IsPresent(v)) g.SetCell(c, i, FormatReal(v, in.Decimals));
+    }
+  }
+  g.SetCell(0, mx.N + 1, "Mean");
+  if (!nominal)
+    for (int c = 1; c < cols; ++c) {
+      const double v = mx.M[c - 1][mx.N + 1];
+      if (IsPresent(v)) g.SetCell(c, mx.N + 1, FormatReal(v, in.Decimals));
+    }
+  return g;
+}
+
+// ---- Registration ----
+
+TAnalysis MeasurementSystemsAnalysis() {
+  TAnalysis a;
+  a.Name = MeasurementSystemsAnalysisCommand;
+  a.Summary =
+      "Gauge repeatability and reproducibility: appraisers (--appraisers, one group of trial "
+      "columns per appraiser) measure the same items (cases); paired comparisons of trials "
+      "and appraisers, the within-appraiser (EV) and between-appraiser (AV) spreads and %R&R "
+      "of the tolerance, or the item grid.";
+  a.Options = {
+      TextOption("appraisers", "Appraiser", "",
+                 "the trial columns of each appraiser: columns by ',', appraisers by ';'")
+          .WithHint("COLUMNS;COLUMNS"),
+      ColumnOption("standard", "Set Standard", "the reference value of each item"),
+      WholeOption("standard-row", "Standard", "0", 0, 99,
+                  "the standard's row in the setup grid; 0: after the appraisers"),
+      ChoiceOption("data-level", "Data Level", "interval-ratio", "the data level",
+                   {ChoiceOf(TMSADataLevel::IntervalRatio, "interval-ratio", "Interval/Ratio"),
+                    ChoiceOf(TMSADataLevel::Nominal, "nominal", "Nominal")}),
+      ChoiceOption("calculation", "Calculation", "r", "within-appraiser spread by ranges or s",
+                   {ChoiceOf(TMSACalculation::Range, "r", "R"),
+                    ChoiceOf(TMSACalculation::StdDev, "s", "s")}),
+      ChoiceOption("sigmas", "Sigmas", "6", "the natural tolerance multiplier",
+                   {{"6", "6", 600}, {"5-15", "5.15", 515}}),
+      ChoiceOption("conf", "Conf", "95", "confidence level of the p-value stars",
+                   {{"90", "90", 90}, {"95", "95", 95}, {"99", "99", 99}}),
+      TextOption("range", "Range", "", "the tolerance given directly (replaces USL - LSL)"),
+      TextOption("usl", "USL", "", "upper specification limit"),
+      TextOption("lsl", "LSL", "", "lower specification limit"),
+      TextOption("ok", "OK", "", "the acceptable code (nominal data)"),
+      ChoiceOption("page", "Page", "system-analysis", "the report or the item grid",
+                   {ChoiceOf(TMSAPage::SystemAnalysis, "system-analysis", "System Analysis"),
+                    ChoiceOf(TMSAPage::ItemAnalysis, "item-analysis", "Item Analysis")}),
+      DecimalsOption(2),
+  };
+  a.NeedsData = true;
+  a.Run = [](const TAnalysisContext& context) {
+    TMSAInputs in = MSAInputsFrom(context.Options, context.Data, context.Rules);
+    if (!in.Refusal.empty()) {
+      TOutcome refused = TOutcome::Refuse(in.Refusal);
+      refused.TransformError = in.Study.TransformError;
+      return refused;
+    }
+    TOutcome out;
+    out.TransformError = in.Study.TransformError;
+    const TMSAMatrix mx = BuildMSAMatrix(in.Study, in.Level, in.Calculation);
+    TReportScope scope(out.Report);
+    if (in.Page == TMSAPage::ItemAnalysis) {
+      const TTextGrid g = MSAItemGrid(in, mx);
+      BodyStyle(in.BodySize);
+      for (int r = 0; r < g.RowCount(); ++r) {
+        std::string line;
+        for (int c = 0; c < g.ColCount(); ++c) line += (c ? "\t" : "") + g.Cell(c, r);
+        WriteLine(line);
+      }
+    } else {
+      WriteMSAReport(in, mx, ComputeMSA(in, mx));
+    }
+    return out;
+  };
+  return a;
+}
+
+}  // namespace sorvel
