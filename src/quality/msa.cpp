@@ -130,7 +130,9 @@ TMSAMatrix BuildMSAMatrix(const TMSAStudy& study, TMSADataLevel level, TMSACalcu
   const int n = study.Items();
   mx.N = n;
   mx.SummaryColumns = std ? 3 : 2;
-  const std::string spread = nominal ? "Values" : calc == TMSACalculation::Range ? "Range" : "StdDev";
+  const std::string spread = nominal                          ? "Values"
+                             : calc == TMSACalculation::Range ? "Range"
+                                                              : "StdDev";
   const std::string first = nominal ? "Mode" : "Mean";
   auto add = [&](std::string heading, int kind) {
     mx.M.emplace_back(n + 2, MissingValue);
@@ -521,8 +523,7 @@ std::string SpreadRow(const TMSAPairRow& row, int w, double alpha) {
   s += c.HasRTest || (c.RIsOne && c.N >= 3) ? PCell(c.PR, alpha, 8) : Dash(8);
   s += c.HasVarTest ? FormatRight(c.TVar, 8, 3) : Dash(8);
   s += c.HasVarTest ? PCell(c.PVar, alpha, 11) : Dash(11);
-  const double ratio =
-      c.M1 + c.M2 <= 0 ? 0 : std::min(c.M1, c.M2) / std::max(c.M1, c.M2);
+  const double ratio = c.M1 + c.M2 <= 0 ? 0 : std::min(c.M1, c.M2) / std::max(c.M1, c.M2);
   s += c.N >= 1 ? FormatRight(ratio, 10, 3) : Dash(10);
   s += c.HasMeansTest ? FormatRight(c.TMeans, 10, 3) : Dash(10);
   s += c.HasMeansTest ? PCell(c.PMeans, alpha, 12) : Dash(12);
@@ -618,8 +619,9 @@ void WriteMSAReport(const TMSAInputs& in, const TMSAMatrix& mx, const TMSAResult
       for (const auto& row : r.SpreadPairs) WriteLine("\t\t" + SpreadRow(row, w, alpha));
     }
     WriteBlankLine();
-    TableHeading(rangeCalc ? "Appraiser      Measures        n    Avg(R)   Std Dev(E)    NT(EV)      EV"
-                           : "Appraiser      Measures        n    Avg(s)   Std Dev(E)    NT(EV)      EV",
+    TableHeading(rangeCalc
+                     ? "Appraiser      Measures        n    Avg(R)   Std Dev(E)    NT(EV)      EV"
+                     : "Appraiser      Measures        n    Avg(s)   Std Dev(E)    NT(EV)      EV",
                  body);
     for (const auto& row : r.EVRows) {
       const bool overall = row.Label == "Overall" && &row == &r.EVRows.back();
@@ -664,8 +666,8 @@ void WriteMSAReport(const TMSAInputs& in, const TMSAMatrix& mx, const TMSAResult
   BodyStyle(body);
   WriteBlankLine();
   TableHeading("Group         EV         AV       NT(E)      %R&R", body);
-  WriteLine("\t\t" + PadRight("Overall", 8) + Percent(r.EVPercent, 8) +
-            Percent(r.AVPercent, 10) + FormatRight(r.NTE, 10, dec) + Percent(r.RR, 11));
+  WriteLine("\t\t" + PadRight("Overall", 8) + Percent(r.EVPercent, 8) + Percent(r.AVPercent, 10) +
+            FormatRight(r.NTE, 10, dec) + Percent(r.RR, 11));
 }
 
 TTextGrid MSAItemGrid(const TMSAInputs& in, const TMSAMatrix& mx) {

@@ -38,8 +38,8 @@ struct TMSARow {
 // The study as loaded from the data set: values per item (cases passing Process If, in
 // case order); MissingValue where a cell holds no valid number.
 struct TMSAStudy {
-  std::vector<TMSARow> Rows;  // grid order, the standard row included
-  int StandardRow = -1;       // index into Rows; -1: none
+  std::vector<TMSARow> Rows;        // grid order, the standard row included
+  int StandardRow = -1;             // index into Rows; -1: none
   std::vector<std::int32_t> Cases;  // the case number of each item
   // Appraisers in grid order (the standard row left out): Trials[a][k][i] is trial k of
   // appraiser a on item i (0-based).
@@ -66,8 +66,8 @@ struct TMSAMatrix {
   int N = 0;
   int SummaryColumns = 2;  // s: 3 with a standard
   std::vector<TMSAAppraiser> Appraisers;
-  int StandardColumn = -1;  // -1: none
-  int AllMean = 0;          // Mean(All) (or Mode(All)); then Diff(All), then the spread
+  int StandardColumn = -1;            // -1: none
+  int AllMean = 0;                    // Mean(All) (or Mode(All)); then Diff(All), then the spread
   std::vector<std::string> Headings;  // row 0 of the item grid from column 1
   // Per column: 0 measure, 1 Mean/Mode, 2 Std Diff/Diff, 3 spread/Values, 4 standard.
   std::vector<int> Kinds;
@@ -82,8 +82,8 @@ struct TPairedComparison {
   double R = 0;
   bool HasRTest = false;  // n >= 3 and |r| < 1: t(r), p(r) (df n - 2)
   double TR = 0, PR = 999;
-  bool RIsOne = false;     // |r| = 1: p(r) is 0, no variance test
-  bool HasVarTest = false; // n >= 3, both vary and |r| < 1 (Pitman-Morgan, df n - 2)
+  bool RIsOne = false;      // |r| = 1: p(r) is 0, no variance test
+  bool HasVarTest = false;  // n >= 3, both vary and |r| < 1 (Pitman-Morgan, df n - 2)
   double TVar = 0, PVar = 999;
   bool HasMeansTest = false;  // n >= 2 and the differences vary (paired t, df n - 1)
   double TMeans = 0, PMeans = 999;

@@ -1,0 +1,364 @@
+#include "quality/msa.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "numerics/common.h"
+#include "output/report_text.h"
+#include "output/report_writer.h"
+#include "quality/chart_constants.h"
+#include "support/load_text.h"
+
+using namespace sorvel;
+
+namespace {
+
+constexpr double M = MissingValue;
+
+// A matrix [column][item] of two columns, items 1..n.
+TMatrix TwoColumns(const std::vector<double>& x, const std::vector<double>& y) {
+  TMatrix m(2, std::vector<double>(x.size() + 2, M));
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    m[0][i + 1] = x[i];
+    m[1][i + 1] = y[i];
+  }
+  return m;
+}
+
+TEST(MSAPairedComparisonTest, AgainstCorTestTTestAndPitmanMorgan) {
+  struct TCase {
+    const char* name;
+    std::vector<double> x, y;
+    bool hasR;
+    double r, pr;  // cor.test(x, y)
+    bool var;
+    double tVar, pVar;  // cor.test(x + y, x - y), on n - 2
+    bool means;
+    double tMeans, pMeans;  // t.test(x, y, paired = TRUE)
+  };
+  // clang-format off
+  const std::vector<TCase> cases = {
+      // p(Var) on n - 2 (it was taken on n - 1: 0.14812).
+      {"close trials", {10.12, 10.43, 9.81, 10.05, 10.62, 9.93}, {10.15, 10.47, 9.82, 10.10, 10.66, 9.95},
+       true, 0.999358764753, 6.16642130365e-07, true, -1.709135852073, 0.162605229726,
+       true, -5.269651864140, 0.00327271782298},
+      // A negative r is tested too (it was shown with p(r) 1 and t(Var) 0).
+      {"negative r", {0.1, 0.2, 0.1, 0.3, 0.2, 0.1, 0.2, 0.3, 0.1, 0.2},
+       {0.9, 0.1, 0.8, 0.2, 0.7, 0.05, 0.9, 0.1, 1.0, 0.3},
+       true, -0.523287045574, 0.120617954718, true, -7.817392312513, 5.15447755148e-05,
+       true, -2.367334816649, 0.0420924061653},
+      // Two items: r is 1 by construction, nothing to test on 0 df; the paired t has 1.
+      {"two items", {10.1, 10.6}, {10.3, 10.9}, true, 1, 999, false, 0, 999, true, -5, 0.125665916378},
+      // Equal trials: r = 1 (p 0), no variance test, differences all 0: no t.
+      {"identical", {1, 2, 4}, {1, 2, 4}, true, 1, 0, false, 0, 999, false, 0, 999},
+      // A constant column has no correlation.
+      {"constant", {5, 5, 5, 5}, {1, 2, 3, 5}, false, 0, 999, false, 0, 999, true, 2.6349301970, 0.07799432643},
+      {"one item", {1}, {2}, false, 0, 999, false, 0, 999, false, 0, 999},
+      // Items missing in either column are left out.
+      {"missing", {1, M, 3, 4, 7}, {1.5, 2, M, 4.5, 6}, true, 0.9819805061, 0.1210377183, true,
+       1.4433756730, 0.3857222662, true, 0, 1},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TMatrix m = TwoColumns(c.x, c.y);
+    const TPairedComparison pc = PairedComparison(m, 0, 1, static_cast<int>(c.x.size()));
+    EXPECT_EQ(pc.HasR, c.hasR);
+    if (c.hasR) {
+      EXPECT_NEAR(pc.R, c.r, 1e-9);
+    }
+    if (c.pr != 999) {
+      EXPECT_NEAR(pc.PR, c.pr, 1e-7 + 1e-6 * c.pr);
+    }
+    EXPECT_EQ(pc.HasRTest || (pc.RIsOne && pc.N >= 3), c.pr != 999);
+    EXPECT_EQ(pc.HasVarTest, c.var);
+    if (c.var) {
+      EXPECT_NEAR(pc.TVar, c.tVar, 1e-7);
+      EXPECT_NEAR(pc.PVar, c.pVar, 1e-7 + 1e-5 * c.pVar);
+    }
+    EXPECT_EQ(pc.HasMeansTest, c.means);
+    if (c.means) {
+      EXPECT_NEAR(pc.TMeans, c.tMeans, 1e-7);
+      EXPECT_NEAR(pc.PMeans, c.pMeans, 1e-5);
+    }
+  }
+}
+
+TEST(MSAPairedComparisonTest, MissingItemsAndMeans) {
+  const TMatrix m = TwoColumns({1, M, 3, 4, 7}, {1.5, 2, M, 4.5, 6});
+  const TPairedComparison pc = PairedComparison(m, 0, 1, 5);
+  EXPECT_EQ(pc.N, 3);
+  EXPECT_DOUBLE_EQ(pc.M1, 4);
+  EXPECT_DOUBLE_EQ(pc.M2, 4);
+}
+
+TEST(MSAConstD2StarTest, TableFormulaAndSwitch) {
+  // R: sqrt(d2^2 + d3^2 / g) with the tabled d2, d3; Duncan's formula stays within 0.3 %
+  // of it, the two-decimal table within its rounding (1.21 for 1.2062).
+  const std::map<int, std::vector<double>> reference = {
+      {1, {1.414213, 1.911556, 2.238861, 2.481254, 2.672515}},
+      {2, {1.279304, 1.805387, 2.150692, 2.404846, 2.604378}},
+      {3, {1.231054, 1.768581, 2.120488, 2.378832, 2.581266}},
+      {4, {1.206205, 1.749888, 2.105223, 2.365717, 2.569632}},
+      {5, {1.191047, 1.738575, 2.096011, 2.357813, 2.562627}},
+      {10, {1.160137, 1.715727, 2.077464, 2.341926, 2.548557}},
+      {14, {1.151153, 1.709143, 2.072134, 2.337367, 2.544523}},
+  };
+  for (const auto& [g, row] : reference)
+    for (int m = 2; m <= 6; ++m) {
+      SCOPED_TRACE(testing::Message() << "g " << g << " m " << m);
+      EXPECT_NEAR(ConstD2Star(g, m, 0) / row[m - 2], 1, g <= 4 && m <= 4 ? 0.005 : 0.003);
+    }
+  EXPECT_DOUBLE_EQ(ConstD2Star(3, 2, 0), 1.23);
+  EXPECT_DOUBLE_EQ(ConstD2Star(1, 4, 99), 2.24);  // the table whatever the reference
+  EXPECT_DOUBLE_EQ(ConstD2Star(15, 2, 0), ConstD2(2));
+  EXPECT_DOUBLE_EQ(ConstD2Star(10, 5, 16), ConstD2(5));  // a comparison of 16 items
+  EXPECT_GT(ConstD2Star(10, 5, 15), ConstD2(5));
+  EXPECT_EQ(ConstD2Star(5, 1, 0), 0);
+}
+
+// A study of appraisers given as their trials (items in order), without a data set.
+TMSAInputs Study(const std::vector<std::vector<std::vector<double>>>& trials,
+                 const std::vector<double>& standard = {}) {
+  TMSAInputs in;
+  TMSAStudy& s = in.Study;
+  const std::size_t n = trials.front().front().size();
+  for (std::size_t i = 0; i < n; ++i) s.Cases.push_back(static_cast<int>(i + 1));
+  int column = 1;
+  for (std::size_t a = 0; a < trials.size(); ++a) {
+    TMSARow row;
+    row.Label = std::string(1, static_cast<char>('A' + a));
+    for (std::size_t k = 0; k < trials[a].size(); ++k) {
+      row.Columns.push_back(column);
+      row.Names.push_back("C" + std::to_string(column++));
+    }
+    s.Rows.push_back(row);
+    s.Labels.push_back(row.Label);
+    s.Trials.push_back(trials[a]);
+  }
+  if (!standard.empty()) {
+    s.Rows.push_back({"Standard", {column}, {"C" + std::to_string(column)}});
+    s.StandardRow = static_cast<int>(s.Rows.size()) - 1;
+    s.Standard = standard;
+  }
+  return in;
+}
+
+TMSAResult RunStudy(const TMSAInputs& in, TMSAMatrix* keep = nullptr) {
+  const TMSAMatrix mx = BuildMSAMatrix(in.Study, in.Level, in.Calculation);
+  if (keep) *keep = mx;
+  return ComputeMSA(in, mx);
+}
+
+std::string ReportOf(const TMSAInputs& in) {
+  const TMSAMatrix mx = BuildMSAMatrix(in.Study, in.Level, in.Calculation);
+  TReport report;
+  {
+    TReportScope scope(report);
+    WriteMSAReport(in, mx, ComputeMSA(in, mx));
+  }
+  return ReportPlainText(report);
+}
+
+const std::vector<double> T1 = {10.1, 10.4, 9.8, 10.0, 10.6, 9.9, 10.2, 10.3, 9.7, 10.5};
+const std::vector<double> T2 = {10.2, 10.3, 9.8, 10.1, 10.6, 9.8, 10.3, 10.3, 9.8, 10.4};
+const std::vector<double> T3 = {10.15, 10.45, 9.85, 10.05, 10.65, 9.95, 10.25, 10.35, 9.75, 10.55};
+const std::vector<double> Blank(10, M);
+
+TEST(MSAStudyTest, MissingCellsAreSkipped) {
+  // Item 1 blank in trial 1: its range is that of the two values present.
+  std::vector<double> t1 = T1;
+  t1[0] = M;
+  TMSAInputs in = Study({{t1, T2, T3}});
+  in.Specs.Usl = "12";
+  in.Specs.Lsl = "8";
+  TMSAMatrix mx;
+  const TMSAResult r = RunStudy(in, &mx);
+  const int spread = mx.Appraisers[0].FirstSummary + 1;
+  EXPECT_NEAR(mx.M[spread][1], 0.05, 1e-12);
+  EXPECT_NEAR(mx.M[mx.Appraisers[0].FirstSummary][1], 10.175, 1e-12);
+  ASSERT_EQ(r.EVRows.size(), 2u);
+  EXPECT_NEAR(r.EVRows[0].Avg, 0.095, 1e-12);
+  EXPECT_NEAR(r.EVRows[0].SigmaE, 0.05538, 5e-6);
+  EXPECT_NEAR(r.EVRows[0].EVPercent, 8.306, 5e-4);
+}
+
+TEST(MSAStudyTest, AppraiserWithoutSpreadsOrOneTrial) {
+  // B's second trial is empty: B has no Avg, the overall row is A's alone.
+  TMSAInputs in = Study({{T1, T2}, {T3, Blank}});
+  TMSAResult r = RunStudy(in);
+  ASSERT_EQ(r.EVRows.size(), 3u);
+  EXPECT_FALSE(r.EVRows[1].HasAvg);
+  EXPECT_NEAR(r.EVRows[2].SigmaE, 0.07 / ConstD2Star(10, 2, 10), 1e-12);
+  EXPECT_NEAR(r.SigmaE, 0.06036, 5e-6);
+  EXPECT_NE(ReportOf(in).find("\t\tB                     2       10        --          --"),
+            std::string::npos)
+      << ReportOf(in);
+
+  // B with one trial: T and g over A alone (it was T = 1.5 rounded to 2 over g = 20, and
+  // d2 of one value when B's trials outnumbered).
+  in = Study({{T1, T2}, {T3}});
+  r = RunStudy(in);
+  ASSERT_EQ(r.EVRows.size(), 2u);
+  EXPECT_DOUBLE_EQ(r.EVRows[1].Trials, 2);
+  EXPECT_EQ(r.EVRows[1].G, 10);
+  EXPECT_NEAR(r.SigmaE, 0.06036, 5e-6);
+  in.Calculation = TMSACalculation::StdDev;
+  r = RunStudy(in);
+  EXPECT_NEAR(r.EVRows[1].Avg, 0.04950, 5e-6);
+  EXPECT_NEAR(r.SigmaE, 0.06204, 5e-6);
+}
+
+TEST(MSAStudyTest, StandardMissingLeavesStdDiffEmpty) {
+  std::vector<double> standard(10, 10.0);
+  standard[9] = M;
+  TMSAInputs in = Study({{T1, T2}}, standard);
+  TMSAMatrix mx;
+  RunStudy(in, &mx);
+  const int stdDiff = mx.Appraisers[0].FirstSummary + 1;
+  EXPECT_EQ(mx.Headings[stdDiff], "Std Diff(A)");
+  EXPECT_EQ(mx.M[stdDiff][10], M);
+  EXPECT_NEAR(mx.M[stdDiff][11], 1.1 / 9, 1e-12);
+  const TTextGrid g = MSAItemGrid(in, mx);
+  EXPECT_EQ(g.Cell(stdDiff + 1, 10), "");
+  EXPECT_EQ(g.Cell(0, 11), "Mean");
+  EXPECT_EQ(g.Cell(mx.StandardColumn + 1, 0), "Standard");
+  EXPECT_EQ(g.Cell(mx.AllMean + 2, 0), "Diff(All)");
+}
+
+TEST(MSAStudyTest, SmallStudies) {
+  // One appraiser, three trials: three trial pairs, no reproducibility, AV 0.0%.
+  TMSAInputs one = Study({{T1, T2, T3}});
+  TMSAResult r = RunStudy(one);
+  ASSERT_EQ(r.TrialPairs.size(), 1u);
+  EXPECT_EQ(r.TrialPairs[0].size(), 3u);
+  EXPECT_EQ(r.TrialPairs[0][2].Label, "m2 vs m3");
+  EXPECT_TRUE(r.MeanPairs.empty());
+  const std::string text = ReportOf(one);
+  EXPECT_EQ(text.find("Reproducibility (Between Appraisers)"), std::string::npos);
+  EXPECT_EQ(text.find("Appraisers "), std::string::npos);
+  EXPECT_NE(text.find("\t\tOverall      0.0%       0.0%"), std::string::npos) << text;
+
+  // Two appraisers, two trials, ten items: d2* by the formula (g 10, then 20 overall).
+  TMSAInputs two = Study({{T1, T2}, {T3, T2}});
+  r = RunStudy(two);
+  const double d2s10 =
+      ConstD2(2) * (1 + (std::sqrt(1 + 2 * std::pow(ConstD3(2) / ConstD2(2), 2) / 10) - 1) / 2);
+  EXPECT_NEAR(r.EVRows[0].SigmaE, r.EVRows[0].Avg / d2s10, 1e-12);
+  EXPECT_NEAR(r.SigmaE, r.EVRows[2].Avg / ConstD2(2), 1e-12);  // g = 20 >= 15
+  EXPECT_EQ(r.EVRows[2].G, 20);
+
+  // Three items, two trials: d2* = 1.23 from the table.
+  TMSAInputs three = Study({{{1.0, 2.0, 3.0}, {1.2, 2.1, 2.9}}});
+  r = RunStudy(three);
+  EXPECT_NEAR(r.EVRows[0].SigmaE, r.EVRows[0].Avg / 1.23, 1e-12);
+
+  // 5.15 sigmas scale NT and the percentages by 5.15 / 6.
+  two.Specs.Range = "2";
+  const TMSAResult six = RunStudy(two);
+  two.Sigmas = 5.15;
+  const TMSAResult five = RunStudy(two);
+  EXPECT_NEAR(five.NTE / six.NTE, 5.15 / 6, 1e-12);
+  EXPECT_NEAR(five.RR / six.RR, 5.15 / 6, 1e-12);
+  EXPECT_GT(six.RR, 0);
+
+  // Range 0 and USL alone: no tolerance, every percentage 0.
+  two.Specs.Range = "0";
+  r = RunStudy(two);
+  EXPECT_EQ(r.RR, 0);
+  two.Specs = {"", "12", "", ""};
+  r = RunStudy(two);
+  EXPECT_EQ(r.EVPercent, 0);
+  const std::string usl = ReportOf(two);
+  EXPECT_NE(usl.find("\t  USL = 12.00\n"), std::string::npos) << usl;
+  EXPECT_EQ(usl.find("Range = "), std::string::npos);
+  two.Specs = {"", "12", "8", ""};
+  EXPECT_NE(ReportOf(two).find("\t  USL = 12.00\n\t  LSL =  8.00\n\tRange =  4.00\n"),
+            std::string::npos)
+      << ReportOf(two);
+}
+
+TEST(MSAStudyTest, PairLabelWidth) {
+  TMSAMatrix mx;
+  mx.Appraisers = {{"A"}, {"B"}};
+  EXPECT_EQ(PairLabelWidth(mx, false), 11);
+  mx.Appraisers = {{"Longname"}, {"B"}};
+  EXPECT_EQ(PairLabelWidth(mx, false), 20);
+  EXPECT_EQ(PairLabelWidth(mx, true), 20);
+  mx.Appraisers = {{"Twelve chars"}};
+  EXPECT_EQ(PairLabelWidth(mx, true), 28);
+}
+
+// MPC61 (NIST/SEMATECH e-Handbook): column 8 of one run as 5 wafers (items) x 5 probes
+// (appraisers) x 6 days (trials), the days in file order.
+TMSAInputs Mpc61(int run) {
+  std::ifstream file(std::string(SORVEL_SOURCE_DIR) + "/tests/testdata/MPC61.DAT");
+  EXPECT_TRUE(file.good());
+  std::string line;
+  for (int k = 0; k < 50 && std::getline(file, line); ++k) {
+  }
+  std::map<int, std::map<int, std::vector<double>>> byProbe;  // probe -> wafer -> days
+  while (std::getline(file, line)) {
+    std::istringstream in(line);
+    double v[9];
+    bool ok = true;
+    for (double& x : v) ok = ok && static_cast<bool>(in >> x);
+    if (!ok || static_cast<int>(v[0]) != run) continue;
+    byProbe[static_cast<int>(v[2])][static_cast<int>(v[1])].push_back(v[7]);
+  }
+  std::vector<std::vector<std::vector<double>>> trials;
+  for (int probe : {1, 281, 283, 2062, 2362}) {
+    std::vector<std::vector<double>> days(6);
+    for (const auto& [wafer, values] : byProbe[probe])
+      for (int d = 0; d < 6; ++d) days[d].push_back(values[d]);
+    trials.push_back(days);
+  }
+  return Study(trials);
+}
+
+TEST(MSAStudyTest, Mpc61) {
+  // R: mean(R) / 2.53441 (the d2(6) of the chart constants; AIAG's table rounds it to
+  // 2.534, which gives 0.043029 and 0.048748) and diff(range(colMeans)) / d2*(1, 5), with
+  // d2*(1, 5) = 2.4766695 from d2 2.32593 and d3 0.8641.
+  struct TCase {
+    int run;
+    double sigmaE, sigmaAV, nte;
+  };
+  for (const TCase c : {TCase{1, 0.109036 / 2.53441, 0.0485866667 / 2.4766695, 0},
+                        TCase{2, 0.123528 / 2.53441, 0.0824933333 / 2.4766695, 0}}) {
+    SCOPED_TRACE(c.run);
+    const TMSAResult r = RunStudy(Mpc61(c.run));
+    EXPECT_NEAR(r.SigmaE, c.sigmaE, 1e-6);
+    EXPECT_NEAR(r.SigmaAV, c.sigmaAV, 1e-6);
+    EXPECT_NEAR(r.NTE, 6 * std::hypot(c.sigmaE, c.sigmaAV), 1e-6);
+  }
+  const TMSAResult r1 = RunStudy(Mpc61(1));
+  EXPECT_NEAR(r1.SigmaAV, 0.019617, 1e-6);  // AIAG's AV: diff(range(colMeans)) / 2.476704
+  EXPECT_NEAR(r1.NTE, 0.283703273, 1e-6);
+}
+
+TEST(MSAInputsTest, AppraiserGroupsAndRefusals) {
+  TDataList& data = test::LoadText("A,B,C,D,S\n1,2,3,4,5\n2,3,4,5,6\n3,4,5,6,8\n");
+  std::vector<std::vector<int>> groups;
+  std::string error;
+  ASSERT_TRUE(ParseAppraiserGroups(data, "B,A; c,D", groups, error)) << error;
+  EXPECT_EQ(groups, (std::vector<std::vector<int>>{{2, 1}, {3, 4}}));
+  EXPECT_FALSE(ParseAppraiserGroups(data, "A;Q", groups, error));
+  EXPECT_EQ(error, "'Q' is not a column of the data set!");
+  ASSERT_TRUE(ParseAppraiserGroups(data, "A;;B", groups, error));
+  EXPECT_EQ(groups.size(), 3u);
+
+  const TMSAStudy s = LoadMSAStudy(data, TDataRules{}, {{2, 1}, {3, 4}}, 5, 0);
+  ASSERT_EQ(s.Rows.size(), 3u);
+  EXPECT_EQ(s.StandardRow, 0);
+  EXPECT_EQ(s.Rows[1].Label, "A");  // its first column, once sorted
+  EXPECT_EQ(s.Rows[1].Names, (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(s.Trials[1][1], (std::vector<double>{4, 5, 6}));
+  EXPECT_EQ(s.Standard, (std::vector<double>{5, 6, 8}));
+}
+
+}  // namespace
