@@ -9,7 +9,9 @@
 #include "quality/forms/chart_info_form.h"
 #include "quality/forms/control_limit_form.h"
 #include "quality/forms/control_tests_dialog.h"
+#include "quality/forms/msa_form.h"
 #include "quality/forms/var_setup_form.h"
+#include "quality/msa.h"
 #include "quality/variables_control_charts.h"
 #include "ui/window_registry.h"
 
@@ -28,6 +30,8 @@ void RegisterQualityForms() {
                [](QWidget* owner) { return new TForm_VARsetup(owner); });
   RegisterForm(VariablesChartAnalysisCommand,
                [](QWidget* owner) { return new TForm_CChart_Info(owner); });
+  RegisterForm(MeasurementSystemsAnalysisCommand,
+               [](QWidget* owner) { return new TForm_MSA(owner); });
 }
 
 }  // namespace sorvel
