@@ -63,6 +63,7 @@
 #include "quality/forms/chart_info_form.h"
 #include "quality/forms/control_limit_form.h"
 #include "quality/forms/control_tests_dialog.h"
+#include "quality/forms/msa_form.h"
 #include "quality/forms/var_chart_form.h"
 #include "quality/forms/var_setup_form.h"
 #include "quality/variables_control_charts.h"
@@ -551,6 +552,35 @@ const std::vector<TWindowCase>& WindowCases() {
              << "the memo's summary is not the report's";
          delete chart;
          return text;
+       }},
+      {"measurement-systems-analysis", "../tests/golden/measurement-systems-analysis/gauge.sorvel",
+       [](QWidget& w) {
+         auto& f = static_cast<TForm_MSA&>(w);
+         f.SpinEdit_AP->setValue(3);
+         for (int row = 1; row <= 2; ++row) {
+           f.StringGrid_Var->setCurrentCell(row, 0);
+           for (const char* name : {row == 1 ? "B1" : "C1", row == 1 ? "B2" : "C2"}) {
+             for (int k = 0; k < f.DataVarList->count(); ++k)
+               if (ItemName(f.DataVarList->item(k)) == QString::fromUtf8(name))
+                 f.DataVarList->item(k)->setSelected(true);
+           }
+           QTest::mouseClick(f.IncludeBtn1, Qt::LeftButton);
+           f.DataVarList->clearSelection();
+         }
+         f.StringGrid_Var->setCurrentCell(3, 0);  // the standard, above the last appraiser
+         PickItem(f.DataVarList, "Ref");
+         QTest::mouseClick(f.IncludeBtn1, Qt::LeftButton);
+         QTest::mouseClick(f.Button_Std, Qt::LeftButton);
+         f.SpinEdit_AP->setValue(4);
+         f.StringGrid_Var->setCurrentCell(4, 0);
+         PickItem(f.DataVarList, "A1");
+         QTest::mouseClick(f.IncludeBtn1, Qt::LeftButton);
+         f.RSCalc->button(1)->click();  // s
+         f.CheckBox_Range->click();
+         f.Edit_Range->setText(QStringLiteral("1.5"));
+         f.DecimalSpinEdit->setValue(3);
+         f.PageControl->setCurrentIndex(2);
+         return ReportOf(f.RichEdit);
        }},
   };
   return cases;
