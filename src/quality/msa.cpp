@@ -142,29 +142,37 @@ TMSAMatrix BuildMSAMatrix(const TMSAStudy& study, TMSADataLevel level, TMSACalcu
   };
   std::vector<double> buffer;
   TStatsEngine engine;
-  // Summaries of the present values in `buffer`: first, spread.
+  // Summaries of the few present values of one item in `buffer`: first, spread. Means
+  // are taken as sums of x / k, which cannot overflow, and the standard deviation from
+  // deviations scaled by the largest, which cannot either.
   auto summarise = [&](double& location, double& dispersion) {
     const int count = static_cast<int>(buffer.size());
     location = dispersion = MissingValue;
     if (count == 0) return;
-    engine.Load(buffer);
     if (nominal) {
+      engine.Load(buffer);
       engine.DistinctAndMode();
       location = engine.Stats.Mode;
       dispersion = engine.Stats.DistinctCount;
       return;
     }
+    double mean = 0, low = buffer[0], high = buffer[0];
+    for (double v : buffer) {
+      mean += v / count;
+      low = std::min(low, v);
+      high = std::max(high, v);
+    }
+    // A constant item keeps its value exactly.
+    location = low == high ? low : std::clamp(mean, low, high);
+    if (count < 2) return;
     if (calc == TMSACalculation::Range) {
-      engine.MeanOnly();
-      location = engine.Stats.Mean;
-      if (count >= 2) {
-        engine.LowHighRange();
-        dispersion = engine.Stats.Range;
-      }
+      dispersion = high - low;
     } else {
-      engine.MeanAndVariance();
-      location = engine.Stats.Mean;
-      if (count >= 2) dispersion = engine.Stats.StdDev;
+      const double scale = std::max(high - location, location - low);
+      double ss = 0;
+      if (scale > 0)
+        for (double v : buffer) ss += ((v - location) / scale) * ((v - location) / scale);
+      dispersion = scale * std::sqrt(ss / (count - 1));
     }
   };
   auto diff = [&](double value, double reference) {
@@ -228,36 +236,65 @@ TMSAMatrix BuildMSAMatrix(const TMSAStudy& study, TMSADataLevel level, TMSACalcu
 
 TPairedComparison PairedComparison(const TMatrix& m, int column1, int column2, int n) {
   TPairedComparison pc;
-  std::vector<double> x, y, d;
-  x.reserve(n);
-  y.reserve(n);
-  d.reserve(n);
-  for (int i = 1; i <= n; ++i) {
-    const double a = m[column1][i], b = m[column2][i];
-    if (!IsPresent(a) || !IsPresent(b)) continue;
-    x.push_back(a);
-    y.push_back(b);
-    d.push_back(a - b);
-  }
-  pc.N = static_cast<int>(x.size());
-  if (pc.N == 0) return pc;
-  TStatsEngine ex(x), ey(y), ed(d);
-  ex.MeanAndVariance();
-  ey.MeanAndVariance();
-  pc.M1 = ex.Stats.Mean;
-  pc.M2 = ey.Stats.Mean;
-  if (pc.N <= 1) return pc;
-  ed.MeanAndVariance();
-  pc.S1 = ex.Stats.StdDev;
-  pc.S2 = ey.Stats.StdDev;
-  pc.SD = ed.Stats.StdDev;
-  const double nn = pc.N;
-  if (pc.S1 > 0 && pc.S2 > 0) {
-    // r from the centred, scaled cross products (no cancellation as from s1² + s2² - sD²).
-    double cross = 0;
-    for (int i = 0; i < pc.N; ++i) cross += (x[i] - pc.M1) / pc.S1 * ((y[i] - pc.M2) / pc.S2);
+  const std::vector<double>& x = m[column1];
+  const std::vector<double>& y = m[column2];
+  auto both = [&](int i) { return IsPresent(x[i]) && IsPresent(y[i]); };
+  int count = 0;
+  for (int i = 1; i <= n; ++i) count += both(i);
+  pc.N = count;
+  if (count == 0) return pc;
+  // Two passes: the means as sums of v / n (no overflow), then the cross products of the
+  // deviations, each column's scaled by a power of two of its largest deviation (exact).
+  double m1 = 0, m2 = 0, md = 0;
+  double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  for (int i = 1; i <= n; ++i)
+    if (both(i)) {
+      const double v[3] = {x[i], y[i], x[i] - y[i]};
+      m1 += v[0] / count;
+      m2 += v[1] / count;
+      md += v[2] / count;
+      for (int k = 0; k < 3; ++k) {
+        lo[k] = std::min(lo[k], v[k]);
+        hi[k] = std::max(hi[k], v[k]);
+      }
+    }
+  // A constant column has its value as mean exactly, so its deviations are 0.
+  auto exact = [&](double mean, int k) {
+    return lo[k] == hi[k] ? lo[k] : std::clamp(mean, lo[k], hi[k]);
+  };
+  m1 = exact(m1, 0);
+  m2 = exact(m2, 1);
+  md = exact(md, 2);
+  pc.M1 = m1;
+  pc.M2 = m2;
+  if (count <= 1) return pc;
+  double big1 = 0, big2 = 0, bigd = 0;
+  for (int i = 1; i <= n; ++i)
+    if (both(i)) {
+      big1 = std::max(big1, std::fabs(x[i] - m1));
+      big2 = std::max(big2, std::fabs(y[i] - m2));
+      bigd = std::max(bigd, std::fabs((x[i] - y[i]) - md));
+    }
+  auto unit = [](double big) {
+    return big > 0 && std::isfinite(big) ? std::ldexp(1.0, -std::ilogb(big)) : 1.0;
+  };
+  const double u1 = unit(big1), u2 = unit(big2), ud = unit(bigd);
+  double sxx = 0, syy = 0, sdd = 0, sxy = 0;
+  for (int i = 1; i <= n; ++i)
+    if (both(i)) {
+      const double a = (x[i] - m1) * u1, b = (y[i] - m2) * u2, d = ((x[i] - y[i]) - md) * ud;
+      sxx += a * a;
+      syy += b * b;
+      sdd += d * d;
+      sxy += a * b;
+    }
+  const double nn = count;
+  pc.S1 = std::sqrt(sxx / (nn - 1)) / u1;
+  pc.S2 = std::sqrt(syy / (nn - 1)) / u2;
+  pc.SD = std::sqrt(sdd / (nn - 1)) / ud;
+  if (sxx > 0 && syy > 0) {
     pc.HasR = true;
-    pc.R = std::clamp(cross / (nn - 1), -1.0, 1.0);
+    pc.R = std::clamp(sxy / std::sqrt(sxx) / std::sqrt(syy), -1.0, 1.0);
     pc.RIsOne = std::fabs(pc.R) >= 1 - 1e-12;
     if (pc.RIsOne) pc.R = pc.R > 0 ? 1 : -1;
     if (pc.N >= 3) {
@@ -278,7 +315,7 @@ TPairedComparison PairedComparison(const TMatrix& m, int column1, int column2, i
   // Paired t on the differences themselves (df n - 1): equal trials give sD = 0 exactly.
   if (pc.SD > 0) {
     pc.HasMeansTest = true;
-    pc.TMeans = ed.Stats.Mean / (pc.SD / std::sqrt(nn));
+    pc.TMeans = md / (pc.SD / std::sqrt(nn));
     TPValue(pc.TMeans, nn - 1, 0, pc.PMeans);
   }
   return pc;

@@ -56,7 +56,7 @@ TEST(MSAPairedComparisonTest, AgainstCorTestTTestAndPitmanMorgan) {
       // Equal trials: r = 1 (p 0), no variance test, differences all 0: no t.
       {"identical", {1, 2, 4}, {1, 2, 4}, true, 1, 0, false, 0, 999, false, 0, 999},
       // A constant column has no correlation.
-      {"constant", {5, 5, 5, 5}, {1, 2, 3, 5}, false, 0, 999, false, 0, 999, true, 2.6349301970, 0.07799432643},
+      {"constant", {10.1, 10.1, 10.1, 10.1}, {6.1, 7.1, 8.1, 10.1}, false, 0, 999, false, 0, 999, true, 2.6349301970, 0.07799432643},
       {"one item", {1}, {2}, false, 0, 999, false, 0, 999, false, 0, 999},
       // Items missing in either column are left out.
       {"missing", {1, M, 3, 4, 7}, {1.5, 2, M, 4.5, 6}, true, 0.9819805061, 0.1210377183, true,
