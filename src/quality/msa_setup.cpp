@@ -22,7 +22,8 @@ std::vector<int> TMSASetup::Unassigned(int columnCount) const {
 int TMSASetup::GridColumns() const {
   std::size_t largest = 0;
   for (const auto& r : Rows) largest = std::max(largest, r.Columns.size());
-  return std::max<int>(2, static_cast<int>(largest) + 1);
+  // An empty measure column always follows the fullest row, where the next include goes.
+  return std::max<int>(2, static_cast<int>(largest) + 2);
 }
 
 std::string TMSASetup::Label(int row, const TDataList& data) const {

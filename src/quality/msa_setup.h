@@ -35,7 +35,7 @@ class TMSASetup {
   int RowCount() const { return static_cast<int>(Rows.size()); }
   // The columns of the data set no row holds, ascending.
   std::vector<int> Unassigned(int columnCount) const;
-  // The grid's measure columns: max(2, largest count + 1) with the label column.
+  // The grid's columns with the label column: the fullest row's measures and one empty.
   int GridColumns() const;
   std::string Label(int row, const TDataList& data) const;
 

@@ -11,6 +11,7 @@
 #include "output/report_text.h"
 #include "output/report_writer.h"
 #include "quality/chart_constants.h"
+#include "quality/msa_setup.h"
 #include "support/load_text.h"
 
 using namespace sorvel;
@@ -359,6 +360,47 @@ TEST(MSAInputsTest, AppraiserGroupsAndRefusals) {
   EXPECT_EQ(s.Rows[1].Names, (std::vector<std::string>{"A", "B"}));
   EXPECT_EQ(s.Trials[1][1], (std::vector<double>{4, 5, 6}));
   EXPECT_EQ(s.Standard, (std::vector<double>{5, 6, 8}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MSASetupTest, RowsLabelsAndOptions) {
+  TDataList& data = test::LoadText("X,Y,Z,W\n1,2,3,4\n2,3,4,5\n");
+  TMSASetup s;
+  EXPECT_EQ(s.Label(0, data), "A1");
+  s.Include(0, {2, 1}, data);
+  EXPECT_EQ(s.Rows[0].Columns, (std::vector<int>{1, 2}));
+  EXPECT_EQ(s.GridColumns(), 4);
+  // Removing the first measure relabels the row after the new first one.
+  EXPECT_EQ(s.Exclude(0, 1), 1);
+  EXPECT_EQ(s.Label(0, data), "Y");
+  EXPECT_EQ(s.Exclude(0, 0), 2);
+  EXPECT_FALSE(s.ExcludeEnabled(0));
+  EXPECT_EQ(s.GridColumns(), 2);  // label and "Measure 1", as at the start
+  s.SetRowCount(2);
+  s.Include(0, {1}, data);
+  s.Include(1, {3, 4}, data);
+  s.ToggleStandard(1);  // a standard keeps one measure
+  EXPECT_EQ(s.Rows[1].Columns, (std::vector<int>{3}));
+  EXPECT_FALSE(s.IncludeEnabled(1, 3));
+  EXPECT_EQ(s.Unassigned(4), (std::vector<int>{2, 4}));
+  s.ToggleStandard(1);
+  s.Include(1, {4}, data);
+  s.ToggleStandard(0);
+  TOptions o;
+  s.ToOptions(data, o);
+  EXPECT_EQ(o["appraisers"], "Z,W");
+  EXPECT_EQ(o["standard"], "X");
+  EXPECT_EQ(o["standard-row"], "1");
+  s.SetRowCount(1);
+  EXPECT_EQ(s.Standard, 0);
+  s.ToggleStandard(0);
+  s.SetRowCount(3);
+  s.ToggleStandard(2);
+  s.SetRowCount(2);  // the standard row goes with its mark
+  EXPECT_EQ(s.Standard, -1);
 }
 
 }  // namespace

@@ -116,8 +116,8 @@ TForm_MSA::TForm_MSA(QWidget* owner)
   StringGrid_Var->verticalHeader()->setVisible(false);
   StringGrid_Var->setEditTriggers(QAbstractItemView::NoEditTriggers);
   StringGrid_Var->setSelectionMode(QAbstractItemView::SingleSelection);
-  StringGrid_Var->setStyleSheet(QStringLiteral(
-      "QTableWidget { selection-background-color: navy; selection-color: white; }"));
+  StringGrid_Var->setStyleSheet(
+      QStringLiteral("QTableWidget { selection-background-color: navy; selection-color: white; }"));
   grid->addWidget(StringGrid_Var, 1, 2, 3, 1);
 
   auto* options = new QHBoxLayout;
@@ -188,9 +188,9 @@ TForm_MSA::TForm_MSA(QWidget* owner)
   setCentralWidget(PageControl);
   SetCurrentReport(RichEdit);
 
-  AddDataFileCommands(QStringLiteral("MSA Form"),
-                      {QStringLiteral("&New"), QStringLiteral("&Open File"),
-                       QStringLiteral("&Data Editor")});
+  AddDataFileCommands(
+      QStringLiteral("MSA Form"),
+      {QStringLiteral("&New"), QStringLiteral("&Open File"), QStringLiteral("&Data Editor")});
   auto* reset = new QAction(QStringLiteral("&Reset"), this);
   reset->setObjectName(QStringLiteral("ResetAction"));
   FileMenu->insertAction(FileMenu->actions().value(0), reset);
@@ -212,7 +212,9 @@ TForm_MSA::TForm_MSA(QWidget* owner)
   // The current row is drawn aqua: a move redraws the grid.
   connect(StringGrid_Var, &QTableWidget::currentCellChanged, this, [this](int row, int, int old) {
     if (filling_) return;
-    if (row != old) QMetaObject::invokeMethod(this, [this] { ShowSetup(); }, Qt::QueuedConnection);
+    if (row != old)
+      QMetaObject::invokeMethod(
+          this, [this] { ShowSetup(); }, Qt::QueuedConnection);
     UpdateButtons();
   });
   connect(DataLevel, &QButtonGroup::idToggled, this, [this](int, bool on) {
@@ -269,14 +271,16 @@ void TForm_MSA::ShowSetup() {
     const bool standard = r == Setup.Standard;
     for (int c = 0; c < cols; ++c) {
       const bool filled = c >= 1 && c <= static_cast<int>(columns.size());
-      auto* item = new QTableWidgetItem(
-          c == 0 ? U(Setup.Label(r, d)) : filled ? U(d.ColumnName(columns[c - 1])) : QString());
+      auto* item = new QTableWidgetItem(c == 0   ? U(Setup.Label(r, d))
+                                        : filled ? U(d.ColumnName(columns[c - 1]))
+                                                 : QString());
       QColor back = filled ? QColor(Qt::white) : ButtonFace;
       if (r == current) back = Qt::cyan;
       if (standard) back = c <= 1 ? QColor(Qt::green) : QColor(Qt::black);
       item->setBackground(back);
       // Cells past the standard's one measure cannot be chosen.
-      item->setFlags(standard && c > 1 ? Qt::NoItemFlags : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+      item->setFlags(standard && c > 1 ? Qt::NoItemFlags
+                                       : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
       StringGrid_Var->setItem(r + 1, c, item);
     }
   }
@@ -298,8 +302,10 @@ void TForm_MSA::IncludeBtn1Click() {
   const int row = std::max(0, StringGrid_Var->currentRow() - 1);
   std::vector<int> columns;
   for (int k = DataVarList->count() - 1; k >= 0; --k)
-    if (DataVarList->item(k)->isSelected()) columns.insert(columns.begin(), ItemColumn(DataVarList->item(k)));
-  if (columns.empty() && DataVarList->count() > 0) columns.push_back(ItemColumn(DataVarList->item(0)));
+    if (DataVarList->item(k)->isSelected())
+      columns.insert(columns.begin(), ItemColumn(DataVarList->item(k)));
+  if (columns.empty() && DataVarList->count() > 0)
+    columns.push_back(ItemColumn(DataVarList->item(0)));
   const int first = GetFirstSelection(DataVarList);
   ApplySpecFill(Setup.Include(row, columns, DataList()));
   ShowSetup();
@@ -418,7 +424,8 @@ void TForm_MSA::ShowItemGrid() {
   const QBrush heading = HeadingBrush();
   for (int r = 0; r < n; ++r)
     for (int c = 0; c < cols; ++c) {
-      auto* item = new QTableWidgetItem(c < static_cast<int>(rows[r].size()) ? U(rows[r][c]) : QString());
+      auto* item =
+          new QTableWidgetItem(c < static_cast<int>(rows[r].size()) ? U(rows[r][c]) : QString());
       item->setTextAlignment((c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
       if (r == 0)
         item->setBackground(heading);
@@ -474,7 +481,8 @@ void TForm_MSA::Activated() {
   setWindowTitle(DataList().HaveData() && !TitleWithDataFile(QString()).isEmpty()
                      ? QStringLiteral("MSA - ") + TitleWithDataFile(QString()).mid(3)
                      : QStringLiteral("MSA"));
-  if (CurrentChangeStamp().ColumnsChange != seen_.ColumnsChange || CurrentChangeStamp().NewData != seen_.NewData)
+  if (CurrentChangeStamp().ColumnsChange != seen_.ColumnsChange ||
+      CurrentChangeStamp().NewData != seen_.NewData)
     ResetSetup();
 }
 
@@ -500,7 +508,8 @@ bool TForm_MSA::eventFilter(QObject* watched, QEvent* e) {
       TTextGrid text(g->columnCount(), g->rowCount());
       for (int r = 0; r < g->rowCount(); ++r)
         for (int c = 0; c < g->columnCount(); ++c)
-          if (QTableWidgetItem* item = g->item(r, c)) text.SetCell(c, r, item->text().toStdString());
+          if (QTableWidgetItem* item = g->item(r, c))
+            text.SetCell(c, r, item->text().toStdString());
       int c = g->currentColumn(), r = g->currentRow();
       GridJump(text, c, r, dc, dr, 0, 0);
       if (key->modifiers() & Qt::ShiftModifier) {
