@@ -62,7 +62,10 @@ void BM_IntervalReport(benchmark::State& state) {
   const TMSAInputs in = Inputs();
   for (auto _ : state) Report(in);
 }
-BENCHMARK(BM_IntervalReport)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_IntervalReport)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_LoadAndIntervalReport(benchmark::State& state) {
   Study();
