@@ -146,6 +146,7 @@ TForm_MSA::TForm_MSA(QWidget* owner)
   Edit_USL->setObjectName(QStringLiteral("Edit_USL"));
   Edit_LSL = new QLineEdit(QStringLiteral("0"), setup);
   Edit_LSL->setObjectName(QStringLiteral("Edit_LSL"));
+  for (QLineEdit* e : {Edit_Range, Edit_USL, Edit_LSL}) e->setMinimumWidth(80);
   CheckBox_USL->setChecked(true);
   CheckBox_LSL->setChecked(true);
   specs->addWidget(CheckBox_Range, 0, 0);
