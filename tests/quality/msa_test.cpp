@@ -404,3 +404,30 @@ TEST(MSASetupTest, RowsLabelsAndOptions) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MSAStudyTest, NominalMatrixModesAndValues) {
+  // Codes of two appraisers: the mode (the first trial when all differ), 0/1 against the
+  // standard, the number of distinct codes; no column means.
+  TMSAInputs in = Study({{{1, 2, 3}, {1, 3, 3}, {2, 3, 3}}, {{2, 2, M}, {2, 1, M}}}, {1, 3, 2});
+  in.Level = TMSADataLevel::Nominal;
+  TMSAMatrix mx;
+  mx = BuildMSAMatrix(in.Study, in.Level, in.Calculation);
+  const int modeA = mx.Appraisers[0].FirstSummary;
+  EXPECT_EQ(mx.Headings[modeA], "Mode(A)");
+  EXPECT_EQ(mx.Headings[modeA + 2], "Values(A)");
+  EXPECT_EQ(mx.M[modeA][1], 1);      // 1, 1, 2
+  EXPECT_EQ(mx.M[modeA + 1][1], 0);  // equals the standard 1
+  EXPECT_EQ(mx.M[modeA + 2][1], 2);
+  EXPECT_EQ(mx.M[modeA][2], 3);  // 2, 3, 3
+  const int modeB = mx.Appraisers[1].FirstSummary;
+  EXPECT_EQ(mx.M[modeB][3], M);  // no code at all
+  EXPECT_EQ(mx.M[modeB + 1][3], M);
+  EXPECT_EQ(mx.M[mx.AllMean][2], 2);  // 2, 3, 3, 2, 1: a tie of runs goes to the smaller code
+  EXPECT_EQ(mx.M[modeA][4], M);       // no column summary for codes
+  const TTextGrid g = MSAItemGrid(in, mx);
+  EXPECT_EQ(g.Cell(1, 4), "");
+}
+
+}  // namespace

@@ -172,4 +172,21 @@ TEST_F(MSAFormTest, PagesAndDecimalsKeepTheFirstLine) {
   EXPECT_NE(r->toPlainText(), text);
 }
 
+TEST_F(MSAFormTest, NewColumnsResetTheSetup) {
+  Include(1, {"A1", "A2"});
+  form->SpinEdit_AP->setValue(2);
+  form->hide();
+  // Another file: other columns, so the setup starts again.
+  ASSERT_TRUE(FileToDataGrid(std::string(SORVEL_SOURCE_DIR) + "/examples/process.sorvel").Ok);
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  EXPECT_EQ(form->SpinEdit_AP->value(), 1);
+  EXPECT_EQ(form->StringGrid_Var->rowCount(), 2);
+  EXPECT_EQ(Cell(1, 0), QStringLiteral("A1"));
+  EXPECT_EQ(Cell(1, 1), QString());
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("MSA - process.sorvel"));
+  EXPECT_TRUE(Names(form->DataVarList).contains(QStringLiteral("Diameter")));
+  EXPECT_EQ(form->PageControl->currentIndex(), 0);
+}
+
 }  // namespace
