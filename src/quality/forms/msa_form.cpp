@@ -231,6 +231,7 @@ TForm_MSA::TForm_MSA(QWidget* owner)
 
   SpecBoxClick(nullptr);
   ResetSetup();
+  PageChanged(0);
   resize(860, 560);
 }
 
