@@ -14,6 +14,7 @@
 #include "numerics/format.h"
 #include "output/report_writer.h"
 #include "quality/chart_constants.h"
+#include "quality/msa_nominal.h"
 
 namespace sorvel {
 
@@ -387,9 +388,21 @@ TMSAInputs MSAInputsFrom(const TOptionValues& o, const TDataList* data, const TD
   const TReportSource src = ReportSource();
   in.FileName = src.FileName;
   in.Modifications = src.Modifications;
-  if (in.Level == TMSADataLevel::Nominal && in.Page == TMSAPage::SystemAnalysis)
-    in.Refusal = MSANominalMessage;
   return in;
+}
+
+TMsaNominalInputs MSANominalInputs(const TMSAInputs& in) {
+  TMsaNominalInputs n;
+  for (int a = 0; a < in.Study.Appraisers(); ++a)
+    n.Appraisers.push_back({in.Study.Labels[a], in.Study.Trials[a]});
+  n.Standard = in.Study.Standard;
+  double ok = 0;
+  if (NumberOf(in.Specs.Ok, ok)) n.OkCode = ok;
+  n.Conf = in.Conf;
+  n.Decimals = in.Decimals;
+  n.TitleSize = in.TitleSize;
+  n.BodySize = in.BodySize;
+  return n;
 }
 
 // ---- Computation ----
@@ -785,6 +798,13 @@ TAnalysis MeasurementSystemsAnalysis() {
         for (int c = 0; c < g.ColCount(); ++c) line += (c ? "\t" : "") + g.Cell(c, r);
         WriteLine(line);
       }
+    } else if (in.Level == TMSADataLevel::Nominal) {
+      // The heading is this report's; the agreement study writes the body.
+      const TMsaNominalInputs n = MSANominalInputs(in);
+      const std::string refusal = MsaNominalRefusal(n);
+      if (!refusal.empty()) return TOutcome::Refuse(refusal);
+      WriteMSAHeading(in);
+      WriteMsaNominalReport(n, ComputeMsaNominal(n));
     } else {
       WriteMSAReport(in, mx, ComputeMSA(in, mx));
     }

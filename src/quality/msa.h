@@ -24,10 +24,6 @@ enum class TMSADataLevel { IntervalRatio = 1, Nominal = 2 };
 enum class TMSACalculation { Range = 0, StdDev = 1 };  // "R", "s"
 enum class TMSAPage { SystemAnalysis = 0, ItemAnalysis = 1 };
 
-// Shown while the nominal agreement study cannot run in this build.
-inline constexpr const char* MSANominalMessage =
-    "Nominal data analysis is not available: choose Interval/Ratio data!";
-
 // One row of the setup grid: its label and the data columns of its measures (ascending).
 struct TMSARow {
   std::string Label;
@@ -37,6 +33,8 @@ struct TMSARow {
 
 // The study as loaded from the data set: values per item (cases passing Process If, in
 // case order); MissingValue where a cell holds no valid number.
+struct TMsaNominalInputs;
+
 struct TMSAStudy {
   std::vector<TMSARow> Rows;        // grid order, the standard row included
   int StandardRow = -1;             // index into Rows; -1: none
@@ -128,6 +126,10 @@ bool ParseAppraiserGroups(const TDataList& data, const std::string& text,
 
 TMSAInputs MSAInputsFrom(const TOptionValues& options, const TDataList* data,
                          const TDataRules& rules);
+
+// The agreement study's inputs: the appraisers' codes, the standard, the OK code (when a
+// number), the level and the report's sizes.
+TMsaNominalInputs MSANominalInputs(const TMSAInputs& in);
 
 // The tolerance of the specification controls (interval data); MissingValue when absent.
 double MSATolerance(const TMSASpecs& specs);

@@ -4,6 +4,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -139,8 +140,23 @@ TEST_F(MSAFormTest, AppraisersStandardAndOptions) {
   EXPECT_TRUE(form->Edit_Range->isVisible());
   form->CheckBox_LSL->click();
   EXPECT_FALSE(form->CheckBox_Range->isChecked());
-  // Nominal data cannot be analysed in this build: its choice stays off.
-  EXPECT_FALSE(form->DataLevel->button(1)->isEnabled());
+  // Nominal: no USL, LSL, Calculation or Sigmas; the box reads "OK" and gives --ok.
+  form->DataLevel->button(1)->click();
+  EXPECT_EQ(form->CheckBox_Range->text(), QStringLiteral("OK"));
+  EXPECT_FALSE(form->CheckBox_USL->isVisible());
+  EXPECT_FALSE(form->RadioGroup_RSCalc->isVisible());
+  EXPECT_FALSE(form->RadioGroupSigmas->isVisible());
+  form->CheckBox_Range->click();
+  form->Edit_Range->setText(QStringLiteral("1"));
+  o = form->CurrentOptions();
+  EXPECT_EQ(o["data-level"], "nominal");
+  EXPECT_EQ(o["ok"], "1");
+  EXPECT_EQ(o.count("usl") + o.count("range") + o.count("calculation"), 0u);
+  form->PageControl->setCurrentIndex(2);
+  const QString text = form->RichEdit->toPlainText();
+  EXPECT_TRUE(text.startsWith(QStringLiteral("Measurement Systems Analysis - Nominal Data")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Acceptable Code = 1")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Concordance Analysis (Between Appraisers)")));
 }
 
 TEST_F(MSAFormTest, PagesAndDecimalsKeepTheFirstLine) {

@@ -198,10 +198,6 @@ TForm_MSA::TForm_MSA(QWidget* owner)
   connect(reset, &QAction::triggered, this, &TForm_MSA::ResetSetup);
   AddFontCommands([this] { FontStep(1); }, [this] { FontStep(-1); });
 
-  // The nominal agreement study is not part of this build: its choice stays off.
-  DataLevel->button(1)->setEnabled(false);
-  DataLevel->button(1)->setToolTip(U(MSANominalMessage));
-
   connect(IncludeBtn1, &QPushButton::clicked, this, &TForm_MSA::IncludeBtn1Click);
   connect(ExcludeBtn1, &QPushButton::clicked, this, &TForm_MSA::ExcludeBtn1Click);
   connect(Button_Std, &QPushButton::clicked, this, &TForm_MSA::Button_StdClick);
