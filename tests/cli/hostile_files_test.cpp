@@ -145,6 +145,8 @@ const std::vector<std::vector<std::string>> FileRuns = {
     {"measurement-systems-analysis", "--appraisers", "X;Y"},
     {"measurement-systems-analysis", "--appraisers", "X,Y", "--calculation", "s", "--page",
      "item-analysis"},
+    {"measurement-systems-analysis", "--appraisers", "X,Y;G", "--standard", "C", "--data-level",
+     "nominal", "--ok", "1"},
     {"data-info"},
     {"describe", "--selected-variables", "X,Y", "--code", "T"},
     {"describe", "--selected-variables", "X,Y", "--code", "I"},
