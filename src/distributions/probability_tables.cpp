@@ -1,0 +1,328 @@
+#include "distributions/probability_tables.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "numerics/discrete.h"
+#include "numerics/format.h"
+#include "numerics/specfunc.h"
+#include "output/report_writer.h"
+
+namespace sorvel {
+
+namespace {
+
+constexpr double Negligible = 1e-10;
+constexpr double AllButNegligible = 0.9999999999;
+// Counts up to 2^53 are exact in a double.
+constexpr double LargestCount = 9007199254740992.0;
+
+// P(X = k), X ~ Binomial(n, p), to full relative precision in constant time (Loader's
+// saddle-point form through x^a y^b / B(a, b)).
+double BinomialDensity(double k, double n, double p, double q) {
+  if (k < 0 || k > n) return 0;
+  if (k == 0) return std::exp(n * std::log1p(-p));
+  if (k == n) return std::exp(n * std::log(p));
+  return n / (k * (n - k)) * BetaPowerTerm(k, n - k, p, q);
+}
+
+// The first count in [lo, hi] whose probability is above 1e-10, for a probability rising
+// over that range (the left side of a unimodal distribution); hi when none before it is.
+template <class F>
+double FirstAbove(double lo, double hi, F prob) {
+  if (prob(lo) > Negligible) return lo;
+  // Invariant: prob(lo) <= 1e-10 < prob(hi), or hi is the mode.
+  for (int i = 0; i < 200 && hi - lo > 1; ++i) {
+    const double mid = std::floor(lo + (hi - lo) / 2);
+    if (mid <= lo || mid >= hi) break;
+    (prob(mid) > Negligible ? hi : lo) = mid;
+  }
+  return hi;
+}
+
+// The last count in [lo, hi] whose probability is above 1e-10, for a falling probability.
+template <class F>
+double LastAbove(double lo, double hi, F prob) {
+  if (prob(hi) > Negligible) return hi;
+  for (int i = 0; i < 200 && hi - lo > 1; ++i) {
+    const double mid = std::floor(lo + (hi - lo) / 2);
+    if (mid <= lo || mid >= hi) break;
+    (prob(mid) > Negligible ? lo : hi) = mid;
+  }
+  return lo;
+}
+
+TTableRow Row(double count, double p, double below, double scale) {
+  TTableRow r;
+  r.Count = count;
+  r.P = p;
+  r.Above = std::fabs(1 - below);
+  r.Below = below + p;
+  r.Bar = static_cast<int>(std::lround(std::clamp(scale * p, 0.0, 35.0)));
+  return r;
+}
+
+TTableRow Omission() {
+  TTableRow r;
+  r.Kind = TTableRow::TKind::Omission;
+  return r;
+}
+
+std::string OmissionLine(int labelWidth) {
+  return std::string(static_cast<std::size_t>(labelWidth - 1), ' ') + "\\" + std::string(10, ' ') +
+         "\\" + std::string(11, ' ') + "\\" + std::string(11, ' ') + "\\";
+}
+
+std::string Values(const TTableRow& r, int d) {
+  return FormatRight(r.P, 12, d) + FormatRight(r.Above, 12, d) + FormatRight(r.Below, 12, d) + " |";
+}
+
+void WriteHeadings(int labelWidth, const std::string& label, const std::string& at,
+                   int labelDashes) {
+  WriteLine(PadLeft("Prob", labelWidth + 12) + PadLeft("Equal &", 12) + PadLeft("Equal &", 12));
+  WriteLine(label + PadLeft(at, 12) + PadLeft("Above", 12) + PadLeft("Below", 12));
+  WriteLine(PadLeft(Dashes(labelDashes), labelWidth) + PadLeft(Dashes(4), 12) +
+            PadLeft(Dashes(5), 12) + PadLeft(Dashes(5), 12));
+}
+
+// Row labels are plain counts, without thousands separators.
+std::string CountText(double count) { return std::to_string(static_cast<std::int64_t>(count)); }
+
+}  // namespace
+
+TProbTableResult ComputeBinomialTable(const TBinomialTableInputs& in) {
+  TProbTableResult res;
+  const double pi = in.Pi;
+  if (pi >= 1) {
+    res.Error = "\xCF\x80 must be < 1.0!";
+    return res;
+  }
+  // A negative π (typed on the command line) is no probability either.
+  if (pi <= 0) {
+    res.Error = "\xCF\x80 must be > 0!";
+    return res;
+  }
+  if (in.NAsRead <= 0) {
+    res.Error = "n must be > 0!";
+    return res;
+  }
+  const double n = std::round(in.NAsRead);
+  if (n > LargestCount) {
+    res.Error = TableTooLongMessage;
+    return res;
+  }
+  res.N = static_cast<std::int64_t>(n);
+  const double q = 1 - pi;
+  auto prob = [&](double r) { return BinomialDensity(r, n, pi, q); };
+
+  // Only counts above 1e-10 are written: find them around the mode without walking there.
+  const double mode = std::min(n, std::floor((n + 1) * pi));
+  const double first = FirstAbove(0, mode, prob), last = LastAbove(mode, n, prob);
+  if (last - first + 1 > MaxTableRows) {
+    res.Error = TableTooLongMessage;
+    return res;
+  }
+
+  const double m = std::floor(n * pi);
+  const double pm = prob(m);
+  if (!std::isfinite(pm)) {
+    res.Overflow = true;
+    return res;
+  }
+  const double scale = pm > 0 ? 35 / std::max(pm, prob(m + 1)) : 0;
+
+  double below = 0;
+  double r = 0;
+  for (; r <= n && below <= AllButNegligible; ++r) {
+    // Past the first rows, the counts below the first one above 1e-10 write nothing: jump
+    // to it with the exact lower tail P(X <= first - 1) = I_q(n - first + 1, first).
+    if (r == 2 && first > 3) {
+      r = first;
+      below = IncompleteBeta(r, n - r + 1, pi, q).Upper;
+    }
+    const double p = prob(r);
+    if (r == 1 && n > 2 && p < Negligible && prob(3) < Negligible) res.Rows.push_back(Omission());
+    if (p + below <= AllButNegligible) {
+      if (p > Negligible || r == 0) res.Rows.push_back(Row(r, p, below, scale));
+      below += p;
+    } else {
+      // The rest of the distribution is negligible: close with the row for n.
+      if (r < n) res.Rows.push_back(Omission());
+      const double pn = prob(n);
+      TTableRow closing = Row(n, pn, 0, scale);
+      closing.Above = pn;
+      closing.Below = 1;
+      res.Rows.push_back(closing);
+      below = 1;
+    }
+  }
+  return res;
+}
+
+TProbTableResult ComputePoissonTable(const TPoissonTableInputs& in) {
+  TProbTableResult res;
+  const double lambda = in.Lambda;
+  // No Poisson distribution has a mean of 0 or below: the table would hold zeros only.
+  if (!(lambda > 0)) {
+    res.Error = "\xCE\xBB must be > 0!";
+    return res;
+  }
+  auto prob = [&](double x) { return PoissonProb(x, lambda); };
+  const double mode = std::floor(lambda);
+  if (mode > LargestCount) {
+    res.Error = TableTooLongMessage;
+    return res;
+  }
+  const double first = FirstAbove(0, mode, prob);
+  const double last = LastAbove(mode, mode + 50 * std::sqrt(lambda) + 50, prob);
+  if (last - first + 1 > MaxTableRows) {
+    res.Error = TableTooLongMessage;
+    return res;
+  }
+  const double pm = prob(mode);
+  const double scale = pm > 0 ? 35 / pm : 1;
+
+  double below = 0;
+  // Bounded: past the last count above 1e-10 (and past λ) the loop stops.
+  for (double x = 0; x <= last + 2; ++x) {
+    if (x == 2 && first > 3) {
+      x = first;
+      below = PoissonCumulative(x - 1, lambda);
+    }
+    const double p = prob(x);
+    if (x == 1 && p < Negligible && prob(3) < Negligible) res.Rows.push_back(Omission());
+    if (p + below <= AllButNegligible && (p > Negligible || x == 0))
+      res.Rows.push_back(Row(x, p, below, scale));
+    below += p;
+    if (below > AllButNegligible || (x > lambda && p < Negligible)) {
+      res.Rows.push_back(Omission());
+      TTableRow closing;
+      closing.Kind = TTableRow::TKind::Closing;
+      closing.Below = 1;
+      res.Rows.push_back(closing);
+      break;
+    }
+  }
+  return res;
+}
+
+void WriteBinomialReport(const TBinomialTableInputs& in, const TProbTableResult& res, int titleSize,
+                         int bodySize) {
+  const int d = std::clamp(in.Decimals, 1, 9);
+  const double n = static_cast<double>(res.N);
+  TitleStyle(titleSize);
+  WriteLine("Binomial Distribution");
+  BodyStyle(bodySize);
+  WriteLine("");
+  WriteLine("   \xCF\x80 = " + FormatReal(in.Pi, d) + "     n = " + FormatReal(n, 0) +
+            "     n\xCF\x80 = " + FormatReal(n * in.Pi, 3));
+  WriteLine("");
+  const int labelWidth = in.Proportion ? d + 3 : 4;
+  WriteHeadings(labelWidth, in.Proportion ? PadLeft("Prop", labelWidth) : "   r", "at r",
+                in.Proportion ? 4 : 1);
+  if (res.Overflow) {
+    WriteRedLine("**** Error: Values cannot be calculated for given n and \xCF\x80 ****");
+    return;
+  }
+  for (const TTableRow& r : res.Rows) {
+    if (r.Kind == TTableRow::TKind::Omission) {
+      WriteLine(OmissionLine(labelWidth));
+      continue;
+    }
+    const std::string label =
+        in.Proportion ? FormatRight(r.Count / n, d + 3, d) : PadLeft(CountText(r.Count), 4);
+    WriteLine(label + Values(r, d) + Dashes(r.Bar));
+  }
+}
+
+void WritePoissonReport(const TPoissonTableInputs& in, const TProbTableResult& res, int titleSize,
+                        int bodySize) {
+  const int d = std::clamp(in.Decimals, 0, 9);
+  TitleStyle(titleSize);
+  WriteLine("Poisson Distribution");
+  BodyStyle(bodySize);
+  WriteLine("");
+  WriteLine("    \xCE\xBB = " + FormatReal(in.Lambda, d));
+  WriteLine("");
+  WriteHeadings(5, "    X", "at X", 1);
+  for (const TTableRow& r : res.Rows) {
+    switch (r.Kind) {
+      case TTableRow::TKind::Omission: WriteLine(OmissionLine(5)); break;
+      case TTableRow::TKind::Closing:
+        WriteLine("    \xE2\x88\x9E" + FormatRight(0, 12, d) + FormatRight(0, 12, d) +
+                  FormatRight(1, 12, d) + " |");
+        break;
+      case TTableRow::TKind::Row:
+        WriteLine(PadLeft(CountText(r.Count), 5) + Values(r, d) + Dashes(r.Bar));
+        break;
+    }
+  }
+}
+
+TBinomialTableInputs BinomialTableInputsFrom(const TOptionValues& o) {
+  TBinomialTableInputs in;
+  in.Pi = o.Number("pi");
+  in.NAsRead = o.Number("n");
+  in.Proportion = o.Choice<int>("row-label") == 1;
+  in.Decimals = o.Decimals();
+  return in;
+}
+
+TPoissonTableInputs PoissonTableInputsFrom(const TOptionValues& o) {
+  TPoissonTableInputs in;
+  in.Lambda = o.Number("lambda");
+  in.Decimals = o.Decimals();
+  return in;
+}
+
+TAnalysis BinomialTableAnalysis() {
+  TAnalysis a;
+  a.Name = BinomialCommand;
+  a.Summary =
+      "Tabulates the binomial distribution of n trials with probability of occurrence pi: "
+      "for each count the probability of exactly r, of r or more and of r or fewer.";
+  a.Options = {
+      NumberOption("pi", "\xCF\x80", "0", "probability of occurrence"),
+      NumberOption("n", "n", "1", "number of trials (rounded to a whole number)"),
+      ChoiceOption("row-label", "Rows", "r", "label the rows by the count r or by r/n",
+                   {{"r", "r", 0}, {"proportion", "Proportion", 1}}),
+      WholeOption("decimals", "Decimals", "4", 1, 9, "decimals of every probability"),
+  };
+  a.Run = [](const TAnalysisContext& context) {
+    const TBinomialTableInputs in = BinomialTableInputsFrom(context.Options);
+    const TProbTableResult res = ComputeBinomialTable(in);
+    if (!res.Error.empty()) return TOutcome::Refuse(res.Error);
+    TOutcome out;
+    {
+      TReportScope scope(out.Report);
+      WriteBinomialReport(in, res);
+    }
+    return out;
+  };
+  return a;
+}
+
+TAnalysis PoissonTableAnalysis() {
+  TAnalysis a;
+  a.Name = PoissonCommand;
+  a.Summary =
+      "Tabulates the Poisson distribution with mean lambda: for each count the probability "
+      "of exactly X, of X or more and of X or fewer.";
+  a.Options = {
+      NumberOption("lambda", "\xCE\xBB", "0", "the mean"),
+  };
+  a.Run = [](const TAnalysisContext& context) {
+    const TPoissonTableInputs in = PoissonTableInputsFrom(context.Options);
+    const TProbTableResult res = ComputePoissonTable(in);
+    if (!res.Error.empty()) return TOutcome::Refuse(res.Error);
+    TOutcome out;
+    {
+      TReportScope scope(out.Report);
+      WritePoissonReport(in, res);
+    }
+    return out;
+  };
+  return a;
+}
+
+}  // namespace sorvel
