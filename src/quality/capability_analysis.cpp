@@ -326,8 +326,9 @@ TCapabilityResult ComputeCapability(const TCapabilityData& data, const TCapabili
   const int setIndex = sets >= 2 ? rq.Item - 1 : rq.Item;
   if (!allItem && (setIndex < 0 || setIndex >= sets)) return r;
 
-  // The sample, its potential sigma and, for "(All)" over streams, the stream sigma.
-  std::vector<double> values;
+  // The sample, its potential sigma and, for "(All)" over streams, the stream sigma. It is
+  // sorted in place where the result keeps it.
+  std::vector<double>& values = r.Sorted;
   const TCapabilitySample* one = allItem ? nullptr : &data.Sets[static_cast<std::size_t>(setIndex)];
   if (one) {
     values = one->Values;
@@ -371,7 +372,6 @@ TCapabilityResult ComputeCapability(const TCapabilityData& data, const TCapabili
     e.InterpolatedMedian();
     e.Stats.Median = e.Stats.InterpMedian;
   }
-  r.Sorted = values;
   const bool normalTests = rq.Fit && rq.Distribution == DistNormal;
   if (rq.Fit && r.n >= 3) {
     e.Moments();
@@ -396,7 +396,13 @@ TCapabilityResult ComputeCapability(const TCapabilityData& data, const TCapabili
   const int code = rq.Mode == TCapabilityMode::Performance ? DistNone : rq.Distribution;
   if (code != DistNone) {
     const bool fixed = rq.Fixed.Active() && FixedAppliesTo(rq.Fixed, code);
-    r.Fit = FitDistribution(code, r.Sorted, fixed ? &rq.Fixed : nullptr);
+    // The sample is sorted and its statistics known: the fit reuses them, and measures
+    // its fit only for the Fit rows.
+    TDistFitOptions fo;
+    fo.Fixed = fixed ? &rq.Fixed : nullptr;
+    fo.FitMeasure = rq.Fit;
+    fo.HasMoments = rq.Fit && r.n >= 3;
+    r.Fit = FitDistributionSorted(code, r.Sorted, e.Stats, fo);
     r.FitUsable = !r.Fit.Failed();
     if (!r.FitUsable) r.Warnings.push_back(r.Fit.Message);
     if (fixed) {
@@ -470,11 +476,14 @@ TCapabilityResult ComputeCapability(const TCapabilityData& data, const TCapabili
     if (sp.HasLSL) row("LSL", sp.LSLText);
     if (sp.HasTarget) row("Target", sp.TargetText);
     if (sp.HasUSL) row("USL", sp.USLText);
+    // Counted on the sorted sample by two searches.
     int below = 0, above = 0;
-    for (double x : r.Sorted) {
-      if (sp.HasLSL && x < sp.LSL) ++below;
-      if (sp.HasUSL && x > sp.USL) ++above;
-    }
+    if (sp.HasLSL)
+      below = static_cast<int>(std::lower_bound(r.Sorted.begin(), r.Sorted.end(), sp.LSL) -
+                               r.Sorted.begin());
+    if (sp.HasUSL)
+      above = static_cast<int>(r.Sorted.end() -
+                               std::upper_bound(r.Sorted.begin(), r.Sorted.end(), sp.USL));
     if (sp.HasLSL) row("n Below Spec", std::to_string(below));
     if (sp.HasUSL) row("n Above Spec", std::to_string(above));
     if (sp.TwoSided) row("n Out Spec", std::to_string(below + above));

@@ -456,22 +456,14 @@ std::string TDistFit::Name() const {
   return DistributionItem(Code);
 }
 
-TDistFit FitDistribution(int code, std::span<const double> sample, const TFixedDistParams* fixed) {
-  TDistFit f;
-  f.Code = code >= 0 && code < DistCodeCount ? code : DistNone;
-  std::vector<double> sorted(sample.begin(), sample.end());
-  TStatsEngine e(sorted);
-  f.N = e.Count();
+namespace {
+
+// The fit after the sample's statistics are set in `f`: `sorted` is ascending; `moments`
+// gives the skewness and kurtosis a Johnson fit needs (called only then).
+template <typename Moments>
+TDistFit FitSorted(TDistFit f, std::span<const double> sorted, const TFixedDistParams* fixed,
+                   bool fitMeasure, Moments&& moments) {
   const std::string failed = std::string(DistributionItem(f.Code)) + " Distribution Fit Failed";
-  if (f.N > 0) {
-    e.SortAndQuartiles();
-    e.MeanAndVariance();
-    f.Low = e.Stats.Low;
-    f.High = e.Stats.High;
-    f.Range = e.Stats.Range;
-    f.Mean = e.Stats.Mean;
-    f.StdDev = e.Stats.StdDev;
-  }
   f.MeanUsed = f.Mean;
   f.SdUsed = f.StdDev;
   f.Johnson.Mean = f.Mean;
@@ -489,9 +481,8 @@ TDistFit FitDistribution(int code, std::span<const double> sample, const TFixedD
     Fail(f, f.Code == DistJohnson ? "Johnson Distribution Fit Failed" : failed);
     return f;
   } else if (f.Code == DistJohnson) {
-    if (f.N >= 4) e.Moments();
-    const double skew = f.N >= 4 ? e.Stats.Skewness : NotAvailable;
-    const double kurt = f.N >= 4 ? e.Stats.Kurtosis : NotAvailable;
+    double skew = NotAvailable, kurt = NotAvailable;
+    if (f.N >= 4) moments(skew, kurt);
     f.Johnson = JohnsonO(sorted, f.Mean, f.StdDev, skew, kurt);
     if (f.Johnson.Failed) {
       Fail(f, "Johnson Distribution Fit Failed");
@@ -505,10 +496,8 @@ TDistFit FitDistribution(int code, std::span<const double> sample, const TFixedD
     return f;
   }
   ProcessLimits(f);
-  if (f.Code != DistNone && f.Code != DistJohnson) {
-    f.FitR2 = FitMeasure(f, sorted);
-    f.HasFitMeasure = true;
-  } else if (f.Code == DistJohnson && f.Fixed) {
+  // Johnson's own R² chose its type and costs nothing more; fixed Johnson parameters have none.
+  if (fitMeasure && f.Code != DistNone && (f.Code != DistJohnson || f.Fixed)) {
     f.FitR2 = FitMeasure(f, sorted);
     f.HasFitMeasure = true;
   }
@@ -516,6 +505,57 @@ TDistFit FitDistribution(int code, std::span<const double> sample, const TFixedD
     f.WeibullMode = f.Eta * std::pow(1 - 1 / f.Beta, 1 / f.Beta);
   }
   return f;
+}
+
+TDistFit WithStats(int code, int n, const TStatsRecord& s) {
+  TDistFit f;
+  f.Code = code >= 0 && code < DistCodeCount ? code : DistNone;
+  f.N = n;
+  if (n > 0) {
+    f.Low = s.Low;
+    f.High = s.High;
+    f.Range = s.Range;
+    f.Mean = s.Mean;
+    f.StdDev = s.StdDev;
+  }
+  return f;
+}
+
+}  // namespace
+
+TDistFit FitDistribution(int code, std::span<const double> sample, const TFixedDistParams* fixed) {
+  std::vector<double> sorted(sample.begin(), sample.end());
+  TStatsEngine e(sorted);
+  if (e.Count() > 0) {
+    e.SortAndQuartiles();
+    e.MeanAndVariance();
+  }
+  return FitSorted(WithStats(code, e.Count(), e.Stats), sorted, fixed, true,
+                   [&](double& skew, double& kurt) {
+                     e.Moments();
+                     skew = e.Stats.Skewness;
+                     kurt = e.Stats.Kurtosis;
+                   });
+}
+
+TDistFit FitDistributionSorted(int code, std::span<const double> sorted, const TStatsRecord& stats,
+                               const TDistFitOptions& options) {
+  const int n = static_cast<int>(sorted.size());
+  return FitSorted(WithStats(code, n, stats), sorted, options.Fixed, options.FitMeasure,
+                   [&](double& skew, double& kurt) {
+                     if (options.HasMoments) {
+                       skew = stats.Skewness;
+                       kurt = stats.Kurtosis;
+                       return;
+                     }
+                     // The same pass FitDistribution makes, on a copy (the span is const).
+                     std::vector<double> work(sorted.begin(), sorted.end());
+                     TStatsEngine e(work);
+                     e.Stats = stats;
+                     e.Moments();
+                     skew = e.Stats.Skewness;
+                     kurt = e.Stats.Kurtosis;
+                   });
 }
 
 double DistCDF(const TDistFit& fit, double x) {

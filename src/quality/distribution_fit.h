@@ -17,6 +17,8 @@
 
 namespace sorvel {
 
+struct TStatsRecord;
+
 // The items of the distribution list; the code is the item's index.
 enum TDistCode : int {
   DistNone = 0,
@@ -121,6 +123,24 @@ struct TDistFit {
 // " Distribution Fit Failed", or "Johnson Distribution Fit Failed").
 TDistFit FitDistribution(int code, std::span<const double> sample,
                          const TFixedDistParams* fixed = nullptr);
+
+// What a caller that already holds the sorted sample may skip or reuse.
+struct TDistFitOptions {
+  const TFixedDistParams* Fixed = nullptr;
+  // The fit measure costs a distribution function per value: a caller that does not show
+  // it turns it off (HasFitMeasure stays false, except for Johnson, whose R² chose its
+  // type and costs nothing more).
+  bool FitMeasure = true;
+  // The statistics carry Skewness and Kurtosis (TStatsEngine::Moments ran); else a
+  // Johnson fit computes them.
+  bool HasMoments = false;
+};
+
+// FitDistribution on a sample already sorted ascending whose statistics the caller holds
+// (Low, High, Range, Mean, StdDev as TStatsEngine::SortAndQuartiles then MeanAndVariance
+// left them on that order): no copy, second sort or second pass; the same numbers.
+TDistFit FitDistributionSorted(int code, std::span<const double> sorted, const TStatsRecord& stats,
+                               const TDistFitOptions& options = {});
 
 // F, Q and f of the model; 0 (Q: the sample mean) when the fit failed. Q of 0 or 1 is the
 // end of the support, which may be infinite: callers ask for 0 < p < 1.

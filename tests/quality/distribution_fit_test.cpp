@@ -2,6 +2,7 @@
 
 #include "numerics/common.h"
 #include "numerics/distributions.h"
+#include "stats/stats_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -349,6 +350,69 @@ TEST(FixedDistParams, ReplaceTheEstimates) {
   EXPECT_EQ(DistCDF(j, 11), 1);
   // pnorm(0.2 + 1.5 * log(4/6))
   ExpectRel(DistCDF(j, 4), 0.34156428219240959, 1e-13, "pnorm(0.2 + 1.5 * log(4/6))");
+}
+
+// The road for a caller that already sorted the sample and holds its statistics gives the
+// same bits as the plain road, and leaves the fit measure out only when told to.
+TEST(DistributionFit, SortedRoadMatchesThePlainOne) {
+  const std::vector<double> lognormal = {3.79, 1.36, 2.9,  1.46, 1.53, 2.58, 1.58, 1.63, 1.68,
+                                         1.72, 1.77, 1.81, 1.86, 1.9,  1.95, 2,    2.05, 2.11,
+                                         2.17, 2.23, 2.3,  2.38, 2.47, 2.72, 3.18};
+  TFixedDistParams gamma;
+  gamma.Type = TFixedDistType::Gamma;
+  gamma.Values = {0.5, 2, 3, 0};
+  struct Case {
+    int Code;
+    const std::vector<double>* Sample;
+    const TFixedDistParams* Fixed;
+  };
+  const Case cases[] = {
+      {DistNone, &Sample8, nullptr},       {DistNormal, &Sample8, nullptr},
+      {DistExponential0, &Expo5, nullptr}, {DistExponentialLow, &Expo5, nullptr},
+      {DistWeibull, &Weib10, nullptr},     {DistUniform, &Weib10, nullptr},
+      {DistJohnson, &lognormal, nullptr},  {DistGamma0, &Weib10, nullptr},
+      {DistGammaLow, &Weib10, nullptr},    {DistBeta, &Weib10, nullptr},
+      {DistRayleigh0, &Weib10, nullptr},   {DistRayleighLow, &Weib10, nullptr},
+      {DistGammaLow, &Weib10, &gamma},     {DistNormal, &Expo5, nullptr},
+  };
+  for (const Case& c : cases) {
+    const TDistFit plain = FitDistribution(c.Code, *c.Sample, c.Fixed);
+    std::vector<double> sorted = *c.Sample;
+    TStatsEngine e(sorted);
+    e.SortAndQuartiles();
+    e.MeanAndVariance();
+    for (int variant = 0; variant < 3; ++variant) {
+      const std::string what =
+          std::string(DistributionItem(c.Code)) + " variant " + std::to_string(variant);
+      TDistFitOptions o;
+      o.Fixed = c.Fixed;
+      o.FitMeasure = variant != 1;
+      TStatsRecord stats = e.Stats;
+      if (variant == 2) {
+        TStatsEngine m(sorted);
+        m.Stats = stats;
+        m.Moments();
+        stats = m.Stats;
+        o.HasMoments = true;
+      }
+      const TDistFit f = FitDistributionSorted(c.Code, sorted, stats, o);
+      EXPECT_EQ(f.FailCode, plain.FailCode) << what;
+      EXPECT_EQ(f.Name(), plain.Name()) << what;
+      ASSERT_EQ(f.Params.size(), plain.Params.size()) << what;
+      for (std::size_t i = 0; i < f.Params.size(); ++i)
+        EXPECT_EQ(f.Params[i].Value, plain.Params[i].Value) << what << " " << f.Params[i].Name;
+      EXPECT_EQ(f.LPL, plain.LPL) << what;
+      EXPECT_EQ(f.UPL, plain.UPL) << what;
+      EXPECT_EQ(f.Mean, plain.Mean) << what;
+      EXPECT_EQ(f.StdDev, plain.StdDev) << what;
+      EXPECT_EQ(DistCDF(f, 3.1), DistCDF(plain, 3.1)) << what;
+      const bool measured = variant != 1 || (c.Code == DistJohnson && !f.Fixed);
+      EXPECT_EQ(f.HasFitMeasure, measured && plain.HasFitMeasure) << what;
+      if (f.HasFitMeasure) {
+        EXPECT_EQ(f.FitR2, plain.FitR2) << what;
+      }
+    }
+  }
 }
 
 }  // namespace
