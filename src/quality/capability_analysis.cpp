@@ -1,6 +1,7 @@
 #include "quality/capability_analysis.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 
@@ -98,6 +99,27 @@ std::vector<std::string> TCapabilityData::SelectionList() const {
   return list;
 }
 
+std::vector<std::string> TCapabilityData::SetList() const {
+  std::vector<std::string> list;
+  if (SetValues.empty()) return list;
+  list.push_back("Set=All");
+  for (const auto& t : SetTexts) list.push_back("Set=" + t);
+  return list;
+}
+
+int FindCapabilitySet(const TCapabilityData& data, const std::string& text) {
+  std::string lower = text;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower.empty() || lower == "all") return 0;
+  for (std::size_t k = 0; k < data.SetTexts.size(); ++k)
+    if (data.SetTexts[k] == text) return static_cast<int>(k) + 1;
+  double x = 0;
+  if (ReadPlainNumber(text, x) && x == std::floor(x))
+    for (std::size_t k = 0; k < data.SetValues.size(); ++k)
+      if (static_cast<double>(data.SetValues[k]) == x) return static_cast<int>(k) + 1;
+  return -1;
+}
+
 namespace {
 
 // Rows of one group (all rows without group variables), in case order.
@@ -106,11 +128,14 @@ struct TRowGroup {
   std::vector<int> Rows;
 };
 
-std::vector<TRowGroup> GroupRows(const TDataList& data, const std::vector<int>& groups) {
+template <typename InSet>
+std::vector<TRowGroup> GroupRows(const TDataList& data, const std::vector<int>& groups,
+                                 InSet&& inSet) {
   std::vector<TRowGroup> out;
   if (groups.empty()) {
     TRowGroup all;
-    for (int r = 1; r <= data.Ncount; ++r) all.Rows.push_back(r);
+    for (int r = 1; r <= data.Ncount; ++r)
+      if (inSet(r)) all.Rows.push_back(r);
     out.push_back(std::move(all));
     return out;
   }
@@ -118,6 +143,7 @@ std::vector<TRowGroup> GroupRows(const TDataList& data, const std::vector<int>& 
   std::map<std::vector<double>, std::size_t> index;
   std::vector<std::vector<double>> keys;
   for (int r = 1; r <= data.Ncount; ++r) {
+    if (!inSet(r)) continue;
     std::vector<double> key;
     bool complete = true;
     for (int g : groups) {
@@ -161,12 +187,39 @@ std::vector<TSubgroupSpread> SampleSubgroups(const TDataList& data, int sampleCo
 }  // namespace
 
 TCapabilityData LoadCapabilityData(TDataList& data, const TDataRules& rules,
-                                   const TCapabilitySetup& setup) {
+                                   const TCapabilitySetup& setup, int set) {
   TCapabilityData d;
   d.Key = CapabilityLoadKey(setup);
   d.Mode = CapabilityLoadMode(d.Key);
   if (d.Key == 0) return d;
   if (data.DataChanged) data.UpdateData();
+  // The set variable's values (a code that fits 64 bits, as the control charts round it).
+  const int sv = setup.SetVariable;
+  auto setCode = [](double x) {
+    constexpr double limit = 9.0e18;
+    return static_cast<std::int64_t>(std::llround(std::clamp(x, -limit, limit)));
+  };
+  if (sv > 0) {
+    const bool text = sv <= MaxColumns && data.StringVar[static_cast<std::size_t>(sv)];
+    std::map<std::int64_t, std::string> sets;
+    for (int r = 1; r <= data.Ncount; ++r)
+      if (data.HasValue(sv, r)) {
+        const std::int64_t code = setCode(data.Value(sv, r));
+        if (!sets.count(code))
+          sets.emplace(code, text ? std::string(data.DataGrid.Cell(sv, r))
+                                  : FormatGeneral(static_cast<double>(code)));
+      }
+    for (const auto& [code, label] : sets) {
+      d.SetValues.push_back(code);
+      d.SetTexts.push_back(label);
+    }
+    if (set >= 1 && set <= static_cast<int>(d.SetValues.size())) d.Set = set;
+  }
+  auto inSet = [&](int r) {
+    return d.Set == 0 ||
+           (data.HasValue(sv, r) &&
+            setCode(data.Value(sv, r)) == d.SetValues[static_cast<std::size_t>(d.Set - 1)]);
+  };
   d.Streams = StreamsFlagged(setup);
   for (std::size_t i = 0; i < setup.Groups.size(); ++i)
     d.GroupName += (i ? ", " : "") + data.ColumnTitleOrName(setup.Groups[i]);
@@ -177,7 +230,7 @@ TCapabilityData LoadCapabilityData(TDataList& data, const TDataRules& rules,
     const auto& col = rc.Values[k];
     return r < static_cast<int>(col.size()) ? col[static_cast<std::size_t>(r)] : NAN;
   };
-  const std::vector<TRowGroup> groups = GroupRows(data, setup.Groups);
+  const std::vector<TRowGroup> groups = GroupRows(data, setup.Groups, inSet);
   const bool grouped = !setup.Groups.empty();
   const int first = setup.Measures.front();
   const int kind = d.Key % 10;  // 0 column by column, 1 rows as subgroups, 2 row means
@@ -799,6 +852,8 @@ std::vector<TOptionSpec> CapabilityAnalysisOptions() {
   o.push_back(ColumnsOption("groups-streams", "Groups/Streams", "the group or stream columns"));
   o.push_back(ColumnOption("sample-variable", "Sample Variable",
                            "equal values form the subgroups of the potential sigma"));
+  o.push_back(ColumnOption("set-variable", "Set Variable",
+                           "equal values form sets (phases) the --set option chooses from"));
   o.push_back(
       ChoiceOption("multiple-measures-represent", "Multiple Measures Represent:",
                    "different-variables-in-columns", "what two or more measures stand for",
@@ -825,6 +880,8 @@ std::vector<TOptionSpec> CapabilityAnalysisOptions() {
   o.push_back(FlagOption("interpolate", "Interpolate", "the median by interpolation"));
   o.push_back(TextOption("select", "Select", "",
                          "the selection list's item: its number (1 the first), its name or all"));
+  o.push_back(TextOption("set", "Set", "all",
+                         "the set variable's set analysed: all, its value or its text"));
   o.push_back(ChoiceOption("fixed-distribution-type", "Distribution Type:", "none",
                            "fixed distribution parameters of this type", FixedTypeChoices()));
   o.push_back(TextOption("fixed-parameters", "Fixed Parameters", "",
@@ -863,6 +920,7 @@ bool CapabilityOptionsFrom(const TOptionValues& o, TCapabilitySetup& setup, TCap
   setup.Measures = o.Columns("measures");
   setup.Groups = o.Columns("groups-streams");
   setup.SampleVariable = o.Column("sample-variable");
+  setup.SetVariable = o.Column("set-variable");
   setup.MeasuresRepresent = o.Choice<TMeasuresRepresent>("multiple-measures-represent");
   setup.GroupsRepresent = o.Choice<TGroupsRepresent>("groups-represent");
   if (setup.Measures.empty()) {
@@ -950,7 +1008,15 @@ TAnalysis CapabilityAnalysis() {
     std::string selection, error;
     if (!CapabilityOptionsFrom(context.Options, setup, rq, chart, selection, error))
       return TOutcome::Refuse(error);
-    const TCapabilityData data = LoadCapabilityData(*context.Data, context.Rules, setup);
+    const std::string& setText = context.Options.Text("set");
+    int set = 0;
+    if (setup.SetVariable > 0) {
+      set = FindCapabilitySet(LoadCapabilityData(*context.Data, context.Rules, setup), setText);
+      if (set < 0) return TOutcome::Refuse("'" + setText + "' is not a set of the set variable!");
+    } else if (FindCapabilitySet({}, setText) != 0) {
+      return TOutcome::Refuse("--set needs a set variable!");
+    }
+    const TCapabilityData data = LoadCapabilityData(*context.Data, context.Rules, setup, set);
     if (data.Sets.empty()) {
       TOutcome refused = TOutcome::Refuse("There is no data to analyse!");
       refused.TransformError = data.TransformError;

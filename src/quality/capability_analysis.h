@@ -5,6 +5,7 @@
 // window, the analysis window and the command line share these functions.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,9 @@ enum class TCapabilityPage { Histogram = 0, ProbabilityPlot = 1 };
 struct TCapabilitySetup {
   std::vector<int> Measures, Groups;
   int SampleVariable = 0;
+  // Cases of equal (rounded) values form sets, such as phases; the analysis window offers
+  // "Set=All" and one item per set, and analyses the chosen set's cases only.
+  int SetVariable = 0;
   TMeasuresRepresent MeasuresRepresent = TMeasuresRepresent::DifferentVariables;
   TGroupsRepresent GroupsRepresent = TGroupsRepresent::AnalysisGroups;
 };
@@ -83,13 +87,24 @@ struct TCapabilityData {
   std::string GroupName;   // the group columns' titles, ", " between
   std::vector<TCapabilitySample> Sets;
   std::string TransformError;
+  // With a set variable: its rounded values present, ascending, their texts (the cell for
+  // a text column) and the set the samples hold (0 all, k the k-th value).
+  std::vector<std::int64_t> SetValues;
+  std::vector<std::string> SetTexts;
+  int Set = 0;
   // The selection list: "(All)" first when there are two or more sets.
   std::vector<std::string> SelectionList() const;
+  // The set selector: "Set=All", then "Set=" + each set's text; empty without a set
+  // variable.
+  std::vector<std::string> SetList() const;
 };
 // The sets of the setup's choices, loaded under `rules` (Process If, the missing-value
-// rule and the transformation).
+// rule and the transformation); with a set variable and `set` k >= 1 (SetList's index),
+// only the cases of the k-th set value.
 TCapabilityData LoadCapabilityData(TDataList& data, const TDataRules& rules,
-                                   const TCapabilitySetup& setup);
+                                   const TCapabilitySetup& setup, int set = 0);
+// The SetList index of `text` ("all", a set's text or its number); -1 when none.
+int FindCapabilitySet(const TCapabilityData& data, const std::string& text);
 
 // The potential (within-subgroup) sigma of one sample: SigmaFromMedianS of the median s
 // and rounded median size of the subgroups that have two or more values, or the median

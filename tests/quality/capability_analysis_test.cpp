@@ -373,5 +373,58 @@ TEST(CapabilityAnalysisTest, FixedParametersHeadTheGrid) {
   EXPECT_EQ(Row(r, "Est %Below Spec")->Value, "15.866");
 }
 
+// A set variable splits the cases into sets (phases): "Set=All" keeps every case, a set
+// only the cases whose rounded value is the set's, groups and all.
+TEST(CapabilityAnalysisTest, SetVariableChoosesTheCases) {
+  TFixture f(
+      "X\tPhase\tG\tStage\n"
+      "1\t1\ta\tbefore\n2\t1\tb\tbefore\n3\t0.6\ta\tbefore\n"
+      "10\t2\ta\tafter\n12\t2.4\tb\tafter\n14\t2\ta\tafter\n"
+      "100\t\ta\t\n");
+  TCapabilitySetup s;
+  s.Measures = {1};
+  EXPECT_TRUE(f.Load(s).SetList().empty());
+  s.SetVariable = 2;
+  struct TCase {
+    std::string Text;
+    int Set;
+    std::vector<double> Values;
+  };
+  const TCase cases[] = {
+      {"all", 0, {1, 2, 3, 10, 12, 14, 100}},
+      {"1", 1, {1, 2, 3}},
+      {"2", 2, {10, 12, 14}},
+      {"2.0", 2, {10, 12, 14}},
+      {"3", -1, {}},
+      {"1.5", -1, {}},
+  };
+  const TCapabilityData all = f.Load(s);
+  EXPECT_EQ(all.SetList(), (std::vector<std::string>{"Set=All", "Set=1", "Set=2"}));
+  for (const TCase& c : cases) {
+    EXPECT_EQ(FindCapabilitySet(all, c.Text), c.Set) << c.Text;
+    if (c.Set < 0) continue;
+    const TCapabilityData d = LoadCapabilityData(f.List, TDataRules{}, s, c.Set);
+    EXPECT_EQ(d.Set, c.Set) << c.Text;
+    ASSERT_EQ(d.Sets.size(), 1u) << c.Text;
+    EXPECT_EQ(d.Sets[0].Values, c.Values) << c.Text;
+  }
+  // With a group variable the set filters every group; a text set column is named by its
+  // cells.
+  s.Groups = {3};
+  s.SetVariable = 4;
+  const TCapabilityData byText = f.Load(s);
+  const std::vector<std::string> list = byText.SetList();
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0], "Set=All");
+  const int after = FindCapabilitySet(byText, "after");
+  ASSERT_GE(after, 1);
+  EXPECT_EQ(list[static_cast<std::size_t>(after)], "Set=after");
+  const TCapabilityData d = LoadCapabilityData(f.List, TDataRules{}, s, after);
+  EXPECT_EQ(d.SelectionList(), (std::vector<std::string>{"(All)", "a", "b"}));
+  ASSERT_EQ(d.Sets.size(), 2u);
+  EXPECT_EQ(d.Sets[0].Values, (std::vector<double>{10, 14}));
+  EXPECT_EQ(d.Sets[1].Values, (std::vector<double>{12}));
+}
+
 }  // namespace
 }  // namespace sorvel

@@ -199,3 +199,41 @@ TEST_F(CapabilityFormsTest, FixedParametersChooseTheirModelAndHeadTheGrid) {
 }
 
 }  // namespace
+
+// A set variable in the setup gives the window its set selector; a set analyses only its
+// cases and the command line carries it.
+TEST_F(CapabilityFormsTest, TheSetSelectorAnalysesOneSetsCases) {
+  Measure("Diameter");
+  Pick(form->DataVarList, "Shift");
+  Click(form->Edit_Set->SelectBtn);
+  Click(form->Button_Action);
+  TForm_CapabilityPlot* plot = CapabilityPlotForm();
+  ASSERT_NE(plot, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(plot));
+  ASSERT_TRUE(plot->ComboBox_Set->isVisible());
+  ASSERT_EQ(plot->ComboBox_Set->count(), 4);
+  EXPECT_EQ(plot->ComboBox_Set->itemText(0), QStringLiteral("Set=All"));
+  EXPECT_EQ(plot->Result().n, 99);
+  EXPECT_EQ(plot->CurrentOptions().at("set"), "all");
+  const int late = plot->ComboBox_Set->findText(QStringLiteral("Set=Late"));
+  ASSERT_GE(late, 1);
+  plot->ComboBox_Set->setCurrentIndex(late);
+  EXPECT_EQ(plot->Result().n, 32);
+  EXPECT_EQ(Cell(*plot, "n"), "32");
+  EXPECT_EQ(plot->CurrentOptions().at("set"), "Late");
+  EXPECT_NE(plot->CommandLine().find("--set Late"), std::string::npos) << plot->CommandLine();
+  plot->ComboBox_Set->setCurrentIndex(plot->ComboBox_Set->findText(QStringLiteral("Set=Night")));
+  EXPECT_EQ(plot->Result().n, 31);
+  plot->ComboBox_Set->setCurrentIndex(0);
+  EXPECT_EQ(plot->Result().n, 99);
+  EXPECT_TRUE(messages.Texts.empty()) << messages.Texts.join("; ").toStdString();
+}
+
+TEST_F(CapabilityFormsTest, NoSetVariableNoSetSelector) {
+  Measure("Diameter");
+  Click(form->Button_Action);
+  TForm_CapabilityPlot* plot = CapabilityPlotForm();
+  ASSERT_NE(plot, nullptr);
+  EXPECT_FALSE(plot->ComboBox_Set->isVisible());
+  EXPECT_EQ(plot->CommandLine().find("--set "), std::string::npos) << plot->CommandLine();
+}

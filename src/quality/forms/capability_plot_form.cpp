@@ -1,5 +1,7 @@
 #include "quality/forms/capability_plot_form.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -72,6 +74,10 @@ TForm_CapabilityPlot::TForm_CapabilityPlot(QWidget* owner)
   ListBox_Selection->setObjectName(QStringLiteral("ListBox_Selection"));
   ListBox_Selection->setMaximumHeight(80);
   col->addWidget(ListBox_Selection);
+  ComboBox_Set = new QComboBox(panel);
+  ComboBox_Set->setObjectName(QStringLiteral("ComboBox_Set"));
+  ComboBox_Set->setVisible(false);
+  col->addWidget(ComboBox_Set);
 
   auto* modes = new QHBoxLayout;
   RadioButton_Capability = new QRadioButton(QStringLiteral("Capability"), panel);
@@ -177,6 +183,7 @@ TForm_CapabilityPlot::TForm_CapabilityPlot(QWidget* owner)
   connect(TabControl_Pages, &QTabBar::currentChanged, this, redraw);
   connect(ListBox_Selection, &QListWidget::currentRowChanged, this, redraw);
   connect(ListBox_Selection, &QListWidget::itemActivated, this, redraw);
+  connect(ComboBox_Set, &QComboBox::currentIndexChanged, this, &TForm_CapabilityPlot::SetChosen);
   connect(Button_SetParameters, &QPushButton::clicked, this, [this] {
     TForm_FixedDistParam* dialog = FixedDialog();
     dialog->show();
@@ -259,6 +266,10 @@ TOptions TForm_CapabilityPlot::CurrentOptions() const {
   o["interpolate"] = Flag(CheckBox_Interpolate->isChecked());
   const int item = ListBox_Selection->currentRow();
   o["select"] = item < 0 ? std::string() : std::to_string(item + 1);
+  const int set = ComboBox_Set->currentIndex();
+  o["set"] = set >= 1 && set <= static_cast<int>(data_.SetTexts.size())
+                 ? data_.SetTexts[static_cast<std::size_t>(set - 1)]
+                 : std::string("all");
   o["page"] = ChoiceValue("page", TabControl_Pages->currentIndex());
   o["linear-plot"] = Flag(CheckBox_LinearPlot->isVisible() && CheckBox_LinearPlot->isChecked());
   o["interval-size"] = CheckBox_IntervalSize->isChecked() ? S(Edit_IntervalSize->text()) : "";
@@ -297,15 +308,43 @@ void TForm_CapabilityPlot::Start(const TOptions& setupOptions) {
     Clear();
     return;
   }
+  loaded_ = setup;
   data_ = LoadCapabilityData(DataList(), CurrentDataRules(), setup);
   if (!data_.TransformError.empty()) EditorTransformFailed(data_.TransformError);
   {
-    const QSignalBlocker block(ListBox_Selection);
-    ListBox_Selection->clear();
-    for (const auto& name : data_.SelectionList()) ListBox_Selection->addItem(U(name));
-    if (ListBox_Selection->count() > 0) ListBox_Selection->setCurrentRow(0);
+    const QSignalBlocker block(ComboBox_Set);
+    ComboBox_Set->clear();
+    for (const auto& name : data_.SetList()) ComboBox_Set->addItem(U(name));
+    ComboBox_Set->setCurrentIndex(ComboBox_Set->count() > 0 ? 0 : -1);
+    ComboBox_Set->setVisible(ComboBox_Set->count() > 0);
   }
+  FillSelection(0);
   ShowControls();
+  Redraw();
+}
+
+void TForm_CapabilityPlot::FillSelection(int row) {
+  const QSignalBlocker block(ListBox_Selection);
+  ListBox_Selection->clear();
+  for (const auto& name : data_.SelectionList()) ListBox_Selection->addItem(U(name));
+  if (ListBox_Selection->count() > 0)
+    ListBox_Selection->setCurrentRow(row >= 0 && row < ListBox_Selection->count() ? row : 0);
+}
+
+void TForm_CapabilityPlot::SetChosen() {
+  if (data_.SetValues.empty()) return;
+  // Only the chosen set's cases are analysed: the samples are loaded again, keeping the
+  // selection's item where the set has it.
+  const QListWidgetItem* current = ListBox_Selection->currentItem();
+  const QString name = current ? current->text() : QString();
+  data_ = LoadCapabilityData(DataList(), CurrentDataRules(), loaded_,
+                             std::max(0, ComboBox_Set->currentIndex()));
+  if (!data_.TransformError.empty()) EditorTransformFailed(data_.TransformError);
+  int row = 0;
+  const auto list = data_.SelectionList();
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (U(list[i]) == name) row = static_cast<int>(i);
+  FillSelection(row);
   Redraw();
 }
 
@@ -315,6 +354,11 @@ void TForm_CapabilityPlot::Clear() {
   {
     const QSignalBlocker block(ListBox_Selection);
     ListBox_Selection->clear();
+  }
+  {
+    const QSignalBlocker block(ComboBox_Set);
+    ComboBox_Set->clear();
+    ComboBox_Set->setVisible(false);
   }
   StringGrid_Param->ClearGrid();
   Label_Analysis->clear();

@@ -44,6 +44,7 @@ class TForm_CapabilityPlot : public TChartForm, public TAnalysisWindow {
   std::string CommandLine() const override;
 
   QListWidget* ListBox_Selection = nullptr;
+  QComboBox* ComboBox_Set = nullptr;  // "Set=All", "Set=" + value (with a set variable)
   QLabel* Label_Analysis = nullptr;
   QRadioButton* RadioButton_Capability = nullptr;
   QRadioButton* RadioButton_Performance = nullptr;
@@ -87,10 +88,13 @@ class TForm_CapabilityPlot : public TChartForm, public TAnalysisWindow {
   void ModeChosen();
   void ShowControls();
   void Clear();
+  void FillSelection(int row);
+  void SetChosen();
 
   TOptions setup_;
   TFixedDistParams fixed_;
   TForm_FixedDistParam* fixedDialog_ = nullptr;
+  TCapabilitySetup loaded_;
   TCapabilityData data_;
   TCapabilityResult result_;
   int remembered_ = DistNormal;  // the distribution performance mode set aside

@@ -80,6 +80,10 @@ TForm_CapabilitySetup::TForm_CapabilitySetup(QWidget* owner)
   right->addWidget(ListBox_Groups, 1, 1);
   right->addWidget(new QLabel(QStringLiteral("Sample Variable"), central), 2, 1);
   right->addWidget(Edit_Sample, 3, 0, 1, 2);
+  Edit_Set = new TSingleVarPicker(DataVarList, central);
+  Edit_Set->setObjectName(QStringLiteral("Edit_Set"));
+  right->addWidget(new QLabel(QStringLiteral("Set Variable"), central), 4, 1);
+  right->addWidget(Edit_Set, 5, 0, 1, 2);
   outer->addLayout(right, 2);
 
   auto* choices = new QVBoxLayout;
@@ -100,6 +104,7 @@ TForm_CapabilitySetup::TForm_CapabilitySetup(QWidget* owner)
 
   connect(Picker, &TDualListPicker::Moved, this, &TForm_CapabilitySetup::Refresh);
   connect(Edit_Sample, &TSingleVarPicker::Changed, this, &TForm_CapabilitySetup::Refresh);
+  connect(Edit_Set, &TSingleVarPicker::Changed, this, &TForm_CapabilitySetup::Refresh);
   connect(SpeedButton_GroupsIn, &QPushButton::clicked, this, [this] {
     const int first = GetFirstSelection(DataVarList);
     if (first < 0) return Beep();
@@ -124,6 +129,7 @@ TCapabilitySetup TForm_CapabilitySetup::Setup() const {
   s.Measures = ListColumns(ListBox_Measures);
   s.Groups = ListColumns(ListBox_Groups);
   s.SampleVariable = Edit_Sample->Column();
+  s.SetVariable = Edit_Set->Column();
   s.MeasuresRepresent = static_cast<TMeasuresRepresent>(MeasuresRepresent->checkedId());
   s.GroupsRepresent = static_cast<TGroupsRepresent>(GroupsRepresent->checkedId());
   return s;
@@ -144,6 +150,7 @@ void TForm_CapabilitySetup::FillLists() {
   seenNewData_ = NewDataCount;
   seenColumns_ = ColumnsChangeCount;
   Edit_Sample->Clear(false);
+  Edit_Set->Clear(false);
   Picker->Fill(list);
   ListBox_Groups->clear();
   Refresh();
@@ -166,6 +173,7 @@ TOptions TForm_CapabilitySetup::CurrentOptions() const {
   if (!s.Measures.empty()) o["measures"] = ColumnsOptionText(s.Measures);
   if (!s.Groups.empty()) o["groups-streams"] = ColumnsOptionText(s.Groups);
   SetColumnOption(o, "sample-variable", s.SampleVariable);
+  SetColumnOption(o, "set-variable", s.SetVariable);
   // A hidden radio group counts as its first item.
   o["multiple-measures-represent"] =
       RegisteredChoiceValue(command, "multiple-measures-represent",

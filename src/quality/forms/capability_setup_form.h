@@ -33,6 +33,7 @@ class TForm_CapabilitySetup : public TAnalysisForm {
   QPushButton* SpeedButton_GroupsIn = nullptr;
   QPushButton* SpeedButton_GroupsOut = nullptr;
   TSingleVarPicker* Edit_Sample = nullptr;   // "Sample Variable"
+  TSingleVarPicker* Edit_Set = nullptr;      // "Set Variable"
   QGroupBox* RadioGroup_Measures = nullptr;  // "Multiple Measures Represent:"
   QButtonGroup* MeasuresRepresent = nullptr;
   QGroupBox* RadioGroup_Groups = nullptr;  // "Groups Represent:"

@@ -25,3 +25,8 @@ cat(sprintf("EstBelow %.6f EstAbove %.6f CpkE %.6f\n", 100*pweibull(0.5, b, eta)
 sh <- read.delim("tests/golden/capability-performance-distribution-analysis/repairs.sorvel", header = FALSE, skip = 5)
 y <- sh$V1[sh$V2 == 2]
 cat(sprintf("Fixed gamma (rate 0.7, shape 3) EstBelow %.6f EstAbove %.6f\n", 100*pgamma(0.5, 3, 0.7), 100*pgamma(12, 3, 0.7, lower.tail=FALSE)))
+# Weibull on the cases of shift 3 (set variable Shift, --set 3)
+r3 <- sort(sh$V1[sh$V2 == 3]); n3 <- length(r3); p3 <- ((1:n3) - 0.3)/(n3 + 0.4)
+f3 <- lm(log(-log(1 - p3)) ~ log(r3)); b3 <- coef(f3)[2]; e3 <- exp(-coef(f3)[1]/b3)
+cat(sprintf("Shift 3: n %d mean %.6f Weibull beta %.6f eta %.6f LPL %.6f UPL %.6f\n", n3, mean(r3), b3, e3, qweibull(.00135, b3, e3), qweibull(.99865, b3, e3)))
+cat(sprintf("Shift 3: EstBelow %.6f EstAbove %.6f CpkE %.6f\n", 100*pweibull(0.5, b3, e3), 100*pweibull(12, b3, e3, lower.tail=FALSE), qnorm(max(pweibull(0.5,b3,e3), pweibull(12,b3,e3,lower.tail=FALSE)), lower.tail=FALSE)/3))
