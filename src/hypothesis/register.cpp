@@ -1,6 +1,7 @@
 #include "hypothesis/register.h"
 
 #include "hypothesis/correlation_tests.h"
+#include "hypothesis/critical_mean_difference.h"
 #include "hypothesis/crosstabs.h"
 #include "hypothesis/mcnemars_test.h"
 #include "hypothesis/mean_dispersion_tests.h"
@@ -24,6 +25,7 @@ void RegisterHypothesisAnalyses(TAnalysisRegistry& registry) {
   registry.Add(ProportionAnalysis());
   registry.Add(McNemarAnalysis());
   registry.Add(CorrelationTestsAnalysis());
+  registry.Add(CriticalMeanDifferenceAnalysis());
 }
 
 }  // namespace sorvel
