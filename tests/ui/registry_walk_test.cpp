@@ -38,6 +38,7 @@
 #include "explore/histogram.h"
 #include "explore/plots.h"
 #include "explore/scatter_plot.h"
+#include "hypothesis/forms/cmd_form.h"
 #include "hypothesis/forms/correlation_form.h"
 #include "hypothesis/forms/crosstabs_form.h"
 #include "hypothesis/forms/mcnemar_form.h"
@@ -318,6 +319,20 @@ const std::vector<TWindowCase>& WindowCases() {
          Type(f.C_edit, QStringLiteral("25"));
          Type(f.d_edit, QStringLiteral("300"));
          f.HypRadioGroup->button(2)->click();
+         QTest::mouseClick(f.Button_Action, Qt::LeftButton);
+         return ReportOf(f.RichEdit);
+       }},
+      {"critical-mean-difference", "",
+       [](QWidget& w) {
+         auto& f = static_cast<TCMD_Form&>(w);
+         f.Method_RadioGroup->button(1)->click();  // Bonferroni
+         Type(f.AlphaEdit, QStringLiteral("0.1"));
+         Type(f.GroupsEdit, QStringLiteral("6"));
+         Type(f.MSEEdit, QStringLiteral("1500.25"));
+         Type(f.dfMSEEdit, QStringLiteral("1200"));
+         Type(f.n1Edit, QStringLiteral("8"));
+         Type(f.n2Edit, QStringLiteral("11"));
+         f.DecimalSpinEdit1->setValue(3);
          QTest::mouseClick(f.Button_Action, Qt::LeftButton);
          return ReportOf(f.RichEdit);
        }},

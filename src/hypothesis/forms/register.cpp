@@ -1,7 +1,9 @@
 #include "hypothesis/forms/register.h"
 
 #include "hypothesis/correlation_tests.h"
+#include "hypothesis/critical_mean_difference.h"
 #include "hypothesis/crosstabs.h"
+#include "hypothesis/forms/cmd_form.h"
 #include "hypothesis/forms/correlation_form.h"
 #include "hypothesis/forms/crosstabs_form.h"
 #include "hypothesis/forms/mcnemar_form.h"
@@ -35,6 +37,7 @@ void RegisterHypothesisForms() {
   RegisterForm(ProportionCommand, [](QWidget* owner) { return new TProportionForm(owner); });
   RegisterForm(McNemarCommand, [](QWidget* owner) { return new TMcNemarForm(owner); });
   RegisterForm(CorrelationTestsCommand, [](QWidget* owner) { return new TCorrelationForm(owner); });
+  RegisterForm(CriticalMeanDifferenceCommand, [](QWidget* owner) { return new TCMD_Form(owner); });
 }
 
 }  // namespace sorvel
