@@ -11,17 +11,27 @@ namespace sorvel {
 
 namespace {
 
-// (a − b)/d without overflowing the difference of values near the largest double.
-double DiffOver(double a, double b, double d) {
+// (a − b)/(k·s) for k >= 1 without overflowing the difference or the product: values near
+// the largest double keep a finite index wherever the index itself is finite.
+double Ratio(double a, double b, double k, double s) {
   const double diff = a - b;
-  return std::isfinite(diff) ? diff / d : a / d - b / d;
+  if (std::isfinite(diff) && std::isfinite(k * s)) return diff / (k * s);
+  return (std::isfinite(diff) ? diff / k : a / k - b / k) / s;
 }
 
-// The index of a spread: both limits share it, a lone limit takes its half from the mean.
-double SpreadIndex(const TSpecLimits& spec, double mean, double spread) {
-  if (spec.TwoSided) return DiffOver(spec.USL, spec.LSL, spread);
-  if (spec.HasUSL) return 2 * DiffOver(spec.USL, mean, spread);
-  if (spec.HasLSL) return 2 * DiffOver(mean, spec.LSL, spread);
+// An index whose true value lies past the doubles (a spread far below the limits'
+// distance) is the largest double of its sign: a number still, and still the largest.
+double Saturated(double x) {
+  if (std::isinf(x)) return std::copysign(std::numeric_limits<double>::max(), x);
+  return x;
+}
+
+// The index of a spread k·s: both limits share it, a lone limit takes its half from the
+// mean.
+double SpreadIndex(const TSpecLimits& spec, double mean, double k, double s) {
+  if (spec.TwoSided) return Saturated(Ratio(spec.USL, spec.LSL, k, s));
+  if (spec.HasUSL) return Saturated(2 * Ratio(spec.USL, mean, k, s));
+  if (spec.HasLSL) return Saturated(2 * Ratio(mean, spec.LSL, k, s));
   return 0;
 }
 
@@ -31,21 +41,20 @@ bool UsableLevel(double conf) { return conf > 0 && conf < 1; }
 
 double CpIndex(const TSpecLimits& spec, double mean, double sigma, double sigmas) {
   if (!(sigma > 0) || !spec.HasLimit) return 0;
-  return SpreadIndex(spec, mean, 2 * sigmas * sigma);
+  return SpreadIndex(spec, mean, 2 * sigmas, sigma);
 }
 
 double CpIndexOfTolerance(const TSpecLimits& spec, double mean, double tolerance) {
   if (!(tolerance > 0) || !spec.HasLimit) return 0;
-  return SpreadIndex(spec, mean, tolerance);
+  return SpreadIndex(spec, mean, 1, tolerance);
 }
 
 double CpkIndex(const TSpecLimits& spec, double mean, double sigma, double sigmas) {
   if (!(sigma > 0) || !spec.HasLimit) return 0;
-  const double spread = sigmas * sigma;
   double k = std::numeric_limits<double>::infinity();
-  if (spec.HasUSL) k = std::min(k, DiffOver(spec.USL, mean, spread));
-  if (spec.HasLSL) k = std::min(k, DiffOver(mean, spec.LSL, spread));
-  return k;
+  if (spec.HasUSL) k = std::min(k, Ratio(spec.USL, mean, sigmas, sigma));
+  if (spec.HasLSL) k = std::min(k, Ratio(mean, spec.LSL, sigmas, sigma));
+  return Saturated(k);
 }
 
 double CpkIndexFromTails(const TSpecLimits& spec, double pAbove, double pBelow, double sigmas) {
@@ -62,10 +71,11 @@ double CpkIndexFromTails(const TSpecLimits& spec, double pAbove, double pBelow, 
 
 double CpmIndex(const TSpecLimits& spec, double mean, double sigma, int n, double sigmas) {
   if (!spec.HasTarget || !spec.HasLimit || !(sigma > 0) || n == 0 || n == 1) return 0;
-  double off = mean - spec.Target;
-  if (n >= 2) off *= std::sqrt(n / (n - 1.0));
-  const double tau = std::hypot(sigma, off);
-  return SpreadIndex(spec, mean, 2 * sigmas * tau);
+  // Halves keep the offset and τ finite wherever the index is not negligible.
+  double halfOff = mean / 2 - spec.Target / 2;
+  if (n >= 2) halfOff *= std::sqrt(n / (n - 1.0));
+  const double halfTau = std::hypot(sigma / 2, halfOff);
+  return SpreadIndex(spec, mean, 4 * sigmas, halfTau);
 }
 
 std::string IndexText(double index, int decimals) {
@@ -98,7 +108,7 @@ TIndexInterval CpkInterval(double cpk, int n, double conf) {
 TIndexInterval CpmInterval(double cpm, int n, double mean, double target, double s, double conf) {
   TIndexInterval ci;
   if (n < 2 || !(s > 0) || !UsableLevel(conf) || !std::isfinite(cpm)) return ci;
-  const double delta = DiffOver(mean, target, s);
+  const double delta = Ratio(mean, target, 1, s);
   const double d2 = delta * delta;
   // n(1 + δ²)²/(1 + 2δ²) written as n(1 + δ²)·((1 + δ²)/(1 + 2δ²)) so it overflows only
   // where ν itself does.

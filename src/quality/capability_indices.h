@@ -1,6 +1,8 @@
 // Process capability and performance indices from a mean, a sigma and one column's
 // specification limits, and their confidence intervals. The same functions give Cp/Pp,
-// Cpk/Ppk and Cpm/Ppm: which one is meant depends only on the sigma passed in.
+// Cpk/Ppk and Cpm/Ppm: which one is meant depends only on the sigma passed in. Values
+// near the largest double keep a finite index wherever it is finite; one past the doubles
+// (a sigma far below the limits' distance) is the largest double of its sign.
 #pragma once
 
 #include <string>

@@ -2,6 +2,7 @@
 
 #include "quality/attributes_chart.h"
 #include "quality/capability_analysis.h"
+#include "quality/capability_calculator.h"
 #include "quality/chart_analysis.h"
 #include "quality/control_limit_calculations.h"
 #include "quality/control_test_selection.h"

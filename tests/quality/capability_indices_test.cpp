@@ -43,6 +43,11 @@ const TIndexCase IndexCases[] = {
     {"mean outside",         7,  M,  13, 14, 1, 30, 3, 1.0, -1.0 / 3, 0},
     // Limits near the largest double: the width overflows, the index does not.
     {"huge limits",          -1.5e308, M, 1.5e308, 0, 1e307, 30, 3, 5, 5, 0},
+    // A spread past the doubles' reach below the limits: the largest double, not infinity;
+    // Cpm's τ is then the offset from the target.
+    {"subnormal sigma",      7,  11, 13, 10, 1e-320, -1, 3, 1.79769313486231571e308, 1.79769313486231571e308, 1},
+    // A spread past the doubles' reach above: the offset and τ stay finite.
+    {"huge sigma",           -1.7e308, 0, 1.7e308, -1e308, 1e308, -1, 3, 3.4 / 6, 0.7 / 3, 3.4 / (6 * std::sqrt(2.0))},
 };
 // clang-format on
 

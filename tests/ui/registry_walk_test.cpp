@@ -59,6 +59,7 @@
 #include "quality/control_test_selection.h"
 #include "quality/forms/attr_chart_form.h"
 #include "quality/forms/attr_setup_form.h"
+#include "quality/forms/capability_form.h"
 #include "quality/forms/capability_plot_form.h"
 #include "quality/forms/capability_setup_form.h"
 #include "quality/forms/chart_info_form.h"
@@ -354,6 +355,24 @@ const std::vector<TWindowCase>& WindowCases() {
          Type(page.Edit3, QStringLiteral("50"));
          QTest::mouseClick(f.Button_Action, Qt::LeftButton);
          return ReportOf(page.RichEdit);
+       }},
+      {"capability", "",
+       [](QWidget& w) {
+         auto& f = static_cast<TCapabilityForm&>(w);
+         Type(f.Edit_Mean, QStringLiteral("10.2"));
+         Type(f.Edit_Std, QStringLiteral("0.9"));
+         Type(f.Edit_USL, QStringLiteral("13"));
+         ClickBox(f.CheckBox_Target);  // no target
+         Type(f.Edit_LSL, QStringLiteral("7"));
+         ClickBox(f.Dist->button(1));  // Nonnormal
+         Type(f.Edit_UPL, QStringLiteral("14"));
+         Type(f.Edit_LPL, QStringLiteral("7.5"));
+         Type(f.Edit_OutUSL, QStringLiteral("0"));
+         Type(f.Edit_OutLSL, QStringLiteral("0.2"));
+         ClickBox(f.Study->button(0));  // Short-term
+         f.DecimalSpinEdit->setValue(2);
+         QTest::mouseClick(f.Button_Action, Qt::LeftButton);
+         return ReportOf(f.RichEdit);
        }},
       {"control-test-selection", "",
        [](QWidget& w) {

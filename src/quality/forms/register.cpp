@@ -2,9 +2,11 @@
 
 #include "quality/attributes_chart.h"
 #include "quality/capability_analysis.h"
+#include "quality/capability_calculator.h"
 #include "quality/control_limit_calculations.h"
 #include "quality/control_test_selection.h"
 #include "quality/forms/attr_setup_form.h"
+#include "quality/forms/capability_form.h"
 #include "quality/forms/capability_setup_form.h"
 #include "quality/forms/chart_info_form.h"
 #include "quality/forms/control_limit_form.h"
@@ -22,6 +24,7 @@ void RegisterQualityForms() {
                [](QWidget* owner) { return new TForm_AttrSetup(owner); });
   RegisterForm(CapabilityAnalysisCommand,
                [](QWidget* owner) { return new TForm_CapabilitySetup(owner); });
+  RegisterForm(CapabilityCommand, [](QWidget* owner) { return new TCapabilityForm(owner); });
   RegisterForm(ControlLimitCalculationsCommand,
                [](QWidget* owner) { return new TControl_Limit_Form(owner); });
   RegisterForm(ControlTestSelectionCommand,
