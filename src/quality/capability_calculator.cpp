@@ -39,8 +39,8 @@ double PercentBeyond(double z) {
 
 }  // namespace
 
-TCapabilityResult ComputeCapability(const TCapabilityInputs& in) {
-  TCapabilityResult r;
+TCapabilityCalcResult ComputeCapabilityCalc(const TCapabilityCalcInputs& in) {
+  TCapabilityCalcResult r;
   r.Spec = MakeSpecLimits(in.LSL, in.Target, in.USL);
   const TSpecLimits& sp = r.Spec;
   const bool normal = in.Dist == TCapabilityDist::Normal;
@@ -96,7 +96,7 @@ TCapabilityResult ComputeCapability(const TCapabilityInputs& in) {
   return r;
 }
 
-void WriteCapabilityReport(const TCapabilityInputs& in, const TCapabilityResult& r) {
+void WriteCapabilityCalcReport(const TCapabilityCalcInputs& in, const TCapabilityCalcResult& r) {
   const int d = std::clamp(in.Decimals, 0, 9);
   const TSpecLimits& sp = r.Spec;
   auto right = [&](double x) { return FormatRight(x, 10, d); };
@@ -130,8 +130,8 @@ void WriteCapabilityReport(const TCapabilityInputs& in, const TCapabilityResult&
   if (sp.HasTarget) WriteLine(Blanks(15) + "Cpm = " + IndexText(r.Cpm, 3));
 }
 
-TCapabilityInputs CapabilityInputsFrom(const TOptionValues& o, std::string& error) {
-  TCapabilityInputs in;
+TCapabilityCalcInputs CapabilityCalcInputsFrom(const TOptionValues& o, std::string& error) {
+  TCapabilityCalcInputs in;
   in.Mean = o.Number("mean");
   in.StdDev = o.Number("std-dev");
   auto limit = [&](const char* name, double& value) {
@@ -153,7 +153,7 @@ TCapabilityInputs CapabilityInputsFrom(const TOptionValues& o, std::string& erro
   return in;
 }
 
-TAnalysis CapabilityAnalysis() {
+TAnalysis CapabilityCalculatorAnalysis() {
   TAnalysis a;
   a.Name = CapabilityCommand;
   a.Summary =
@@ -185,14 +185,14 @@ TAnalysis CapabilityAnalysis() {
   };
   a.Run = [](const TAnalysisContext& context) {
     std::string error;
-    const TCapabilityInputs in = CapabilityInputsFrom(context.Options, error);
+    const TCapabilityCalcInputs in = CapabilityCalcInputsFrom(context.Options, error);
     if (!error.empty()) return TOutcome::Misuse(error);
-    const TCapabilityResult res = ComputeCapability(in);
+    const TCapabilityCalcResult res = ComputeCapabilityCalc(in);
     if (!res.Error.empty()) return TOutcome::Refuse(res.Error);
     TOutcome out;
     {
       TReportScope scope(out.Report);
-      WriteCapabilityReport(in, res);
+      WriteCapabilityCalcReport(in, res);
     }
     return out;
   };

@@ -23,7 +23,7 @@ inline constexpr const char* EstOutNotValidMessage = "Est % Out Not Valid!";
 enum class TCapabilityDist { Normal, Nonnormal };
 enum class TCapabilityStudy { ShortTerm, LongTerm };
 
-struct TCapabilityInputs {
+struct TCapabilityCalcInputs {
   double Mean = 0, StdDev = 0;
   // MissingValue for a limit whose box is not ticked.
   double USL = MissingValue, Target = MissingValue, LSL = MissingValue;
@@ -34,7 +34,7 @@ struct TCapabilityInputs {
   int Decimals = 4;
 };
 
-struct TCapabilityResult {
+struct TCapabilityCalcResult {
   std::string Error;  // the window's message; empty when there is a result
   TSpecLimits Spec;
   double Sigmas = 3;  // g: 4 short-term, 3 long-term
@@ -44,12 +44,12 @@ struct TCapabilityResult {
   bool MeanOutside = false;
 };
 
-TCapabilityResult ComputeCapability(const TCapabilityInputs& in);
+TCapabilityCalcResult ComputeCapabilityCalc(const TCapabilityCalcInputs& in);
 // Title and body, appended to the current report.
-void WriteCapabilityReport(const TCapabilityInputs& in, const TCapabilityResult& res);
+void WriteCapabilityCalcReport(const TCapabilityCalcInputs& in, const TCapabilityCalcResult& res);
 // Reads validated options: a limit is ticked when its option is given.
-TCapabilityInputs CapabilityInputsFrom(const TOptionValues& o, std::string& error);
+TCapabilityCalcInputs CapabilityCalcInputsFrom(const TOptionValues& o, std::string& error);
 
-TAnalysis CapabilityAnalysis();
+TAnalysis CapabilityCalculatorAnalysis();
 
 }  // namespace sorvel

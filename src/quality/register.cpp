@@ -6,6 +6,7 @@
 #include "quality/chart_analysis.h"
 #include "quality/control_limit_calculations.h"
 #include "quality/control_test_selection.h"
+#include "quality/distribution_calculations.h"
 #include "quality/msa.h"
 #include "quality/variables_control_charts.h"
 
@@ -19,6 +20,8 @@ void RegisterQualityAnalyses(TAnalysisRegistry& registry) {
   registry.Add(VariablesChartAnalysisAnalysis());
   registry.Add(CapabilityAnalysis());
   registry.Add(MeasurementSystemsAnalysis());
+  registry.Add(CapabilityCalculatorAnalysis());
+  registry.Add(DistributionCalculationsAnalysis());
 }
 
 }  // namespace sorvel

@@ -125,6 +125,8 @@ const std::vector<TCommandEntry>& WindowsWithoutMenu() {
         // The chart window's "Chart Information".
         {"", "", "", "Variables Control Chart Analysis", K::Analysis, false,
          "variables-control-chart-analysis"},
+        // The capability analysis's companion for its fitted model.
+        {"", "", "", "Distribution Calculations", K::Analysis, false, "distribution-calculations"},
     };
     for (auto& e : t)
       if (e.Name.empty()) e.Name = CommandName(e.WindowCaption);

@@ -58,6 +58,13 @@ const THostileFile FileTable[] = {
 
 // The runs of every command that reads a data file, the file after the command.
 const std::vector<std::vector<std::string>> FileRuns = {
+    {"distribution-calculations", "--measures", "X,Y", "--want", "proportion-above", "--value", "0"},
+    {"distribution-calculations", "--measures", "X", "--distribution", "weibull", "--want",
+     "value-given-upper-proportion", "--value", "1"},
+    {"distribution-calculations", "--measures", "Y", "--distribution", "johnson", "--want",
+     "value-given-lower-proportion", "--value", "1350", "--display", "ppm"},
+    {"distribution-calculations", "--measures", "X", "--distribution", "gamma-low", "--value",
+     "1e300", "--display", "ppb", "--decimals", "9"},
     {"descriptive-statistics", "--columns", "X,Y"},
     {"explore", "--analysis-variables", "X,Y", "--tables",
      "descriptives,quartiles,normality-tests,confidence-intervals,natural-tolerance,custom",

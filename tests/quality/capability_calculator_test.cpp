@@ -20,7 +20,7 @@ constexpr auto LT = TCapabilityStudy::LongTerm;
 
 struct TCalcCase {
   const char* Name;
-  TCapabilityInputs In;  // Mean, StdDev, USL, Target, LSL, Dist, Study, UPL, LPL, %USL, %LSL
+  TCapabilityCalcInputs In;  // Mean, StdDev, USL, Target, LSL, Dist, Study, UPL, LPL, %USL, %LSL
   const char* Error;
   double UPL, LPL, NT, OutUSL, OutLSL, Cp, Cpk, Cpm;
 };
@@ -62,7 +62,7 @@ const TCalcCase Cases[] = {
 TEST(CapabilityCalculator, Table) {
   for (const TCalcCase& c : Cases) {
     SCOPED_TRACE(c.Name);
-    const TCapabilityResult r = ComputeCapability(c.In);
+    const TCapabilityCalcResult r = ComputeCapabilityCalc(c.In);
     EXPECT_EQ(r.Error, c.Error);
     if (!r.Error.empty()) continue;
     EXPECT_NEAR(r.UPL, c.UPL, 1e-12);
@@ -79,18 +79,18 @@ TEST(CapabilityCalculator, Table) {
   }
 }
 
-std::string ReportFor(const TCapabilityInputs& in) {
-  const TCapabilityResult r = ComputeCapability(in);
+std::string ReportFor(const TCapabilityCalcInputs& in) {
+  const TCapabilityCalcResult r = ComputeCapabilityCalc(in);
   TReport report;
   {
     TReportScope scope(report);
-    WriteCapabilityReport(in, r);
+    WriteCapabilityCalcReport(in, r);
   }
   return ReportPlainText(report);
 }
 
 TEST(CapabilityCalculator, ReportLayout) {
-  TCapabilityInputs in{10, 1, 13, 11, 7, N, LT};
+  TCapabilityCalcInputs in{10, 1, 13, 11, 7, N, LT};
   in.Decimals = 2;
   EXPECT_EQ(ReportFor(in),
             "Capability Study  -  Normal  -  Long-term\n"
@@ -107,7 +107,7 @@ TEST(CapabilityCalculator, ReportLayout) {
             "               Cpk = 1.000\n"
             "               Cpm = 0.707\n");
   // One limit, outside it, no target: no third spec line, no totals, the warning.
-  TCapabilityInputs out{14, 1, 13, M, M, N, LT};
+  TCapabilityCalcInputs out{14, 1, 13, M, M, N, LT};
   out.Decimals = 1;
   EXPECT_EQ(ReportFor(out),
             "Capability Study  -  Normal  -  Long-term\n"
@@ -122,7 +122,7 @@ TEST(CapabilityCalculator, ReportLayout) {
             "                Cp = -0.333  Warning: Mean outside Spec!\n"
             "               Cpk = -0.333\n");
   // No fallout at all in a nonnormal study.
-  TCapabilityInputs none{10, 1, 13, M, 7, NN, ST, 14, 7, 0, 0};
+  TCapabilityCalcInputs none{10, 1, 13, M, 7, NN, ST, 14, 7, 0, 0};
   const std::string text = ReportFor(none);
   EXPECT_NE(text.find("Capability Study  -  Nonnormal  -  Short-term\n"), std::string::npos);
   EXPECT_NE(text.find("               Cpk = INF\n"), std::string::npos) << text;

@@ -65,6 +65,7 @@
 #include "quality/forms/chart_info_form.h"
 #include "quality/forms/control_limit_form.h"
 #include "quality/forms/control_tests_dialog.h"
+#include "quality/forms/dist_calc_form.h"
 #include "quality/forms/msa_form.h"
 #include "quality/forms/var_chart_form.h"
 #include "quality/forms/var_setup_form.h"
@@ -373,6 +374,19 @@ const std::vector<TWindowCase>& WindowCases() {
          f.DecimalSpinEdit->setValue(2);
          QTest::mouseClick(f.Button_Action, Qt::LeftButton);
          return ReportOf(f.RichEdit);
+       }},
+      // The capability analysis hands over its sample options; the calculator's boxes are
+      // what the command prints.
+      {"distribution-calculations", "process.sorvel",
+       [](QWidget& w) {
+         auto& f = static_cast<TForm_DistCalc&>(w);
+         f.SetAnalysis({{"measures", "Diameter"}, {"distribution", "weibull"}});
+         ClickBox(f.Want->button(3));     // Value (Given Lower-Proportion)
+         ClickBox(f.Display->button(2));  // ppm
+         Type(f.Edit_Value, QStringLiteral("2500"));
+         f.DecimalSpinEdit1->setValue(5);
+         QTest::mouseClick(f.Button_Action, Qt::LeftButton);
+         return Lines(f.ShownLines());
        }},
       {"control-test-selection", "",
        [](QWidget& w) {

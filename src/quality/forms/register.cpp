@@ -5,12 +5,14 @@
 #include "quality/capability_calculator.h"
 #include "quality/control_limit_calculations.h"
 #include "quality/control_test_selection.h"
+#include "quality/distribution_calculations.h"
 #include "quality/forms/attr_setup_form.h"
 #include "quality/forms/capability_form.h"
 #include "quality/forms/capability_setup_form.h"
 #include "quality/forms/chart_info_form.h"
 #include "quality/forms/control_limit_form.h"
 #include "quality/forms/control_tests_dialog.h"
+#include "quality/forms/dist_calc_form.h"
 #include "quality/forms/msa_form.h"
 #include "quality/forms/var_setup_form.h"
 #include "quality/msa.h"
@@ -29,6 +31,8 @@ void RegisterQualityForms() {
                [](QWidget* owner) { return new TControl_Limit_Form(owner); });
   RegisterForm(ControlTestSelectionCommand,
                [](QWidget* owner) { return new TForm_ControlTests(owner); });
+  RegisterForm(DistributionCalculationsCommand,
+               [](QWidget* owner) { return new TForm_DistCalc(owner); });
   RegisterForm(VariablesControlChartsCommand,
                [](QWidget* owner) { return new TForm_VARsetup(owner); });
   RegisterForm(VariablesChartAnalysisCommand,

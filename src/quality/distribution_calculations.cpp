@@ -1,0 +1,239 @@
+#include "quality/distribution_calculations.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/loads.h"
+#include "numerics/common.h"
+#include "numerics/format.h"
+#include "output/report_writer.h"
+#include "stats/stats_engine.h"
+
+namespace sorvel {
+
+namespace {
+
+constexpr int BodySize = 8;
+
+// The values of the distribution list, in code order.
+constexpr const char* DistValues[DistCodeCount] = {
+    "none",    "normal",    "exponential-0", "exponential-low", "weibull",     "uniform", "johnson",
+    "gamma-0", "gamma-low", "beta",          "rayleigh-0",      "rayleigh-low"};
+
+// Strict counts of the sample below and above x (a value equal to x is in neither).
+int CountBelow(std::span<const double> sorted, double x) {
+  return static_cast<int>(std::lower_bound(sorted.begin(), sorted.end(), x) - sorted.begin());
+}
+int CountAbove(std::span<const double> sorted, double x) {
+  return static_cast<int>(sorted.end() - std::upper_bound(sorted.begin(), sorted.end(), x));
+}
+
+}  // namespace
+
+double DisplayScale(TDistDisplay d) {
+  switch (d) {
+    case TDistDisplay::Percent: return 100;
+    case TDistDisplay::Proportion: return 1;
+    case TDistDisplay::Ppm: return 1e6;
+    case TDistDisplay::Ppb: return 1e9;
+  }
+  return 1;
+}
+
+const char* DisplaySuffix(TDistDisplay d) {
+  switch (d) {
+    case TDistDisplay::Percent: return "%";
+    case TDistDisplay::Proportion: return "";
+    case TDistDisplay::Ppm: return " ppm";
+    case TDistDisplay::Ppb: return " ppb";
+  }
+  return "";
+}
+
+const char* DisplayUnit(TDistDisplay d) {
+  switch (d) {
+    case TDistDisplay::Percent: return "%";
+    case TDistDisplay::Proportion: return "";
+    case TDistDisplay::Ppm: return "ppm";
+    case TDistDisplay::Ppb: return "ppb";
+  }
+  return "";
+}
+
+bool WantsValue(TDistWant w) {
+  return w == TDistWant::ValueGivenUpper || w == TDistWant::ValueGivenLower;
+}
+
+TDistCalcLabels DistCalcLabels(TDistWant want, TDistDisplay display) {
+  switch (want) {
+    case TDistWant::ProportionBelow:
+      return {"Value:", "Est. Proportion Below:", "Observed Below:", ""};
+    case TDistWant::ProportionAbove:
+      return {"Value:", "Est. Proportion Above:", "Observed Above:", ""};
+    case TDistWant::ValueGivenUpper:
+      return {"Proportion Above:", "Est. Value:", "Actual Value:", DisplayUnit(display)};
+    case TDistWant::ValueGivenLower:
+      return {"Proportion Below:", "Est. Value:", "Actual Value:", DisplayUnit(display)};
+  }
+  return {};
+}
+
+TDistCalcModel MakeDistCalcModel(int code, std::span<const double> sample,
+                                 const std::string& measureTitle) {
+  TDistCalcModel m;
+  m.Fit = FitDistribution(code, sample);
+  m.Sorted.assign(sample.begin(), sample.end());
+  SortDoubles(m.Sorted);
+  m.DistTitle = "Distribution: " + (code == DistNone ? std::string() : m.Fit.Name());
+  if (code == DistNone) m.DistTitle = "Distribution:";
+  m.MeasureTitle = "Analysis: " + measureTitle;
+  // "None" draws a normal curve but is no model to answer from.
+  m.Usable = code != DistNone && !m.Fit.Failed() && !m.Sorted.empty();
+  return m;
+}
+
+TDistCalcAnswer ComputeDistCalc(const TDistCalcModel& model, const TDistCalcInputs& in) {
+  TDistCalcAnswer a;
+  const double s = DisplayScale(in.Display);
+  const double f = in.Value / s;
+  const int d = std::clamp(in.Decimals, 1, 9);
+  if (!model.Usable || !std::isfinite(in.Value) || (WantsValue(in.Want) && !(f > 0 && f < 1))) {
+    a.Error = true;
+    a.Result = a.Observed = DistCalcErrorText;
+    return a;
+  }
+  const std::span<const double> x(model.Sorted);
+  const double n = static_cast<double>(x.size());
+  const std::string suffix = DisplaySuffix(in.Display);
+  switch (in.Want) {
+    case TDistWant::ProportionBelow:
+      a.Result = FormatReal(s * DistCDF(model.Fit, in.Value), d) + suffix;
+      a.Observed = FormatReal(s * CountBelow(x, in.Value) / n, d) + suffix;
+      break;
+    case TDistWant::ProportionAbove:
+      // The upper tail computed on its own side keeps its digits far out.
+      a.Result = FormatReal(s * DistUpper(model.Fit, in.Value), d) + suffix;
+      a.Observed = FormatReal(s * CountAbove(x, in.Value) / n, d) + suffix;
+      break;
+    case TDistWant::ValueGivenUpper:
+    case TDistWant::ValueGivenLower: {
+      const double p = in.Want == TDistWant::ValueGivenUpper ? 1 - f : f;
+      a.Result = FormatReal(DistQuantile(model.Fit, p), d);
+      // The sample's (n + 1)p percentile; 0 outside its range, as the engine gives it.
+      // Percentile only reads the sorted sample: no copy of a large one per answer.
+      TStatsEngine engine(std::span<double>(const_cast<double*>(x.data()), x.size()));
+      const double observed = engine.Percentile(p);
+      a.Observed = FormatReal(StatError != 0 ? 0 : observed, d);
+      StatError = 0;
+      break;
+    }
+  }
+  return a;
+}
+
+void WriteDistCalcReport(const TDistCalcModel& model, const TDistCalcInputs& in,
+                         const TDistCalcAnswer& answer) {
+  const TDistCalcLabels l = DistCalcLabels(in.Want, in.Display);
+  BodyStyle(BodySize);
+  WriteLine(model.DistTitle);
+  WriteLine(model.MeasureTitle);
+  WriteLine(l.Value + " " + in.ValueText + (l.Dtype.empty() ? "" : " " + l.Dtype));
+  WriteLine(l.Result + " " + answer.Result);
+  WriteLine(l.Observed + " " + answer.Observed);
+}
+
+std::vector<TChoice> DistCalcDistributionChoices() {
+  std::vector<TChoice> out;
+  for (int code = 0; code < DistCodeCount; ++code)
+    out.push_back({DistValues[code], DistributionItem(code), code});
+  return out;
+}
+
+std::vector<TOptionSpec> DistCalcSampleOptions() {
+  return {
+      ColumnsOption("measures", "Measures", "the measured columns (their values together)"),
+      ChoiceOption("distribution", "Distribution", "normal", "the fitted model",
+                   DistCalcDistributionChoices()),
+  };
+}
+
+bool DistCalcModelFrom(const TOptionValues& o, const TDataList& data, const TDataRules& rules,
+                       TDistCalcModel& model, std::string& transformError, std::string& error) {
+  const std::vector<int>& measures = o.Columns("measures");
+  if (measures.empty()) {
+    error = "Select at least one measure!";
+    return false;
+  }
+  std::vector<double> values;
+  std::string title;
+  for (int c : measures) {
+    const TLoad load = LoadSets(data, rules, ColumnRequest(c));
+    if (!load.TransformError.empty()) transformError = load.TransformError;
+    for (const TLoadedSet& set : load.Sets)
+      values.insert(values.end(), set.Values.begin(), set.Values.end());
+    title += (title.empty() ? "" : ", ") + data.ColumnTitleOrName(c);
+  }
+  if (measures.size() > 1) title = "(All)";
+  model = MakeDistCalcModel(o.Choice<int>("distribution"), values, title);
+  return true;
+}
+
+TDistCalcInputs DistCalcInputsFrom(const TOptionValues& o) {
+  TDistCalcInputs in;
+  in.Want = o.Choice<TDistWant>("want");
+  in.Display = o.Choice<TDistDisplay>("display");
+  in.Value = o.Number("value");
+  in.ValueText = o.Text("value");
+  in.Decimals = o.Decimals();
+  return in;
+}
+
+TAnalysis DistributionCalculationsAnalysis() {
+  TAnalysis a;
+  a.Name = DistributionCalculationsCommand;
+  a.Summary =
+      "The fitted model's proportion below or above a value, or the value exceeded by (or "
+      "not exceeding) a proportion, beside the sample's own count or percentile.";
+  a.Details =
+      "A proportion outside 0 and 1 (in the display's unit), or a model that did not fit, "
+      "shows \"Error\" in both answers.";
+  a.NeedsData = true;
+  a.Options = DistCalcSampleOptions();
+  const std::vector<TOptionSpec> own = {
+      ChoiceOption("want", "Want", "proportion-below", "the question",
+                   {ChoiceOf(TDistWant::ProportionBelow, "proportion-below", "Proportion Below"),
+                    ChoiceOf(TDistWant::ProportionAbove, "proportion-above", "Proportion Above"),
+                    ChoiceOf(TDistWant::ValueGivenUpper, "value-given-upper-proportion",
+                             "Value (Given Upper-Proportion)"),
+                    ChoiceOf(TDistWant::ValueGivenLower, "value-given-lower-proportion",
+                             "Value (Given Lower-Proportion)")}),
+      NumberOption("value", "Value", "0",
+                   "the value, or the proportion in the display's unit (a percentage ...)"),
+      ChoiceOption(
+          "display", "Display", "percent", "the unit of proportions",
+          {ChoiceOf(TDistDisplay::Percent, "percent", "Percent"),
+           ChoiceOf(TDistDisplay::Proportion, "proportion", "Proportion"),
+           ChoiceOf(TDistDisplay::Ppm, "ppm", "ppm"), ChoiceOf(TDistDisplay::Ppb, "ppb", "ppb")}),
+      WholeOption("decimals", "Decimal", "4", 1, 9, "decimals of the answers"),
+  };
+  a.Options.insert(a.Options.end(), own.begin(), own.end());
+  a.Run = [](const TAnalysisContext& context) {
+    TDistCalcModel model;
+    std::string transformError, error;
+    if (!DistCalcModelFrom(context.Options, *context.Data, context.Rules, model, transformError,
+                           error))
+      return TOutcome::Refuse(error);
+    const TDistCalcInputs in = DistCalcInputsFrom(context.Options);
+    const TDistCalcAnswer answer = ComputeDistCalc(model, in);
+    TOutcome out;
+    out.TransformError = transformError;
+    {
+      TReportScope scope(out.Report);
+      WriteDistCalcReport(model, in, answer);
+    }
+    return out;
+  };
+  return a;
+}
+
+}  // namespace sorvel
