@@ -7,6 +7,7 @@
 #include "numerics/common.h"
 #include "numerics/format.h"
 #include "output/report_writer.h"
+#include "quality/chart_view_options.h"
 #include "stats/stats_engine.h"
 
 namespace sorvel {
@@ -14,11 +15,6 @@ namespace sorvel {
 namespace {
 
 constexpr int BodySize = 8;
-
-// The values of the distribution list, in code order.
-constexpr const char* DistValues[DistCodeCount] = {
-    "none",    "normal",    "exponential-0", "exponential-low", "weibull",     "uniform", "johnson",
-    "gamma-0", "gamma-low", "beta",          "rayleigh-0",      "rayleigh-low"};
 
 // Strict counts of the sample below and above x (a value equal to x is in neither).
 int CountBelow(std::span<const double> sorted, double x) {
@@ -142,40 +138,48 @@ void WriteDistCalcReport(const TDistCalcModel& model, const TDistCalcInputs& in,
   WriteLine(l.Observed + " " + answer.Observed);
 }
 
-std::vector<TChoice> DistCalcDistributionChoices() {
-  std::vector<TChoice> out;
-  for (int code = 0; code < DistCodeCount; ++code)
-    out.push_back({DistValues[code], DistributionItem(code), code});
-  return out;
-}
-
 std::vector<TOptionSpec> DistCalcSampleOptions() {
-  return {
-      ColumnsOption("measures", "Measures", "the measured columns (their values together)"),
-      ChoiceOption("distribution", "Distribution", "normal", "the fitted model",
-                   DistCalcDistributionChoices()),
-  };
+  std::vector<TOptionSpec> o = CapabilityAnalysisOptions();
+  // The calculator's own "Decimal" box replaces the analysis's (same name and range).
+  std::erase_if(o, [](const TOptionSpec& s) { return s.Name == "decimals"; });
+  return o;
 }
 
-bool DistCalcModelFrom(const TOptionValues& o, const TDataList& data, const TDataRules& rules,
+bool DistCalcModelFrom(const TOptionValues& o, TDataList& data, const TDataRules& rules,
                        TDistCalcModel& model, std::string& transformError, std::string& error) {
-  const std::vector<int>& measures = o.Columns("measures");
-  if (measures.empty()) {
-    error = "Select at least one measure!";
+  TCapabilitySetup setup;
+  TCapabilityRequest rq;
+  TCapabilityChartOptions chart;
+  std::string selection;
+  if (!CapabilityOptionsFrom(o, setup, rq, chart, selection, error)) return false;
+  const TCapabilityData loaded = LoadCapabilityData(data, rules, setup);
+  transformError = loaded.TransformError;
+  if (loaded.Sets.empty()) {
+    error = "There is no data to analyse!";
     return false;
   }
-  std::vector<double> values;
-  std::string title;
-  for (int c : measures) {
-    const TLoad load = LoadSets(data, rules, ColumnRequest(c));
-    if (!load.TransformError.empty()) transformError = load.TransformError;
-    for (const TLoadedSet& set : load.Sets)
-      values.insert(values.end(), set.Values.begin(), set.Values.end());
-    title += (title.empty() ? "" : ", ") + data.ColumnTitleOrName(c);
-  }
-  if (measures.size() > 1) title = "(All)";
-  model = MakeDistCalcModel(o.Choice<int>("distribution"), values, title);
+  std::vector<int> picked;
+  if (!ResolveSelection(selection, loaded.SelectionList(), picked, error)) return false;
+  // One model answers: the first item picked ("all" starts with "(All)" or the only set).
+  rq.Item = picked.empty() ? 0 : picked.front();
+  // Only the model and the sample are wanted here, not the grid's rows.
+  rq.Stats = rq.Parameters = rq.Fit = rq.Indices = rq.ConfidenceIntervals = false;
+  const TCapabilityResult r = ComputeCapability(loaded, rq);
+  model = DistCalcModelOf(r);
   return true;
+}
+
+TDistCalcModel DistCalcModelOf(const TCapabilityResult& r) {
+  TDistCalcModel m;
+  m.Fit = r.Fit;
+  m.Sorted = r.Sorted;
+  const bool none = r.Fit.Code == DistNone;
+  m.DistTitle = none ? "Distribution:" : "Distribution: " + r.Fit.Name();
+  // Group labels already read "Analysis: group (set)".
+  const std::string prefix = "Analysis: ";
+  m.MeasureTitle = r.Label.rfind(prefix, 0) == 0 ? r.Label : prefix + r.Label;
+  m.Usable = !none && r.FitUsable && !m.Sorted.empty();
+  return m;
 }
 
 TDistCalcInputs DistCalcInputsFrom(const TOptionValues& o) {

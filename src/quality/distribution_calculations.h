@@ -10,6 +10,7 @@
 
 #include "analysis/analysis.h"
 #include "data/data_list.h"
+#include "quality/capability_analysis.h"
 #include "quality/distribution_fit.h"
 
 namespace sorvel {
@@ -64,14 +65,16 @@ TDistCalcAnswer ComputeDistCalc(const TDistCalcModel& model, const TDistCalcInpu
 void WriteDistCalcReport(const TDistCalcModel& model, const TDistCalcInputs& in,
                          const TDistCalcAnswer& answer);
 
-// The sample options the command shares with the capability analysis: the measures (their
-// values together) and the distribution list, by the values "none", "normal",
-// "exponential-0", ... "rayleigh-low".
+// The sample options the command shares with the capability analysis: its whole table
+// (measures, groups, mode, distribution, fixed parameters, selection ...) without its
+// "decimals", which the calculator's own "Decimal" box takes over.
 std::vector<TOptionSpec> DistCalcSampleOptions();
-std::vector<TChoice> DistCalcDistributionChoices();
-// The model of those options over the data set under `rules`; false with the refusal.
-bool DistCalcModelFrom(const TOptionValues& o, const TDataList& data, const TDataRules& rules,
+// The model of those options over the data set under `rules`, loaded and fitted as the
+// capability analysis does for its selected item; false with the refusal.
+bool DistCalcModelFrom(const TOptionValues& o, TDataList& data, const TDataRules& rules,
                        TDistCalcModel& model, std::string& transformError, std::string& error);
+// The model of one capability analysis: its fitted distribution, sorted sample and label.
+TDistCalcModel DistCalcModelOf(const TCapabilityResult& r);
 TDistCalcInputs DistCalcInputsFrom(const TOptionValues& o);
 
 TAnalysis DistributionCalculationsAnalysis();

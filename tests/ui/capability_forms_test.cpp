@@ -19,10 +19,14 @@
 
 #include "data/data_state.h"
 #include "data/io/data_file.h"
+#include "output/report_text.h"
+#include "shell/analysis_registry.h"
 #include "quality/forms/capability_plot_form.h"
 #include "quality/forms/capability_setup_form.h"
+#include "quality/forms/dist_calc_form.h"
 #include "quality/forms/fixed_dist_param_form.h"
 #include "ui/messages.h"
+#include "ui/window_registry.h"
 #include "ui/result_grid.h"
 #include "ui/variable_lists.h"
 
@@ -43,6 +47,7 @@ class CapabilityFormsTest : public ::testing::Test {
   }
   void TearDown() override {
     if (TForm_CapabilityPlot* plot = CapabilityPlotForm()) delete plot;
+    ResetForms();
     form.reset();
     ResetDataState();
     SetMessageRecorder(nullptr);
@@ -196,6 +201,64 @@ TEST_F(CapabilityFormsTest, FixedParametersChooseTheirModelAndHeadTheGrid) {
   plot->ComboBox_Dist->setCurrentIndex(DistUniform);
   EXPECT_EQ(plot->CurrentOptions().count("fixed-distribution-type"), 0u);
   EXPECT_EQ(plot->Result().Grid[0].Label, "Stats");
+}
+
+TEST_F(CapabilityFormsTest, DistributionCalculationsAnswerAsTheCommandDoes) {
+  Measure("Diameter");
+  Pick(form->DataVarList, "Machine");
+  Click(form->SpeedButton_GroupsIn);
+  Click(form->Button_Action);
+  TForm_CapabilityPlot* plot = CapabilityPlotForm();
+  ASSERT_NE(plot, nullptr);
+  plot->ComboBox_Dist->setCurrentIndex(DistWeibull);
+  plot->ListBox_Selection->setCurrentRow(1);  // M1
+  ASSERT_TRUE(plot->Button_DistCalc->isVisible());
+  Click(plot->Button_DistCalc);
+  auto* calc = qobject_cast<TForm_DistCalc*>(FormFor(DistributionCalculationsCommand));
+  ASSERT_NE(calc, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(calc));
+  EXPECT_EQ(calc->Label_DistTitle->text(), QStringLiteral("Distribution: Weibull"));
+  EXPECT_EQ(calc->Label_MeasureTitle->text(), QStringLiteral("Analysis: Machine (M1)"));
+
+  calc->Edit_Value->setFocus();
+  calc->Edit_Value->selectAll();
+  QTest::keyClicks(calc->Edit_Value, QStringLiteral("10.01"));
+  QTest::keyClick(calc->Edit_Value, Qt::Key_Return);
+  const QString answer = calc->Edit_Result->text();
+  ASSERT_NE(answer, QStringLiteral("Error"));
+  // The command run with the calculator's options prints the same answer.
+  const TAnalysis* command = AnalysisRegistry().Find(DistributionCalculationsCommand);
+  ASSERT_NE(command, nullptr);
+  const TOptions options = calc->CurrentOptions();
+  EXPECT_EQ(options.at("distribution"), "weibull");
+  EXPECT_EQ(options.at("select"), "2");
+  const TOutcome out =
+      RunValidated(*command, options, &DataList(), CurrentDataRules(), {}, nullptr);
+  const std::string text = ReportPlainText(out.Report);
+  EXPECT_NE(text.find("Analysis: Machine (M1)\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Est. Proportion Below: " + answer.toStdString() + "\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Observed Below: " + calc->Edit_Observed->text().toStdString() + "\n"),
+            std::string::npos)
+      << text;
+
+  // The labels follow the distribution and the sample.
+  plot->ComboBox_Dist->setCurrentIndex(DistNormal);
+  EXPECT_EQ(calc->Label_DistTitle->text(), QStringLiteral("Distribution: Normal"));
+  plot->ListBox_Selection->setCurrentRow(0);
+  EXPECT_EQ(calc->Label_MeasureTitle->text(), QStringLiteral("Analysis: (All)"));
+  EXPECT_NE(calc->Edit_Result->text(), answer);
+  // No model without a distribution, nor in performance mode: the command is hidden.
+  plot->ComboBox_Dist->setCurrentIndex(DistNone);
+  EXPECT_FALSE(plot->Button_DistCalc->isVisible());
+  EXPECT_EQ(calc->Label_DistTitle->text(), QStringLiteral("Distribution:"));
+  EXPECT_EQ(calc->Edit_Result->text(), QStringLiteral("Error"));
+  plot->ComboBox_Dist->setCurrentIndex(DistNormal);
+  EXPECT_TRUE(plot->Button_DistCalc->isVisible());
+  Click(plot->RadioButton_Performance);
+  EXPECT_FALSE(plot->Button_DistCalc->isVisible());
+  EXPECT_TRUE(messages.Texts.empty()) << messages.Texts.join("; ").toStdString();
 }
 
 }  // namespace

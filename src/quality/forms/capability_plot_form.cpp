@@ -24,6 +24,7 @@
 #include "data/grid_edit.h"
 #include "data/loads.h"
 #include "numerics/format.h"
+#include "quality/forms/dist_calc_form.h"
 #include "quality/forms/fixed_dist_param_form.h"
 #include "shell/analysis_registry.h"
 #include "ui/graph_module.h"
@@ -102,6 +103,9 @@ TForm_CapabilityPlot::TForm_CapabilityPlot(QWidget* owner)
   Button_SetParameters = new QPushButton(QStringLiteral("Set Distribution Parameters"), panel);
   Button_SetParameters->setObjectName(QStringLiteral("Button_SetParameters"));
   col->addWidget(Button_SetParameters);
+  Button_DistCalc = new QPushButton(QStringLiteral("Distribution Calculations"), panel);
+  Button_DistCalc->setObjectName(QStringLiteral("Button_DistCalc"));
+  col->addWidget(Button_DistCalc);
 
   auto* boxes = new QGridLayout;
   CheckBox_Stats = new QCheckBox(QStringLiteral("Stats"), panel);
@@ -189,6 +193,7 @@ TForm_CapabilityPlot::TForm_CapabilityPlot(QWidget* owner)
     dialog->show();
     dialog->raise();
   });
+  connect(Button_DistCalc, &QPushButton::clicked, this, &TForm_CapabilityPlot::OpenDistCalc);
   connect(RadioButton_Performance, &QRadioButton::toggled, this, &TForm_CapabilityPlot::ModeChosen);
   ShowControls();
   resize(1100, 700);
@@ -233,6 +238,8 @@ void TForm_CapabilityPlot::ShowControls() {
         static_cast<QWidget*>(CheckBox_Fit), static_cast<QWidget*>(CheckBox_Parameters),
         static_cast<QWidget*>(Button_SetParameters)})
     w->setVisible(!performance);
+  // The calculator answers from a fitted model: capability mode with a distribution.
+  Button_DistCalc->setVisible(!performance && ComboBox_Dist->currentIndex() != DistNone);
   const bool histogram = TabControl_Pages->currentIndex() == 0;
   CheckBox_LinearPlot->setVisible(!histogram && ComboBox_Dist->currentIndex() != DistNone);
   for (QWidget* w :
@@ -377,6 +384,21 @@ bool TForm_CapabilityPlot::CheckData() {
   return true;
 }
 
+void TForm_CapabilityPlot::OpenDistCalc() {
+  distCalc_ = qobject_cast<TForm_DistCalc*>(FormFor(DistributionCalculationsCommand));
+  if (!distCalc_) return;
+  distCalc_->SetAnalysis(CurrentOptions());
+  distCalc_->Button_ActionClick();
+  RestoreAndShow(distCalc_);
+}
+
+void TForm_CapabilityPlot::UpdateDistCalc() {
+  // Only a calculator already opened from here follows; none is created.
+  if (!distCalc_ || data_.Sets.empty() || ListBox_Selection->currentRow() < 0) return;
+  distCalc_->SetAnalysis(CurrentOptions());
+  distCalc_->Button_ActionClick();
+}
+
 bool TForm_CapabilityPlot::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate) CheckData();
   return TChartForm::event(e);
@@ -432,6 +454,7 @@ void TForm_CapabilityPlot::DrawChart() {
   } else {
     ChartView->Chart() = CapabilityProbabilityPlot(result_, chart);
   }
+  UpdateDistCalc();
 }
 
 void ShowCapabilityPlot(const TOptions& setupOptions, QWidget* caller, const QString& callerName) {

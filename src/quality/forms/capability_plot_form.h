@@ -4,6 +4,7 @@
 // (quality/capability_analysis.h) run with the window's options.
 #pragma once
 
+#include <QPointer>
 #include <cstdint>
 #include <string>
 
@@ -25,6 +26,7 @@ namespace sorvel {
 
 class TResultGrid;
 class TForm_FixedDistParam;
+class TForm_DistCalc;
 
 inline constexpr const char* CapabilityPlotCaption =
     "Capability/Performance & Distribution Analysis";
@@ -50,6 +52,7 @@ class TForm_CapabilityPlot : public TChartForm, public TAnalysisWindow {
   QRadioButton* RadioButton_Performance = nullptr;
   QComboBox* ComboBox_Dist = nullptr;
   QPushButton* Button_SetParameters = nullptr;  // "Set Distribution Parameters"
+  QPushButton* Button_DistCalc = nullptr;       // "Distribution Calculations"
   QLabel* Label_Dist = nullptr;
   QCheckBox* CheckBox_Stats = nullptr;
   QCheckBox* CheckBox_Parameters = nullptr;
@@ -79,6 +82,8 @@ class TForm_CapabilityPlot : public TChartForm, public TAnalysisWindow {
   TForm_FixedDistParam* FixedDialog();
   // Selection list and charts cleared, the setup shown, when the data changed since Start.
   bool CheckData();
+  // "Distribution Calculations": the calculator shown for the window's current model.
+  void OpenDistCalc();
 
  protected:
   void DrawChart() override;
@@ -90,11 +95,14 @@ class TForm_CapabilityPlot : public TChartForm, public TAnalysisWindow {
   void Clear();
   void FillSelection(int row);
   void SetChosen();
+  // The calculator's labels and model follow the distribution and the selected sample.
+  void UpdateDistCalc();
 
   TOptions setup_;
   TFixedDistParams fixed_;
   TForm_FixedDistParam* fixedDialog_ = nullptr;
   TCapabilitySetup loaded_;
+  QPointer<TForm_DistCalc> distCalc_;  // opened by "Distribution Calculations"
   TCapabilityData data_;
   TCapabilityResult result_;
   int remembered_ = DistNormal;  // the distribution performance mode set aside
