@@ -152,7 +152,20 @@ bool DistCalcModelFrom(const TOptionValues& o, TDataList& data, const TDataRules
   TCapabilityChartOptions chart;
   std::string selection;
   if (!CapabilityOptionsFrom(o, setup, rq, chart, selection, error)) return false;
-  const TCapabilityData loaded = LoadCapabilityData(data, rules, setup);
+  // The set selector as the capability analysis reads it.
+  const std::string& setText = o.Text("set");
+  int set = 0;
+  if (setup.SetVariable > 0) {
+    set = FindCapabilitySet(LoadCapabilityData(data, rules, setup), setText);
+    if (set < 0) {
+      error = "'" + setText + "' is not a set of the set variable!";
+      return false;
+    }
+  } else if (FindCapabilitySet({}, setText) != 0) {
+    error = "--set needs a set variable!";
+    return false;
+  }
+  const TCapabilityData loaded = LoadCapabilityData(data, rules, setup, set);
   transformError = loaded.TransformError;
   if (loaded.Sets.empty()) {
     error = "There is no data to analyse!";

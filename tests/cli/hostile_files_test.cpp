@@ -59,7 +59,7 @@ const THostileFile FileTable[] = {
 // The runs of every command that reads a data file, the file after the command.
 const std::vector<std::vector<std::string>> FileRuns = {
     {"distribution-calculations", "--measures", "X,Y", "--want", "proportion-above", "--value", "0"},
-    {"distribution-calculations", "--measures", "X", "--distribution", "weibull", "--want",
+    {"distribution-calculations", "--measures", "X", "--distribution", "weibull-2-param", "--want",
      "value-given-upper-proportion", "--value", "1"},
     {"distribution-calculations", "--measures", "Y", "--distribution", "johnson", "--want",
      "value-given-lower-proportion", "--value", "1350", "--display", "ppm"},

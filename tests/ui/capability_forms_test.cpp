@@ -20,15 +20,15 @@
 #include "data/data_state.h"
 #include "data/io/data_file.h"
 #include "output/report_text.h"
-#include "shell/analysis_registry.h"
 #include "quality/forms/capability_plot_form.h"
 #include "quality/forms/capability_setup_form.h"
 #include "quality/forms/dist_calc_form.h"
 #include "quality/forms/fixed_dist_param_form.h"
+#include "shell/analysis_registry.h"
 #include "ui/messages.h"
-#include "ui/window_registry.h"
 #include "ui/result_grid.h"
 #include "ui/variable_lists.h"
+#include "ui/window_registry.h"
 
 using namespace sorvel;
 
@@ -217,7 +217,7 @@ TEST_F(CapabilityFormsTest, DistributionCalculationsAnswerAsTheCommandDoes) {
   auto* calc = qobject_cast<TForm_DistCalc*>(FormFor(DistributionCalculationsCommand));
   ASSERT_NE(calc, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(calc));
-  EXPECT_EQ(calc->Label_DistTitle->text(), QStringLiteral("Distribution: Weibull"));
+  EXPECT_EQ(calc->Label_DistTitle->text(), QStringLiteral("Distribution: Weibull (2 Param)"));
   EXPECT_EQ(calc->Label_MeasureTitle->text(), QStringLiteral("Analysis: Machine (M1)"));
 
   calc->Edit_Value->setFocus();
@@ -230,14 +230,13 @@ TEST_F(CapabilityFormsTest, DistributionCalculationsAnswerAsTheCommandDoes) {
   const TAnalysis* command = AnalysisRegistry().Find(DistributionCalculationsCommand);
   ASSERT_NE(command, nullptr);
   const TOptions options = calc->CurrentOptions();
-  EXPECT_EQ(options.at("distribution"), "weibull");
+  EXPECT_EQ(options.at("distribution"), "weibull-2-param");
   EXPECT_EQ(options.at("select"), "2");
   const TOutcome out =
       RunValidated(*command, options, &DataList(), CurrentDataRules(), {}, nullptr);
   const std::string text = ReportPlainText(out.Report);
   EXPECT_NE(text.find("Analysis: Machine (M1)\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("Est. Proportion Below: " + answer.toStdString() + "\n"),
-            std::string::npos)
+  EXPECT_NE(text.find("Est. Proportion Below: " + answer.toStdString() + "\n"), std::string::npos)
       << text;
   EXPECT_NE(text.find("Observed Below: " + calc->Edit_Observed->text().toStdString() + "\n"),
             std::string::npos)

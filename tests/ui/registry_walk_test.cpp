@@ -380,7 +380,7 @@ const std::vector<TWindowCase>& WindowCases() {
       {"distribution-calculations", "process.sorvel",
        [](QWidget& w) {
          auto& f = static_cast<TForm_DistCalc&>(w);
-         f.SetAnalysis({{"measures", "Diameter"}, {"distribution", "weibull"}});
+         f.SetAnalysis({{"measures", "Diameter"}, {"distribution", "weibull-2-param"}});
          ClickBox(f.Want->button(3));     // Value (Given Lower-Proportion)
          ClickBox(f.Display->button(2));  // ppm
          Type(f.Edit_Value, QStringLiteral("2500"));
