@@ -24,6 +24,7 @@
 #include "quality/forms/capability_setup_form.h"
 #include "quality/forms/dist_calc_form.h"
 #include "quality/forms/fixed_dist_param_form.h"
+#include "quality/forms/register.h"
 #include "shell/analysis_registry.h"
 #include "ui/messages.h"
 #include "ui/result_grid.h"
@@ -39,6 +40,9 @@ const std::string ProcessFile = std::string(SORVEL_SOURCE_DIR) + "/examples/proc
 class CapabilityFormsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The Distribution Calculations command opens its window through the registry; a test
+    // run alone must not rely on another test having registered it.
+    RegisterQualityForms();
     SetMessageRecorder(&messages);
     ASSERT_TRUE(FileToDataGrid(ProcessFile).Ok);
     form = std::make_unique<TForm_CapabilitySetup>(nullptr);
