@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "data/column_selection.h"
 #include "data/data_list.h"
@@ -296,7 +297,8 @@ TValidation ValidateOptions(const TAnalysis& analysis, const TOptions& given,
         break;
       case TOptionKind::WholeNumber: {
         double x = 0;
-        if (!ReadPlainNumber(t, x) || x != static_cast<double>(static_cast<long long>(x)))
+        // Checked without a cast: converting 3e124 to an integer is undefined.
+        if (!ReadPlainNumber(t, x) || !std::isfinite(x) || std::floor(x) != x)
           return Refuse("'" + t + "' is not a whole number!");
         if (x < spec.Min || x > spec.Max)
           return Refuse(!spec.Refusal.empty()

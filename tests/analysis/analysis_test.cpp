@@ -88,6 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusal{"trials", "2.5", "'2.5' is not a whole number!", false},
         TRefusal{"trials", "0", "Trials must be from 1 to 100!", false},
         TRefusal{"trials", "101", "Trials must be from 1 to 100!", false},
+        // Far beyond any integer type: refused by range, never converted.
+        TRefusal{"trials", "3e124", "Trials must be from 1 to 100!", false},
+        TRefusal{"trials", "-3e124", "Trials must be from 1 to 100!", false},
         TRefusal{"decimals", "10", "Decimals must be from 0 to 9!", false},
         TRefusal{"shape", "oval", "'oval' is not a choice of --shape (round|square)", true},
         TRefusal{"clear", "maybe", "--clear takes no value, or 1 or 0", true},
