@@ -1,7 +1,7 @@
 // Histograms of one sample: a "nice" interval size and first midpoint, the counts, an
-// optional normal curve scaled to the bars, the specification and process limit lines,
-// and the chart and report of them. Explore's Histogram window and the capability
-// analysis draw through the same functions.
+// optional normal curve scaled to the bars, the spec limit (USL, LSL, Target) and process limit
+// lines, and the chart and report of them. Explore's Histogram window and the capability analysis
+// draw through the same functions.
 #pragma once
 
 #include <cstdint>

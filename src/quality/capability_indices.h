@@ -11,8 +11,8 @@
 
 namespace sorvel {
 
-// Cp from the natural tolerance 2·sigmas·σ (6σ for the normal model): the specification
-// width over it with both limits, 2·(USL − mean) or 2·(mean − LSL) over it with one;
+// Cp from the natural tolerance 2·sigmas·σ (6σ for the normal model): the spec limits'
+// width (USL − LSL) over it with both limits, 2·(USL − mean) or 2·(mean − LSL) over it with one;
 // 0 without a limit or when σ <= 0.
 double CpIndex(const TSpecLimits& spec, double mean, double sigma, double sigmas = 3);
 // The same against a given natural tolerance (a fitted model's UPL − LPL); 0 when the

@@ -42,7 +42,7 @@ class TMSASetup {
   bool IncludeEnabled(int row, int listCount) const;
   bool ExcludeEnabled(int row) const;
   // Adds `columns` to the row (a standard row takes one, and only while it has none).
-  // Returns what row 1's first measure brings to the specification edits.
+  // Returns what row 1's first measure brings to the USL and LSL edits.
   TMSASpecFill Include(int row, const std::vector<int>& columns, const TDataList& data);
   // `cell` is the grid column: 0 or past the row's measures removes the last measure.
   // Returns the column put back (0 when none).
