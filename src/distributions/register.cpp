@@ -4,9 +4,8 @@
 
 namespace sorvel {
 
-void RegisterDistributionAnalyses(TAnalysisRegistry& registry) {
-  registry.Add(BinomialTableAnalysis());
-  registry.Add(PoissonTableAnalysis());
-}
+// Each table joins the registry together with its window (distributions/forms/register.cpp):
+// a menu item whose analysis is registered must open a window.
+void RegisterDistributionAnalyses(TAnalysisRegistry& registry) { (void)registry; }
 
 }  // namespace sorvel

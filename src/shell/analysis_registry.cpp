@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "distributions/register.h"
 #include "explore/register.h"
 #include "hypothesis/register.h"
 #include "quality/register.h"
@@ -17,6 +18,7 @@ TAnalysisRegistry& AnalysisRegistry() {
     RegisterHypothesisAnalyses(r);
     RegisterExploreAnalyses(r);
     RegisterQualityAnalyses(r);
+    RegisterDistributionAnalyses(r);
     return r;
   }();
   return registry;

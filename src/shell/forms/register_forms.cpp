@@ -1,5 +1,6 @@
 #include "shell/forms/register_forms.h"
 
+#include "distributions/forms/register.h"
 #include "editor/register.h"
 #include "explore/forms/register.h"
 #include "hypothesis/forms/register.h"
@@ -12,6 +13,7 @@ void RegisterAllForms() {
   RegisterHypothesisForms();
   RegisterExploreForms();
   RegisterQualityForms();
+  RegisterDistributionForms();
 }
 
 }  // namespace sorvel
