@@ -3,6 +3,7 @@
 #include "hypothesis/correlation_tests.h"
 #include "hypothesis/critical_mean_difference.h"
 #include "hypothesis/crosstabs.h"
+#include "hypothesis/expected_mean_squares.h"
 #include "hypothesis/mcnemars_test.h"
 #include "hypothesis/mean_dispersion_tests.h"
 #include "hypothesis/nonparametric_tests.h"
@@ -26,6 +27,7 @@ void RegisterHypothesisAnalyses(TAnalysisRegistry& registry) {
   registry.Add(McNemarAnalysis());
   registry.Add(CorrelationTestsAnalysis());
   registry.Add(CriticalMeanDifferenceAnalysis());
+  registry.Add(ExpectedMeanSquaresAnalysis());
 }
 
 }  // namespace sorvel

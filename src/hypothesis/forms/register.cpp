@@ -3,9 +3,11 @@
 #include "hypothesis/correlation_tests.h"
 #include "hypothesis/critical_mean_difference.h"
 #include "hypothesis/crosstabs.h"
+#include "hypothesis/expected_mean_squares.h"
 #include "hypothesis/forms/cmd_form.h"
 #include "hypothesis/forms/correlation_form.h"
 #include "hypothesis/forms/crosstabs_form.h"
+#include "hypothesis/forms/ems_form.h"
 #include "hypothesis/forms/mcnemar_form.h"
 #include "hypothesis/forms/mean_dispersion_form.h"
 #include "hypothesis/forms/np_form.h"
@@ -38,6 +40,7 @@ void RegisterHypothesisForms() {
   RegisterForm(McNemarCommand, [](QWidget* owner) { return new TMcNemarForm(owner); });
   RegisterForm(CorrelationTestsCommand, [](QWidget* owner) { return new TCorrelationForm(owner); });
   RegisterForm(CriticalMeanDifferenceCommand, [](QWidget* owner) { return new TCMD_Form(owner); });
+  RegisterForm(ExpectedMeanSquaresCommand, [](QWidget* owner) { return new TEMS_form(owner); });
 }
 
 }  // namespace sorvel
