@@ -41,6 +41,7 @@
 #include "hypothesis/forms/cmd_form.h"
 #include "hypothesis/forms/correlation_form.h"
 #include "hypothesis/forms/crosstabs_form.h"
+#include "hypothesis/forms/ems_form.h"
 #include "hypothesis/forms/mcnemar_form.h"
 #include "hypothesis/forms/mean_dispersion_form.h"
 #include "hypothesis/forms/np_form.h"
@@ -337,6 +338,20 @@ const std::vector<TWindowCase>& WindowCases() {
          f.DecimalSpinEdit1->setValue(3);
          QTest::mouseClick(f.Button_Action, Qt::LeftButton);
          return ReportOf(f.RichEdit);
+       }},
+      {"expected-mean-squares", "",
+       [](QWidget& w) {
+         auto& f = static_cast<TEMS_form&>(w);
+         f.SpinEdit_Factors->setValue(4);
+         f.FixedRandom[1]->button(1)->click();
+         f.SpinEdit_Levels[1]->setValue(5);
+         f.CheckBox[1][0]->click();  // B in A
+         f.FixedRandom[3]->button(1)->click();
+         f.CheckBox[3][1]->click();  // D in B
+         f.SpinEdit_Levels[2]->setValue(3);
+         f.SpinEdit_n->setValue(3);
+         QTest::mouseClick(f.Button_Action, Qt::LeftButton);
+         return ReportOf(f.OutputForm()->RichEdit);
        }},
       {"descriptive-statistics", "process.sorvel",
        [](QWidget& w) {
