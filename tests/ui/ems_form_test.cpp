@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QWheelEvent>
 #include <memory>
 
 #include "hypothesis/forms/ems_form.h"
@@ -128,6 +130,12 @@ TEST_F(EmsFormTest, ReportGoesToTheOutputWindow) {
   for (int i = 0; i < 5; ++i) out->DecreaseFontAction->trigger();
   EXPECT_EQ(out->BodySize, 6);
   EXPECT_EQ(out->RichEdit->Report().Lines.back().Runs.front().Style.Size, 6);
+  // Ctrl and the mouse wheel over the report: one point up.
+  QWheelEvent wheel(QPointF(5, 5), out->RichEdit->viewport()->mapToGlobal(QPointF(5, 5)), QPoint(),
+                    QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(out->RichEdit->viewport(), &wheel);
+  EXPECT_EQ(out->BodySize, 7);
+  out->DecreaseFontAction->trigger();
   // A new run is written at the window's sizes.
   Action();
   EXPECT_EQ(out->RichEdit->Report().Lines.front().Runs.front().Style.Size, 8);
