@@ -1,11 +1,16 @@
 #include "distributions/register.h"
 
+#include "distributions/exponential.h"
 #include "distributions/probability_tables.h"
+#include "distributions/random_sequences.h"
 
 namespace sorvel {
 
 // Each table joins the registry together with its window (distributions/forms/register.cpp):
 // a menu item whose analysis is registered must open a window.
-void RegisterDistributionAnalyses(TAnalysisRegistry& registry) { (void)registry; }
+void RegisterDistributionAnalyses(TAnalysisRegistry& registry) {
+  registry.Add(ExponentialAnalysis());
+  registry.Add(RandomSequencesAnalysis());
+}
 
 }  // namespace sorvel
