@@ -1,0 +1,155 @@
+#include "distributions/forms/exponential_form.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "numerics/format.h"
+#include "ui/key_filter_qt.h"
+#include "ui/option_binders.h"
+#include "ui/picture_painter.h"
+#include "ui/picture_view.h"
+#include "ui/report_view.h"
+
+namespace sorvel {
+
+namespace {
+
+// A box's text as an option: commas out, empty as 0.
+std::string Plain(const QLineEdit* e) {
+  std::string s = e->text().trimmed().toStdString();
+  std::erase(s, ',');
+  return s.empty() ? std::string("0") : s;
+}
+
+}  // namespace
+
+TExponentialForm::TExponentialForm(QWidget* owner)
+    : TAnalysisForm(owner, QStringLiteral("Exponential Distribution"),
+                    QStringLiteral("Exponential"), 2700) {
+  setObjectName(QStringLiteral("ExponentialForm"));
+  auto* central = new QWidget(this);
+  auto* row = new QHBoxLayout(central);
+  auto* inputs = new QVBoxLayout;
+  auto* grid = new QGridLayout;
+  auto edit = [&](const char* name, const char* option, const QString& label, const QString& hint,
+                  int gridRow, QLabel** labelOut) {
+    auto* e = new QLineEdit(central);
+    e->setObjectName(QString::fromLatin1(name));
+    BindOption(e, RegisteredOption(ExponentialCommand, option));
+    e->setToolTip(hint);
+    e->setMaximumWidth(130);
+    SetKeyFilter(e, PosRealKeyFilter);
+    auto* l = new QLabel(label, central);
+    l->setBuddy(e);
+    if (labelOut) *labelOut = l;
+    grid->addWidget(l, gridRow, 0, Qt::AlignRight);
+    grid->addWidget(e, gridRow, 1);
+    connect(e, &QLineEdit::editingFinished, this, [e] {
+      if (!e->text().trimmed().isEmpty())
+        e->setText(QString::fromStdString(GroupThousands(Plain(e))));
+    });
+    return e;
+  };
+  MinEdit = edit("MinEdit", "minimum", QStringLiteral("M&inimum:"),
+                 QStringLiteral("Enter Minimum Value Here"), 0, nullptr);
+  MeanEdit = edit("MeanEdit", "mean", QStringLiteral("&Mean:"), QStringLiteral("Enter Mean Here"),
+                  1, nullptr);
+  XEdit = edit("XEdit", "x-value", QStringLiteral("X-&Value:"), QString(), 2, &XvalueLabel);
+  inputs->addLayout(grid);
+
+  auto* want = new QGroupBox(central);
+  want->setObjectName(QStringLiteral("WantRadioGroup"));
+  WantRadioGroup = BindOption(want, RegisteredOption(ExponentialCommand, "want"), QChar('W'));
+  connect(WantRadioGroup, &QButtonGroup::idToggled, this, [this](int, bool on) {
+    if (on) UpdateLabels();
+  });
+  inputs->addWidget(want);
+  CheckBox_Percent = new QCheckBox(central);
+  CheckBox_Percent->setObjectName(QStringLiteral("CheckBox_Percent"));
+  BindOption(CheckBox_Percent, RegisteredOption(ExponentialCommand, "no-use-percent"));
+  connect(CheckBox_Percent, &QCheckBox::toggled, this, &TExponentialForm::UpdateLabels);
+  inputs->addWidget(CheckBox_Percent);
+
+  auto* decimals = new QHBoxLayout;
+  DecimalSpinEdit1 = MakeDecimalSpinEdit(central, QStringLiteral("DecimalSpinEdit1"));
+  BindOption(DecimalSpinEdit1, RegisteredOption(ExponentialCommand, "decimals"));
+  SetKeyFilter(DecimalSpinEdit1, IntegerSpinKeyFilter);
+  auto* decimalsLabel = new QLabel(QStringLiteral("&Decimals:"), central);
+  decimalsLabel->setBuddy(DecimalSpinEdit1);
+  decimals->addWidget(decimalsLabel);
+  decimals->addWidget(DecimalSpinEdit1);
+  decimals->addStretch(1);
+  inputs->addLayout(decimals);
+  Button_Action = MakeActionButton(central);
+  Button_Action->setToolTip(QStringLiteral("Calculate"));
+  inputs->addWidget(Button_Action);
+  inputs->addStretch(1);
+
+  auto* outputs = new QVBoxLayout;
+  RichEdit = new TReportView(central);
+  RichEdit->setObjectName(QStringLiteral("RichEdit"));
+  Image_Graph = new TPictureView(central);
+  Image_Graph->setObjectName(QStringLiteral("Image_Graph"));
+  connect(Image_Graph, &TPictureView::CopyGraphRequested, this, &TAnalysisForm::CopyGraph);
+  outputs->addWidget(RichEdit, 2);
+  outputs->addWidget(Image_Graph, 3);
+  row->addLayout(inputs, 0);
+  row->addLayout(outputs, 1);
+  setCentralWidget(central);
+  SetCurrentReport(RichEdit);
+  connect(Button_Action, &QPushButton::clicked, this, &TExponentialForm::Button_ActionClick);
+  UpdateLabels();
+  resize(700, 520);
+}
+
+// Leaving a box regroups it: its signal must not reach a half-destroyed window.
+TExponentialForm::~TExponentialForm() {
+  for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+}
+
+void TExponentialForm::UpdateLabels() {
+  const bool value = WantRadioGroup->checkedId() == 1;
+  const bool percent = CheckBox_Percent->isChecked();
+  XvalueLabel->setText(!value    ? QStringLiteral("X-&Value:")
+                       : percent ? QStringLiteral("% A&rea:")
+                                 : QStringLiteral("A&rea:"));
+  SetKeyFilter(XEdit,
+               value && !percent ? TKeyFilter(ProbabilityKeyFilter) : TKeyFilter(PosRealKeyFilter));
+}
+
+TOptions TExponentialForm::CurrentOptions() const {
+  TOptions o;
+  o["minimum"] = Plain(MinEdit);
+  o["mean"] = Plain(MeanEdit);
+  o["x-value"] = Plain(XEdit);
+  o["want"] = OptionText(WantRadioGroup);
+  o["no-use-percent"] = OptionText(CheckBox_Percent);
+  o["decimals"] = OptionText(DecimalSpinEdit1);
+  return o;
+}
+
+void TExponentialForm::Button_ActionClick() {
+  const TOutcome outcome = RunAnalysis(ExponentialCommand, CurrentOptions(), RichEdit);
+  // A refusal leaves the last picture standing.
+  if (outcome.Status == TOutcome::TStatus::Ok && outcome.Picture)
+    Image_Graph->SetPicture(*outcome.Picture);
+}
+
+void TExponentialForm::Recompute() {
+  if (!RichEdit->document()->isEmpty()) Button_ActionClick();
+}
+
+bool TExponentialForm::HasGraphic() const { return Image_Graph->HasPicture(); }
+
+void TExponentialForm::PaintGraphic(QPainter& painter, const QRectF& target) const {
+  if (Image_Graph->HasPicture()) PaintPicture(painter, Image_Graph->Picture(), target);
+}
+
+}  // namespace sorvel
