@@ -227,6 +227,12 @@ const std::vector<std::vector<std::string>> TypedRuns = {
      "2147483647", "--kappa"},
     {"mcnemars-test", "--b", "2147483647", "--c", "0", "--no-exact-test", "--kappa", "--conf",
      "99.9999999"},
+    {"exponential", "--minimum", "-1e308", "--mean", "1.7e308", "--x-value", "1e308"},
+    {"exponential", "--want", "value", "--no-use-percent", "--minimum", "-1.7e308", "--mean",
+     "1.7e308", "--x-value", "1e-300"},
+    {"exponential", "--minimum", "1e300", "--mean", "1.0000000000000002e300", "--x-value", "1e-320"},
+    {"random-sequences", "--to", "999", "--times", "999", "--sequence-display", "vertical-columns",
+     "--seed", "18446744073709551615"},
 };
 // clang-format on
 

@@ -27,6 +27,8 @@
 #include "cli/cli_run.h"
 #include "data/data_state.h"
 #include "data/io/data_file.h"
+#include "distributions/forms/exponential_form.h"
+#include "distributions/forms/random_form.h"
 #include "explore/explore_tables.h"
 #include "explore/forms/descriptive_form.h"
 #include "explore/forms/explore_form.h"
@@ -285,6 +287,29 @@ const std::vector<TWindowCase>& WindowCases() {
          Type(f.XEdit, QStringLiteral("1350"));
          f.DecimalSpinEdit1->setValue(2);
          QTest::mouseClick(f.Button_Action, Qt::LeftButton);
+         return ReportOf(f.RichEdit);
+       }},
+      {"exponential", "",
+       [](QWidget& w) {
+         auto& f = static_cast<TExponentialForm&>(w);
+         Type(f.MinEdit, QStringLiteral("2500"));
+         Type(f.MeanEdit, QStringLiteral("4000.5"));
+         f.WantRadioGroup->button(1)->click();
+         ClickBox(f.CheckBox_Percent);
+         Type(f.XEdit, QStringLiteral("0.025"));
+         f.DecimalSpinEdit1->setValue(3);
+         QTest::mouseClick(f.Button_Action, Qt::LeftButton);
+         return ReportOf(f.RichEdit);
+       }},
+      // The window seeds each run from the clock and its options carry that seed.
+      {"random-sequences", "",
+       [](QWidget& w) {
+         auto& f = static_cast<TRandomForm&>(w);
+         f.SpinEdit_From->setValue(5);
+         f.SpinEdit_To->setValue(16);
+         f.SpinEdit_Times->setValue(3);
+         f.RadioGroup_Output->button(1)->click();  // Vertical Columns
+         QTest::mouseClick(f.CalcButton, Qt::LeftButton);
          return ReportOf(f.RichEdit);
        }},
       {"poisson-rate-tests", "",
