@@ -13,6 +13,7 @@
 
 #include "numerics/distributions.h"
 #include "output/report.h"
+#include "output/report_text.h"
 #include "output/report_writer.h"
 
 namespace sorvel {
@@ -200,6 +201,29 @@ TEST(RandomSequences, OrderingsAreUniform) {
     biased.insert(biased.end(), v.begin(), v.end());
   }
   EXPECT_LT(OrderingsP(biased), 1e-6);
+}
+
+// Through the command's options: a seed repeats a run, runs without one start from the
+// clock and differ, and a seed that is no whole number is a usage fault.
+TEST(RandomSequences, SeedOption) {
+  TAnalysisRegistry registry;
+  registry.Add(RandomSequencesAnalysis());
+  const TAnalysis& analysis = *registry.Find(RandomSequencesCommand);
+  auto run = [&](const TOptions& options) {
+    bool usage = false;
+    TOutcome out = RunValidated(analysis, options, nullptr, {}, {}, &usage);
+    EXPECT_EQ(out.UsageFault, usage);
+    return out;
+  };
+  const TOptions seeded = {{"to", "999"}, {"seed", "18446744073709551615"}};
+  EXPECT_EQ(ReportPlainText(run(seeded).Report), ReportPlainText(run(seeded).Report));
+  const TOptions clock = {{"to", "999"}};
+  EXPECT_NE(ReportPlainText(run(clock).Report), ReportPlainText(run(clock).Report));
+  for (const char* bad : {"-1", "18446744073709551616", "1.5", "x"}) {
+    const TOutcome out = run({{"seed", bad}});
+    EXPECT_EQ(out.Status, TOutcome::TStatus::Refused) << bad;
+    EXPECT_TRUE(out.UsageFault) << bad;
+  }
 }
 
 }  // namespace
