@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "ui/messages.h"
 #include "ui/option_binders.h"
@@ -109,10 +111,16 @@ void TRandomForm::CalcButtonClick() {
   RichEdit->setLineWrapMode(rows ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
   RichEdit->setHorizontalScrollBarPolicy(rows ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
   RichEdit->setUpdatesEnabled(false);
-  const TOutcome outcome = RunAnalysis(RandomSequencesCommand, CurrentOptions(), nullptr);
-  if (outcome.Status == TOutcome::TStatus::Ok)
-    AppendReportRun(RichEdit, outcome.Report, true, Size, BodySize - RandomBodySize);
-  RichEdit->moveCursor(QTextCursor::Start);
+  TOutcome outcome = RunAnalysis(RandomSequencesCommand, CurrentOptions(), nullptr);
+  if (outcome.Status == TOutcome::TStatus::Ok) {
+    // Written at zoom 1 and the initial sizes; the window's zoom and font steps on top.
+    // The view stays at the start: scrolling to the end would lay out every line at once.
+    for (TReportLine& line : outcome.Report.Lines)
+      for (TRun& r : line.Runs)
+        r.Style.Size = std::max(
+            1, static_cast<int>(std::lround(r.Style.Size * Size)) + BodySize - RandomBodySize);
+    RichEdit->SetReport(outcome.Report);
+  }
   RichEdit->setUpdatesEnabled(true);
   QApplication::restoreOverrideCursor();
 }
