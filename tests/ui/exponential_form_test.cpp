@@ -8,6 +8,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -125,8 +126,20 @@ TEST_F(ExponentialFormTest, CopyGraphAndZoom) {
   QTest::keyClick(form.get(), Qt::Key_G, Qt::ControlModifier);
   const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
   ASSERT_NE(mime, nullptr);
-  EXPECT_TRUE(mime->hasImage());
+  ASSERT_TRUE(mime->hasImage());
   EXPECT_TRUE(mime->hasFormat(QStringLiteral("image/svg+xml")));
+  // The copied picture holds the shaded upper area: red right of the marked value (X 1.5
+  // of the range 0..5 lies 30 % across), none left of it above the axis.
+  const QImage image = qvariant_cast<QImage>(mime->imageData());
+  auto reds = [&](int x0, int x1) {
+    int n = 0;
+    for (int x = x0; x < x1; ++x)
+      for (int y = image.height() / 2; y < image.height() * 78 / 100; ++y)
+        n += image.pixelColor(x, y) == QColor(Qt::red);
+    return n;
+  };
+  EXPECT_GT(reds(image.width() * 35 / 100, image.width() * 60 / 100), 0);
+  EXPECT_EQ(reds(image.width() * 5 / 100, image.width() * 25 / 100), 0);
 
   const QSize before = form->Image_Graph->size();
   QTest::keyClick(form.get(), Qt::Key_Plus, Qt::ControlModifier);
