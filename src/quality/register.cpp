@@ -1,6 +1,7 @@
 #include "quality/register.h"
 
 #include "quality/attributes_chart.h"
+#include "quality/autocorrelation.h"
 #include "quality/capability_analysis.h"
 #include "quality/capability_calculator.h"
 #include "quality/chart_analysis.h"
@@ -22,6 +23,7 @@ void RegisterQualityAnalyses(TAnalysisRegistry& registry) {
   registry.Add(MeasurementSystemsAnalysis());
   registry.Add(CapabilityCalculatorAnalysis());
   registry.Add(DistributionCalculationsAnalysis());
+  registry.Add(AutocorrelationAnalysis());
 }
 
 }  // namespace sorvel

@@ -1,0 +1,283 @@
+#include "quality/autocorrelation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/data_list.h"
+#include "data/loads.h"
+#include "numerics/format.h"
+#include "numerics/plain_number.h"
+#include "output/report_writer.h"
+
+namespace sorvel {
+
+namespace {
+
+constexpr int TitleSize = 10, BodySize = 8;
+constexpr int BarLength = 40;
+// Lags are summed block by block, so both parts of a block stay in the cache while every
+// lag passes over them.
+constexpr std::size_t BlockSize = 2048;
+
+double ClampR(long double r) { return std::clamp(static_cast<double>(r), -1.0, 1.0); }
+
+// The mean, corrected by the mean of the deviations from it (as R's mean does).
+long double CorrectedMean(const double* v, std::size_t n) {
+  long double s = 0;
+  for (std::size_t i = 0; i < n; ++i) s += v[i];
+  const long double m = s / static_cast<long double>(n);
+  long double t = 0;
+  for (std::size_t i = 0; i < n; ++i) t += v[i] - m;
+  return m + t / static_cast<long double>(n);
+}
+
+// Pearson's r of a[0..n-1] and b[0..n-1], each centred on its own mean: the slow path, for
+// parts whose mean lies far from the series' centre.
+double DirectR(const double* a, const double* b, std::size_t n) {
+  const long double ma = CorrectedMean(a, n), mb = CorrectedMean(b, n);
+  long double sab = 0, saa = 0, sbb = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const long double u = a[i] - ma, v = b[i] - mb;
+    sab += u * v;
+    saa += u * u;
+    sbb += v * v;
+  }
+  if (!(saa > 0 && sbb > 0)) return 0;
+  return ClampR(sab / (std::sqrt(saa) * std::sqrt(sbb)));
+}
+
+int Round(double x) { return static_cast<int>(std::lround(x)); }
+
+}  // namespace
+
+int AutocorrelationLagLimit(std::int64_t n) {
+  return static_cast<int>(
+      std::min<std::int64_t>(AutocorrelationMaxLag, n - AutocorrelationSpareValues));
+}
+
+TAutocorrSeries LoadAutocorrelationSeries(TDataList& data, const TDataRules& rules, int column) {
+  TAutocorrSeries s;
+  if (column < 1 || column > data.MaxCol()) return s;
+  if (data.DataChanged) data.UpdateData();
+  TLoad load = LoadSets(data, rules, ColumnRequest(column));
+  s.TransformError = load.TransformError;
+  if (!load.Sets.empty()) s.Values = std::move(load.Sets[0].Values);
+  // A value beyond the doubles is no measurement.
+  std::erase_if(s.Values, [](double x) { return !std::isfinite(x); });
+  return s;
+}
+
+std::vector<double> LagCorrelations(std::span<const double> x, int low, int high) {
+  std::vector<double> r;
+  if (low < 1 || high < low) return r;
+  r.assign(static_cast<std::size_t>(high - low + 1), 0.0);
+  const std::size_t n = x.size();
+  if (n < 3 || static_cast<std::size_t>(low) > n - 2) return r;
+  // A lag needs two pairs; lags beyond keep r = 0.
+  const int hi = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(high), n - 2));
+
+  // Equal values at either end: a part made of them alone has no variation (r = 0), which
+  // is told from the values themselves, not from sums that rounding leaves near zero.
+  std::size_t headEnd = 1;  // x[0..headEnd-1] are equal
+  while (headEnd < n && x[headEnd] == x[0]) ++headEnd;
+  std::size_t tailStart = n - 1;  // x[tailStart..n-1] are equal
+  while (tailStart > 0 && x[tailStart - 1] == x[n - 1]) --tailStart;
+
+  // Scaled by powers of two (exact) and centred on the series' mean, so that squares
+  // neither overflow nor underflow and products keep their digits for data far from zero.
+  double maxAbs = 0;
+  for (double v : x) maxAbs = std::max(maxAbs, std::fabs(v));
+  if (maxAbs == 0) return r;
+  std::vector<double> d(n);
+  const int e = std::ilogb(maxAbs);
+  for (std::size_t i = 0; i < n; ++i) d[i] = std::ldexp(x[i], -e);
+  const long double centre = CorrectedMean(d.data(), n);
+  double maxDev = 0;
+  for (double& v : d) {
+    v = static_cast<double>(v - centre);
+    maxDev = std::max(maxDev, std::fabs(v));
+  }
+  if (maxDev == 0) return r;
+  const int e2 = std::ilogb(maxDev);
+  for (double& v : d) v = std::ldexp(v, -e2);
+
+  // Sums and sums of squares of both parts of each lag: the values past lag hi at either
+  // end once, then one value more per smaller lag. Squares are only added, so no part's
+  // sum of squares is a difference of two large sums.
+  const std::size_t count = static_cast<std::size_t>(hi - low + 1);
+  std::vector<long double> sumA(count), sqA(count), sumB(count), sqB(count);
+  long double sa = 0, qa = 0, sb = 0, qb = 0;
+  for (std::size_t i = static_cast<std::size_t>(hi); i < n; ++i) {
+    sa += d[i];
+    qa += static_cast<long double>(d[i]) * d[i];
+  }
+  for (std::size_t i = 0; i + static_cast<std::size_t>(hi) < n; ++i) {
+    sb += d[i];
+    qb += static_cast<long double>(d[i]) * d[i];
+  }
+  for (int j = hi; j >= low; --j) {
+    if (j < hi) {
+      const double a = d[static_cast<std::size_t>(j)];
+      const double b = d[n - 1 - static_cast<std::size_t>(j)];
+      sa += a;
+      qa += static_cast<long double>(a) * a;
+      sb += b;
+      qb += static_cast<long double>(b) * b;
+    }
+    const std::size_t k = static_cast<std::size_t>(j - low);
+    sumA[k] = sa;
+    sqA[k] = qa;
+    sumB[k] = sb;
+    sqB[k] = qb;
+  }
+
+  // Sums of products d[i] d[i + j], block by block; four partial sums per block let the
+  // multiplications overlap.
+  std::vector<long double> prod(count, 0);
+  for (std::size_t i0 = 0; i0 + static_cast<std::size_t>(low) < n; i0 += BlockSize) {
+    for (int j = low; j <= hi; ++j) {
+      const std::size_t end = std::min(i0 + BlockSize, n - static_cast<std::size_t>(j));
+      if (end <= i0) break;  // the larger lags end earlier still
+      const double* a = d.data() + i0;
+      const double* b = a + j;
+      const std::size_t len = end - i0;
+      double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+      std::size_t i = 0;
+      for (; i + 4 <= len; i += 4) {
+        s0 += a[i] * b[i];
+        s1 += a[i + 1] * b[i + 1];
+        s2 += a[i + 2] * b[i + 2];
+        s3 += a[i + 3] * b[i + 3];
+      }
+      for (; i < len; ++i) s0 += a[i] * b[i];
+      prod[static_cast<std::size_t>(j - low)] += (s0 + s1) + (s2 + s3);
+    }
+  }
+
+  for (int j = low; j <= hi; ++j) {
+    const std::size_t k = static_cast<std::size_t>(j - low);
+    const std::size_t pairs = n - static_cast<std::size_t>(j);
+    if (static_cast<std::size_t>(j) >= tailStart || pairs <= headEnd) continue;  // r = 0
+    const long double m = static_cast<long double>(pairs);
+    const long double saa = sqA[k] - sumA[k] * sumA[k] / m;
+    const long double sbb = sqB[k] - sumB[k] * sumB[k] / m;
+    const long double sab = prod[k] - sumA[k] * sumB[k] / m;
+    // A part whose own mean lies far from the centre would lose its digits to the
+    // correction: it is summed again about that mean.
+    if (saa * 256 < sqA[k] || sbb * 256 < sqB[k])
+      r[k] = DirectR(d.data() + j, d.data(), pairs);
+    else
+      r[k] = ClampR(sab / (std::sqrt(saa) * std::sqrt(sbb)));
+  }
+  return r;
+}
+
+TAutocorrResult ComputeAutocorrelation(std::span<const double> series, const TAutocorrInputs& in) {
+  TAutocorrResult res;
+  res.R = LagCorrelations(series, in.LagLow, in.LagHigh);
+  for (double r : res.R) {
+    res.RMax = std::max(res.RMax, r);
+    res.RMin = std::min(res.RMin, r);
+  }
+  return res;
+}
+
+TAutocorrBarScale AutocorrelationBarScale(double rmin, double rmax) {
+  TAutocorrBarScale s;
+  if (rmax <= rmin)
+    s.Scale = BarLength;
+  else if (rmin > 0)
+    s.Scale = BarLength / rmax;
+  else if (rmax < 0)
+    s.Scale = -BarLength / rmin;
+  else
+    s.Scale = BarLength / (rmax - rmin);
+  s.Zero = rmin < 0 ? Round(-rmin * s.Scale) : 0;
+  return s;
+}
+
+std::string AutocorrelationBar(double r, double rmin, const TAutocorrBarScale& scale) {
+  const int dashes = std::clamp(Round(std::fabs(r) * scale.Scale), 0, BarLength);
+  // The zero mark in column Zero + 1 of every line, also where a bar of another lag rounds
+  // to the length of the smallest one's.
+  const int zero = (rmin < 0 ? scale.Zero : 0) + 1;
+  if (r < 0) return PadLeft(Dashes(dashes) + "|", zero);
+  return PadLeft("|", zero) + Dashes(dashes);
+}
+
+void WriteAutocorrelationReport(const TAutocorrInputs& in, const TAutocorrResult& res) {
+  TitleStyle(TitleSize);
+  WriteLine("Autocorrelation");
+  BodyStyle(BodySize);
+  WriteBlankLine();
+  WriteLine("Measure: " + in.MeasureLabel +
+            "    Min Correlation: " + FormatReal(res.RMin, in.Decimals) +
+            "    Max Correlation: " + FormatReal(res.RMax, in.Decimals));
+  WriteBlankLine();
+  WriteLine(PadLeft("Lag", 8) + PadLeft("Correlation", 12));
+  WriteLine(PadLeft("---", 8) + PadLeft("-----------", 12));
+  const TAutocorrBarScale scale = AutocorrelationBarScale(res.RMin, res.RMax);
+  for (std::size_t k = 0; k < res.R.size(); ++k)
+    WriteLine(PadLeft(std::to_string(in.LagLow + static_cast<int>(k)), 8) +
+              PadLeft(FormatReal(res.R[k], in.Decimals), 12) + "    " +
+              AutocorrelationBar(res.R[k], res.RMin, scale));
+}
+
+TAnalysis AutocorrelationAnalysis() {
+  TAnalysis a;
+  a.Name = AutocorrelationCommand;
+  a.Summary =
+      "Autocorrelation of a measured column by lag: Pearson's r of the series against itself "
+      "shifted by each lag, with a text bar chart.";
+  a.NeedsData = true;
+  a.Options = {
+      ColumnOption("measure", "Measure", "the measured column (default: the first)"),
+      WholeOption("lag-low", "Lag Low", "1", 1, AutocorrelationMaxLag, "the first lag"),
+      TextOption("lag-high", "Lag High", "",
+                 "the last lag (default: m = min(100, n - 10), n the number of values)")
+          .WithHint("N"),
+  };
+  a.Run = [](const TAnalysisContext& context) {
+    const TOptionValues& o = context.Options;
+    TDataList& data = *context.Data;
+    TAutocorrInputs in;
+    in.Measure = o.Column("measure") != 0 ? o.Column("measure") : 1;
+    in.Decimals = o.Decimals();
+    TAutocorrSeries series = LoadAutocorrelationSeries(data, context.Rules, in.Measure);
+    auto refuse = [&series](std::string message) {
+      TOutcome refused = TOutcome::Refuse(std::move(message));
+      refused.TransformError = series.TransformError;
+      return refused;
+    };
+    const int m = AutocorrelationLagLimit(static_cast<std::int64_t>(series.Values.size()));
+    if (m < 1) return refuse(TooFewValuesMessage);
+    auto range = [m](const char* label) {
+      return std::string(label) + " must be from 1 to " + std::to_string(m) + "!";
+    };
+    in.LagLow = o.Whole("lag-low");
+    in.LagHigh = m;
+    if (const std::string& t = o.Text("lag-high"); !t.empty()) {
+      double x = 0;
+      if (!ReadPlainNumber(t, x) || !std::isfinite(x) || std::floor(x) != x)
+        return refuse("'" + t + "' is not a whole number!");
+      if (x < 1 || x > m) return refuse(range("Lag High"));
+      in.LagHigh = static_cast<int>(x);
+    }
+    if (in.LagLow > m) return refuse(range("Lag Low"));
+    // An empty range would print a table without lags under a minimum of 1 and a
+    // maximum of -1.
+    if (in.LagLow > in.LagHigh) return refuse(LagOrderMessage);
+    in.MeasureLabel = data.ColumnTitleOrName(in.Measure);
+    const TAutocorrResult res = ComputeAutocorrelation(series.Values, in);
+    TOutcome out;
+    out.TransformError = series.TransformError;
+    {
+      TReportScope scope(out.Report);
+      WriteAutocorrelationReport(in, res);
+    }
+    return out;
+  };
+  return a;
+}
+
+}  // namespace sorvel
