@@ -154,6 +154,8 @@ const std::vector<std::vector<std::string>> FileRuns = {
      "item-analysis"},
     {"measurement-systems-analysis", "--appraisers", "X,Y;G", "--standard", "C", "--data-level",
      "nominal", "--ok", "1"},
+    {"autocorrelation", "--measure", "X"},
+    {"autocorrelation", "--measure", "Y", "--lag-low", "1", "--lag-high", "1"},
     {"data-info"},
     {"describe", "--selected-variables", "X,Y", "--code", "T"},
     {"describe", "--selected-variables", "X,Y", "--code", "I"},

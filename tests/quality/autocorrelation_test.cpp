@@ -113,7 +113,7 @@ TEST_F(AutocorrelationTest, LagCoefficientsMatchR) {
 TEST_F(AutocorrelationTest, CoefficientsDoNotDependOnScaleOrOffset) {
   const std::vector<double> base = GoldenColumn(2);
   const std::vector<double> expected = LagCorrelations(base, 1, 50);
-  for (double scale : {1e300, -1e300, 1e-300, 3e-310}) {
+  for (double scale : {1e300, 7e306, -1e300, 1e-300, 3e-310}) {
     std::vector<double> x = base;
     for (double& v : x) v *= scale;
     const std::vector<double> r = LagCorrelations(x, 1, 50);

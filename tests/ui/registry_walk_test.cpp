@@ -62,6 +62,7 @@
 #include "quality/control_test_selection.h"
 #include "quality/forms/attr_chart_form.h"
 #include "quality/forms/attr_setup_form.h"
+#include "quality/forms/autocorrelation_form.h"
 #include "quality/forms/capability_form.h"
 #include "quality/forms/capability_plot_form.h"
 #include "quality/forms/capability_setup_form.h"
@@ -274,6 +275,16 @@ const std::vector<TWindowCase>& WindowCases() {
          f.ComboBox_Groups->setCurrentIndex(2);  // Machine
          f.CheckBox_Pairwise->setChecked(true);
          f.ConfComboBox->setCurrentIndex(2);  // 99
+         QTest::mouseClick(f.Button_Action, Qt::LeftButton);
+         return ReportOf(f.RichEdit);
+       }},
+      {"autocorrelation", "process.sorvel",
+       [](QWidget& w) {
+         auto& f = static_cast<TForm_AutoCorrelation&>(w);
+         Choose(f.ComboBox_Measure, "Diameter");
+         f.SpinEdit_LagLow->setValue(2);
+         f.SpinEdit_LagHigh->setValue(30);
+         f.DecimalSpinEdit1->setValue(3);
          QTest::mouseClick(f.Button_Action, Qt::LeftButton);
          return ReportOf(f.RichEdit);
        }},

@@ -1,12 +1,14 @@
 #include "quality/forms/register.h"
 
 #include "quality/attributes_chart.h"
+#include "quality/autocorrelation.h"
 #include "quality/capability_analysis.h"
 #include "quality/capability_calculator.h"
 #include "quality/control_limit_calculations.h"
 #include "quality/control_test_selection.h"
 #include "quality/distribution_calculations.h"
 #include "quality/forms/attr_setup_form.h"
+#include "quality/forms/autocorrelation_form.h"
 #include "quality/forms/capability_form.h"
 #include "quality/forms/capability_setup_form.h"
 #include "quality/forms/chart_info_form.h"
@@ -24,6 +26,8 @@ namespace sorvel {
 void RegisterQualityForms() {
   RegisterForm(AttributesControlChartsCommand,
                [](QWidget* owner) { return new TForm_AttrSetup(owner); });
+  RegisterForm(AutocorrelationCommand,
+               [](QWidget* owner) { return new TForm_AutoCorrelation(owner); });
   RegisterForm(CapabilityAnalysisCommand,
                [](QWidget* owner) { return new TForm_CapabilitySetup(owner); });
   RegisterForm(CapabilityCommand, [](QWidget* owner) { return new TCapabilityForm(owner); });
