@@ -2,7 +2,7 @@
 // data set, lags 1 to 100: the series loaded as the data set delivers it, the hundred
 // coefficients and the report (what `autocorrelation FILE --lag-low 1 --lag-high 100`
 // does after reading the file); then the coefficients alone. Reading the file is outside
-// the timing.
+// the timing. Then one lag alone: the work every run does whatever its lags.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -57,6 +57,12 @@ void BM_Coefficients(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(LagCorrelations(x, 1, 100));
 }
 
+// Scaling, centring and the parts' sums.
+void BM_OneLag(benchmark::State& state) {
+  const std::vector<double> x = LoadAutocorrelationSeries(Series(), CurrentDataRules(), 1).Values;
+  for (auto _ : state) benchmark::DoNotOptimize(LagCorrelations(x, 1, 1));
+}
+
 BENCHMARK(BM_LoadCoefficientsReport)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
@@ -65,6 +71,7 @@ BENCHMARK(BM_Coefficients)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+BENCHMARK(BM_OneLag)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -22,31 +22,76 @@ constexpr std::size_t BlockSize = 2048;
 double ClampR(long double r) { return std::clamp(static_cast<double>(r), -1.0, 1.0); }
 
 // The mean, corrected by the mean of the deviations from it (as R's mean does).
-long double CorrectedMean(const double* v, std::size_t n) {
+long double CorrectedMean(const std::vector<long double>& v) {
+  const long double n = static_cast<long double>(v.size());
   long double s = 0;
-  for (std::size_t i = 0; i < n; ++i) s += v[i];
-  const long double m = s / static_cast<long double>(n);
+  for (long double x : v) s += x;
+  const long double m = s / n;
   long double t = 0;
-  for (std::size_t i = 0; i < n; ++i) t += v[i] - m;
-  return m + t / static_cast<long double>(n);
+  for (long double x : v) t += x - m;
+  return m + t / n;
 }
 
-// Pearson's r of a[0..n-1] and b[0..n-1], each centred on its own mean: the slow path, for
-// parts whose mean lies far from the series' centre.
-double DirectR(const double* a, const double* b, std::size_t n) {
-  const long double ma = CorrectedMean(a, n), mb = CorrectedMean(b, n);
-  long double sab = 0, saa = 0, sbb = 0;
+// Pearson's r of a[0..n-1] and b[0..n-1] scaled by 2^-e, each centred on its own mean in
+// extended precision from the values as given: the slow path, for parts whose mean lies
+// far from the series' centre (centring on that in doubles would cost them their digits).
+double DirectR(const double* a, const double* b, std::size_t n, int e) {
+  std::vector<long double> u(n), v(n);
   for (std::size_t i = 0; i < n; ++i) {
-    const long double u = a[i] - ma, v = b[i] - mb;
-    sab += u * v;
-    saa += u * u;
-    sbb += v * v;
+    u[i] = std::ldexp(static_cast<long double>(a[i]), -e);
+    v[i] = std::ldexp(static_cast<long double>(b[i]), -e);
   }
-  if (!(saa > 0 && sbb > 0)) return 0;
-  return ClampR(sab / (std::sqrt(saa) * std::sqrt(sbb)));
+  const long double mu = CorrectedMean(u), mv = CorrectedMean(v);
+  long double suv = 0, suu = 0, svv = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const long double du = u[i] - mu, dv = v[i] - mv;
+    suv += du * dv;
+    suu += du * du;
+    svv += dv * dv;
+  }
+  if (!(suu > 0 && svv > 0)) return 0;
+  return ClampR(suv / (std::sqrt(suu) * std::sqrt(svv)));
 }
 
 int Round(double x) { return static_cast<int>(std::lround(x)); }
+
+// a[0..len-1] . b[0..len-1] with four partial sums, so the multiplications overlap.
+double Dot(const double* a, const double* b, std::size_t len) {
+  double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+  std::size_t i = 0;
+  for (; i + 4 <= len; i += 4) {
+    s0 += a[i] * b[i];
+    s1 += a[i + 1] * b[i + 1];
+    s2 += a[i + 2] * b[i + 2];
+    s3 += a[i + 3] * b[i + 3];
+  }
+  for (; i < len; ++i) s0 += a[i] * b[i];
+  return (s0 + s1) + (s2 + s3);
+}
+
+double Sum(const double* a, std::size_t len) {
+  double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+  std::size_t i = 0;
+  for (; i + 4 <= len; i += 4) {
+    s0 += a[i];
+    s1 += a[i + 1];
+    s2 += a[i + 2];
+    s3 += a[i + 3];
+  }
+  for (; i < len; ++i) s0 += a[i];
+  return (s0 + s1) + (s2 + s3);
+}
+
+// The sum and the sum of squares of v[0..len-1], block by block in doubles, the blocks
+// added in extended precision: rounding grows with a block's length, not the series'.
+void BlockSums(const double* v, std::size_t len, long double& sum, long double& squares) {
+  sum = squares = 0;
+  for (std::size_t i0 = 0; i0 < len; i0 += BlockSize) {
+    const std::size_t m = std::min(BlockSize, len - i0);
+    sum += Sum(v + i0, m);
+    squares += Dot(v + i0, v + i0, m);
+  }
+}
 
 }  // namespace
 
@@ -82,39 +127,37 @@ std::vector<double> LagCorrelations(std::span<const double> x, int low, int high
   while (headEnd < n && x[headEnd] == x[0]) ++headEnd;
   std::size_t tailStart = n - 1;  // x[tailStart..n-1] are equal
   while (tailStart > 0 && x[tailStart - 1] == x[n - 1]) --tailStart;
+  if (headEnd == n) return r;  // a constant series
 
-  // Scaled by powers of two (exact) and centred on the series' mean, so that squares
-  // neither overflow nor underflow and products keep their digits for data far from zero.
+  // Scaled by a power of two (exact) to a largest magnitude in [1, 2) and centred on the
+  // series' mean, so that squares neither overflow nor underflow and products keep their
+  // digits for data far from zero. Any centre near the mean will do: each part's own mean
+  // is taken off below.
   double maxAbs = 0;
   for (double v : x) maxAbs = std::max(maxAbs, std::fabs(v));
-  if (maxAbs == 0) return r;
-  std::vector<double> d(n);
+  std::vector<double> d(x.begin(), x.end());
   const int e = std::ilogb(maxAbs);
-  for (std::size_t i = 0; i < n; ++i) d[i] = std::ldexp(x[i], -e);
-  const long double centre = CorrectedMean(d.data(), n);
-  double maxDev = 0;
-  for (double& v : d) {
-    v = static_cast<double>(v - centre);
-    maxDev = std::max(maxDev, std::fabs(v));
+  if (e > -1000) {
+    const double f = std::ldexp(1.0, -e);
+    for (double& v : d) v *= f;
+  } else {
+    for (double& v : d) v = std::ldexp(v, -e);
   }
-  if (maxDev == 0) return r;
-  const int e2 = std::ilogb(maxDev);
-  for (double& v : d) v = std::ldexp(v, -e2);
+  long double total = 0;
+  for (std::size_t i0 = 0; i0 < n; i0 += BlockSize)
+    total += Sum(&d[i0], std::min(BlockSize, n - i0));
+  const double centre = static_cast<double>(total / static_cast<long double>(n));
+  for (double& v : d) v -= centre;
 
   // Sums and sums of squares of both parts of each lag: the values past lag hi at either
   // end once, then one value more per smaller lag. Squares are only added, so no part's
   // sum of squares is a difference of two large sums.
   const std::size_t count = static_cast<std::size_t>(hi - low + 1);
+  const std::size_t h = static_cast<std::size_t>(hi);
   std::vector<long double> sumA(count), sqA(count), sumB(count), sqB(count);
   long double sa = 0, qa = 0, sb = 0, qb = 0;
-  for (std::size_t i = static_cast<std::size_t>(hi); i < n; ++i) {
-    sa += d[i];
-    qa += static_cast<long double>(d[i]) * d[i];
-  }
-  for (std::size_t i = 0; i + static_cast<std::size_t>(hi) < n; ++i) {
-    sb += d[i];
-    qb += static_cast<long double>(d[i]) * d[i];
-  }
+  BlockSums(d.data() + h, n - h, sa, qa);
+  BlockSums(d.data(), n - h, sb, qb);
   for (int j = hi; j >= low; --j) {
     if (j < hi) {
       const double a = d[static_cast<std::size_t>(j)];
@@ -131,26 +174,14 @@ std::vector<double> LagCorrelations(std::span<const double> x, int low, int high
     sqB[k] = qb;
   }
 
-  // Sums of products d[i] d[i + j], block by block; four partial sums per block let the
-  // multiplications overlap.
+  // Sums of products d[i] d[i + j], block by block.
   std::vector<long double> prod(count, 0);
   for (std::size_t i0 = 0; i0 + static_cast<std::size_t>(low) < n; i0 += BlockSize) {
     for (int j = low; j <= hi; ++j) {
       const std::size_t end = std::min(i0 + BlockSize, n - static_cast<std::size_t>(j));
       if (end <= i0) break;  // the larger lags end earlier still
-      const double* a = d.data() + i0;
-      const double* b = a + j;
-      const std::size_t len = end - i0;
-      double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-      std::size_t i = 0;
-      for (; i + 4 <= len; i += 4) {
-        s0 += a[i] * b[i];
-        s1 += a[i + 1] * b[i + 1];
-        s2 += a[i + 2] * b[i + 2];
-        s3 += a[i + 3] * b[i + 3];
-      }
-      for (; i < len; ++i) s0 += a[i] * b[i];
-      prod[static_cast<std::size_t>(j - low)] += (s0 + s1) + (s2 + s3);
+      prod[static_cast<std::size_t>(j - low)] +=
+          Dot(&d[i0], &d[i0 + static_cast<std::size_t>(j)], end - i0);
     }
   }
 
@@ -165,7 +196,7 @@ std::vector<double> LagCorrelations(std::span<const double> x, int low, int high
     // A part whose own mean lies far from the centre would lose its digits to the
     // correction: it is summed again about that mean.
     if (saa * 256 < sqA[k] || sbb * 256 < sqB[k])
-      r[k] = DirectR(d.data() + j, d.data(), pairs);
+      r[k] = DirectR(x.data() + j, x.data(), pairs, e);
     else
       r[k] = ClampR(sab / (std::sqrt(saa) * std::sqrt(sbb)));
   }
@@ -231,10 +262,10 @@ TAnalysis AutocorrelationAnalysis() {
       "shifted by each lag, with a text bar chart.";
   a.NeedsData = true;
   a.Options = {
-      ColumnOption("measure", "Measure", "the measured column (default: the first)"),
+      ColumnOption("measure", "Measure", "the measured column [default: the first]"),
       WholeOption("lag-low", "Lag Low", "1", 1, AutocorrelationMaxLag, "the first lag"),
       TextOption("lag-high", "Lag High", "",
-                 "the last lag (default: m = min(100, n - 10), n the number of values)")
+                 "the last lag [default: m = min(100, n - 10), n the number of values]")
           .WithHint("N"),
   };
   a.Run = [](const TAnalysisContext& context) {
