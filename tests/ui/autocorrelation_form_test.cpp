@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QWheelEvent>
 #include <memory>
 #include <string>
 
@@ -132,6 +133,37 @@ TEST_F(AutoCorrelationFormTest, ReportsAreAppendedAfterAPageMarkOrCleared) {
   form->CheckBox_Clear->setChecked(true);
   QTest::mouseClick(form->Button_Action, Qt::LeftButton);
   EXPECT_EQ(Output(), both.mid(both.lastIndexOf(QStringLiteral("Autocorrelation\n"))));
+}
+
+TEST_F(AutoCorrelationFormTest, ReversedLagsAreRefusedWithoutAReport) {
+  form->SpinEdit_LagLow->setValue(10);
+  form->SpinEdit_LagHigh->setValue(5);
+  QTest::mouseClick(form->Button_Action, Qt::LeftButton);
+  EXPECT_EQ(messages.Texts, QStringList{QString::fromLatin1(LagOrderMessage)});
+  EXPECT_TRUE(Output().isEmpty());
+}
+
+TEST_F(AutoCorrelationFormTest, FontsStepWithinTheirLimits) {
+  QTest::mouseClick(form->Button_Action, Qt::LeftButton);
+  auto wheel = [&](int delta) {
+    QWheelEvent e(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta), Qt::NoButton,
+                  Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(form->RichEdit->viewport(), &e);
+  };
+  wheel(120);
+  EXPECT_EQ(form->TitleSize, TForm_AutoCorrelation::InitialTitleSize + 1);
+  EXPECT_EQ(form->BodySize, TForm_AutoCorrelation::InitialBodySize + 1);
+  for (int i = 0; i < 10; ++i) form->DecreaseFontAction->trigger();
+  EXPECT_EQ(form->BodySize, 6);  // not below 6
+  for (int i = 0; i < 80; ++i) form->IncreaseFontAction->trigger();
+  EXPECT_EQ(form->TitleSize, 72);  // not above 72
+  // The next run is written at the window's sizes.
+  form->CheckBox_Clear->setChecked(true);
+  QTest::mouseClick(form->Button_Action, Qt::LeftButton);
+  const TReport& report = form->RichEdit->Report();
+  ASSERT_GE(report.Lines.size(), 3u);
+  EXPECT_EQ(report.Lines[0].Runs.at(0).Style.Size, 72);
+  EXPECT_EQ(report.Lines[2].Runs.at(0).Style.Size, form->BodySize);
 }
 
 TEST_F(AutoCorrelationFormTest, LagsAndMeasureAreKept) {
