@@ -88,6 +88,67 @@ void WriteHeadings(int labelWidth, const std::string& label, const std::string& 
 // Row labels are plain counts, without thousands separators.
 std::string CountText(double count) { return std::to_string(static_cast<std::int64_t>(count)); }
 
+TTableRow ClosingRow(double count) {
+  TTableRow r;
+  r.Kind = TTableRow::TKind::Closing;
+  r.Count = count;
+  r.Below = 1;
+  return r;
+}
+
+std::string ClosingLine(const std::string& label, int d) {
+  return label + FormatRight(0, 12, d) + FormatRight(0, 12, d) + FormatRight(1, 12, d) + " |";
+}
+
+// The number of occurrences r in a sample of n drawn without replacement from a lot of N
+// holding D occurrences.
+class THyperTable {
+ public:
+  THyperTable(double D, double n, double N) : D_(D), n_(n), N_(N) {
+    Lo = std::max(0.0, n - (N - D));
+    Hi = std::min(n, D);
+    p_ = n / N;
+    q_ = (N - n) / N;
+    // With all of the lot sampled, or no occurrences or only occurrences in it, one count
+    // is certain.
+    single_ = n == N || D == 0 || D == N;
+    if (!single_) scale_ = BinomialDensity(n, N, p_, q_);
+  }
+
+  // P(X = r) in constant time as dbinom(r; D, p) dbinom(n - r; N - D, p) / dbinom(n; N, p)
+  // with p = n/N (Loader 2000), so ln C never sums logarithms.
+  double operator()(double r) const {
+    if (r < Lo || r > Hi) return 0;
+    if (single_) return 1;
+    return BinomialDensity(r, D_, p_, q_) * BinomialDensity(n_ - r, N_ - D_, p_, q_) / scale_;
+  }
+
+  // The most probable count, floor((n + 1)(D + 1)/(N + 2)), in exact integers.
+  double Mode() const {
+    const auto n = static_cast<std::int64_t>(n_), D = static_cast<std::int64_t>(D_),
+               N = static_cast<std::int64_t>(N_);
+    return std::clamp(static_cast<double>((n + 1) * (D + 1) / (N + 2)), Lo, Hi);
+  }
+
+  // P(X <= r) for r left of the mode: terms summed downwards by their ratio
+  // P(j - 1)/P(j) = j (N - D - n + j) / ((D - j + 1)(n - j + 1)), which only fall there.
+  double LowerTail(double r) const {
+    if (r < Lo) return 0;
+    double term = (*this)(r), sum = term;
+    for (double j = r; j > Lo && term > sum * 1e-17; --j) {
+      term *= j * (N_ - D_ - n_ + j) / ((D_ - j + 1) * (n_ - j + 1));
+      sum += term;
+    }
+    return std::min(1.0, sum);
+  }
+
+  double Lo = 0, Hi = 0;
+
+ private:
+  double D_, n_, N_, p_ = 0, q_ = 1, scale_ = 1;
+  bool single_ = false;
+};
+
 }  // namespace
 
 TProbTableResult ComputeBinomialTable(const TBinomialTableInputs& in) {
@@ -206,6 +267,100 @@ TProbTableResult ComputePoissonTable(const TPoissonTableInputs& in) {
   return res;
 }
 
+TProbTableResult ComputeHypergeometricTable(const THypergeometricTableInputs& in) {
+  TProbTableResult res;
+  const double N = in.LotN, n = in.SampleN;
+  // A count of occurrences is a share of the lot.
+  const double pi = in.EnterCount ? in.P / N : in.P;
+  res.Pi = pi;
+  if (pi >= 1) {
+    res.Error = "\xCF\x80 must be < 1.0!";
+    return res;
+  }
+  // Also a negative share, or a count typed against an empty lot.
+  if (!(pi > 0)) {
+    res.Error = "\xCF\x80 must be > 0!";
+    return res;
+  }
+  if (N < n) {
+    res.Error = "\xCF\x80 must be <= N!";
+    return res;
+  }
+  if (n <= 0) {
+    res.Error = "\xCF\x80 must be > 0!";
+    return res;
+  }
+  const double D = std::round(N * pi);
+  const THyperTable prob(D, n, N);
+  const double mode = prob.Mode();
+  const double first = FirstAbove(prob.Lo, mode, prob), last = LastAbove(mode, prob.Hi, prob);
+  if (last - first + 1 > MaxTableRows) {
+    res.Error = TableTooLongMessage;
+    return res;
+  }
+  const double m = std::floor(n * pi);
+  const double pm = prob(m);
+  const double scale = pm > 0 ? 35 / std::max(pm, prob(m + 1)) : 0;
+
+  double below = 0;
+  for (double r = 0; r <= n && below <= AllButNegligible; ++r) {
+    // The counts between the first rows and the first count above 1e-10 write nothing:
+    // jump to it with the exact lower tail.
+    if (r == 2 && first > 3) {
+      r = first;
+      below = prob.LowerTail(r - 1);
+    }
+    double p = prob(r);
+    // Past the last count above 1e-10 the terms only fall: once one cannot move `below`,
+    // none after it can, and of the counts left only n may still be written.
+    if (r > 3 && r > last && r < n && below + p == below) {
+      r = n;
+      p = prob(r);
+    }
+    if (r == 1 && n > 2 && p < Negligible && prob(3) < Negligible) res.Rows.push_back(Omission());
+    if (p <= Negligible && p + below > AllButNegligible && r != D) {
+      if (r < n) res.Rows.push_back(Omission());
+      res.Rows.push_back(ClosingRow(n));
+    } else if (p > Negligible || r == 0 || r == n) {
+      res.Rows.push_back(Row(r, p, below, scale));
+    }
+    below += p;
+  }
+  return res;
+}
+
+TProbTableResult ComputeGeometricTable(const TGeometricTableInputs& in) {
+  TProbTableResult res;
+  const double pi = in.Pi;
+  if (pi >= 1) {
+    res.Error = "p must be < 1.0!";
+    return res;
+  }
+  if (!(pi > 0)) {
+    res.Error = "p must be > 0!";
+    return res;
+  }
+  const double start = std::max(1.0, in.Start);
+  // (1 - pi)^k as exp(k ln(1 - pi)): rounding 1 - pi first would cost k ulps.
+  const double lnq = std::log1p(-pi);
+  auto atLeast = [&](double x) { return x <= 1 ? 1.0 : std::exp((x - 1) * lnq); };
+  auto prob = [&](double x) { return pi * atLeast(x); };
+  const double scale = 35 / pi;
+  double below = -std::expm1((start - 1) * lnq);  // P(X < start)
+  for (double x = start; below <= AllButNegligible && x <= start + 1000; ++x) {
+    const double p = prob(x);
+    if (x == 1 && p < Negligible && prob(4) < Negligible) res.Rows.push_back(Omission());
+    if (p + below > AllButNegligible) {
+      res.Rows.push_back(Omission());
+      res.Rows.push_back(ClosingRow(0));
+    } else if (p > Negligible) {
+      res.Rows.push_back(Row(x, p, below, scale));
+    }
+    below += p;
+  }
+  return res;
+}
+
 void WriteBinomialReport(const TBinomialTableInputs& in, const TProbTableResult& res, int titleSize,
                          int bodySize) {
   const int d = std::clamp(in.Decimals, 1, 9);
@@ -248,12 +403,57 @@ void WritePoissonReport(const TPoissonTableInputs& in, const TProbTableResult& r
   for (const TTableRow& r : res.Rows) {
     switch (r.Kind) {
       case TTableRow::TKind::Omission: WriteLine(OmissionLine(5)); break;
-      case TTableRow::TKind::Closing:
-        WriteLine("    \xE2\x88\x9E" + FormatRight(0, 12, d) + FormatRight(0, 12, d) +
-                  FormatRight(1, 12, d) + " |");
-        break;
+      case TTableRow::TKind::Closing: WriteLine(ClosingLine("    \xE2\x88\x9E", d)); break;
       case TTableRow::TKind::Row:
         WriteLine(PadLeft(CountText(r.Count), 5) + Values(r, d) + Dashes(r.Bar));
+        break;
+    }
+  }
+}
+
+void WriteHypergeometricReport(const THypergeometricTableInputs& in, const TProbTableResult& res,
+                               int titleSize, int bodySize) {
+  const int d = std::clamp(in.Decimals, 0, 9);
+  const double pi = res.Pi;
+  TitleStyle(titleSize);
+  WriteLine("Hypergeometric Distribution");
+  BodyStyle(bodySize);
+  WriteLine("");
+  WriteLine("     \xCF\x80 = " + FormatReal(pi, d) + "     n = " + FormatReal(in.SampleN, 0) +
+            "     N = " + FormatReal(in.LotN, 0));
+  WriteLine("    n\xCF\x80 = " + FormatReal(in.SampleN * pi, d) +
+            "    N\xCF\x80 = " + FormatFixedOrGeneral(in.LotN * pi, d));
+  WriteLine("");
+  WriteHeadings(4, "   r", "at r", 1);
+  for (const TTableRow& r : res.Rows) {
+    switch (r.Kind) {
+      case TTableRow::TKind::Omission: WriteLine(OmissionLine(4)); break;
+      case TTableRow::TKind::Closing:
+        WriteLine(ClosingLine(PadLeft(CountText(r.Count), 4), d));
+        break;
+      case TTableRow::TKind::Row:
+        WriteLine(PadLeft(CountText(r.Count), 4) + Values(r, d) + Dashes(r.Bar));
+        break;
+    }
+  }
+}
+
+void WriteGeometricReport(const TGeometricTableInputs& in, const TProbTableResult& res,
+                          int titleSize, int bodySize) {
+  const int d = std::clamp(in.Decimals, 0, 9);
+  TitleStyle(titleSize);
+  WriteLine("Geometric Distribution");
+  BodyStyle(bodySize);
+  WriteLine("");
+  WriteLine("     \xCF\x80 = " + in.PiText + "  E(x)=" + FormatReal(1 / in.Pi, 2));
+  WriteLine("");
+  WriteHeadings(4, "   X", "at X", 1);
+  for (const TTableRow& r : res.Rows) {
+    switch (r.Kind) {
+      case TTableRow::TKind::Omission: WriteLine(OmissionLine(4)); break;
+      case TTableRow::TKind::Closing: WriteLine(ClosingLine("   \xE2\x88\x9E", d)); break;
+      case TTableRow::TKind::Row:
+        WriteLine(PadLeft(CountText(r.Count), 4) + Values(r, d) + Dashes(r.Bar));
         break;
     }
   }
@@ -271,6 +471,25 @@ TBinomialTableInputs BinomialTableInputsFrom(const TOptionValues& o) {
 TPoissonTableInputs PoissonTableInputsFrom(const TOptionValues& o) {
   TPoissonTableInputs in;
   in.Lambda = o.Number("lambda");
+  in.Decimals = o.Decimals();
+  return in;
+}
+
+THypergeometricTableInputs HypergeometricTableInputsFrom(const TOptionValues& o) {
+  THypergeometricTableInputs in;
+  in.P = o.Number("pi");
+  in.SampleN = o.Whole("n");
+  in.LotN = o.Whole("lot-n");
+  in.EnterCount = o.Flag("enter-count");
+  in.Decimals = o.Decimals();
+  return in;
+}
+
+TGeometricTableInputs GeometricTableInputsFrom(const TOptionValues& o) {
+  TGeometricTableInputs in;
+  in.Pi = o.Number("pi");
+  in.PiText = o.Text("pi");
+  in.Start = o.Whole("start");
   in.Decimals = o.Decimals();
   return in;
 }
@@ -319,6 +538,58 @@ TAnalysis PoissonTableAnalysis() {
     {
       TReportScope scope(out.Report);
       WritePoissonReport(in, res);
+    }
+    return out;
+  };
+  return a;
+}
+
+TAnalysis HypergeometricTableAnalysis() {
+  TAnalysis a;
+  a.Name = HypergeometricCommand;
+  a.Summary =
+      "Tabulates the occurrences r in a sample of n drawn without replacement from a lot of N "
+      "with a share pi of occurrences: the probability of exactly r, of r or more and of r or "
+      "fewer.";
+  a.Options = {
+      NumberOption("pi", "\xCF\x80", "0",
+                   "share of occurrences in the lot (with --enter-count their number)"),
+      WholeOption("n", "n", "1", 0, 2147483647, "sample size"),
+      WholeOption("lot-n", "N", "1", 0, 2147483647, "lot size"),
+      FlagOption("enter-count", "Enter Count", "--pi is the number of occurrences in the lot"),
+  };
+  a.Run = [](const TAnalysisContext& context) {
+    const THypergeometricTableInputs in = HypergeometricTableInputsFrom(context.Options);
+    const TProbTableResult res = ComputeHypergeometricTable(in);
+    if (!res.Error.empty()) return TOutcome::Refuse(res.Error);
+    TOutcome out;
+    {
+      TReportScope scope(out.Report);
+      WriteHypergeometricReport(in, res);
+    }
+    return out;
+  };
+  return a;
+}
+
+TAnalysis GeometricTableAnalysis() {
+  TAnalysis a;
+  a.Name = GeometricCommand;
+  a.Summary =
+      "Tabulates the trial X of the first occurrence for a probability of occurrence pi, from "
+      "a chosen X: the probability of exactly X, of X or more and of X or fewer.";
+  a.Options = {
+      NumberOption("pi", "\xCF\x80", "0", "probability of occurrence"),
+      WholeOption("start", "Start", "1", 1, 2147483647, "the first X tabulated"),
+  };
+  a.Run = [](const TAnalysisContext& context) {
+    const TGeometricTableInputs in = GeometricTableInputsFrom(context.Options);
+    const TProbTableResult res = ComputeGeometricTable(in);
+    if (!res.Error.empty()) return TOutcome::Refuse(res.Error);
+    TOutcome out;
+    {
+      TReportScope scope(out.Report);
+      WriteGeometricReport(in, res);
     }
     return out;
   };

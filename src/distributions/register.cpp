@@ -6,11 +6,15 @@
 
 namespace sorvel {
 
-// Each table joins the registry together with its window (distributions/forms/register.cpp):
+// Each analysis joins the registry together with its window (distributions/forms/register.cpp):
 // a menu item whose analysis is registered must open a window.
 void RegisterDistributionAnalyses(TAnalysisRegistry& registry) {
   registry.Add(ExponentialAnalysis());
   registry.Add(RandomSequencesAnalysis());
+  registry.Add(BinomialTableAnalysis());
+  registry.Add(PoissonTableAnalysis());
+  registry.Add(HypergeometricTableAnalysis());
+  registry.Add(GeometricTableAnalysis());
 }
 
 }  // namespace sorvel

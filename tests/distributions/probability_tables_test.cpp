@@ -177,5 +177,210 @@ TEST(PoissonTable, LargeLambdaAndRefusals) {
   EXPECT_EQ(ComputePoissonTable({1e300, 4}).Error, TableTooLongMessage);
 }
 
+std::vector<std::string> ReportLines(void (*write)(const THypergeometricTableInputs&,
+                                                   const TProbTableResult&, int, int),
+                                     const THypergeometricTableInputs& in) {
+  TReport report;
+  {
+    TReportScope scope(report);
+    write(in, ComputeHypergeometricTable(in), DistTableTitleSize, DistTableBodySize);
+  }
+  return Lines(report);
+}
+
+struct THyperCell {
+  double N, Pi, n, R, P, Above, Below;
+};
+
+// R 4.2.2, D = round(N pi): P = dhyper(r, D, N - D, n), Above = phyper(r - 1, D, N - D, n,
+// lower.tail = FALSE), Below = phyper(r, D, N - D, n).
+TEST(HypergeometricTable, CellsAgreeWithR) {
+  // clang-format off
+  const THyperCell cases[] = {
+      {10, 0.5, 4, 2, 0.47619047619047628, 0.73809523809523792, 0.73809523809523825},
+      {10, 0.5, 4, 3, 0.23809523809523825, 0.26190476190476175, 0.97619047619047628},
+      {10, 0.5, 9, 4, 0.50000000000000011, 1, 0.50000000000000011},
+      {1000, 0.01, 20, 3, 0.00072962273393519623, 0.00075235296240392963, 0.99997726977153123},
+      {2e9, 0.1, 1e9, 1e8, 5.9470803796594563e-05, 0.50002973540198159, 0.50002973540181472},
+      {2e9, 0.1, 1e9, 99965408, 1.0001983350897241e-10, 0.99999987436050408, 1.2573951569180408e-07},
+      {2e9, 0.1, 1e9, 100034592, 1.0001983350897259e-10, 1.2573951569180442e-07, 0.99999987436050408},
+      {1e6, 0.3, 5000, 1400, 9.8690652884488137e-05, 0.999119255028871, 0.00097943562401341501},
+      {100000, 0.001, 50000, 60, 0.010827594326389217, 0.028382166381233379, 0.98244542794515577},
+  };
+  // clang-format on
+  for (const THyperCell& c : cases) {
+    const TProbTableResult res = ComputeHypergeometricTable({c.Pi, false, c.n, c.N, 4});
+    ASSERT_TRUE(res.Error.empty()) << res.Error;
+    const TTableRow* row = RowFor(res, c.R);
+    ASSERT_NE(row, nullptr) << "N " << c.N << " r " << c.R;
+    EXPECT_NEAR(row->P, c.P, 1e-9) << c.N << " " << c.R;
+    EXPECT_NEAR(row->Above, c.Above, 1e-9) << c.N << " " << c.R;
+    EXPECT_NEAR(row->Below, c.Below, 1e-9) << c.N << " " << c.R;
+  }
+}
+
+TEST(HypergeometricTable, SmallLotRowsBarsAndCount) {
+  // N 10 with 5 occurrences, n 4: dhyper(0:4, 5, 5, 4); the middle row has the longest bar.
+  const double expected[] = {0.023809523809523808, 0.23809523809523808, 0.47619047619047616,
+                             0.23809523809523808, 0.023809523809523808};
+  const TProbTableResult res = ComputeHypergeometricTable({0.5, false, 4, 10, 4});
+  ASSERT_EQ(res.Rows.size(), 5u);
+  for (int r = 0; r <= 4; ++r) {
+    EXPECT_EQ(res.Rows[r].Count, r);
+    EXPECT_NEAR(res.Rows[r].P, expected[r], 1e-12) << r;
+  }
+  EXPECT_EQ(res.Rows[2].Bar, 35);
+  EXPECT_EQ(res.Rows[0].Bar, 2);
+  // The count 5 of occurrences in the lot is the same table as the share 0.5.
+  const TProbTableResult counted = ComputeHypergeometricTable({5, true, 4, 10, 4});
+  ASSERT_EQ(counted.Rows.size(), res.Rows.size());
+  for (std::size_t i = 0; i < res.Rows.size(); ++i) EXPECT_EQ(counted.Rows[i].P, res.Rows[i].P);
+}
+
+// A sample of 9 from 10 with 5 occurrences holds 4 or 5 of them (dhyper(0:9, 5, 5, 9)): the
+// impossible counts below 4 print as row 0 and one omission line, with no bar wider than 35.
+TEST(HypergeometricTable, ImpossibleCountsAreOmitted) {
+  const std::vector<std::string> lines =
+      ReportLines(WriteHypergeometricReport, {0.5, false, 9, 10, 4});
+  const std::vector<std::string> expected = {
+      "Hypergeometric Distribution",
+      "",
+      "     \xCF\x80 = 0.5000     n = 9     N = 10",
+      "    n\xCF\x80 = 4.5000    N\xCF\x80 = 5.0000",
+      "",
+      "            Prob     Equal &     Equal &",
+      "   r        at r       Above       Below",
+      "   -        ----       -----       -----",
+      "   0      0.0000      1.0000      0.0000 |",
+      "   \\          \\           \\           \\",
+      "   4      0.5000      1.0000      0.5000 |-----------------------------------",
+      "   5      0.5000      0.5000      1.0000 |-----------------------------------",
+  };
+  EXPECT_EQ(lines, expected);
+}
+
+// The tabulation ends with a row when the cumulative probability passes 0.9999999999 on a
+// count above 1e-10 (N 1000, 10 occurrences, n 20: dhyper(6, 10, 990, 20) = 5.6e-9), and
+// otherwise with the omission line and the row for n at 0, 0, 1 (N 10000, 3000
+// occurrences, n 100: the counts above 1e-10 run from 5 to 60, phyper(60, ...) falls short).
+TEST(HypergeometricTable, TablesEndOnARowOrCloseWithTheRowForN) {
+  const TProbTableResult ends = ComputeHypergeometricTable({0.01, false, 20, 1000, 4});
+  ASSERT_EQ(ends.Rows.size(), 7u);
+  EXPECT_EQ(ends.Rows.back().Count, 6);
+  EXPECT_EQ(ends.Rows.back().Kind, TKind::Row);
+
+  const TProbTableResult closes = ComputeHypergeometricTable({0.3, false, 100, 10000, 4});
+  ASSERT_EQ(closes.Rows.size(), 1u + 1 + 56 + 2);
+  EXPECT_EQ(closes.Rows[2].Count, 5);
+  EXPECT_EQ(closes.Rows[closes.Rows.size() - 3].Count, 60);
+  EXPECT_EQ(closes.Rows[closes.Rows.size() - 2].Kind, TKind::Omission);
+  EXPECT_EQ(closes.Rows.back().Kind, TKind::Closing);
+  EXPECT_EQ(closes.Rows.back().Count, 100);
+}
+
+// A lot of two billion: 69,185 counts above 1e-10 (R: sum(dhyper(x, 2e8, 18e8, 1e9) > 1e-10)
+// over the counts around the mean), reached without walking from 0; wider tables are refused.
+TEST(HypergeometricTable, LargeLotStartsAtTheFirstCountAboveNegligible) {
+  const TProbTableResult res = ComputeHypergeometricTable({0.1, false, 1e9, 2e9, 4});
+  ASSERT_TRUE(res.Error.empty()) << res.Error;
+  ASSERT_EQ(res.Rows.size(), 1u + 1 + 69185 + 2);
+  EXPECT_EQ(res.Rows[0].Count, 0);
+  EXPECT_EQ(res.Rows[1].Kind, TKind::Omission);
+  EXPECT_EQ(res.Rows[2].Count, 99965408);
+  EXPECT_EQ(res.Rows[res.Rows.size() - 3].Count, 100034592);
+  EXPECT_EQ(res.Rows.back().Kind, TKind::Closing);
+  EXPECT_EQ(res.Rows.back().Count, 1e9);
+  // pi 0.5 has 113,071 such counts.
+  EXPECT_EQ(ComputeHypergeometricTable({0.5, false, 1e9, 2e9, 4}).Error, TableTooLongMessage);
+}
+
+TEST(HypergeometricTable, RefusalsInOrder) {
+  struct TCase {
+    THypergeometricTableInputs In;
+    const char* Message;
+  };
+  // clang-format off
+  const TCase cases[] = {
+      {{1, false, 0, 0, 4}, "\xCF\x80 must be < 1.0!"},
+      {{10, true, 5, 10, 4}, "\xCF\x80 must be < 1.0!"},  // every item an occurrence
+      {{0, false, 0, 0, 4}, "\xCF\x80 must be > 0!"},
+      {{-0.2, false, 5, 10, 4}, "\xCF\x80 must be > 0!"},
+      {{3, true, 0, 0, 4}, "\xCF\x80 must be < 1.0!"},    // a count against an empty lot
+      {{0, true, 0, 0, 4}, "\xCF\x80 must be > 0!"},
+      {{0.5, false, 11, 10, 4}, "\xCF\x80 must be <= N!"},
+      {{0.5, false, 0, 10, 4}, "\xCF\x80 must be > 0!"},
+  };
+  // clang-format on
+  for (const TCase& c : cases) EXPECT_EQ(ComputeHypergeometricTable(c.In).Error, c.Message);
+}
+
+struct TGeoCell {
+  double Pi, X, P, Above, Below;
+};
+
+// R 4.2.2, X the trial of the first occurrence: P = dgeom(x - 1, pi), Above =
+// pgeom(x - 2, pi, lower.tail = FALSE), Below = pgeom(x - 1, pi); the table starts at X.
+TEST(GeometricTable, CellsAgreeWithR) {
+  // clang-format off
+  const TGeoCell cases[] = {
+      {0.5, 3, 0.125, 0.25, 0.875},
+      {0.5, 1, 0.5, 1, 0.5},
+      {0.001, 500, 0.0006069859307919769, 0.60698593079197705, 0.39362105513881496},
+      {1e-09, 2000000000, 1.3533528323661271e-10, 0.13533528323661262, 0.8646647168987226},
+  };
+  // clang-format on
+  for (const TGeoCell& c : cases) {
+    const TProbTableResult res = ComputeGeometricTable({c.Pi, "", c.X, 4});
+    ASSERT_TRUE(res.Error.empty()) << res.Error;
+    ASSERT_FALSE(res.Rows.empty());
+    const TTableRow& row = res.Rows.front();
+    EXPECT_EQ(row.Count, c.X);
+    EXPECT_NEAR(row.P, c.P, 1e-9) << c.Pi << " " << c.X;
+    EXPECT_NEAR(row.Above, c.Above, 1e-9) << c.Pi << " " << c.X;
+    EXPECT_NEAR(row.Below, c.Below, 1e-9) << c.Pi << " " << c.X;
+  }
+}
+
+TEST(GeometricTable, StopsAndBars) {
+  // pi 0.5: X = 1 has the full bar; pgeom(33, 0.5) = 1 - 2^-34 passes 0.9999999999 at X = 34.
+  const TProbTableResult half = ComputeGeometricTable({0.5, "0.5", 1, 4});
+  ASSERT_EQ(half.Rows.size(), 33u + 2);
+  EXPECT_EQ(half.Rows[0].Bar, 35);
+  EXPECT_EQ(half.Rows[1].Bar, 18);
+  EXPECT_EQ(half.Rows[32].Count, 33);
+  EXPECT_EQ(half.Rows[33].Kind, TKind::Omission);
+  EXPECT_EQ(half.Rows[34].Kind, TKind::Closing);
+  // A small pi stops after 1001 trials without a closing row.
+  const TProbTableResult small = ComputeGeometricTable({1e-6, "1e-6", 1, 4});
+  ASSERT_EQ(small.Rows.size(), 1001u);
+  EXPECT_EQ(small.Rows.back().Count, 1001);
+  // Below 1e-10 nothing is written: an omission line for the first trials, no rows.
+  const TProbTableResult tiny = ComputeGeometricTable({1e-12, "1e-12", 1, 4});
+  ASSERT_EQ(tiny.Rows.size(), 1u);
+  EXPECT_EQ(tiny.Rows[0].Kind, TKind::Omission);
+  // The last start still ends within its 1001 trials.
+  EXPECT_LE(ComputeGeometricTable({1e-9, "1e-9", 2147483647, 4}).Rows.size(), 1001u);
+}
+
+TEST(GeometricTable, HeadingQuotesPiAsTyped) {
+  TGeometricTableInputs in{0.25, ".25", 3, 2};
+  TReport report;
+  {
+    TReportScope scope(report);
+    WriteGeometricReport(in, ComputeGeometricTable(in));
+  }
+  const std::vector<std::string> lines = Lines(report);
+  ASSERT_GE(lines.size(), 9u);
+  EXPECT_EQ(lines[2], "     \xCF\x80 = .25  E(x)=4.00");
+  EXPECT_EQ(lines[5], "   X        at X       Above       Below");
+  EXPECT_EQ(lines[7], "   3        0.14        0.56        0.58 |" + std::string(20, '-'));
+}
+
+TEST(GeometricTable, Refusals) {
+  EXPECT_EQ(ComputeGeometricTable({1, "1", 1, 4}).Error, "p must be < 1.0!");
+  EXPECT_EQ(ComputeGeometricTable({0, "0", 1, 4}).Error, "p must be > 0!");
+  EXPECT_EQ(ComputeGeometricTable({-0.5, "-0.5", 1, 4}).Error, "p must be > 0!");
+}
+
 }  // namespace
 }  // namespace sorvel

@@ -1,8 +1,13 @@
 #include "distributions/forms/register.h"
 
 #include "distributions/exponential.h"
+#include "distributions/forms/binomial_form.h"
 #include "distributions/forms/exponential_form.h"
+#include "distributions/forms/geometric_form.h"
+#include "distributions/forms/hypergeometric_form.h"
+#include "distributions/forms/poisson_dist_form.h"
 #include "distributions/forms/random_form.h"
+#include "distributions/probability_tables.h"
 #include "distributions/random_sequences.h"
 #include "ui/window_registry.h"
 
@@ -11,6 +16,11 @@ namespace sorvel {
 void RegisterDistributionForms() {
   RegisterForm(ExponentialCommand, [](QWidget* owner) { return new TExponentialForm(owner); });
   RegisterForm(RandomSequencesCommand, [](QWidget* owner) { return new TRandomForm(owner); });
+  RegisterForm(BinomialCommand, [](QWidget* owner) { return new TBinomialDist(owner); });
+  RegisterForm(PoissonCommand, [](QWidget* owner) { return new TPoissonDistForm(owner); });
+  RegisterForm(HypergeometricCommand,
+               [](QWidget* owner) { return new THypergeometricForm(owner); });
+  RegisterForm(GeometricCommand, [](QWidget* owner) { return new TGeoDistForm(owner); });
 }
 
 }  // namespace sorvel

@@ -1,0 +1,18 @@
+// "Poisson Distribution": the table of the Poisson distribution with mean lambda.
+#pragma once
+
+#include "distributions/forms/prob_table_form.h"
+
+namespace sorvel {
+
+class TPoissonDistForm : public TProbTableForm {
+  Q_OBJECT
+ public:
+  explicit TPoissonDistForm(QWidget* owner);
+
+  QLineEdit* LambdaEdit = nullptr;
+
+  TOptions CurrentOptions() const override;
+};
+
+}  // namespace sorvel
