@@ -235,6 +235,16 @@ const std::vector<std::vector<std::string>> TypedRuns = {
     {"exponential", "--minimum", "1e300", "--mean", "1.0000000000000002e300", "--x-value", "1e-320"},
     {"random-sequences", "--to", "999", "--times", "999", "--sequence-display", "vertical-columns",
      "--seed", "18446744073709551615"},
+    {"binomial", "--pi", "1e-300", "--n", "1e300"},
+    {"binomial", "--pi", "0.999999999", "--n", "2e15", "--row-label", "proportion"},
+    {"poisson", "--lambda", "1e300"},
+    {"poisson", "--lambda", "1e-300"},
+    {"hypergeometric", "--pi", "0.5", "--n", "2147483647", "--lot-n", "2147483647"},
+    {"hypergeometric", "--pi", "0.5", "--n", "1000000000", "--lot-n", "2000000000"},
+    {"hypergeometric", "--enter-count", "--pi", "2147483646", "--n", "2147483646", "--lot-n",
+     "2147483647"},
+    {"geometric", "--pi", "1e-300", "--start", "2147483647"},
+    {"geometric", "--pi", "0.999999999999"},
 };
 // clang-format on
 

@@ -27,7 +27,11 @@
 #include "cli/cli_run.h"
 #include "data/data_state.h"
 #include "data/io/data_file.h"
+#include "distributions/forms/binomial_form.h"
 #include "distributions/forms/exponential_form.h"
+#include "distributions/forms/geometric_form.h"
+#include "distributions/forms/hypergeometric_form.h"
+#include "distributions/forms/poisson_dist_form.h"
 #include "distributions/forms/random_form.h"
 #include "explore/explore_tables.h"
 #include "explore/forms/descriptive_form.h"
@@ -388,6 +392,42 @@ const std::vector<TWindowCase>& WindowCases() {
          f.SpinEdit_n->setValue(3);
          QTest::mouseClick(f.Button_Action, Qt::LeftButton);
          return ReportOf(f.OutputForm()->RichEdit);
+       }},
+      {"binomial", "",
+       [](QWidget& w) {
+         auto& f = static_cast<TBinomialDist&>(w);
+         Type(f.PEdit, QStringLiteral("0.3"));
+         Type(f.Nedit, QStringLiteral("25"));
+         f.DecimalSpinEdit1->setValue(3);
+         ClickBox(f.RadioButton_Proportion);  // writes the table
+         return ReportOf(f.RichEdit);
+       }},
+      {"poisson", "",
+       [](QWidget& w) {
+         auto& f = static_cast<TPoissonDistForm&>(w);
+         Type(f.LambdaEdit, QStringLiteral("2.5"));
+         f.DecimalSpinEdit1->setValue(3);
+         QTest::mouseClick(f.CalcButton, Qt::LeftButton);
+         return ReportOf(f.RichEdit);
+       }},
+      {"hypergeometric", "",
+       [](QWidget& w) {
+         auto& f = static_cast<THypergeometricForm&>(w);
+         ClickBox(f.NPCheckBox1);
+         Type(f.Edit_P, QStringLiteral("5"));
+         Type(f.Edit_n, QStringLiteral("4"));
+         Type(f.Edit_LotN, QStringLiteral("10"));
+         QTest::mouseClick(f.CalcButton, Qt::LeftButton);
+         return ReportOf(f.RichEdit);
+       }},
+      {"geometric", "",
+       [](QWidget& w) {
+         auto& f = static_cast<TGeoDistForm&>(w);
+         Type(f.PEdit, QStringLiteral(".25"));
+         f.SpinEdit_Start->setValue(3);
+         f.DecimalSpinEdit1->setValue(2);
+         QTest::mouseClick(f.CalcButton, Qt::LeftButton);
+         return ReportOf(f.RichEdit);
        }},
       {"descriptive-statistics", "process.sorvel",
        [](QWidget& w) {
