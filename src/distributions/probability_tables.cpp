@@ -73,8 +73,17 @@ std::string OmissionLine(int labelWidth) {
          "\\" + std::string(11, ' ') + "\\" + std::string(11, ' ') + "\\";
 }
 
-std::string Values(const TTableRow& r, int d) {
-  return FormatRight(r.P, 12, d) + FormatRight(r.Above, 12, d) + FormatRight(r.Below, 12, d) + " |";
+// A row with its bar, built in one string: tables run to 100,000 rows.
+std::string RowLine(const std::string& label, const TTableRow& r, int d) {
+  std::string line;
+  line.reserve(label.size() + 42 + static_cast<std::size_t>(r.Bar));
+  line += label;
+  line += FormatRight(r.P, 12, d);
+  line += FormatRight(r.Above, 12, d);
+  line += FormatRight(r.Below, 12, d);
+  line += " |";
+  line.append(static_cast<std::size_t>(r.Bar), '-');
+  return line;
 }
 
 void WriteHeadings(int labelWidth, const std::string& label, const std::string& at,
@@ -386,7 +395,7 @@ void WriteBinomialReport(const TBinomialTableInputs& in, const TProbTableResult&
     }
     const std::string label =
         in.Proportion ? FormatRight(r.Count / n, d + 3, d) : PadLeft(CountText(r.Count), 4);
-    WriteLine(label + Values(r, d) + Dashes(r.Bar));
+    WriteLine(RowLine(label, r, d));
   }
 }
 
@@ -404,9 +413,7 @@ void WritePoissonReport(const TPoissonTableInputs& in, const TProbTableResult& r
     switch (r.Kind) {
       case TTableRow::TKind::Omission: WriteLine(OmissionLine(5)); break;
       case TTableRow::TKind::Closing: WriteLine(ClosingLine("    \xE2\x88\x9E", d)); break;
-      case TTableRow::TKind::Row:
-        WriteLine(PadLeft(CountText(r.Count), 5) + Values(r, d) + Dashes(r.Bar));
-        break;
+      case TTableRow::TKind::Row: WriteLine(RowLine(PadLeft(CountText(r.Count), 5), r, d)); break;
     }
   }
 }
@@ -431,9 +438,7 @@ void WriteHypergeometricReport(const THypergeometricTableInputs& in, const TProb
       case TTableRow::TKind::Closing:
         WriteLine(ClosingLine(PadLeft(CountText(r.Count), 4), d));
         break;
-      case TTableRow::TKind::Row:
-        WriteLine(PadLeft(CountText(r.Count), 4) + Values(r, d) + Dashes(r.Bar));
-        break;
+      case TTableRow::TKind::Row: WriteLine(RowLine(PadLeft(CountText(r.Count), 4), r, d)); break;
     }
   }
 }
@@ -452,9 +457,7 @@ void WriteGeometricReport(const TGeometricTableInputs& in, const TProbTableResul
     switch (r.Kind) {
       case TTableRow::TKind::Omission: WriteLine(OmissionLine(4)); break;
       case TTableRow::TKind::Closing: WriteLine(ClosingLine("   \xE2\x88\x9E", d)); break;
-      case TTableRow::TKind::Row:
-        WriteLine(PadLeft(CountText(r.Count), 4) + Values(r, d) + Dashes(r.Bar));
-        break;
+      case TTableRow::TKind::Row: WriteLine(RowLine(PadLeft(CountText(r.Count), 4), r, d)); break;
     }
   }
 }
