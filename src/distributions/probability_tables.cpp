@@ -279,8 +279,9 @@ TProbTableResult ComputePoissonTable(const TPoissonTableInputs& in) {
 TProbTableResult ComputeHypergeometricTable(const THypergeometricTableInputs& in) {
   TProbTableResult res;
   const double N = in.LotN, n = in.SampleN;
-  // A count of occurrences is a share of the lot.
-  const double pi = in.EnterCount ? in.P / N : in.P;
+  // A count of occurrences is a share of the lot; of an empty lot any count is too many.
+  double pi = in.P;
+  if (in.EnterCount) pi = N > 0 ? in.P / N : (in.P > 0 ? 1.0 : 0.0);
   res.Pi = pi;
   if (pi >= 1) {
     res.Error = "\xCF\x80 must be < 1.0!";
