@@ -6,12 +6,14 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QWheelEvent>
 #include <memory>
 
 #include "distributions/forms/binomial_form.h"
@@ -117,6 +119,12 @@ TEST_F(PoissonTableFormTest, FontCommandsStopAtTheirLimits) {
   EXPECT_EQ(form->BodySize, 6);
   EXPECT_EQ(bodySize(), 6);
   EXPECT_EQ(titleSize(), 8);
+  // Ctrl and the mouse wheel over the report: one point up.
+  QWheelEvent wheel(QPointF(5, 5), form->RichEdit->viewport()->mapToGlobal(QPointF(5, 5)), QPoint(),
+                    QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(form->RichEdit->viewport(), &wheel);
+  EXPECT_EQ(form->BodySize, 7);
+  EXPECT_EQ(bodySize(), 7);
   for (int i = 0; i < 70; ++i) form->IncreaseFontAction->trigger();
   EXPECT_EQ(form->TitleSize, 72);
   EXPECT_EQ(titleSize(), 72);
