@@ -1,6 +1,8 @@
 #include "distributions/register.h"
 
 #include "distributions/exponential.h"
+#include "distributions/omega_squared.h"
+#include "distributions/power_curves.h"
 #include "distributions/probability_tables.h"
 #include "distributions/random_sequences.h"
 
@@ -15,6 +17,8 @@ void RegisterDistributionAnalyses(TAnalysisRegistry& registry) {
   registry.Add(PoissonTableAnalysis());
   registry.Add(HypergeometricTableAnalysis());
   registry.Add(GeometricTableAnalysis());
+  registry.Add(PowerCurvesAnalysis());
+  registry.Add(OmegaSquaredAnalysis());
 }
 
 }  // namespace sorvel

@@ -217,7 +217,8 @@ TEST(CliList, EveryCommandWithItsStateAndWhereItRuns) {
   EXPECT_EQ(byName["about"][3], "available");
   EXPECT_EQ(byName["process-if"][3], "available");  // File > Process If is built
   EXPECT_EQ(byName["about"][4], "window-only");
-  EXPECT_EQ(byName["omega-squared"][3], "not-built");
+  EXPECT_EQ(byName["omega-squared"][3], "available");
+  EXPECT_EQ(byName["omega-squared"][4], "command-line");
   EXPECT_EQ(byName["data-info"][4], "command-line");
   EXPECT_EQ(byName["data-copy"][4], "command-line");
   for (const char* data :

@@ -51,7 +51,14 @@ TEST(CommandTable, StripAcceleratorKeepsDoubledAmpersand) {
 TEST(CommandTable, ShellCommandsAreAvailableAndUnbuiltAnalysesAreNot) {
   EXPECT_TRUE(IsCommandAvailable("stay-on-top"));
   EXPECT_TRUE(IsCommandAvailable("about"));
+  // An analysis whose registration is taken out is no longer available.
+  const TAnalysis* real = AnalysisRegistry().Find("omega-squared");
+  ASSERT_NE(real, nullptr);
+  const TAnalysis kept = *real;
+  AnalysisRegistry().Remove("omega-squared");
   EXPECT_FALSE(IsCommandAvailable("omega-squared"));
+  AnalysisRegistry().Add(kept);
+  EXPECT_TRUE(IsCommandAvailable("omega-squared"));
   EXPECT_FALSE(IsCommandAvailable("no-such-command"));
 }
 

@@ -95,7 +95,10 @@ TEST_F(RegistryFormsTest, TheMainMenuAndListAgreeOnEveryCommand) {
     }
     EXPECT_TRUE(main.CommandAction("process-if")->isEnabled());
     EXPECT_TRUE(main.CommandAction("test-statistics")->isEnabled());
-    EXPECT_FALSE(main.CommandAction("omega-squared")->isEnabled());
+    // Whichever analyses are not built yet stay disabled.
+    for (const TCommandEntry& e : CommandTable())
+      if (e.Kind == TCommandKind::Analysis && !IsCommandAvailable(e.Name))
+        EXPECT_FALSE(main.CommandAction(e.Name)->isEnabled()) << e.Name;
   }
   EXPECT_TRUE(listed["process-if"]);
   SetSettingsStore(nullptr);

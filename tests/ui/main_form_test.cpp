@@ -228,6 +228,12 @@ TEST_F(MainFormTest, FunctionKeysWorkFromEveryWindowAndF1FromItsOwn) {
 }
 
 TEST_F(MainFormTest, CommandsWithoutAWindowAreDisabled) {
+  // Omega-squared stands for a command whose analysis is not registered (yet).
+  if (const TAnalysis* real = AnalysisRegistry().Find("omega-squared")) {
+    replaced.push_back(*real);
+    AnalysisRegistry().Remove("omega-squared");
+  }
+  form->UpdateCommandStates();
   EXPECT_FALSE(form->CommandAction("omega-squared")->isEnabled());
   EXPECT_FALSE(form->CommandAction("open")->isEnabled());  // no data editor yet
   EXPECT_TRUE(form->CommandAction("stay-on-top")->isEnabled());

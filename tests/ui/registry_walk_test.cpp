@@ -31,7 +31,9 @@
 #include "distributions/forms/exponential_form.h"
 #include "distributions/forms/geometric_form.h"
 #include "distributions/forms/hypergeometric_form.h"
+#include "distributions/forms/omega2_form.h"
 #include "distributions/forms/poisson_dist_form.h"
+#include "distributions/forms/power_form.h"
 #include "distributions/forms/random_form.h"
 #include "explore/explore_tables.h"
 #include "explore/forms/descriptive_form.h"
@@ -426,6 +428,27 @@ const std::vector<TWindowCase>& WindowCases() {
          Type(f.PEdit, QStringLiteral(".25"));
          f.SpinEdit_Start->setValue(3);
          f.DecimalSpinEdit1->setValue(2);
+         QTest::mouseClick(f.CalcButton, Qt::LeftButton);
+         return ReportOf(f.RichEdit);
+       }},
+      {"power-curves", "",
+       [](QWidget& w) {
+         auto& f = static_cast<TPowerForm&>(w);
+         Type(f.Edit_Mean, QStringLiteral("1500"));
+         Type(f.Edit_StdErr, QStringLiteral("250.5"));
+         Type(f.Edit_Limit, QStringLiteral("1000"));
+         Type(f.Edit_Interval, QStringLiteral("60"));
+         f.DecimalSpinEdit1->setValue(2);
+         QTest::mouseClick(f.CalcButton, Qt::LeftButton);
+         return ReportOf(f.RichEdit);
+       }},
+      {"omega-squared", "",
+       [](QWidget& w) {
+         auto& f = static_cast<TOmega2form&>(w);
+         Type(f.Edit_SSE, QStringLiteral("1234.5"));
+         Type(f.Edit_df, QStringLiteral("3"));
+         Type(f.Edit_SST, QStringLiteral("5000"));
+         Type(f.Edit_MSR, QStringLiteral("10.25"));
          QTest::mouseClick(f.CalcButton, Qt::LeftButton);
          return ReportOf(f.RichEdit);
        }},

@@ -5,7 +5,9 @@
 #include "distributions/forms/exponential_form.h"
 #include "distributions/forms/geometric_form.h"
 #include "distributions/forms/hypergeometric_form.h"
+#include "distributions/forms/omega2_form.h"
 #include "distributions/forms/poisson_dist_form.h"
+#include "distributions/forms/power_form.h"
 #include "distributions/forms/random_form.h"
 #include "distributions/probability_tables.h"
 #include "distributions/random_sequences.h"
@@ -21,6 +23,8 @@ void RegisterDistributionForms() {
   RegisterForm(HypergeometricCommand,
                [](QWidget* owner) { return new THypergeometricForm(owner); });
   RegisterForm(GeometricCommand, [](QWidget* owner) { return new TGeoDistForm(owner); });
+  RegisterForm(PowerCurvesCommand, [](QWidget* owner) { return new TPowerForm(owner); });
+  RegisterForm(OmegaSquaredCommand, [](QWidget* owner) { return new TOmega2form(owner); });
 }
 
 }  // namespace sorvel

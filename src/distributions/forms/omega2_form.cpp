@@ -1,0 +1,76 @@
+#include "distributions/forms/omega2_form.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "distributions/forms/typed_boxes.h"
+
+namespace sorvel {
+
+TOmega2form::TOmega2form(QWidget* owner)
+    : TAnalysisForm(owner, QStringLiteral("Omega-Squared Calculation"), QStringLiteral("w^2 Form"),
+                    1500) {
+  setObjectName(QStringLiteral("Omega2form"));
+  const char* command = OmegaSquaredCommand;
+  auto* central = new QWidget(this);
+  auto* outer = new QVBoxLayout(central);
+  auto* top = new QHBoxLayout;
+  auto* boxes = new QGridLayout;
+  Edit_SSE = AddTypedBox(boxes, 0, central, command, "ss-effect", "Edit_SSE",
+                         QStringLiteral("SS(&Effect):"), QStringLiteral("Sum of Squares of Effect"),
+                         PosRealKeyFilter);
+  Edit_df = AddTypedBox(boxes, 1, central, command, "df-effect", "Edit_df",
+                        QStringLiteral("&df(Effect):"),
+                        QStringLiteral("Degrees of Freedom of Effect"), PosRealKeyFilter);
+  Edit_SST =
+      AddTypedBox(boxes, 2, central, command, "ss-total", "Edit_SST", QStringLiteral("SS(&Total):"),
+                  QStringLiteral("Total Sum of Squares"), PosRealKeyFilter);
+  Edit_MSR = AddTypedBox(boxes, 3, central, command, "mse", "Edit_MSR", QStringLiteral("&MSE:"),
+                         QStringLiteral("Mean-Square Residual"), PosRealKeyFilter);
+  top->addLayout(boxes);
+  auto* buttons = new QVBoxLayout;
+  CalcButton = MakeActionButton(central);
+  CalcButton->setObjectName(QStringLiteral("CalcButton"));
+  buttons->addWidget(CalcButton);
+  buttons->addStretch(1);
+  top->addLayout(buttons);
+  top->addStretch(1);
+  outer->addLayout(top);
+  RichEdit = new TReportView(central);
+  RichEdit->setObjectName(QStringLiteral("RichEdit"));
+  outer->addWidget(RichEdit, 1);
+  setCentralWidget(central);
+  SetCurrentReport(RichEdit);
+  connect(CalcButton, &QPushButton::clicked, this, &TOmega2form::CalcButtonClick);
+  CopyGraphAction->setVisible(false);
+  Edit_SSE->setFocus();
+  resize(460, 360);
+}
+
+TOptions TOmega2form::CurrentOptions() const {
+  TOptions o;
+  o["ss-effect"] = BoxOptionText(Edit_SSE);
+  o["df-effect"] = BoxOptionText(Edit_df);
+  o["ss-total"] = BoxOptionText(Edit_SST);
+  o["mse"] = BoxOptionText(Edit_MSR);
+  return o;
+}
+
+void TOmega2form::CalcButtonClick() {
+  // A refusal writes nothing: the last report stays.
+  const TOutcome outcome = RunAnalysis(OmegaSquaredCommand, CurrentOptions(), nullptr);
+  if (outcome.Status != TOutcome::TStatus::Ok) return;
+  SetCurrentReport(RichEdit);
+  AppendReportRun(RichEdit, outcome.Report, true, Size, 0);
+}
+
+bool TOmega2form::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate) SetCurrentReport(RichEdit);
+  return TAnalysisForm::event(e);
+}
+
+}  // namespace sorvel

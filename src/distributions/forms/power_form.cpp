@@ -1,0 +1,124 @@
+#include "distributions/forms/power_form.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "distributions/forms/typed_boxes.h"
+#include "ui/option_binders.h"
+
+namespace sorvel {
+
+TPowerForm::TPowerForm(QWidget* owner)
+    : TAnalysisForm(owner, QStringLiteral("Power Curves"), QStringLiteral("Power Curves"), 2100) {
+  setObjectName(QStringLiteral("PowerForm"));
+  const char* command = PowerCurvesCommand;
+  auto* central = new QWidget(this);
+  auto* outer = new QVBoxLayout(central);
+  auto* top = new QHBoxLayout;
+  auto* boxes = new QGridLayout;
+  Edit_Mean = AddTypedBox(boxes, 0, central, command, "mean", "Edit_Mean", QStringLiteral("&Mean:"),
+                          QStringLiteral("Mean"), RealKeyFilter);
+  Edit_StdErr =
+      AddTypedBox(boxes, 1, central, command, "std-err", "Edit_StdErr", QStringLiteral("&Std Err:"),
+                  QStringLiteral("Standard Error (sigama/sqrt(n))"), PosRealKeyFilter);
+  Edit_Limit = AddTypedBox(boxes, 2, central, command, "critical-value", "Edit_Limit",
+                           QStringLiteral("&Critical Value:"), QStringLiteral("Rejection Limit"),
+                           RealKeyFilter);
+  Edit_Interval = AddTypedBox(
+      boxes, 3, central, command, "interval", "Edit_Interval", QStringLiteral("&Interval:"),
+      QStringLiteral("Display Intervals (0 for Default)"), PosRealKeyFilter);
+  DecimalSpinEdit1 = MakeDecimalSpinEdit(central, QStringLiteral("DecimalSpinEdit1"));
+  {
+    const QSignalBlocker quiet(DecimalSpinEdit1);
+    BindOption(DecimalSpinEdit1, RegisteredOption(command, "decimals"));
+  }
+  SetKeyFilter(DecimalSpinEdit1, IntegerSpinKeyFilter);
+  auto* decimalsLabel = new QLabel(QStringLiteral("&Decimals:"), central);
+  decimalsLabel->setBuddy(DecimalSpinEdit1);
+  boxes->addWidget(decimalsLabel, 4, 0, Qt::AlignRight);
+  boxes->addWidget(DecimalSpinEdit1, 4, 1, Qt::AlignLeft);
+  top->addLayout(boxes);
+  auto* buttons = new QVBoxLayout;
+  CalcButton = MakeActionButton(central);
+  CalcButton->setObjectName(QStringLiteral("CalcButton"));
+  buttons->addWidget(CalcButton);
+  buttons->addStretch(1);
+  top->addLayout(buttons);
+  top->addStretch(1);
+  outer->addLayout(top);
+
+  RichEdit = new TReportView(central);
+  RichEdit->setObjectName(QStringLiteral("RichEdit"));
+  // The chart's rows are read across: never wrapped.
+  RichEdit->setLineWrapMode(QTextEdit::NoWrap);
+  RichEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  RichEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  RichEdit->viewport()->installEventFilter(this);
+  outer->addWidget(RichEdit, 1);
+  setCentralWidget(central);
+  SetCurrentReport(RichEdit);
+  connect(CalcButton, &QPushButton::clicked, this, &TPowerForm::CalcButtonClick);
+
+  CopyGraphAction->setVisible(false);
+  std::tie(IncreaseFontAction, DecreaseFontAction) =
+      AddFontCommands([this] { IncreaseFont(); }, [this] { DecreaseFont(); });
+  Edit_Mean->setFocus();
+  // Wide enough for a row of the chart at the body size.
+  resize(720, 520);
+  MinFormWidth = width();
+  setMinimumWidth(MinFormWidth);
+}
+
+TOptions TPowerForm::CurrentOptions() const {
+  TOptions o;
+  o["mean"] = BoxOptionText(Edit_Mean);
+  o["std-err"] = BoxOptionText(Edit_StdErr);
+  o["critical-value"] = BoxOptionText(Edit_Limit);
+  o["interval"] = BoxOptionText(Edit_Interval);
+  o["decimals"] = OptionText(DecimalSpinEdit1);
+  return o;
+}
+
+void TPowerForm::CalcButtonClick() {
+  // A refusal leaves the last curve in place; a curve replaces it at the window's sizes.
+  const TOutcome outcome = RunAnalysis(PowerCurvesCommand, CurrentOptions(), nullptr);
+  if (outcome.Status != TOutcome::TStatus::Ok) return;
+  SetCurrentReport(RichEdit);
+  AppendReportRun(RichEdit, outcome.Report, true, Size, BodySize - PowerCurveBodySize);
+  RichEdit->moveCursor(QTextCursor::Start);
+}
+
+void TPowerForm::IncreaseFont() {
+  if (TitleSize >= 72) return;
+  ++TitleSize;
+  ++BodySize;
+  RichEdit->ScaleReportFonts(1.0, 1);
+}
+
+void TPowerForm::DecreaseFont() {
+  if (BodySize <= 6) return;
+  --TitleSize;
+  --BodySize;
+  RichEdit->ScaleReportFonts(1.0, -1);
+}
+
+bool TPowerForm::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate) SetCurrentReport(RichEdit);
+  return TAnalysisForm::event(e);
+}
+
+bool TPowerForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == RichEdit->viewport() &&
+      FontWheelEvent(
+          event, [this] { IncreaseFont(); }, [this] { DecreaseFont(); }))
+    return true;
+  return TAnalysisForm::eventFilter(watched, event);
+}
+
+}  // namespace sorvel

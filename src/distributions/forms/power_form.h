@@ -1,0 +1,45 @@
+// "Power Curves": the power of a one-sided z test as a text chart, from a mean, its
+// standard error, the critical value and the step of the true mean.
+#pragma once
+
+#include "distributions/power_curves.h"
+#include "ui/analysis_form.h"
+
+class QLineEdit;
+
+namespace sorvel {
+
+class TPowerForm : public TAnalysisForm {
+  Q_OBJECT
+ public:
+  explicit TPowerForm(QWidget* owner);
+
+  QLineEdit* Edit_Mean = nullptr;
+  QLineEdit* Edit_StdErr = nullptr;
+  QLineEdit* Edit_Limit = nullptr;
+  QLineEdit* Edit_Interval = nullptr;
+  TDecimalSpinEdit* DecimalSpinEdit1 = nullptr;
+  QPushButton* CalcButton = nullptr;
+  TReportView* RichEdit = nullptr;
+  QAction* IncreaseFontAction = nullptr;
+  QAction* DecreaseFontAction = nullptr;
+
+  // The report's sizes; the font commands move both by one point.
+  int TitleSize = PowerCurveTitleSize;
+  int BodySize = PowerCurveBodySize;
+  // The width at creation: the window never gets narrower.
+  int MinFormWidth = 0;
+
+  std::string CommandName() const override { return PowerCurvesCommand; }
+  TOptions CurrentOptions() const override;
+  void CalcButtonClick();
+  void IncreaseFont();  // nothing at a title size of 72
+  void DecreaseFont();  // nothing at a body size of 6
+
+ protected:
+  void Recompute() override { CalcButtonClick(); }
+  bool event(QEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+}  // namespace sorvel
