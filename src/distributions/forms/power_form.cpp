@@ -70,7 +70,7 @@ TPowerForm::TPowerForm(QWidget* owner)
       AddFontCommands([this] { IncreaseFont(); }, [this] { DecreaseFont(); });
   Edit_Mean->setFocus();
   // Wide enough for a row of the chart at the body size.
-  resize(720, 520);
+  resize(720, 600);
   MinFormWidth = width();
   setMinimumWidth(MinFormWidth);
 }
