@@ -7,6 +7,7 @@
 #include "numerics/distributions.h"
 #include "numerics/format.h"
 #include "numerics/intervals.h"
+#include "numerics/studentized_range.h"
 #include "output/report_table.h"
 #include "output/report_writer.h"
 #include "stats/stats_engine.h"
@@ -82,7 +83,11 @@ TPooledStats PooledStatistics(const std::vector<TExploreSet>& sets, double conf)
   p.pooledStd = std::sqrt(p.pooledVar);
   p.t = TQuantile(alpha, p.dfTotal, 2);
   p.mdiff = p.t * p.pooledStd;
-  p.q = RangeQuantile(alpha, p.dfTotal, p.Groups);
+  // The studentized range's point by quadrature (AS 190 is up to 0.4 % off at small df);
+  // one group has no range and keeps the earlier rule.
+  p.q = p.Groups >= 2 && alpha > 0 && alpha < 1
+            ? StudentizedRangeQuantile(alpha, p.Groups, p.dfTotal)
+            : RangeQuantile(alpha, p.dfTotal, p.Groups);
   p.CMD_Tukey = p.q * std::sqrt(p.pooledVar) / 2;
   p.CMD_LSD = p.mdiff / std::sqrt(2.0);
   return p;
