@@ -114,6 +114,17 @@ TEST_F(PowerFormTest, ActionDrawsTheCurveAndARefusalKeepsIt) {
   EXPECT_TRUE(lines.last().startsWith(QStringLiteral("         0.000       0.999    |")));
 }
 
+TEST_F(PowerFormTest, EmptiedDecimalsShowFourAgainAndRedraw) {
+  form->DecimalSpinEdit1->setValue(2);
+  EXPECT_TRUE(
+      LinesOf(form->RichEdit).last().startsWith(QStringLiteral("          6.00        1.00")));
+  form->DecimalSpinEdit1->clear();
+  emit form->DecimalSpinEdit1->editingFinished();
+  EXPECT_EQ(form->DecimalSpinEdit1->value(), 4);
+  EXPECT_TRUE(
+      LinesOf(form->RichEdit).last().startsWith(QStringLiteral("        6.0000      0.9987")));
+}
+
 TEST_F(PowerFormTest, LeavingABoxRegroupsIt) {
   TypeInto(form->Edit_Limit, QStringLiteral("-12345.5"));
   EXPECT_EQ(form->Edit_Limit->text(), QStringLiteral("-12,345.5"));
