@@ -5,6 +5,7 @@
 #include "distributions/power_curves.h"
 #include "distributions/probability_tables.h"
 #include "distributions/random_sequences.h"
+#include "distributions/sample_size.h"
 
 namespace sorvel {
 
@@ -19,6 +20,7 @@ void RegisterDistributionAnalyses(TAnalysisRegistry& registry) {
   registry.Add(GeometricTableAnalysis());
   registry.Add(PowerCurvesAnalysis());
   registry.Add(OmegaSquaredAnalysis());
+  registry.Add(SampleSizeAnalysis());
 }
 
 }  // namespace sorvel
