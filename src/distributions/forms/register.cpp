@@ -10,7 +10,9 @@
 #include "distributions/forms/power_form.h"
 #include "distributions/forms/random_form.h"
 #include "distributions/probability_tables.h"
+#include "distributions/forms/sample_size_form.h"
 #include "distributions/random_sequences.h"
+#include "distributions/sample_size.h"
 #include "ui/window_registry.h"
 
 namespace sorvel {
@@ -25,6 +27,7 @@ void RegisterDistributionForms() {
   RegisterForm(GeometricCommand, [](QWidget* owner) { return new TGeoDistForm(owner); });
   RegisterForm(PowerCurvesCommand, [](QWidget* owner) { return new TPowerForm(owner); });
   RegisterForm(OmegaSquaredCommand, [](QWidget* owner) { return new TOmega2form(owner); });
+  RegisterForm(SampleSizeCommand, [](QWidget* owner) { return new TSampleSizeForm(owner); });
 }
 
 }  // namespace sorvel

@@ -1,0 +1,283 @@
+#include "distributions/sample_size.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "numerics/parse.h"
+#include "output/report.h"
+
+namespace sorvel {
+namespace {
+
+struct TRun {
+  std::string Message;
+  std::vector<std::string> Lines;
+};
+
+// One Action: the inputs as the window's edits hold them (texts; the numbers are read from
+// them as the window reads them).
+struct TCase {
+  TSampleSizePage Page;
+  TSampleKind Sample;
+  TSampleTails Tails;
+  bool Power;
+  std::vector<std::pair<std::string, std::string>> Texts;  // option name -> text
+};
+
+TSampleSizeInputs InputsOf(const TCase& c) {
+  TSampleSizeInputs in;
+  in.Page = c.Page;
+  in.Sample = c.Sample;
+  in.Tails = c.Tails;
+  in.Power = c.Power;
+  if (c.Page == TSampleSizePage::Anova) in.NText = "10", in.N = 10;
+  for (const auto& [name, text] : c.Texts) {
+    const double v = StrToReal(text).Value;
+    // clang-format off
+    if (name == "alpha") in.AlphaText = text, in.Alpha = v;
+    else if (name == "beta") in.BetaText = text, in.Beta = v;
+    else if (name == "n") in.NText = text, in.N = v;
+    else if (name == "sigma") in.SigmaText = text, in.Sigma = v;
+    else if (name == "delta") in.DeltaText = text, in.Delta = v;
+    else if (name == "ratio") in.RatioText = text, in.Ratio = v;
+    else if (name == "levels") in.LevelsText = text, in.Levels = StrToInt(text).Value;
+    else if (name == "rho0") in.Rho0Text = text, in.Rho0 = v;
+    else if (name == "rho1") in.Rho1Text = text, in.Rho1 = v;
+    else ADD_FAILURE() << "unknown input " << name;
+    // clang-format on
+  }
+  return in;
+}
+
+TRun Action(const TCase& c) {
+  TReport report;
+  TRun run;
+  run.Message = WriteSampleSizeReport(InputsOf(c), report);
+  for (const TReportLine& line : report.Lines) run.Lines.push_back(line.Text());
+  return run;
+}
+
+using P = TSampleSizePage;
+using S = TSampleKind;
+using T = TSampleTails;
+constexpr T One = T::OneTail;
+constexpr T Two = T::TwoTail;
+
+// A case and the report's last line, the value in it from the reference named beside it.
+struct TResultCase {
+  TCase Case;
+  std::string LastLine;
+};
+
+void ExpectLastLines(const std::vector<TResultCase>& cases) {
+  for (const TResultCase& r : cases) {
+    const TRun run = Action(r.Case);
+    EXPECT_EQ(run.Message, "");
+    ASSERT_FALSE(run.Lines.empty());
+    EXPECT_EQ(run.Lines.back(), r.LastLine) << run.Lines.front();
+  }
+}
+
+// bt(d, x, k, a) below is the window's rule evaluated in R 4.2.2:
+//   delta <- d*sqrt((x+k)/k); tc <- qt(a, x, lower.tail = FALSE)
+//   if (delta > tc) pt(delta - tc, x, lower.tail = FALSE) else 1 - pt(tc - delta, x, lower.tail =
+//   FALSE)
+TEST(SampleSizeMeans, AgreesWithR) {
+  // clang-format off
+  ExpectLastLines({
+      // ((qnorm(0.975) + qnorm(0.9))/1)^2 = 10.50742; the t search 10 -> 15 -> 12 -> 11 ends
+      // at n 13, 1 - bt(1, 12, 1, 0.025) = 0.9104237
+      {{P::Means, S::OneSample, Two, false, {}}, "   n = 13\tPower = 0.9104"},
+      // 1 - bt(1, 22, 2, 0.025) = 0.910817
+      {{P::Means, S::TwoSample, Two, false, {}}, "   n = 23\tPower = 0.9108"},
+      // qnorm(0.975)^2 = 3.841459: estimation prints the known-sigma result only
+      {{P::Means, S::Estimation, Two, false, {}}, "   n = 3.8"},
+      // 1 - bt(1, 19, 1, 0.025) = 0.9860033
+      {{P::Means, S::OneSample, Two, true, {{"n", "20"}}}, "   n = 20\tPower = 0.9860"},
+      // two samples in power mode: df n - 1 and delta d*sqrt((n + 1)/2): 1 - bt(1.8671, 3, 2, 0.01)
+      // = 0.1051848
+      {{P::Means, S::TwoSample, One, true, {{"n", "4"}, {"delta", "1.8671"}, {"alpha", "0.01"}}},
+       "   n = 4\tPower = 0.1052"},
+      // The two-sample search may end at n 2 (x = 0 is never evaluated): 1 - bt(13, 1, 2, 0.025)
+      {{P::Means, S::TwoSample, Two, false, {{"delta", "13"}}}, "   n = 2\tPower = 0.9040"},
+  });
+  // clang-format on
+  // The known-sigma line of the first case: ((qnorm(0.975) + qnorm(0.9)))^2 = 10.50742.
+  const TRun run = Action({P::Means, S::OneSample, Two, false, {}});
+  EXPECT_EQ(run.Lines[7], "   n = 10.5");
+  // z power: pnorm(sqrt(20) - qnorm(0.975)) = 0.9940005
+  EXPECT_EQ(Action({P::Means, S::OneSample, Two, true, {{"n", "20"}}}).Lines[7],
+            "   n = 20\tPower = 0.9940");
+}
+
+// Reference: the doubling search run on SciPy 1.10 (f.ppf/f.isf/f.cdf/f.sf, chi2 likewise),
+// each side taken directly as here.
+TEST(SampleSizeVariances, AgreesWithSciPy) {
+  // clang-format off
+  ExpectLastLines({
+      {{P::Variances, S::OneSample, Two, false, {}}, "   n = 33\tPower = 0.9076"},
+      {{P::Variances, S::TwoSample, Two, false, {}}, "   n = 66\tPower = 0.9004"},
+      {{P::Variances, S::OneSample, Two, false, {{"ratio", "0.9"}}}, "   n = 483\tPower = 0.9006"},
+      {{P::Variances, S::TwoSample, Two, false, {{"ratio", "1.001"}}},
+       "   n = 10,517,934\tPower = 0.9000"},
+      {{P::Variances, S::OneSample, Two, false, {{"ratio", "1.0001"}}},
+       "   n = 525,416,362\tPower = 0.9000"},
+  });
+  // clang-format on
+}
+
+TEST(SampleSizeVariances, RatioNearOneHoldsAtHugeDf) {
+  // Equal-df F: ln F is symmetric with variance 4/f to O(1/f^2), so beta = 0.1 at
+  // sqrt(f) = (qnorm(0.975) + qnorm(0.9))/ln(1.0001): f = 1,050,847,381.25 and n = f + 2
+  // within rounding. (SciPy's f.cdf loses about 2e-7 there and gives 1,050,847,507.)
+  const TRun run = Action({P::Variances, S::TwoSample, Two, false, {{"ratio", "1.0001"}}});
+  ASSERT_EQ(run.Message, "");
+  std::string digits;
+  for (char ch : run.Lines.back().substr(7))
+    if (ch == '\t')
+      break;
+    else if (ch != ',')
+      digits += ch;
+  EXPECT_NEAR(std::stod(digits), 1050847383.25, 3);
+}
+
+TEST(SampleSizeVariances, PowerModeAndEdges) {
+  // Power mode: the printed n is the entry and the power is taken at f = n - 1 df:
+  // 1 - pchisq(qchisq(0.975, 9)/1.5^2, 9) (R) = 0.4890637
+  const TRun power = Action({P::Variances, S::OneSample, Two, true, {{"n", "10"}}});
+  EXPECT_EQ(power.Lines.back(), "   n = 10\tPower = 0.4891");
+  // A huge ratio ends the search at its smallest answer, n = 3.
+  EXPECT_EQ(Action({P::Variances, S::TwoSample, Two, false, {{"ratio", "1e300"}}}).Lines.back(),
+            "   n = 3\tPower = 1.0000");
+  // A ratio within 1e-10 of 1 needs more than 2^40: refused instead of doubling for ever.
+  EXPECT_EQ(Action({P::Variances, S::TwoSample, Two, false, {{"ratio", "1.0000000001"}}}).Message,
+            "Sample size too large: more than 1E12 per group!");
+}
+
+TEST(SampleSizeAnova, AgreesWithR) {
+  // pw(n, k, d, s, a) = pf(qf(1 - a, k - 1, (n - 1)*k), k - 1, (n - 1)*k,
+  //                        ncp = n*d^2/(2*s^2), lower.tail = FALSE)   (R 4.2.2)
+  // clang-format off
+  ExpectLastLines({
+      // pwr.anova.test(k = 4, f = 1/sqrt(8), power = 0.9)$n = 29.34; pw(30, 4, 1, 1, 0.05) = 0.9071154
+      {{P::Anova, S::OneSample, Two, false, {}}, "   n = 30\tPower = 0.9071"},
+      // pw(10, 4, 1, 1, 0.05) = 0.3991677
+      {{P::Anova, S::OneSample, Two, true, {}}, "   n = 10\tPower = 0.3992"},
+      // pw(2, 2, 10, 1, 0.01) = 0.6339738 (not 1: the critical F has 2 df within)
+      {{P::Anova, S::OneSample, Two, true, {{"alpha", "0.01"}, {"delta", "10"}, {"levels", "2"}, {"n", "2"}}},
+       "   n = 2\tPower = 0.6340"},
+      // pw(3, 2, 10, 1, 0.01) = 0.9999313; n 2 falls short of 0.9
+      {{P::Anova, S::OneSample, Two, false, {{"alpha", "0.01"}, {"delta", "10"}, {"levels", "2"}}},
+       "   n = 3\tPower = 0.9999"},
+      // pwr.anova.test(k = 4, f = 0.005/sqrt(8), power = 0.9)$n = 1133719.26;
+      // pw(1133719, ...) = 0.89999993 < 0.9 <= pw(1133720, ...) = 0.90000021
+      {{P::Anova, S::OneSample, Two, false, {{"delta", "0.005"}}}, "   n = 1,133,720\tPower = 0.9000"},
+      // n 2.5 rounds to 2 (halves to even)
+      {{P::Anova, S::OneSample, Two, true, {{"n", "2.5"}, {"delta", "10"}, {"alpha", "0.01"}, {"levels", "2"}}},
+       "   n = 2\tPower = 0.6340"},
+  });
+  // clang-format on
+}
+
+TEST(SampleSizeCorrelations, AgreesWithR) {
+  // clang-format off
+  ExpectLastLines({
+      // ((qnorm(0.975) + qnorm(0.9))/atanh(0.5))^2 + 3 = 37.82309
+      {{P::Correlations, S::OneSample, Two, false, {}}, "   n = 37.8"},
+      // 2*((...)/atanh(0.5))^2 + 3 = 72.64618
+      {{P::Correlations, S::TwoSample, Two, false, {}}, "   n = 72.6"},
+      // (qnorm(0.975)/atanh(0.5))^2 + 3 = 15.73114
+      {{P::Correlations, S::Estimation, Two, false, {}}, "   n = 15.7"},
+      // pnorm(atanh(0.5)*sqrt(27) - qnorm(0.975)) = 0.8144232
+      {{P::Correlations, S::OneSample, Two, true, {{"n", "30"}}}, "   n = 30   Power = 0.8144"},
+      // pnorm(atanh(0.5)/sqrt(2/27) - qnorm(0.975)) = 0.5232514
+      {{P::Correlations, S::TwoSample, Two, true, {{"n", "30"}}}, "   n = 30   Power = 0.5233"},
+      // pnorm(abs(atanh(0.3) - atanh(0.6))*sqrt(7) - qnorm(0.95)) = 0.2643897, either order
+      {{P::Correlations, S::OneSample, One, true, {{"n", "10"}, {"rho0", "0.3"}, {"rho1", "0.6"}}},
+       "   n = 10   Power = 0.2644"},
+      {{P::Correlations, S::OneSample, One, true, {{"n", "10"}, {"rho0", "0.6"}, {"rho1", "0.3"}}},
+       "   n = 10   Power = 0.2644"},
+  });
+  // clang-format on
+}
+
+// Each refusal leaves the title alone in the report.
+TEST(SampleSize, RefusalsInEachPagesWording) {
+  struct TRefusal {
+    TCase Case;
+    const char* Message;
+  };
+  // clang-format off
+  const TRefusal cases[] = {
+      {{P::Means, S::OneSample, Two, false, {{"alpha", "1"}}}, "\xCE\xB1 must be between Zero and One!"},
+      {{P::Means, S::OneSample, Two, false, {{"alpha", "0"}}}, "\xCE\xB1 must be between Zero and One!"},
+      {{P::Means, S::OneSample, Two, false, {{"alpha", "-0.1"}}}, "\xCE\xB1 must be between Zero and One!"},
+      {{P::Means, S::OneSample, Two, false, {{"beta", "1"}}}, "\xCE\xB2 must be between Zero and One!"},
+      {{P::Means, S::OneSample, Two, true, {{"n", "1"}}}, "n must be greater than 1!"},
+      {{P::Means, S::OneSample, Two, false, {{"delta", "0"}}}, "\xCE\x94 and \xCF\x83 Cannot be Zero!"},
+      {{P::Means, S::OneSample, Two, false, {{"sigma", "abc"}}}, "\xCE\x94 and \xCF\x83 Cannot be Zero!"},
+      {{P::Means, S::OneSample, Two, false, {{"delta", "-1"}}}, "\xCE\x94 and \xCF\x83 must be greater than Zero!"},
+      {{P::Means, S::OneSample, Two, false, {{"delta", "1e-160"}}}, "Sample size too large: more than 1E12 per group!"},
+      {{P::Variances, S::OneSample, Two, false, {{"alpha", "1"}}}, "\xCE\xB1 must be betwwen Zero and One!"},
+      {{P::Variances, S::OneSample, Two, false, {{"beta", "0"}}}, "\xCE\xB2 must be between Zero and One!"},
+      {{P::Variances, S::OneSample, Two, true, {{"n", "1"}}}, "n must be greater than One!"},
+      {{P::Variances, S::OneSample, Two, false, {{"ratio", "1"}}}, "Ratio Cannot be One or Zero!"},
+      {{P::Variances, S::TwoSample, Two, false, {{"ratio", "0"}}}, "Ratio Cannot be One or Zero!"},
+      {{P::Anova, S::OneSample, Two, false, {{"alpha", "2"}}}, "\xCE\xB1 must be between Zero and One!"},
+      {{P::Anova, S::OneSample, Two, false, {{"delta", "0"}}}, "\xCE\x94 must be greater than Zero!"},
+      {{P::Anova, S::OneSample, Two, false, {{"sigma", "0"}}}, "\xCF\x83 must be greater than Zero!"},
+      {{P::Anova, S::OneSample, Two, false, {{"beta", "1"}}}, "\xCE\xB2 must be between Zero and One!"},
+      {{P::Anova, S::OneSample, Two, true, {{"n", "1"}}}, "n must be greater than One!"},
+      // 1.4 passes n > 1 but rounds to 1: no df within the levels
+      {{P::Anova, S::OneSample, Two, true, {{"n", "1.4"}}}, "n must be greater than One!"},
+      {{P::Anova, S::OneSample, Two, false, {{"levels", "1"}}}, "Levels Cannot be One or Zero"},
+      {{P::Anova, S::OneSample, Two, false, {{"levels", "4.5"}}}, "Levels Cannot be One or Zero"},
+      {{P::Correlations, S::OneSample, Two, false, {{"rho0", "0.5"}}}, "\xCF\x81's cannot be equal!"},
+      {{P::Correlations, S::OneSample, Two, false, {{"beta", "0"}}}, "\xCE\xB2 must be between Zero and One!"},
+      {{P::Correlations, S::OneSample, Two, true, {{"n", "3"}}}, "n must be greater than 3!"},
+      {{P::Correlations, S::OneSample, Two, false, {{"rho1", "1"}}}, "\xCF\x81 must be between -1 and 1!"},
+      {{P::Correlations, S::TwoSample, Two, false, {{"rho0", "-2"}}}, "\xCF\x81 must be between -1 and 1!"},
+  };
+  // clang-format on
+  for (const TRefusal& r : cases) {
+    const TRun run = Action(r.Case);
+    EXPECT_EQ(run.Message, r.Message) << r.Case.Texts.front().first;
+    ASSERT_EQ(run.Lines.size(), 1u);
+    EXPECT_NE(run.Lines[0].find(" - "), std::string::npos);
+  }
+}
+
+// Beta is not read in estimation nor in power mode, so a bad beta does not stop them.
+TEST(SampleSize, BetaReadOnlyForSampleSizes) {
+  EXPECT_EQ(Action({P::Means, S::Estimation, Two, false, {{"beta", "7"}}}).Message, "");
+  EXPECT_EQ(Action({P::Anova, S::OneSample, Two, true, {{"beta", "0"}}}).Message, "");
+  EXPECT_EQ(Action({P::Correlations, S::Estimation, Two, true, {{"beta", "0"}}}).Message, "");
+}
+
+TEST(SampleSize, TitlesAndFlow) {
+  TSampleSizeInputs in;
+  in.Page = P::Anova;
+  in.Power = true;
+  EXPECT_EQ(SampleSizeTitle(in), "Power Calculations - ANOVA");
+  const TSampleSizeFlow anova = SampleSizeFlowOf(in);
+  EXPECT_DOUBLE_EQ(anova.AlphaPrime, 0.05);  // no tails on the ANOVA page
+  EXPECT_EQ(anova.TailsText, "");
+  in.Page = P::Means;
+  in.Sample = S::Estimation;  // power is ignored in estimation
+  EXPECT_EQ(SampleSizeTitle(in), "Sample Size Calculations - Means");
+  const TSampleSizeFlow est = SampleSizeFlowOf(in);
+  EXPECT_DOUBLE_EQ(est.AlphaPrime, 0.025);
+  EXPECT_DOUBLE_EQ(est.Beta, 0.5);
+  in.Sample = S::TwoSample;
+  in.Tails = One;
+  const TSampleSizeFlow one = SampleSizeFlowOf(in);
+  EXPECT_EQ(one.TailsText, "Tails = 1");
+  EXPECT_EQ(one.SampleText, "Two-Sample");
+  EXPECT_DOUBLE_EQ(one.AlphaPrime, 0.05);
+}
+
+}  // namespace
+}  // namespace sorvel
