@@ -176,6 +176,13 @@ const std::vector<std::vector<std::string>> FileRuns = {
 // Commands that read no data file, with hostile typed values; data-copy takes two files.
 const std::vector<std::vector<std::string>> TypedRuns = {
     {"test-statistics", "--distribution", "t", "--value", "1e308", "--df", "1e300"},
+    {"sample-size", "--delta", "1e-300", "--sigma", "1e300"},
+    {"sample-size", "--sample", "two-sample", "--delta", "1e300", "--sigma", "1e-300"},
+    {"sample-size", "--page", "variances", "--sample", "two-sample", "--ratio", "1.0000000001"},
+    {"sample-size", "--page", "variances", "--power", "--n", "1e300", "--ratio", "1e-300"},
+    {"sample-size", "--page", "anova", "--power", "--n", "1e300", "--delta", "1e-6"},
+    {"sample-size", "--page", "anova", "--delta", "1e-300", "--sigma", "1e300"},
+    {"sample-size", "--page", "correlations", "--rho0", "0.9999999999999999", "--rho1", "-1e-300"},
     {"test-statistics", "--distribution", "f", "--want", "value", "--value", "1e-300", "--df1",
      "2e16", "--df2", "1"},
     {"control-limit-calculations", "--chart-type", "c", "--method", "exact-poisson", "--statistic",

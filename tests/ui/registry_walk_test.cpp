@@ -35,6 +35,7 @@
 #include "distributions/forms/poisson_dist_form.h"
 #include "distributions/forms/power_form.h"
 #include "distributions/forms/random_form.h"
+#include "distributions/forms/sample_size_form.h"
 #include "explore/explore_tables.h"
 #include "explore/forms/descriptive_form.h"
 #include "explore/forms/explore_form.h"
@@ -238,6 +239,19 @@ const std::vector<TWindowCase>& WindowCases() {
          f.Page(2).DecimalSpinEdit->setValue(3);
          QTest::mouseClick(f.Button_Action, Qt::LeftButton);
          return ReportOf(page.Richedit);
+       }},
+      {"sample-size", "",
+       [](QWidget& w) {
+         auto& f = static_cast<TSampleSizeForm&>(w);
+         f.PageControl->setCurrentIndex(1);  // Variances
+         auto* sample = f.PageControlNamed(2, QStringLiteral("RadioGroup3"));
+         sample->findChildren<QRadioButton*>().at(2)->click();  // Two-Sample
+         auto* tails = f.PageControlNamed(2, QStringLiteral("RadioGroup4"));
+         tails->findChildren<QRadioButton*>().at(0)->click();  // One-Tail
+         Type(qobject_cast<QLineEdit*>(f.PageControlNamed(2, QStringLiteral("Vs1s2Edit"))),
+              QStringLiteral("1.25"));
+         QTest::mouseClick(f.Calc_Button, Qt::LeftButton);
+         return ReportOf(f.RichEdit[1]);
        }},
       {"mean-dispersion-tests", "",
        [](QWidget& w) {

@@ -122,7 +122,7 @@ TSampleSizeForm::TSampleSizeForm(QWidget* owner)
   connect(Calc_Button, &QPushButton::clicked, this, &TSampleSizeForm::Calc_ButtonClick);
   connect(PageControl, &QTabWidget::currentChanged, this, &TSampleSizeForm::PageChanged);
   PageChanged();
-  resize(760, 430);
+  resize(620, 400);
 }
 
 void TSampleSizeForm::BuildPage(int p) {
