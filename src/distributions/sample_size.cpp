@@ -68,8 +68,9 @@ std::string WriteMeansPage(const TSampleSizeInputs& in) {
   const double k = f.OneSample ? 1 : 2;
   double n0 = (za + zb) / d;
   n0 = n0 * n0 * k;
-  // Delta far below sigma: the answer leaves the doubles (or any study).
-  if (!(d > 0) || !std::isfinite(n0) || (!f.PowerMode && n0 > MaxSearchDf)) return TooLargeMessage;
+  // Delta far below sigma: the answer leaves the doubles (or any study). A power for a
+  // given n needs no such bound.
+  if (!f.PowerMode && !(n0 <= MaxSearchDf)) return TooLargeMessage;
 
   std::string head = "    \xCE\xB1 = " + in.AlphaText;
   if (f.PowerMode)
