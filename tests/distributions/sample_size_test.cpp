@@ -226,6 +226,8 @@ TEST(SampleSize, RefusalsInEachPagesWording) {
       {{P::Variances, S::OneSample, Two, true, {{"n", "1"}}}, "n must be greater than One!"},
       {{P::Variances, S::OneSample, Two, false, {{"ratio", "1"}}}, "Ratio Cannot be One or Zero!"},
       {{P::Variances, S::TwoSample, Two, false, {{"ratio", "0"}}}, "Ratio Cannot be One or Zero!"},
+      {{P::Variances, S::OneSample, Two, false, {{"ratio", "-1.5"}}},
+       "Ratio must be greater than Zero!"},
       {{P::Anova, S::OneSample, Two, false, {{"alpha", "2"}}}, "\xCE\xB1 must be between Zero and One!"},
       {{P::Anova, S::OneSample, Two, false, {{"delta", "0"}}}, "\xCE\x94 must be greater than Zero!"},
       {{P::Anova, S::OneSample, Two, false, {{"sigma", "0"}}}, "\xCF\x83 must be greater than Zero!"},
