@@ -33,7 +33,7 @@ constexpr const char* RhoRangeMessage = "\xCF\x81 must be between -1 and 1!";
 constexpr const char* CorrelationNMessage = "n must be greater than 3!";
 // The searches stop where the answer passes any count of observations worth printing.
 constexpr const char* PageNotBuiltMessage = "This page is not available.";
-constexpr const char* TooLargeMessage = "Sample size too large: more than 1E12 per group!";
+constexpr const char* TooLargeMessage = "Sample size too large to compute!";
 
 // Degrees of freedom (or observations) beyond which no search goes: the F and chi-square
 // tails hold to 1e12 df, and no study is larger.

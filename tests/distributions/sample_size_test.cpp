@@ -154,7 +154,7 @@ TEST(SampleSizeVariances, PowerModeAndEdges) {
             "   n = 3\tPower = 1.0000");
   // A ratio within 1e-10 of 1 needs more than 2^40: refused instead of doubling for ever.
   EXPECT_EQ(Action({P::Variances, S::TwoSample, Two, false, {{"ratio", "1.0000000001"}}}).Message,
-            "Sample size too large: more than 1E12 per group!");
+            "Sample size too large to compute!");
 }
 
 TEST(SampleSizeAnova, AgreesWithR) {
@@ -220,7 +220,7 @@ TEST(SampleSize, RefusalsInEachPagesWording) {
       {{P::Means, S::OneSample, Two, false, {{"delta", "0"}}}, "\xCE\x94 and \xCF\x83 Cannot be Zero!"},
       {{P::Means, S::OneSample, Two, false, {{"sigma", "abc"}}}, "\xCE\x94 and \xCF\x83 Cannot be Zero!"},
       {{P::Means, S::OneSample, Two, false, {{"delta", "-1"}}}, "\xCE\x94 and \xCF\x83 must be greater than Zero!"},
-      {{P::Means, S::OneSample, Two, false, {{"delta", "1e-160"}}}, "Sample size too large: more than 1E12 per group!"},
+      {{P::Means, S::OneSample, Two, false, {{"delta", "1e-160"}}}, "Sample size too large to compute!"},
       {{P::Variances, S::OneSample, Two, false, {{"alpha", "1"}}}, "\xCE\xB1 must be betwwen Zero and One!"},
       {{P::Variances, S::OneSample, Two, false, {{"beta", "0"}}}, "\xCE\xB2 must be between Zero and One!"},
       {{P::Variances, S::OneSample, Two, true, {{"n", "1"}}}, "n must be greater than One!"},
