@@ -1,5 +1,7 @@
 #include "distributions/sample_size.h"
 
+#include "distributions/sample_size_searches.h"
+
 #include <cmath>
 #include <optional>
 
@@ -39,21 +41,17 @@ constexpr const char* TooLargeMessage = "Sample size too large to compute!";
 // tails hold to 1e12 df, and no study is larger.
 constexpr double MaxSearchDf = 1099511627776.0;  // 2^40
 
-std::string Greek(const char* utf8, const std::string& rest) { return std::string(utf8) + rest; }
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Means
 
-// Type II error of the t test with x degrees of freedom (k = 1 one sample, 2 two samples):
-// the shifted central t.
 double MeansBetaT(double d, double x, double k, double alphaPrime) {
   const double delta = d * std::sqrt((x + k) / k);
   const double tc = TQuantile(alphaPrime, x, 1);
   const double t = TTail(delta - tc, x, 1);
   return delta > tc ? t : 1 - t;
 }
-
-}  // namespace
 
 std::string WriteMeansPage(const TSampleSizeInputs& in) {
   const TSampleSizeFlow f = SampleSizeFlowOf(in);
@@ -159,9 +157,9 @@ std::optional<double> DoublingSearch(G g, double t) {
   return f;
 }
 
-// Type II error of the chi-square (one sample) or F (two samples) test of a variance
-// ratio with f degrees of freedom, c = 1/r^2. Each side is computed directly, so ratios
-// near 1 keep their accuracy at any df.
+}  // namespace
+
+// Each side is computed directly, so ratios near 1 keep their accuracy at any df.
 double VarianceBeta(double c, double f, double alphaPrime, bool chiSquare) {
   if (chiSquare) {
     if (c > 1) return ChiSqTail(ChiSqQuantile(alphaPrime, f, TTails::Lower) * c, f, TTails::Upper);
@@ -170,8 +168,6 @@ double VarianceBeta(double c, double f, double alphaPrime, bool chiSquare) {
   if (c > 1) return FTail(FQuantile(alphaPrime, f, f, TTails::Lower) * c, f, f, TTails::Upper);
   return FTail(FQuantile(alphaPrime, f, f, TTails::Upper) * c, f, f, TTails::Lower);
 }
-
-}  // namespace
 
 std::string WriteVariancesPage(const TSampleSizeInputs& in) {
   TSampleSizeFlow f = SampleSizeFlowOf(in);
@@ -237,16 +233,11 @@ std::string WriteVariancesPage(const TSampleSizeInputs& in) {
 // ---------------------------------------------------------------------------
 // ANOVA
 
-namespace {
-
-// Type II error with n observations in each of k levels; lambda1 = (Delta/sigma)^2 / 2.
 double AnovaBeta(double n, double k, double lambda1, double alpha) {
   const double df1 = k - 1, df2 = (n - 1) * k;
   const double fc = FQuantile(alpha, df1, df2, TTails::Upper);
   return 1 - NoncentralFTail(fc, df1, df2, n * lambda1);
 }
-
-}  // namespace
 
 std::string WriteAnovaPage(const TSampleSizeInputs& in) {
   const TSampleSizeFlow f = SampleSizeFlowOf(in);

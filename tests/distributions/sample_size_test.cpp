@@ -1,5 +1,7 @@
 #include "distributions/sample_size.h"
 
+#include "distributions/sample_size_searches.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -111,6 +113,30 @@ TEST(SampleSizeMeans, AgreesWithR) {
   // z power: pnorm(sqrt(20) - qnorm(0.975)) = 0.9940005
   EXPECT_EQ(Action({P::Means, S::OneSample, Two, true, {{"n", "20"}}}).Lines[7],
             "   n = 20\tPower = 0.9940");
+}
+
+// The steps of the t search in its worked example (alpha 0.05 two tails, beta 0.1, d 1, one
+// sample): it starts at x = round(10.507 - 1) = 10, steps to 15, bisects to 12 and 11, and
+// ends with n = 11 + 2. Each value is bt(1, x, 1, 0.025) in R.
+TEST(SampleSizeMeans, TSearchPathOfTheWorkedExample) {
+  const struct {
+    double X, Beta;
+  } path[] = {{10, 0.1509586731}, {15, 0.04067087183}, {12, 0.08957633885}, {11, 0.1163320841}};
+  for (const auto& step : path)
+    EXPECT_NEAR(MeansBetaT(1, step.X, 1, 0.025), step.Beta, 1e-8 * step.Beta) << step.X;
+}
+
+// 1 - pw(n, k, d, s, a) in R 4.2.2 (pw as in SampleSizeAnova.AgreesWithR), within 1e-6.
+TEST(SampleSizeAnova, TypeTwoErrorAgreesWithR) {
+  const struct {
+    double N, K, Delta, Alpha, Beta;
+  } cases[] = {{2, 4, 1, 0.05, 0.922145154702},
+               {29, 4, 1, 0.05, 0.103853308642},
+               {30, 4, 1, 0.05, 0.0928846011834},
+               {1000, 4, 1, 0.05, 0},
+               {50000, 4, 0.02, 0.05, 0.238945969378}};
+  for (const auto& c : cases)
+    EXPECT_NEAR(AnovaBeta(c.N, c.K, c.Delta * c.Delta / 2, c.Alpha), c.Beta, 1e-6) << c.N;
 }
 
 // Reference: the doubling search run on SciPy 1.10 (f.ppf/f.isf/f.cdf/f.sf, chi2 likewise),
