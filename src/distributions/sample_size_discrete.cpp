@@ -292,12 +292,16 @@ class TPoissonWalk {
   TPoissonWalk(double mu, double x) : Mu(mu), X(x), P(PoissonProb(x, mu)) {}
   void Up() {
     X += 1;
-    if (++Moves % 64 == 0 || !(P > 0)) P = PoissonProb(X, Mu);
-    else P *= Mu / X;
+    if (++Moves % 64 == 0 || !(P > 0))
+      P = PoissonProb(X, Mu);
+    else
+      P *= Mu / X;
   }
   void Down() {
-    if (++Moves % 64 == 0 || !(P > 0) || X <= 0) P = PoissonProb(X - 1, Mu);
-    else P *= X / Mu;
+    if (++Moves % 64 == 0 || !(P > 0) || X <= 0)
+      P = PoissonProb(X - 1, Mu);
+    else
+      P *= X / Mu;
     X -= 1;
   }
   double Mu, X, P;
@@ -305,8 +309,9 @@ class TPoissonWalk {
 };
 
 constexpr double NegligibleProb = 1e-20;
-// More counts than this in a span are not summed (the search could not end in useful time).
-constexpr double MaxSpanCounts = 2e8;
+// More counts than this in a span (means beyond about 1e12) are not summed: one power takes
+// seconds there, and a search needs dozens.
+constexpr double MaxSpanCounts = 2e7;
 
 struct TSpan {
   double Lo, Hi;
@@ -543,8 +548,8 @@ void WriteExactProportion(const TExactProportion& e, const TSampleSizeFlow& f) {
     return;
   }
   WriteLine("   n = " + FormatReal(e.N, 0) + "\t" + "Power = " + FormatReal(1 - e.Beta, 4));
-  WriteLine("   r = " + FormatReal(e.R, 0) + "\t" + (f.Tails == 1 ? UTF_ALPHA " = " : UTF_ALPHA "/2 = ") +
-            FormatReal(e.Alpha, 4));
+  WriteLine("   r = " + FormatReal(e.R, 0) + "\t" +
+            (f.Tails == 1 ? UTF_ALPHA " = " : UTF_ALPHA "/2 = ") + FormatReal(e.Alpha, 4));
 }
 
 std::string CheckRates(const TSampleSizeInputs& in, const TSampleSizeFlow& f) {
@@ -553,8 +558,7 @@ std::string CheckRates(const TSampleSizeInputs& in, const TSampleSizeFlow& f) {
   if (f.PowerMode && !(in.N > 0)) return RateNMessage;
   if (in.Lambda0 == 0 || in.Lambda1 == 0) return RateZeroMessage;
   if (in.Lambda0 == in.Lambda1) return RateEqualMessage;
-  if (!(in.Lambda0 > 0 && in.Lambda1 > 0 && std::isfinite(in.Lambda0) &&
-        std::isfinite(in.Lambda1)))
+  if (!(in.Lambda0 > 0 && in.Lambda1 > 0 && std::isfinite(in.Lambda0) && std::isfinite(in.Lambda1)))
     return RateNegativeMessage;
   if (f.PowerMode && in.N > MaxPowerN) return PowerNMessage;
   return "";
@@ -598,8 +602,8 @@ std::string WriteProportionsPage(const TSampleSizeInputs& in) {
                                      : TwoProportionNormalPower(in.N, pa, pb, levels);
     WriteLine("\tPower = " + FormatReal(power, 4));
   } else {
-    const double n = f.OneSample ? ProportionNormalN(pa, pb, levels)
-                                 : TwoProportionNormalN(pa, pb, levels);
+    const double n =
+        f.OneSample ? ProportionNormalN(pa, pb, levels) : TwoProportionNormalN(pa, pb, levels);
     WriteLine("\tn = " + FormatReal(n, 1));
   }
   if (!f.OneSample) return "";
@@ -620,9 +624,11 @@ std::string WriteRatesPage(const TSampleSizeInputs& in) {
     WriteLine("    True " UTF_LAMBDA " = " + in.Lambda0Text);
     WriteLine("Observed u = " + in.Lambda1Text);
   } else if (f.OneSample) {
-    WriteLine(" " UTF_LAMBDA "(0) = " + in.Lambda0Text + "\t" + UTF_LAMBDA "(1) = " + in.Lambda1Text);
+    WriteLine(" " UTF_LAMBDA "(0) = " + in.Lambda0Text + "\t" +
+              UTF_LAMBDA "(1) = " + in.Lambda1Text);
   } else {
-    WriteLine(" " UTF_LAMBDA "(1) = " + in.Lambda0Text + "\t" + UTF_LAMBDA "(2) = " + in.Lambda1Text);
+    WriteLine(" " UTF_LAMBDA "(1) = " + in.Lambda0Text + "\t" +
+              UTF_LAMBDA "(2) = " + in.Lambda1Text);
   }
   if (!f.Estimation) WriteLine(f.TailsText + "\t" + f.SampleText);
   WriteBlankLine();

@@ -319,10 +319,11 @@ using TLines = std::vector<std::string>;
 TEST(ProportionsPage, DefaultsPrintBothTests) {
   const TPageRun run = RunPage(WriteProportionsPage, Proportions("0.5", "0.1"));
   EXPECT_EQ(run.Message, "");
-  EXPECT_EQ(run.Lines, (TLines{"    α = 0.05\t   β = 0.10", " π(0) = 0.5\tπ(1) = 0.1",
-                               "Tails = 2\tOne-Sample", "", "Approximate Test for Proportions:",
-                               "\tn = 11.6", "", "Exact Binomial Test for Proportions:",
-                               "   n = 15\tPower = 0.9444", "   r = 3\tα/2 = 0.0176"}));
+  EXPECT_EQ(run.Lines,
+            (TLines{"    α = 0.05\t   β = 0.10", " π(0) = 0.5\tπ(1) = 0.1", "Tails = 2\tOne-Sample",
+                    "", "Approximate Test for Proportions:", "\tn = 11.6", "",
+                    "Exact Binomial Test for Proportions:", "   n = 15\tPower = 0.9444",
+                    "   r = 3\tα/2 = 0.0176"}));
 }
 
 TEST(ProportionsPage, PowerModeReports) {
@@ -333,10 +334,26 @@ TEST(ProportionsPage, PowerModeReports) {
   };
   const TCase cases[] = {
       // A beta of 9e-34 used to read as "no critical value".
-      {"0.5", "0.9", "200", TSampleTails::TwoTail, {"   n = 200\tPower = 1.0000", "   r = 115\tα/2 = 0.0200"}},
-      {"0.99", "0.9", "5", TSampleTails::TwoTail, {"   n = 5\tPower = 0.0815", "   r = 3\tα/2 = 0.0010"}},
-      {"0.3", "0.6", "10", TSampleTails::OneTail, {"   n = 10\tPower = 0.6331", "   r = 6\tα = 0.0473"}},
-      {"0.5", "0.1", "3", TSampleTails::TwoTail, {"   ** No critical value exits", "   ** Power not calculated"}},
+      {"0.5",
+       "0.9",
+       "200",
+       TSampleTails::TwoTail,
+       {"   n = 200\tPower = 1.0000", "   r = 115\tα/2 = 0.0200"}},
+      {"0.99",
+       "0.9",
+       "5",
+       TSampleTails::TwoTail,
+       {"   n = 5\tPower = 0.0815", "   r = 3\tα/2 = 0.0010"}},
+      {"0.3",
+       "0.6",
+       "10",
+       TSampleTails::OneTail,
+       {"   n = 10\tPower = 0.6331", "   r = 6\tα = 0.0473"}},
+      {"0.5",
+       "0.1",
+       "3",
+       TSampleTails::TwoTail,
+       {"   ** No critical value exits", "   ** Power not calculated"}},
   };
   for (const TCase& c : cases) {
     TSampleSizeInputs in = Proportions(c.Pi0, c.Pi1);
@@ -363,10 +380,10 @@ TEST(ProportionsPage, EstimationAndTwoSamples) {
 
   TSampleSizeInputs two = Proportions("0.5", "0.75");
   two.Sample = TSampleKind::TwoSample;
-  EXPECT_EQ(RunPage(WriteProportionsPage, two).Lines,
-            (TLines{"    α = 0.05\t   β = 0.10", " π(1) = 0.5\tπ(2) = 0.75",
-                    "Tails = 2\tTwo-Sample", "", "Approximate Test for Proportions:",
-                    "\tn = 79.8"}));
+  EXPECT_EQ(
+      RunPage(WriteProportionsPage, two).Lines,
+      (TLines{"    α = 0.05\t   β = 0.10", " π(1) = 0.5\tπ(2) = 0.75", "Tails = 2\tTwo-Sample", "",
+              "Approximate Test for Proportions:", "\tn = 79.8"}));
   SetN(two, "50");
   EXPECT_EQ(RunPage(WriteProportionsPage, two).Lines.back(), "\tPower = 0.7181");
 }
@@ -380,34 +397,70 @@ TEST(RatesPage, Reports) {
     TLines Lines;   // after the header's first line and the blank line closing it
   };
   const TCase cases[] = {
-      {"10", "12", TSampleKind::Estimation, TSampleTails::TwoTail, nullptr,
+      {"10",
+       "12",
+       TSampleKind::Estimation,
+       TSampleTails::TwoTail,
+       nullptr,
        {"    True λ = 10", "Observed u = 12", "", "Estimate Rate (Exact Poisson):",
         "   n (units) = 10.5589", "", "        E(X) = 105.5894", "           c = 126.7073"}},
       // q(t) peaks at 0.018 below alpha/2: the search halved for ever.
-      {"10", "0.5", TSampleKind::Estimation, TSampleTails::TwoTail, nullptr,
+      {"10",
+       "0.5",
+       TSampleKind::Estimation,
+       TSampleTails::TwoTail,
+       nullptr,
        {"    True λ = 10", "Observed u = 0.5", "", "Estimate Rate (Exact Poisson):",
         "   n (units) = 0.3689", "", "        E(X) = 3.6889", "           c = 0.1844"}},
-      {"10", "20", TSampleKind::OneSample, TSampleTails::TwoTail, nullptr,
+      {"10",
+       "20",
+       TSampleKind::OneSample,
+       TSampleTails::TwoTail,
+       nullptr,
        {" λ(0) = 10\tλ(1) = 20", "Tails = 2\tOne-Sample", "", "Exact Poisson Test for Rates:",
         "   n (units) = 1.5792", "   Critical X = 8, 25   α = 0.044"}},
-      {"10", "20", TSampleKind::OneSample, TSampleTails::OneTail, nullptr,
+      {"10",
+       "20",
+       TSampleKind::OneSample,
+       TSampleTails::OneTail,
+       nullptr,
        {" λ(0) = 10\tλ(1) = 20", "Tails = 1\tOne-Sample", "", "Exact Poisson Test for Rates:",
         "   n (units) = 1.3523", "   Critical X = 21       α = 0.036"}},
-      {"10", "20", TSampleKind::OneSample, TSampleTails::TwoTail, "1",
+      {"10",
+       "20",
+       TSampleKind::OneSample,
+       TSampleTails::TwoTail,
+       "1",
        {" λ(0) = 10\tλ(1) = 20", "Tails = 2\tOne-Sample", "", "Exact Poisson Test for Rate:",
         "   Critical X = 3, 18       α = 0.025", "   n = 1   Power = 0.7030"}},
-      {"10", "5", TSampleKind::OneSample, TSampleTails::OneTail, "2",
+      {"10",
+       "5",
+       TSampleKind::OneSample,
+       TSampleTails::OneTail,
+       "2",
        {" λ(0) = 10\tλ(1) = 5", "Tails = 1\tOne-Sample", "", "Exact Poisson Test for Rate:",
         "   Critical X = 12       α = 0.039", "   n = 2   Power = 0.7916"}},
-      {"10", "20", TSampleKind::TwoSample, TSampleTails::TwoTail, nullptr,
-       {" λ(1) = 10\tλ(2) = 20", "Tails = 2\tTwo-Sample", "", "Chi Square Test for Rates:",
-        "   Critical χ² = 3.841", "   n(units) = 3.0623"}},
-      {"10", "20", TSampleKind::TwoSample, TSampleTails::OneTail, nullptr,
-       {" λ(1) = 10\tλ(2) = 20", "Tails = 1\tTwo-Sample", "", "Chi Square Test for Rates:",
-        "   Critical χ² = 2.706", "   n(units) = 2.4931"}},
-      {"10", "20", TSampleKind::TwoSample, TSampleTails::TwoTail, "1",
-       {" λ(1) = 10\tλ(2) = 20", "Tails = 2\tTwo-Sample", "", "χ² Test for Rates:",
-        "   n = 1   Power = 0.4581"}},
+      {"10",
+       "20",
+       TSampleKind::TwoSample,
+       TSampleTails::TwoTail,
+       nullptr,
+       {" λ(1) = 10\tλ(2) = 20", "Tails = 2\tTwo-Sample", "",
+        "Chi Square Test for Rates:", "   Critical χ² = 3.841", "   n(units) = 3.0623"}},
+      {"10",
+       "20",
+       TSampleKind::TwoSample,
+       TSampleTails::OneTail,
+       nullptr,
+       {" λ(1) = 10\tλ(2) = 20", "Tails = 1\tTwo-Sample", "",
+        "Chi Square Test for Rates:", "   Critical χ² = 2.706", "   n(units) = 2.4931"}},
+      {"10",
+       "20",
+       TSampleKind::TwoSample,
+       TSampleTails::TwoTail,
+       "1",
+       {" λ(1) = 10\tλ(2) = 20", "Tails = 2\tTwo-Sample", "",
+        "χ² Test for Rates:", "   n = 1   Power = 0.4581"}},
   };
   for (const TCase& c : cases) {
     TSampleSizeInputs in = Rates(c.L0, c.L1);
