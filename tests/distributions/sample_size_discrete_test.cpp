@@ -332,29 +332,15 @@ TEST(ProportionsPage, PowerModeReports) {
     TSampleTails Tails;
     TLines Tail;  // the lines after "Exact Binomial Test for Proportions:"
   };
+  // clang-format off
   const TCase cases[] = {
       // A beta of 9e-34 used to read as "no critical value".
-      {"0.5",
-       "0.9",
-       "200",
-       TSampleTails::TwoTail,
-       {"   n = 200\tPower = 1.0000", "   r = 115\tα/2 = 0.0200"}},
-      {"0.99",
-       "0.9",
-       "5",
-       TSampleTails::TwoTail,
-       {"   n = 5\tPower = 0.0815", "   r = 3\tα/2 = 0.0010"}},
-      {"0.3",
-       "0.6",
-       "10",
-       TSampleTails::OneTail,
-       {"   n = 10\tPower = 0.6331", "   r = 6\tα = 0.0473"}},
-      {"0.5",
-       "0.1",
-       "3",
-       TSampleTails::TwoTail,
-       {"   ** No critical value exits", "   ** Power not calculated"}},
+      {"0.5", "0.9", "200", TSampleTails::TwoTail, {"   n = 200\tPower = 1.0000", "   r = 115\tα/2 = 0.0200"}},
+      {"0.99", "0.9", "5", TSampleTails::TwoTail, {"   n = 5\tPower = 0.0815", "   r = 3\tα/2 = 0.0010"}},
+      {"0.3", "0.6", "10", TSampleTails::OneTail, {"   n = 10\tPower = 0.6331", "   r = 6\tα = 0.0473"}},
+      {"0.5", "0.1", "3", TSampleTails::TwoTail, {"   ** No critical value exits", "   ** Power not calculated"}},
   };
+  // clang-format on
   for (const TCase& c : cases) {
     TSampleSizeInputs in = Proportions(c.Pi0, c.Pi1);
     in.Tails = c.Tails;
@@ -396,72 +382,44 @@ TEST(RatesPage, Reports) {
     const char* N;  // power mode when set
     TLines Lines;   // after the header's first line and the blank line closing it
   };
+  using K = TSampleKind;
+  using T = TSampleTails;
+  // clang-format off
   const TCase cases[] = {
-      {"10",
-       "12",
-       TSampleKind::Estimation,
-       TSampleTails::TwoTail,
-       nullptr,
+      {"10", "12", K::Estimation, T::TwoTail, nullptr,
        {"    True λ = 10", "Observed u = 12", "", "Estimate Rate (Exact Poisson):",
         "   n (units) = 10.5589", "", "        E(X) = 105.5894", "           c = 126.7073"}},
       // q(t) peaks at 0.018 below alpha/2: the search halved for ever.
-      {"10",
-       "0.5",
-       TSampleKind::Estimation,
-       TSampleTails::TwoTail,
-       nullptr,
+      {"10", "0.5", K::Estimation, T::TwoTail, nullptr,
        {"    True λ = 10", "Observed u = 0.5", "", "Estimate Rate (Exact Poisson):",
         "   n (units) = 0.3689", "", "        E(X) = 3.6889", "           c = 0.1844"}},
-      {"10",
-       "20",
-       TSampleKind::OneSample,
-       TSampleTails::TwoTail,
-       nullptr,
+      {"10", "20", K::OneSample, T::TwoTail, nullptr,
        {" λ(0) = 10\tλ(1) = 20", "Tails = 2\tOne-Sample", "", "Exact Poisson Test for Rates:",
         "   n (units) = 1.5792", "   Critical X = 8, 25   α = 0.044"}},
-      {"10",
-       "20",
-       TSampleKind::OneSample,
-       TSampleTails::OneTail,
-       nullptr,
+      {"10", "20", K::OneSample, T::OneTail, nullptr,
        {" λ(0) = 10\tλ(1) = 20", "Tails = 1\tOne-Sample", "", "Exact Poisson Test for Rates:",
         "   n (units) = 1.3523", "   Critical X = 21       α = 0.036"}},
-      {"10",
-       "20",
-       TSampleKind::OneSample,
-       TSampleTails::TwoTail,
-       "1",
+      {"10", "20", K::OneSample, T::TwoTail, "1",
        {" λ(0) = 10\tλ(1) = 20", "Tails = 2\tOne-Sample", "", "Exact Poisson Test for Rate:",
         "   Critical X = 3, 18       α = 0.025", "   n = 1   Power = 0.7030"}},
-      {"10",
-       "5",
-       TSampleKind::OneSample,
-       TSampleTails::OneTail,
-       "2",
+      {"10", "5", K::OneSample, T::OneTail, "2",
        {" λ(0) = 10\tλ(1) = 5", "Tails = 1\tOne-Sample", "", "Exact Poisson Test for Rate:",
         "   Critical X = 12       α = 0.039", "   n = 2   Power = 0.7916"}},
-      {"10",
-       "20",
-       TSampleKind::TwoSample,
-       TSampleTails::TwoTail,
-       nullptr,
-       {" λ(1) = 10\tλ(2) = 20", "Tails = 2\tTwo-Sample", "",
-        "Chi Square Test for Rates:", "   Critical χ² = 3.841", "   n(units) = 3.0623"}},
-      {"10",
-       "20",
-       TSampleKind::TwoSample,
-       TSampleTails::OneTail,
-       nullptr,
-       {" λ(1) = 10\tλ(2) = 20", "Tails = 1\tTwo-Sample", "",
-        "Chi Square Test for Rates:", "   Critical χ² = 2.706", "   n(units) = 2.4931"}},
-      {"10",
-       "20",
-       TSampleKind::TwoSample,
-       TSampleTails::TwoTail,
-       "1",
-       {" λ(1) = 10\tλ(2) = 20", "Tails = 2\tTwo-Sample", "",
-        "χ² Test for Rates:", "   n = 1   Power = 0.4581"}},
+      {"10", "20", K::TwoSample, T::TwoTail, nullptr,
+       {" λ(1) = 10\tλ(2) = 20", "Tails = 2\tTwo-Sample", "", "Chi Square Test for Rates:",
+        "   Critical χ² = 3.841", "   n(units) = 3.0623"}},
+      {"10", "20", K::TwoSample, T::OneTail, nullptr,
+       {" λ(1) = 10\tλ(2) = 20", "Tails = 1\tTwo-Sample", "", "Chi Square Test for Rates:",
+        "   Critical χ² = 2.706", "   n(units) = 2.4931"}},
+      {"10", "20", K::TwoSample, T::TwoTail, "1",
+       {" λ(1) = 10\tλ(2) = 20", "Tails = 2\tTwo-Sample", "", "χ² Test for Rates:",
+        "   n = 1   Power = 0.4581"}},
+      // Means of 1e13 are too many counts to sum: said so, not printed as a power.
+      {"10", "20", K::TwoSample, T::TwoTail, "1000000000000",
+       {" λ(1) = 10\tλ(2) = 20", "Tails = 2\tTwo-Sample", "", "χ² Test for Rates:",
+        "   ** Power not calculated"}},
   };
+  // clang-format on
   for (const TCase& c : cases) {
     TSampleSizeInputs in = Rates(c.L0, c.L1);
     in.Sample = c.Sample;
