@@ -230,9 +230,9 @@ TExactRate ExactRateBeta(double lambda0, double lambda1, double t, double alphaP
 namespace {
 
 // Brackets the root of a function f that falls through target as x grows: from x, doubling
-// until f is below, else halving until it is above (never below floor: when f at floor is
-// not above either, NaN). Then bisects until f is within 1e-6 of the target or the bracket
-// is narrower than 1e-5, and returns the last x evaluated.
+// until f is below, else halving until it is above (once below floor, f at floor decides:
+// above, it closes the bracket; else NaN). Then bisects until f is within 1e-6 of the
+// target or the bracket is narrower than 1e-5, and returns the last x evaluated.
 template <class F>
 double SearchFalling(F f, double x, double target, double floor = 0) {
   double lo, hi;
@@ -246,13 +246,20 @@ double SearchFalling(F f, double x, double target, double floor = 0) {
   } else {
     hi = x;
     for (int i = 0; i < MaxDoublings && x > 1e-300; ++i) {
-      if (x / 2 < floor) {
-        x = floor;
-        if (f(x) > target) break;
+      const double next = x / 2;
+      if (f(next) > target) {
+        x = next;
+        break;
+      }
+      if (next < floor) {
+        // Below the floor f only falls as x falls: halving on would never end.
+        if (f(floor) > target) {
+          x = floor;
+          break;
+        }
         return std::nan("");
       }
-      x /= 2;
-      if (f(x) > target) break;
+      x = next;
     }
     lo = x;
   }
@@ -482,7 +489,8 @@ double EstimateRateN(double lambda, double u, double alphaPrime) {
     // with t, so the answer lies above; where q stays below alpha' down to there it never
     // reaches it, and the exposure at which P(X = 0) = alpha' is given instead.
     const double peak = 1 / lambda;
-    const double found = SearchFalling(q, std::max(t, peak), alphaPrime, peak);
+    if (t < peak && !(q(t) > alphaPrime)) t = peak;
+    const double found = SearchFalling(q, t, alphaPrime, peak);
     return std::isnan(found) ? -std::log(alphaPrime) / lambda : found;
   }
   return SearchFalling(q, t, alphaPrime);
