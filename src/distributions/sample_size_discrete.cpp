@@ -234,18 +234,25 @@ namespace {
 // above, it closes the bracket; else NaN). Then bisects until f is within 1e-6 of the
 // target or the bracket is narrower than 1e-5, and returns the last x evaluated.
 template <class F>
-double SearchFalling(F f, double x, double target, double floor = 0) {
+double SearchFalling(F fn, double x, double target, double floor = 0) {
+  // A value that cannot be computed (NaN) ends the search with NaN.
+  bool failed = false;
+  auto f = [&](double at) {
+    const double v = fn(at);
+    if (std::isnan(v)) failed = true;
+    return v;
+  };
   double lo, hi;
   if (f(x) > target) {
     lo = x;
-    for (int i = 0; i < MaxDoublings && x < 1e300; ++i) {
+    for (int i = 0; i < MaxDoublings && x < 1e300 && !failed; ++i) {
       x *= 2;
       if (f(x) < target) break;
     }
     hi = x;
   } else {
     hi = x;
-    for (int i = 0; i < MaxDoublings && x > 1e-300; ++i) {
+    for (int i = 0; i < MaxDoublings && x > 1e-300 && !failed; ++i) {
       const double next = x / 2;
       if (f(next) > target) {
         x = next;
@@ -263,7 +270,7 @@ double SearchFalling(F f, double x, double target, double floor = 0) {
     }
     lo = x;
   }
-  for (int i = 0; i < MaxBisections; ++i) {
+  for (int i = 0; i < MaxBisections && !failed; ++i) {
     const double mid = lo + (hi - lo) / 2;
     if (mid <= lo || mid >= hi) break;
     x = mid;
@@ -271,7 +278,7 @@ double SearchFalling(F f, double x, double target, double floor = 0) {
     (v > target ? lo : hi) = x;
     if (std::fabs(v - target) < 1e-6 || hi - lo < 1e-5) break;
   }
-  return x;
+  return failed ? std::nan("") : x;
 }
 
 }  // namespace
@@ -422,12 +429,15 @@ TTwoRatePower TwoRatePower(double mu1, double mu2, int alt, double alphaPrime) {
   TTwoRatePower r;
   r.CriticalChiSq = ChiSqQuantile(std::min(1.0, 2 * alphaPrime), 1, TTails::Upper);
   const double c = r.CriticalChiSq;
-  if (!(mu1 >= 0 && mu2 >= 0 && std::isfinite(c))) {
+  if (!(mu1 >= 0 && mu2 >= 0 && std::isfinite(mu1) && std::isfinite(mu2) && std::isfinite(c))) {
     r.Computed = false;
     return r;
   }
   const TSpan s1 = CountSpan(mu1), s2 = CountSpan(mu2);
-  if (s1.Hi - s1.Lo > MaxSpanCounts || s2.Hi - s2.Lo > MaxSpanCounts) {
+  // Counts past 2^52 cannot be stepped one at a time (i + 1 == i); a mean that large has
+  // its mode below 1e-20 and a span of one count.
+  if (!(s1.Hi - s1.Lo <= MaxSpanCounts && s2.Hi - s2.Lo <= MaxSpanCounts && s1.Hi < 0x1p52 &&
+        s2.Hi < 0x1p52)) {
     r.Computed = false;
     return r;
   }
@@ -469,10 +479,11 @@ TTwoRateSize TwoRateN(double lambda1, double lambda2, const TDiscreteLevels& lev
     const TTwoRatePower p = TwoRatePower(m * lambda1, m * lambda2, alt, levels.AlphaPrime);
     size.M = m;
     size.CriticalChiSq = p.CriticalChiSq;
-    if (!p.Computed) size.Computed = false;
-    return -p.Power;
+    return p.Computed ? -p.Power : std::nan("");
   };
-  SearchFalling(shortfall, 1.0, -target);
+  // The power needed may lie beyond the counts that can be summed (or, for a beta below the
+  // rounding of 1, nowhere): the search stops at the first power it cannot compute.
+  if (std::isnan(SearchFalling(shortfall, 1.0, -target))) size.Computed = false;
   return size;
 }
 
@@ -574,6 +585,12 @@ std::string CheckRates(const TSampleSizeInputs& in, const TSampleSizeFlow& f) {
 
 std::string CriticalText(double count) { return FormatReal(count, 0); }
 
+// The level of the two-tailed exact test: a side without a critical count rejects nothing,
+// so its e^-mu (the chance of X = 0) is no part of it.
+double TwoTailAlpha(const TExactRate& e) {
+  return (e.Lower.Count < 0 ? 0 : e.Lower.Alpha) + (e.Upper.Count < 0 ? 0 : e.Upper.Alpha);
+}
+
 }  // namespace
 
 std::string WriteProportionsPage(const TSampleSizeInputs& in) {
@@ -644,6 +661,10 @@ std::string WriteRatesPage(const TSampleSizeInputs& in) {
   if (f.Estimation) {
     const double t = EstimateRateN(la, lb, f.AlphaPrime);
     WriteLine("Estimate Rate (Exact Poisson):");
+    if (!std::isfinite(t)) {
+      WriteLine(NoSizeLine);
+      return "";
+    }
     WriteLine("   n (units) = " + FormatReal(t, 4));
     WriteBlankLine();
     WriteLine("        E(X) = " + FormatReal(t * la, 4));
@@ -656,7 +677,7 @@ std::string WriteRatesPage(const TSampleSizeInputs& in) {
     if (f.Tails == 2)
       WriteLine("   Critical X = " + CriticalText(e.Lower.Count) + ", " +
                 CriticalText(e.Upper.Count) + "       " UTF_ALPHA " = " +
-                FormatReal(e.Lower.Alpha + e.Upper.Alpha, 3));
+                FormatReal(TwoTailAlpha(e), 3));
     else {
       const TCriticalCount& c = lb > la ? e.Upper : e.Lower;
       WriteLine("   Critical X = " + CriticalText(c.Count) + "       " UTF_ALPHA " = " +
@@ -668,6 +689,10 @@ std::string WriteRatesPage(const TSampleSizeInputs& in) {
   if (f.OneSample) {
     const TExactRateSize s = ExactRateN(la, lb, levels);
     WriteLine("Exact Poisson Test for Rates:");
+    if (!std::isfinite(s.T)) {
+      WriteLine(NoSizeLine);
+      return "";
+    }
     WriteLine("   n (units) = " + FormatReal(s.T, 4));
     const TExactRate& e = s.At;
     if (f.Tails == 1 && lb > la)
@@ -679,7 +704,7 @@ std::string WriteRatesPage(const TSampleSizeInputs& in) {
     else
       WriteLine("   Critical X = " + CriticalText(e.Lower.Count) + ", " +
                 CriticalText(e.Upper.Count) + "   " UTF_ALPHA " = " +
-                FormatReal(e.Lower.Alpha + e.Upper.Alpha, 3));
+                FormatReal(TwoTailAlpha(e), 3));
     return "";
   }
   if (f.PowerMode) {

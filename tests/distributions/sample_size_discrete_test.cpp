@@ -245,6 +245,9 @@ TEST(SampleSizeDiscrete, TwoRateN) {
     ASSERT_TRUE(s.Computed);
     ExpectRel(c.M, s.M, 1e-9, "units");
   }
+  // Means past the double range are not summed (the sweep over them never ended).
+  EXPECT_FALSE(TwoRateN(1e300, 1, Levels(0.025, 0.1)).Computed);
+  EXPECT_FALSE(TwoRatePower(HUGE_VAL, 1, 0, 0.025).Computed);
 }
 
 // The search on the interpolated tail q(t); where q never reaches alpha' (its peak is
@@ -402,6 +405,10 @@ TEST(RatesPage, Reports) {
       {"10", "20", K::OneSample, T::TwoTail, "1",
        {" λ(0) = 10\tλ(1) = 20", "Tails = 2\tOne-Sample", "", "Exact Poisson Test for Rate:",
         "   Critical X = 3, 18       α = 0.025", "   n = 1   Power = 0.7030"}},
+      // No lower count at a mean of 1: the level is the upper side's alone (not 0.387).
+      {"1", "2", K::OneSample, T::TwoTail, "1",
+       {" λ(0) = 1\tλ(1) = 2", "Tails = 2\tOne-Sample", "", "Exact Poisson Test for Rate:",
+        "   Critical X = -1, 4       α = 0.019", "   n = 1   Power = 0.1429"}},
       {"10", "5", K::OneSample, T::OneTail, "2",
        {" λ(0) = 10\tλ(1) = 5", "Tails = 1\tOne-Sample", "", "Exact Poisson Test for Rate:",
         "   Critical X = 12       α = 0.039", "   n = 2   Power = 0.7916"}},
