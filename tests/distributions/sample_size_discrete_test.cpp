@@ -81,6 +81,10 @@ TEST(SampleSizeDiscrete, ExactProportionWalk) {
       {0.91, 0.25, 0.01, 0.2, 5, 2, 0.103515625, 0.00634127939999999},   // normal n is 2
       {0.5, 0.52, 0.025, 0.1, 6572, 3366, 0.099864115481362, 0.0249167545911919},
       {0.2, 0.3, 0.05, 0.2, 120, 32, 0.185715220547695, 0.0470253478915161},
+      // Counts in the hundreds of millions and billions: 107 and 832 steps of the walk (R
+      // starts the count search at qbinom, which ends on the same count).
+      {0.3, 0.2999, 0.025, 0.1, 220649384, 66181473, 0.0999896989687002, 0.024997826659345},
+      {0.5, 0.50001, 0.025, 0.1, 26268639497, 13134478581, 0.0999999999924626, 0.0249997048599128},
   };
   // clang-format on
   for (const TExactCase& c : cases) {
