@@ -34,7 +34,6 @@ constexpr const char* RhoEqualMessage = "\xCF\x81's cannot be equal!";
 constexpr const char* RhoRangeMessage = "\xCF\x81 must be between -1 and 1!";
 constexpr const char* CorrelationNMessage = "n must be greater than 3!";
 // The searches stop where the answer passes any count of observations worth printing.
-constexpr const char* PageNotBuiltMessage = "This page is not available.";
 constexpr const char* TooLargeMessage = "Sample size too large to compute!";
 
 // Degrees of freedom (or observations) beyond which no search goes: the F and chi-square
@@ -385,8 +384,8 @@ std::string WriteSampleSizeReport(const TSampleSizeInputs& in, TReport& report) 
       case TSampleSizePage::Variances: message = WriteVariancesPage(in); break;
       case TSampleSizePage::Anova: message = WriteAnovaPage(in); break;
       case TSampleSizePage::Correlations: message = WriteCorrelationsPage(in); break;
-      case TSampleSizePage::Proportions:
-      case TSampleSizePage::Rates: message = PageNotBuiltMessage; break;
+      case TSampleSizePage::Proportions: message = WriteProportionsPage(in); break;
+      case TSampleSizePage::Rates: message = WriteRatesPage(in); break;
     }
   }
   if (message.empty())
@@ -439,7 +438,8 @@ TAnalysis SampleSizeAnalysis() {
   a.Name = SampleSizeCommand;
   a.Summary =
       "The sample size a test needs to reach a power (or, with --power, the power of a given "
-      "n), or the n that estimates a quantity, for means, variances, ANOVA and correlations.";
+      "n), or the n that estimates a quantity, for means, variances, proportions, rates, ANOVA and "
+      "correlations.";
   a.HasDecimals = false;
   auto number = [](const char* name, const char* label, const char* initial, const char* help) {
     return TextOption(name, label, initial, help).WithHint("NUMBER");
@@ -448,6 +448,8 @@ TAnalysis SampleSizeAnalysis() {
       ChoiceOption("page", "Page", "means", "the kind of study",
                    {ChoiceOf(TSampleSizePage::Means, "means", "Means"),
                     ChoiceOf(TSampleSizePage::Variances, "variances", "Variances"),
+                    ChoiceOf(TSampleSizePage::Proportions, "proportions", "Proportions"),
+                    ChoiceOf(TSampleSizePage::Rates, "rates", "Rates"),
                     ChoiceOf(TSampleSizePage::Anova, "anova", "ANOVA"),
                     ChoiceOf(TSampleSizePage::Correlations, "correlations", "Correlations")}),
       ChoiceOption("sample", "Sample", "one-sample",

@@ -222,7 +222,10 @@ TEST_F(SampleSizeFormTest, ActionFollowsTheBuiltPages) {
     form->PageControl->setCurrentIndex(p - 1);
     EXPECT_EQ(form->Calc_Button->isEnabled(), form->PageBuilt(p)) << p;
   }
-  for (int p : {1, 2, 5, 6}) EXPECT_TRUE(form->PageBuilt(p)) << p;
+  for (int p = 1; p <= 6; ++p) EXPECT_TRUE(form->PageBuilt(p)) << p;
+  // The Proportions page's exact walk, pbinom in R: n 15, r 3, alpha/2 0.0176.
+  EXPECT_EQ(Action(3).back(), QString::fromUtf8("   r = 3\t\xCE\xB1/2 = 0.0176"));
+  EXPECT_EQ(Action(4).front(), QStringLiteral("Sample Size Calculations - Rates"));
 }
 
 // The zoom rescales all six reports, not only the page shown.
