@@ -23,12 +23,6 @@ TEmsInputs Design(int factors, std::vector<std::string> rows, int n) {
   return in;
 }
 
-const EmsTerm* Find(const TEmsResult& res, const std::string& letters) {
-  for (const EmsTerm& t : res.Terms)
-    if (t.Letters == letters) return &t;
-  return nullptr;
-}
-
 // The designs of tests/hypothesis/r/expected_mean_squares.R: each term's df and every
 // coefficient of its expected mean square as tr(P_j Z_k Z_k') / df_j from the design
 // matrices, under the restricted model.
@@ -173,7 +167,9 @@ TEST(ExpectedMeanSquares, FactorRowsAreReadOrRefused) {
   for (const TRowCase& r : rows) {
     const auto row = ReadEmsFactorRow(r.Text);
     EXPECT_EQ(row.has_value(), r.Ok) << r.Text;
-    if (row) EXPECT_EQ(EmsFactorRowText(*row, 1), r.Written) << r.Text;
+    if (row) {
+      EXPECT_EQ(EmsFactorRowText(*row, 1), r.Written) << r.Text;
+    }
   }
 }
 
@@ -197,7 +193,9 @@ TEST(ExpectedMeanSquares, CommandRefusals) {
     const TTypedRun run = RunTyped(ExpectedMeanSquaresAnalysis(), c.Options);
     EXPECT_EQ(run.Outcome.Status, TOutcome::TStatus::Refused) << c.Message;
     EXPECT_EQ(run.Outcome.UsageFault, c.Usage) << c.Message;
-    if (!c.Usage) EXPECT_EQ(run.Outcome.Error, c.Message);
+    if (!c.Usage) {
+      EXPECT_EQ(run.Outcome.Error, c.Message);
+    }
     EXPECT_TRUE(run.Outcome.Report.Empty()) << c.Message;
   }
   // A row beyond the number of factors is not read for its levels.

@@ -96,9 +96,11 @@ TEST_F(RegistryFormsTest, TheMainMenuAndListAgreeOnEveryCommand) {
     EXPECT_TRUE(main.CommandAction("process-if")->isEnabled());
     EXPECT_TRUE(main.CommandAction("test-statistics")->isEnabled());
     // Whichever analyses are not built yet stay disabled.
-    for (const TCommandEntry& e : CommandTable())
-      if (e.Kind == TCommandKind::Analysis && !IsCommandAvailable(e.Name))
+    for (const TCommandEntry& e : CommandTable()) {
+      if (e.Kind == TCommandKind::Analysis && !IsCommandAvailable(e.Name)) {
         EXPECT_FALSE(main.CommandAction(e.Name)->isEnabled()) << e.Name;
+      }
+    }
   }
   EXPECT_TRUE(listed["process-if"]);
   SetSettingsStore(nullptr);

@@ -223,7 +223,7 @@ struct TWindowCase {
   std::string Fixture;  // a file in examples/ loaded into the editor first; empty: none
   // The user's settings, then Action; returns the report the window shows.
   std::function<std::string(QWidget&)> Fill;
-  std::string Skip;  // why the row cannot run yet
+  std::string Skip = {};  // why the row cannot run yet
 };
 
 const std::vector<TWindowCase>& WindowCases() {
@@ -793,7 +793,9 @@ TEST_P(RegistryWalk, WindowGivesTheCommandLinesReport) {
   if (!row->Skip.empty()) GTEST_SKIP() << analysis.Name << ": " << row->Skip;
 
   const std::string file = row->Fixture.empty() ? "" : Examples + row->Fixture;
-  if (!file.empty()) ASSERT_TRUE(FileToDataGrid(file).Ok);
+  if (!file.empty()) {
+    ASSERT_TRUE(FileToDataGrid(file).Ok);
+  }
   QWidget* widget = ShowForm(analysis.Name);
   auto* window = dynamic_cast<TAnalysisWindow*>(widget);
   ASSERT_NE(window, nullptr) << analysis.Name << "'s window does not say what it runs";
@@ -891,9 +893,9 @@ std::vector<std::string> RegisteredNames() {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryAnalysis, RegistryWalk, ::testing::ValuesIn(RegisteredNames()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
+                         [](const ::testing::TestParamInfo<std::string>& param) {
                            std::string name;
-                           for (char c : info.param) name += c == '-' ? '_' : c;
+                           for (char c : param.param) name += c == '-' ? '_' : c;
                            return name;
                          });
 
