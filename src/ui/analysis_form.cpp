@@ -722,7 +722,7 @@ TOutcome TAnalysisForm::RunAnalysis(const std::string& name, const TOptions& opt
                                     TReportView* view) {
   if (view) {
     SetCurrentReport(view);
-    view->ClearReport();
+    if (!keepReportOnRefusal_) view->ClearReport();
   }
   const TAnalysis* analysis = AnalysisRegistry().Find(name);
   if (!analysis || !analysis->Run) {

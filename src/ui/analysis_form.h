@@ -150,8 +150,12 @@ class TAnalysisForm : public QMainWindow, public TAnalysisWindow {
   virtual void AfterZoom(double ratio) {}
 
   // Runs a registered analysis on the options and shows its report in view. A refusal
-  // is shown with ShowInfo and leaves the report empty. Returns the outcome.
+  // is shown with ShowInfo and leaves the report empty, or as it was when
+  // keepReportOnRefusal_ is set. Returns the outcome.
   TOutcome RunAnalysis(const std::string& name, const TOptions& options, TReportView* view);
+  // Windows whose checks stop the action before anything is written set this, so a
+  // mistyped box does not take away the last result.
+  bool keepReportOnRefusal_ = false;
 
  private:
   void BuildCommands(const QString& subject);

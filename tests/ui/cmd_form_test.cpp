@@ -97,9 +97,11 @@ TEST_F(CmdFormTest, FirstFailingCheckIsShown) {
                                   QStringLiteral("   n1 = 5                 n2 = 7"),
                                   {},
                                   QStringLiteral("            CMD = 1.93")}));
+  const QStringList shown = Lines();
   form->n2Edit->setText(QStringLiteral("0"));
   QTest::mouseClick(form->Button_Action, Qt::LeftButton);
   EXPECT_EQ(messages.Texts, QStringList{QStringLiteral("n must be greater than 0")});
+  EXPECT_EQ(Lines(), shown);  // a refusal leaves the last result in place
 }
 
 TEST_F(CmdFormTest, DecimalsRecomputeAndEmptyRestoresFour) {

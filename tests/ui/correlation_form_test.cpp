@@ -114,6 +114,8 @@ TEST_F(CorrelationFormTest, ReportAndMessages) {
   QTest::mouseClick(form->Button_Action, Qt::LeftButton);
   ASSERT_EQ(messages.Texts.size(), 1);
   EXPECT_EQ(messages.Texts[0], QStringLiteral("n must be > 3"));
+  // The refusal leaves the last result in place.
+  EXPECT_TRUE(Output().contains(QStringLiteral("t = 2.944   df = 26   p = 0.007*")));
 
   // Leaving a correlation box with |r| >= 1 beeps and keeps the focus there.
   const int beeps = messages.Beeps;

@@ -15,6 +15,7 @@ TCMD_Form::TCMD_Form(QWidget* owner)
     : TTypedTestForm(owner, QStringLiteral("Critical Mean Difference"), QStringLiteral("CMD Form"),
                      1600, CriticalMeanDifferenceCommand) {
   setObjectName(QStringLiteral("CMD_Form"));
+  keepReportOnRefusal_ = true;
   const char* command = CriticalMeanDifferenceCommand;
   AlphaEdit = AddEdit(0, 0, "AlphaEdit", "alpha", QString::fromUtf8("\xCE\xB1:"), PosRealKeyFilter,
                       nullptr, false);

@@ -50,6 +50,7 @@ TCorrelationForm::TCorrelationForm(QWidget* owner)
     : TAnalysisForm(owner, QStringLiteral("Correlation Tests"), QStringLiteral("Correlation Tests"),
                     1400) {
   setObjectName(QStringLiteral("CorrelationForm"));
+  keepReportOnRefusal_ = true;
   auto* central = new QWidget(this);
   auto* outer = new QVBoxLayout(central);
   auto* top = new QHBoxLayout;
