@@ -1,5 +1,6 @@
 #include "hypothesis/register.h"
 
+#include "hypothesis/correlation_matrix.h"
 #include "hypothesis/correlation_tests.h"
 #include "hypothesis/critical_mean_difference.h"
 #include "hypothesis/crosstabs.h"
@@ -28,6 +29,7 @@ void RegisterHypothesisAnalyses(TAnalysisRegistry& registry) {
   registry.Add(CorrelationTestsAnalysis());
   registry.Add(CriticalMeanDifferenceAnalysis());
   registry.Add(ExpectedMeanSquaresAnalysis());
+  registry.Add(CorrelationMatrixAnalysis());
 }
 
 }  // namespace sorvel
