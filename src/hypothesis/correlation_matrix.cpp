@@ -28,10 +28,12 @@ bool Missing(double x) { return std::isnan(x); }
 
 // ------------------------------------------------------------------ Pearson
 
-// One column for Pearson's r: its values centred on their mean and scaled by the largest
-// deviation (so no square overflows), 0 where the case has no value; the rows without
-// one; and the sums over its own values.
+// One column for Pearson's r: its values divided by a power of two (exact, so that no
+// square overflows and no digit is lost), NaN where the case has none; the same centred
+// on their mean and scaled by the largest deviation, 0 where the case has none; the rows
+// without a value; and the sums over its own values.
 struct TCentred {
+  std::vector<double> Scaled;
   std::vector<double> Z;
   std::vector<std::uint32_t> MissingRows;
   std::int64_t N = 0;
@@ -43,43 +45,37 @@ TCentred Centre(const std::vector<double>& x) {
   const std::size_t n = x.size();
   c.Z.assign(n, 0.0);
   double lo = 0, hi = 0;
-  bool first = true;
   for (std::size_t i = 0; i < n; ++i) {
     if (Missing(x[i])) {
       c.MissingRows.push_back(static_cast<std::uint32_t>(i));
       continue;
     }
+    lo = c.N == 0 ? x[i] : std::min(lo, x[i]);
+    hi = c.N == 0 ? x[i] : std::max(hi, x[i]);
     ++c.N;
-    lo = first ? x[i] : std::min(lo, x[i]);
-    hi = first ? x[i] : std::max(hi, x[i]);
-    first = false;
   }
+  const double big = std::max(std::fabs(lo), std::fabs(hi));
+  const double unit = big > 0 ? std::ldexp(1.0, std::ilogb(big)) : 1.0;
+  c.Scaled.resize(n);
+  for (std::size_t i = 0; i < n; ++i) c.Scaled[i] = x[i] / unit;
   // A constant column stays exactly 0: its r is not computable, not a rounding residue.
   if (c.N == 0 || lo == hi) return c;
-  // The mean in two steps (the sum of the residuals corrects the first), taken from the
-  // midrange so that values near the overflow threshold do not overflow the sum.
-  const double mid = lo / 2 + hi / 2;
+  // The mean in two steps: the mean of the residuals corrects the first.
+  const double dn = static_cast<double>(c.N);
   double s1 = 0;
-  for (std::size_t i = 0; i < n; ++i)
-    if (!Missing(x[i])) s1 += x[i] - mid;
-  double mean = mid + s1 / static_cast<double>(c.N);
+  for (double v : c.Scaled)
+    if (!Missing(v)) s1 += v;
+  double mean = s1 / dn;
   double s2 = 0;
+  for (double v : c.Scaled)
+    if (!Missing(v)) s2 += v - mean;
+  mean += s2 / dn;
+  const double scale = std::max(hi / unit - mean, mean - lo / unit);
   for (std::size_t i = 0; i < n; ++i)
-    if (!Missing(x[i])) s2 += x[i] - mean;
-  mean += s2 / static_cast<double>(c.N);
-  const double scale = std::max(hi - mean, mean - lo);
-  if (!(scale > 0) || !std::isfinite(scale)) {
-    // Deviations beyond the doubles: scale each value first.
-    const double s = std::max(std::fabs(hi), std::fabs(lo));
-    for (std::size_t i = 0; i < n; ++i)
-      if (!Missing(x[i])) c.Z[i] = x[i] / s - mean / s;
-  } else {
-    for (std::size_t i = 0; i < n; ++i)
-      if (!Missing(x[i])) c.Z[i] = (x[i] - mean) / scale;
-  }
-  for (std::size_t i = 0; i < n; ++i) {
-    c.Sum += c.Z[i];
-    c.SumSq += c.Z[i] * c.Z[i];
+    if (!Missing(c.Scaled[i])) c.Z[i] = (c.Scaled[i] - mean) / scale;
+  for (double z : c.Z) {
+    c.Sum += z;
+    c.SumSq += z * z;
   }
   return c;
 }
@@ -152,15 +148,10 @@ TCorrMatrixCell PearsonPair(const TCentred& a, const TCentred& b) {
     }
   }
   if (direct) {
-    std::size_t i = 0, j = 0;
-    const std::size_t rows = a.Z.size();
-    for (std::size_t r = 0; r < rows; ++r) {
-      while (i < a.MissingRows.size() && a.MissingRows[i] < r) ++i;
-      while (j < b.MissingRows.size() && b.MissingRows[j] < r) ++j;
-      const bool lacksA = i < a.MissingRows.size() && a.MissingRows[i] == r;
-      const bool lacksB = j < b.MissingRows.size() && b.MissingRows[j] == r;
-      if (!lacksA && !lacksB) corr.AddPair(a.Z[r], b.Z[r]);
-    }
+    // Case by case on the values themselves: centring on the column's mean would have
+    // cost the digits this pair needs.
+    for (std::size_t r = 0; r < a.Scaled.size(); ++r)
+      if (!Missing(a.Scaled[r]) && !Missing(b.Scaled[r])) corr.AddPair(a.Scaled[r], b.Scaled[r]);
   }
   TCorrMatrixCell cell;
   cell.Empty = false;
