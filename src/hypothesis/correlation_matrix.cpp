@@ -80,25 +80,41 @@ TCentred Centre(const std::vector<double>& x) {
   return c;
 }
 
-double Dot(const std::vector<double>& a, const std::vector<double>& b) {
-  // Four running sums: the additions do not wait on each other.
-  const std::size_t n = a.size();
-  double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-  std::size_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    s0 += a[i] * b[i];
-    s1 += a[i + 1] * b[i + 1];
-    s2 += a[i + 2] * b[i + 2];
-    s3 += a[i + 3] * b[i + 3];
+// For every pair of columns, the sum over the cases of op(a, b). The cases go in blocks
+// small enough that every column's block stays in the cache while the pairs read it
+// (a column is otherwise fetched from memory once per pair); four running sums per
+// block keep the additions from waiting on each other.
+template <class Op>
+std::vector<double> PairSums(const std::vector<const std::vector<double>*>& columns,
+                             const std::vector<std::pair<std::size_t, std::size_t>>& pairs, Op op) {
+  std::vector<double> sums(pairs.size(), 0.0);
+  if (columns.empty() || pairs.empty()) return sums;
+  const std::size_t rows = columns[0]->size();
+  constexpr std::size_t Block = 2048;
+  for (std::size_t start = 0; start < rows; start += Block) {
+    const std::size_t end = std::min(rows, start + Block);
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+      const double* a = columns[pairs[k].first]->data();
+      const double* b = columns[pairs[k].second]->data();
+      double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+      std::size_t i = start;
+      for (; i + 4 <= end; i += 4) {
+        s0 += op(a[i], b[i]);
+        s1 += op(a[i + 1], b[i + 1]);
+        s2 += op(a[i + 2], b[i + 2]);
+        s3 += op(a[i + 3], b[i + 3]);
+      }
+      for (; i < end; ++i) s0 += op(a[i], b[i]);
+      sums[k] += (s0 + s1) + (s2 + s3);
+    }
   }
-  for (; i < n; ++i) s0 += a[i] * b[i];
-  return (s0 + s1) + (s2 + s3);
+  return sums;
 }
 
 // r, n and p of the cases both columns hold. The column sums less the cases the other
 // column lacks give the pair's sums with one pass (the cross products); where that
 // subtraction would cost more than four digits, the pair is summed case by case.
-TCorrMatrixCell PearsonPair(const TCentred& a, const TCentred& b) {
+TCorrMatrixCell PearsonPair(const TCentred& a, const TCentred& b, double dot) {
   std::int64_t lostA = 0, lostB = 0;
   double da = 0, qa = 0, db = 0, qb = 0;
   for (std::uint32_t r : b.MissingRows) {
@@ -143,7 +159,7 @@ TCorrMatrixCell PearsonPair(const TCentred& a, const TCentred& b) {
       corr.n = static_cast<int>(n);
       corr.Cxx = caa;
       corr.Cyy = cbb;
-      corr.Cxy = Dot(a.Z, b.Z) - sa * sb / dn;
+      corr.Cxy = dot - sa * sb / dn;
       direct = false;
     }
   }
@@ -199,16 +215,13 @@ TRanked RankOnce(std::vector<double> x) {
   return t;
 }
 
-TCorrMatrixCell SpearmanPair(const TRanked& a, const TRanked& b) {
+// The same cases in both columns: each column's own ranks are the pair's.
+bool RanksServe(const TRanked& a, const TRanked& b) { return a.MissingRows == b.MissingRows; }
+
+// sdd: the sum of squared rank differences when RanksServe.
+TCorrMatrixCell SpearmanPair(const TRanked& a, const TRanked& b, double sdd) {
   TSpearmanResult s;
-  if (a.MissingRows == b.MissingRows) {
-    // The same cases in both: each column's own ranks are the pair's.
-    const std::size_t rows = a.Rank.size();
-    double sdd = 0;
-    for (std::size_t r = 0; r < rows; ++r) {
-      const double d = a.Rank[r] - b.Rank[r];
-      sdd += d * d;
-    }
+  if (RanksServe(a, b)) {
     s.N = a.N;
     const double n = static_cast<double>(a.N);
     if (a.Sxx > 0 && b.Sxx > 0 && a.N > 2) {
@@ -374,6 +387,31 @@ TCorrMatrixResult ComputeCorrelationMatrix(TDataList& data, const TDataRules& ru
     TCrossTab Table;  // columns: the lower-numbered column's categories
   };
   std::map<std::pair<int, int>, TPairWork> pairs;
+  // The sums every pair of the interval and ordinal measures needs, in one blocked pass.
+  std::map<std::pair<int, int>, double> sums;
+  if (!IsNominal(in.Type)) {
+    std::vector<std::pair<int, int>> needed;
+    for (int a : in.Cols)
+      for (int b : in.Rows)
+        if (a != b) needed.emplace_back(std::min(a, b), std::max(a, b));
+    std::sort(needed.begin(), needed.end());
+    needed.erase(std::unique(needed.begin(), needed.end()), needed.end());
+    std::vector<std::pair<std::size_t, std::size_t>> at;
+    std::vector<std::pair<int, int>> named;
+    for (const auto& [lo, hi] : needed)
+      if (in.Type != TCorrMatrixType::Spearman || RanksServe(ranked[slot[lo]], ranked[slot[hi]])) {
+        at.emplace_back(slot[lo], slot[hi]);
+        named.emplace_back(lo, hi);
+      }
+    std::vector<const std::vector<double>*> arrays;
+    for (std::size_t k = 0; k < columns.size(); ++k)
+      arrays.push_back(in.Type == TCorrMatrixType::Spearman ? &ranked[k].Rank : &centred[k].Z);
+    const std::vector<double> got =
+        in.Type == TCorrMatrixType::Spearman
+            ? PairSums(arrays, at, [](double x, double y) { return (x - y) * (x - y); })
+            : PairSums(arrays, at, [](double x, double y) { return x * y; });
+    for (std::size_t k = 0; k < named.size(); ++k) sums[named[k]] = got[k];
+  }
   const double total = static_cast<double>(in.Rows.size() * in.Cols.size());
   double done = 0;
   for (std::size_t i = 0; i < in.Cols.size(); ++i)
@@ -390,8 +428,10 @@ TCorrMatrixResult ComputeCorrelationMatrix(TDataList& data, const TDataRules& ru
       const std::size_t sa = slot[a], sb = slot[b];
       if (!IsNominal(in.Type)) {
         if (!w.Done) {
-          w.Cell = in.Type == TCorrMatrixType::Spearman ? SpearmanPair(ranked[sa], ranked[sb])
-                                                        : PearsonPair(centred[sa], centred[sb]);
+          const double sum = sums.count({lo, hi}) ? sums[{lo, hi}] : 0.0;
+          w.Cell = in.Type == TCorrMatrixType::Spearman
+                       ? SpearmanPair(ranked[sa], ranked[sb], sum)
+                       : PearsonPair(centred[sa], centred[sb], sum);
           w.Done = true;
         }
         cell = w.Cell;
