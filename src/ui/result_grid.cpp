@@ -28,6 +28,12 @@ TResultCellShade ResultCellShade(const std::string& heading, const std::string& 
   return TResultCellShade::Plain;
 }
 
+TResultCellShade MatrixCellShade(const std::string& text) {
+  if (text.find_first_not_of(' ') == std::string::npos) return TResultCellShade::Unavailable;
+  if (text.back() == '*') return TResultCellShade::Marked;
+  return TResultCellShade::Plain;
+}
+
 void TResultGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                 const QModelIndex& index) const {
   const QRect r = option.rect;
@@ -47,7 +53,11 @@ void TResultGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
   } else {
     const QString heading =
         index.model()->index(0, index.column()).data(Qt::DisplayRole).toString();
-    switch (ResultCellShade(heading.toStdString(), text.toStdString())) {
+    const auto* grid = qobject_cast<const TResultGrid*>(parent());
+    const TResultCellShade shade = grid && grid->MatrixShading()
+                                       ? MatrixCellShade(text.toStdString())
+                                       : ResultCellShade(heading.toStdString(), text.toStdString());
+    switch (shade) {
       case TResultCellShade::Marked: painter->fillRect(r, Qt::yellow); break;
       case TResultCellShade::Unavailable: painter->fillRect(r, QColor(0x80, 0x80, 0x80)); break;
       case TResultCellShade::Plain: painter->fillRect(r, Qt::white); break;
@@ -86,6 +96,11 @@ void TResultGrid::SetGrid(const TTextGrid& grid, int minWidth) {
       setItem(r, c, item);
     }
   FitColumns();
+}
+
+void TResultGrid::SetMatrixShading(bool on) {
+  matrixShading_ = on;
+  viewport()->update();
 }
 
 void TResultGrid::ClearGrid() { SetGrid(TTextGrid(0, 0), minWidth_); }

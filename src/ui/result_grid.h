@@ -26,6 +26,9 @@ class TResultGridDelegate : public QStyledItemDelegate {
 // How a body cell is shaded.
 enum class TResultCellShade { Plain, Marked, Unavailable };
 TResultCellShade ResultCellShade(const std::string& heading, const std::string& text);
+// A grid whose every body cell is a result (a matrix): a marked text is yellow and an empty
+// one gray, whatever its heading.
+TResultCellShade MatrixCellShade(const std::string& text);
 
 class TResultGrid : public QTableWidget {
   Q_OBJECT
@@ -50,6 +53,9 @@ class TResultGrid : public QTableWidget {
   // Font size by `delta` points (6..72); rows follow at size * 20 / 8 pixels.
   void StepFont(int delta);
   int MinWidth() const { return minWidth_; }
+  // Shades every body cell as a matrix cell (MatrixCellShade) rather than by its heading.
+  void SetMatrixShading(bool on);
+  bool MatrixShading() const { return matrixShading_; }
 
  signals:
   // Enter pressed in the grid.
@@ -67,6 +73,7 @@ class TResultGrid : public QTableWidget {
   void FitColumns();
   TTextGrid grid_{0, 0};
   int minWidth_ = 64;
+  bool matrixShading_ = false;
 };
 
 }  // namespace sorvel

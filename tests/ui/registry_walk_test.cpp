@@ -48,6 +48,7 @@
 #include "explore/plots.h"
 #include "explore/scatter_plot.h"
 #include "hypothesis/forms/cmd_form.h"
+#include "hypothesis/forms/corr_matrix_form.h"
 #include "hypothesis/forms/correlation_form.h"
 #include "hypothesis/forms/crosstabs_form.h"
 #include "hypothesis/forms/ems_form.h"
@@ -559,6 +560,29 @@ const std::vector<TWindowCase>& WindowCases() {
              if (QTableWidgetItem* item = t->item(r, c))
                grid.SetCell(c, r, item->text().toStdString());
          return Lines(GridInJobLines(grid, "CrossTabs")) + "\n" + ReportOf(f.RichEdit);
+       }},
+      // Both lists filled by the pickers, Spearman chosen, p-values marked at 90 %.
+      {"correlation-matrix", "../tests/golden/correlation-matrix/study.csv",
+       [](QWidget& w) {
+         auto& f = static_cast<TForm_CorrMatrix&>(w);
+         for (const char* name : {"Hours", "Score", "Rating"}) {
+           PickItem(f.DataVarList1, name);
+           QTest::mouseClick(f.RowPicker->IncludeBtn, Qt::LeftButton);
+         }
+         for (const char* name : {"Score", "Passed"}) {
+           PickItem(f.DataVarList2, name);
+           QTest::mouseClick(f.ColPicker->IncludeBtn, Qt::LeftButton);
+         }
+         f.PageControl1->setCurrentIndex(TForm_CorrMatrix::PageCorrelation);
+         QTest::mouseClick(f.RadioButton_Spearman, Qt::LeftButton);
+         f.PageControl1->setCurrentIndex(TForm_CorrMatrix::PageGrid);
+         QListWidget* list = f.ListBox_Selection;
+         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                           list->visualItemRect(list->item(3)).center());
+         Choose(f.ConfComboBox, "90");
+         const std::string title = SharedReportTitle();
+         return (title.empty() ? "" : title + "\n") +
+                Lines(GridPageLines(f.StringGrid_Corr->Grid(), f.Heading()));
        }},
       {"explore", "process.sorvel",
        [](QWidget& w) {

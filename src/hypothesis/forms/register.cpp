@@ -1,10 +1,12 @@
 #include "hypothesis/forms/register.h"
 
+#include "hypothesis/correlation_matrix.h"
 #include "hypothesis/correlation_tests.h"
 #include "hypothesis/critical_mean_difference.h"
 #include "hypothesis/crosstabs.h"
 #include "hypothesis/expected_mean_squares.h"
 #include "hypothesis/forms/cmd_form.h"
+#include "hypothesis/forms/corr_matrix_form.h"
 #include "hypothesis/forms/correlation_form.h"
 #include "hypothesis/forms/crosstabs_form.h"
 #include "hypothesis/forms/ems_form.h"
@@ -41,6 +43,8 @@ void RegisterHypothesisForms() {
   RegisterForm(CorrelationTestsCommand, [](QWidget* owner) { return new TCorrelationForm(owner); });
   RegisterForm(CriticalMeanDifferenceCommand, [](QWidget* owner) { return new TCMD_Form(owner); });
   RegisterForm(ExpectedMeanSquaresCommand, [](QWidget* owner) { return new TEMS_form(owner); });
+  RegisterForm(CorrelationMatrixCommand,
+               [](QWidget* owner) { return new TForm_CorrMatrix(owner); });
 }
 
 }  // namespace sorvel
