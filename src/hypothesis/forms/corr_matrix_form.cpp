@@ -148,8 +148,7 @@ TForm_CorrMatrix::TForm_CorrMatrix(QWidget* owner)
   gridRow->addWidget(StringGrid_Corr, 1);
   ListBox_Selection = new QListWidget(gridPage);
   ListBox_Selection->setObjectName(QStringLiteral("ListBox_Selection"));
-  ListBox_Selection->setFixedWidth(
-      QFontMetrics(font()).horizontalAdvance(QStringLiteral("p-value")) + 40);
+  FitSelectionWidth();
   gridRow->addWidget(ListBox_Selection);
   gridColumn->addLayout(gridRow, 1);
   PageControl1->addTab(gridPage, QStringLiteral("Output Grid"));
@@ -380,7 +379,17 @@ void TForm_CorrMatrix::FontStep(int delta) {
     f.setPointSize(std::clamp(f.pointSize() + delta, 6, 72));
     return f;
   }());
+  FitSelectionWidth();
 }
+
+void TForm_CorrMatrix::FitSelectionWidth() {
+  // Its longest item ("r(pb)²", "p-value") whole at any font size.
+  const QFontMetrics fm(ListBox_Selection->font());
+  ListBox_Selection->setFixedWidth(fm.horizontalAdvance(QStringLiteral("r(pb)\u00B2  ")) +
+                                   2 * ListBox_Selection->frameWidth() + 8);
+}
+
+void TForm_CorrMatrix::AfterZoom(double) { FitSelectionWidth(); }
 
 bool TForm_CorrMatrix::SaveGridToFile(const QString& path) {
   const std::string bytes = StringGrid_Corr->SaveText();

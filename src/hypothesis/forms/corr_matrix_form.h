@@ -72,6 +72,7 @@ class TForm_CorrMatrix : public TAnalysisForm {
 
  protected:
   void Recompute() override;  // "&Decimals:" changed
+  void AfterZoom(double ratio) override;
   bool event(QEvent* e) override;
 
  private:
@@ -82,6 +83,7 @@ class TForm_CorrMatrix : public TAnalysisForm {
   void UpdateCommands();
   void UpdateStatusBar();
   void FontStep(int delta);
+  void FitSelectionWidth();
   TChangeStamp seen_;
   bool building_ = false;
 };
