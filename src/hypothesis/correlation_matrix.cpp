@@ -185,6 +185,9 @@ struct TRanked {
   std::vector<double> Values;  // as loaded, NaN where missing
   std::vector<double> Rank;
   std::vector<std::uint32_t> MissingRows;
+  std::vector<std::uint32_t> Order;  // the rows of its values, in ascending order
+  std::vector<double> Sorted;        // its values in that order
+  std::vector<std::uint8_t> Has;     // 1 where the case has a value
   std::int64_t N = 0;
   double Sxx = 0;
 };
@@ -207,7 +210,13 @@ TRanked RankOnce(std::vector<double> x) {
   RankColumn(0);
   t.Rank.assign(n, 0.0);
   const double m = (static_cast<double>(k) + 1) / 2;
+  t.Order.reserve(static_cast<std::size_t>(k));
+  t.Sorted.reserve(static_cast<std::size_t>(k));
+  t.Has.assign(n, 0);
   for (std::int64_t i = 1; i <= k; ++i) {
+    t.Order.push_back(static_cast<std::uint32_t>(w.Rows[i][1]));
+    t.Sorted.push_back(x[static_cast<std::size_t>(w.Rows[i][1])]);
+    t.Has[static_cast<std::size_t>(w.Rows[i][1])] = 1;
     t.Rank[static_cast<std::size_t>(w.Rows[i][1])] = w.Rows[i][0];
     t.Sxx += (w.Rows[i][0] - m) * (w.Rows[i][0] - m);
   }
@@ -218,36 +227,64 @@ TRanked RankOnce(std::vector<double> x) {
 // The same cases in both columns: each column's own ranks are the pair's.
 bool RanksServe(const TRanked& a, const TRanked& b) { return a.MissingRows == b.MissingRows; }
 
-// sdd: the sum of squared rank differences when RanksServe.
-TCorrMatrixCell SpearmanPair(const TRanked& a, const TRanked& b, double sdd) {
-  TSpearmanResult s;
-  if (RanksServe(a, b)) {
-    s.N = a.N;
-    const double n = static_cast<double>(a.N);
-    if (a.Sxx > 0 && b.Sxx > 0 && a.N > 2) {
-      const double rs = (a.Sxx + b.Sxx - sdd) / (2 * std::sqrt(a.Sxx * b.Sxx));
-      if (std::fabs(rs) > 1 - 1e-13) {
-        s.Rs = rs > 0 ? 1 : -1;
-        s.P = 0;
-      } else {
-        s.Rs = rs;
-        s.P = TTail(rs * std::sqrt((n - 2) / (1 - rs * rs)), n - 2, TTails::Two);
-      }
-    }
-  } else {
-    TNPWork& w = NPWork();
-    std::int64_t k = 0;
-    for (std::size_t r = 0; r < a.Values.size(); ++r)
-      if (!Missing(a.Values[r]) && !Missing(b.Values[r])) w.Rows[++k] = {a.Values[r], b.Values[r]};
-    w.N = k;
-    s = SpearmanOfWork();
-  }
+// r(s) from n pairs of ranks: their sums of squared deviations from the mean rank and of
+// squared differences, as the rank test computes it; fewer than three pairs or a column
+// without spread give 0 and p 1.
+TCorrMatrixCell SpearmanFromSums(std::int64_t count, double sxx, double syy, double sdd) {
   TCorrMatrixCell cell;
   cell.Empty = false;
-  cell.Value = s.Rs;
-  cell.N = s.N;
-  cell.P = s.P;
+  cell.N = count;
+  cell.Value = 0;
+  cell.P = 1;
+  if (!(sxx > 0 && syy > 0 && count > 2)) return cell;
+  const double n = static_cast<double>(count);
+  const double rs = (sxx + syy - sdd) / (2 * std::sqrt(sxx * syy));
+  // Identical (or reversed) rankings: r(s) is +-1 up to the last bits of the sums.
+  if (std::fabs(rs) > 1 - 1e-13) {
+    cell.Value = rs > 0 ? 1 : -1;
+    cell.P = 0;
+  } else {
+    cell.Value = rs;
+    cell.P = TTail(rs * std::sqrt((n - 2) / (1 - rs * rs)), n - 2, TTails::Two);
+  }
   return cell;
+}
+
+// Mid-ranks of a's values among the cases `other` holds too (0 elsewhere), taken from a's
+// order without sorting again; their count and sum of squared deviations from the mean.
+std::int64_t RankWhere(const TRanked& a, const TRanked& other, std::vector<double>& rank,
+                       double& sxx) {
+  rank.assign(a.Values.size(), 0.0);
+  // Positions in a's order of the cases kept: ties are neighbours there.
+  std::vector<std::uint32_t> kept;
+  kept.reserve(a.Order.size());
+  for (std::size_t i = 0; i < a.Order.size(); ++i)
+    if (other.Has[a.Order[i]]) kept.push_back(static_cast<std::uint32_t>(i));
+  const std::size_t k = kept.size();
+  for (std::size_t i = 0; i < k;) {
+    std::size_t j = i + 1;
+    while (j < k && a.Sorted[kept[j]] == a.Sorted[kept[i]]) ++j;
+    const double mid = (static_cast<double>(i + 1) + static_cast<double>(j)) / 2;
+    for (std::size_t q = i; q < j; ++q) rank[a.Order[kept[q]]] = mid;
+    i = j;
+  }
+  const double m = (static_cast<double>(k) + 1) / 2;
+  sxx = 0;
+  for (std::uint32_t i : kept) sxx += (rank[a.Order[i]] - m) * (rank[a.Order[i]] - m);
+  return static_cast<std::int64_t>(k);
+}
+
+// sdd: the sum of squared rank differences when RanksServe; otherwise the pair's cases are
+// ranked again.
+TCorrMatrixCell SpearmanPair(const TRanked& a, const TRanked& b, double sdd) {
+  if (RanksServe(a, b)) return SpearmanFromSums(a.N, a.Sxx, b.Sxx, sdd);
+  std::vector<double> ra, rb;
+  double sxx = 0, syy = 0;
+  const std::int64_t n = RankWhere(a, b, ra, sxx);
+  RankWhere(b, a, rb, syy);
+  double d2 = 0;
+  for (std::size_t r = 0; r < ra.size(); ++r) d2 += (ra[r] - rb[r]) * (ra[r] - rb[r]);
+  return SpearmanFromSums(n, sxx, syy, d2);
 }
 
 // ------------------------------------------------------------------ nominal

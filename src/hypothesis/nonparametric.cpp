@@ -363,10 +363,6 @@ TMedianTestResult MedianTest(TDataList& data, const TDataRules& rules, int mode,
 
 TSpearmanResult SpearmanRank(TDataList& data, const TDataRules& rules, int colA, int colB) {
   LoadPairs(data, rules, colA, colB);
-  return SpearmanOfWork();
-}
-
-TSpearmanResult SpearmanOfWork() {
   auto& w = Work();
   TSpearmanResult res;
   res.N = w.N;

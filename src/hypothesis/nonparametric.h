@@ -113,8 +113,6 @@ struct TSpearmanResult {
 };
 // Pairs as stored (no transformation).
 TSpearmanResult SpearmanRank(TDataList& data, const TDataRules& rules, int colA, int colB);
-// The same on the pairs the work matrix holds (rows 1..N), which it ranks.
-TSpearmanResult SpearmanOfWork();
 
 struct TKruskalWallisResult {
   std::int64_t N = 0;
