@@ -148,6 +148,7 @@ TForm_CorrMatrix::TForm_CorrMatrix(QWidget* owner)
   gridRow->addWidget(StringGrid_Corr, 1);
   ListBox_Selection = new QListWidget(gridPage);
   ListBox_Selection->setObjectName(QStringLiteral("ListBox_Selection"));
+  ListBox_Selection->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   FitSelectionWidth();
   gridRow->addWidget(ListBox_Selection);
   gridColumn->addLayout(gridRow, 1);
