@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -162,6 +163,19 @@ TEST_F(CorrMatrixFormTest, GridFollowsItemAndLevel) {
   EXPECT_EQ(Cell(2, 2), "0.06408*");  // cor.test(d$Rating, d$Passed)$p.value 0.0640838
   EXPECT_EQ(form->CurrentOptions().at("decimals"), "5");
   EXPECT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join('|').toStdString();
+
+  // Decrease Font: one point smaller, and columns may narrow to 20 pixels from then on,
+  // also after the grid is computed again.
+  const int points = form->StringGrid_Corr->font().pointSize();
+  QAction* decrease = nullptr;
+  for (QAction* a : form->ViewMenu->actions())
+    if (a->text() == QStringLiteral("&Decrease Font")) decrease = a;
+  ASSERT_NE(decrease, nullptr);
+  decrease->trigger();
+  EXPECT_EQ(form->StringGrid_Corr->font().pointSize(), points - 1);
+  ClickSelection(0);
+  EXPECT_EQ(form->StringGrid_Corr->MinWidth(), 20);
+  ClickSelection(3);
 
   // Saved as text: the cells tab-separated with the headings.
   QTemporaryDir dir;

@@ -294,7 +294,7 @@ void TForm_CorrMatrix::Recalculate() {
   QApplication::restoreOverrideCursor();
   if (!r.TransformError.empty()) EditorTransformFailed(r.TransformError);
   Panel_Heading->setText(U(Heading()));
-  const int width = CheckBox_MinWidths->isChecked() ? 10 : 64;
+  const int width = CheckBox_MinWidths->isChecked() ? 10 : columnWidth_;
   StringGrid_Corr->SetGrid(CorrMatrixGrid(in, r), width);
   building_ = false;
 }
@@ -374,6 +374,8 @@ void TForm_CorrMatrix::UpdateStatusBar() {
 }
 
 void TForm_CorrMatrix::FontStep(int delta) {
+  // A smaller font lets the columns shrink to 20 pixels from then on.
+  if (delta < 0) columnWidth_ = 20;
   StringGrid_Corr->StepFont(delta);
   ListBox_Selection->setFont([&] {
     QFont f = ListBox_Selection->font();

@@ -86,6 +86,7 @@ class TForm_CorrMatrix : public TAnalysisForm {
   void FitSelectionWidth();
   TChangeStamp seen_;
   bool building_ = false;
+  int columnWidth_ = 64;  // the grid's narrowest column without "Minimize Column Widths"
 };
 
 }  // namespace sorvel
