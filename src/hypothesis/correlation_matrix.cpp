@@ -186,7 +186,7 @@ struct TRanked {
   std::vector<double> Rank;
   std::vector<std::uint32_t> MissingRows;
   std::vector<std::uint32_t> Order;  // the rows of its values, in ascending order
-  std::vector<double> Sorted;        // its values in that order
+  std::vector<double> SortedRank;    // its ranks in that order: equal for tied values
   std::vector<std::uint8_t> Has;     // 1 where the case has a value
   std::int64_t N = 0;
   double Sxx = 0;
@@ -211,11 +211,11 @@ TRanked RankOnce(std::vector<double> x) {
   t.Rank.assign(n, 0.0);
   const double m = (static_cast<double>(k) + 1) / 2;
   t.Order.reserve(static_cast<std::size_t>(k));
-  t.Sorted.reserve(static_cast<std::size_t>(k));
+  t.SortedRank.reserve(static_cast<std::size_t>(k));
   t.Has.assign(n, 0);
   for (std::int64_t i = 1; i <= k; ++i) {
     t.Order.push_back(static_cast<std::uint32_t>(w.Rows[i][1]));
-    t.Sorted.push_back(x[static_cast<std::size_t>(w.Rows[i][1])]);
+    t.SortedRank.push_back(w.Rows[i][0]);
     t.Has[static_cast<std::size_t>(w.Rows[i][1])] = 1;
     t.Rank[static_cast<std::size_t>(w.Rows[i][1])] = w.Rows[i][0];
     t.Sxx += (w.Rows[i][0] - m) * (w.Rows[i][0] - m);
@@ -263,7 +263,7 @@ std::int64_t RankWhere(const TRanked& a, const TRanked& other, std::vector<doubl
   const std::size_t k = kept.size();
   for (std::size_t i = 0; i < k;) {
     std::size_t j = i + 1;
-    while (j < k && a.Sorted[kept[j]] == a.Sorted[kept[i]]) ++j;
+    while (j < k && a.SortedRank[kept[j]] == a.SortedRank[kept[i]]) ++j;
     const double mid = (static_cast<double>(i + 1) + static_cast<double>(j)) / 2;
     for (std::size_t q = i; q < j; ++q) rank[a.Order[kept[q]]] = mid;
     i = j;
