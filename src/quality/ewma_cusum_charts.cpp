@@ -1,0 +1,570 @@
+#include "quality/ewma_cusum_charts.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/cell_text.h"
+#include "data/data_rules.h"
+#include "numerics/format.h"
+#include "numerics/plain_number.h"
+#include "output/report_table.h"
+#include "output/report_writer.h"
+#include "quality/variables_control_charts.h"
+#include "quality/variables_points.h"
+#include "quality/variables_setup.h"
+
+namespace sorvel {
+
+namespace {
+
+constexpr int TitleSize = 10;
+constexpr int BodySize = 10;
+// Run lengths beyond this print as a bound: they are beyond any run of a real process.
+constexpr double ArlShown = 1e12;
+
+bool Individuals(int layout) { return layout == 1 || layout == 5; }
+
+bool ReadTyped(const std::string& text, double& value) {
+  value = MissingValue;
+  if (text.empty()) return true;
+  double x = 0;
+  if (!ReadPlainNumber(text, x) || !std::isfinite(x)) return false;
+  value = x;
+  return true;
+}
+
+std::string MethodName(TSigmaMethod m) {
+  switch (m) {
+    case TSigmaMethod::AverageMR: return "average moving range / d2";
+    case TSigmaMethod::MedianMR: return "median moving range / d4";
+    case TSigmaMethod::AverageRange: return "average range / d2";
+    case TSigmaMethod::AverageSD: return "average s / c4";
+    case TSigmaMethod::PooledSD: return "pooled s";
+    default: return "";
+  }
+}
+
+// The variables chart's settings whose process sigma is the chosen estimate.
+TVariablesChartSettings SigmaSettings(TSigmaMethod m, bool individuals) {
+  TVariablesChartSettings s;
+  s.LocationChart = individuals ? ChartX : ChartMean;
+  s.DispersionChart = individuals ? ChartMovingRange : ChartRange;
+  int method = individuals ? MethodAverageMR : MethodAverageRange;
+  switch (m) {
+    case TSigmaMethod::MedianMR: method = MethodMedianMR; break;
+    case TSigmaMethod::AverageSD:
+      s.DispersionChart = ChartStdDev;
+      method = MethodAverageSD;
+      break;
+    case TSigmaMethod::PooledSD:
+      s.DispersionChart = ChartStdDev;
+      method = MethodAverageVariance;
+      break;
+    default: break;
+  }
+  s.LocationMethod = s.DispersionMethod = method;
+  return s;
+}
+
+std::string SetText(double set) { return IsPresent(set) ? FormatGeneral(set) : "(empty)"; }
+
+}  // namespace
+
+std::string EwmaCusumInputsFrom(const TOptionValues& o, TEwmaCusumInputs& in) {
+  in = TEwmaCusumInputs{};
+  in.Kind = o.Choice<TEwmaCusumKind>("chart");
+  in.Lambda = o.Number("lambda");
+  in.L = o.Number("l");
+  in.K = o.Number("k");
+  in.H = o.Number("h");
+  if (!(in.Lambda > 0 && in.Lambda <= 1)) return LambdaNotValidMessage;
+  if (!(in.L > 0)) return LNotValidMessage;
+  if (!(in.K > 0)) return KNotValidMessage;
+  if (!(in.H > 0)) return HNotValidMessage;
+  if (!ReadTyped(o.Text("target"), in.Target)) return TargetNotValidMessage;
+  if (!ReadTyped(o.Text("sigma"), in.Sigma) || (IsPresent(in.Sigma) && !(in.Sigma > 0)))
+    return SigmaNotValidMessage;
+  in.SigmaMethod = o.Choice<TSigmaMethod>("sigma-method");
+  in.ResetAfterSignal = o.Flag("reset-after-signal");
+  in.FastInitialResponse = o.Flag("fast-initial-response");
+  in.SteadyState = o.Flag("steady-state-limits");
+  in.PerSet = o.Flag("per-set");
+  in.ShowData = o.Flag("show-data");
+  in.LimitsSet = std::string(TrimBlanks(o.Text("limits-set")));
+  in.Shifts.clear();
+  const std::string shifts = o.Text("arl-shifts");
+  std::size_t from = 0;
+  while (from <= shifts.size() && !TrimBlanks(shifts).empty()) {
+    const std::size_t comma = std::min(shifts.find(',', from), shifts.size());
+    double x = 0;
+    if (!ReadPlainNumber(std::string(TrimBlanks(shifts.substr(from, comma - from))), x) ||
+        !std::isfinite(x) || std::abs(x) > 1e6)
+      return ShiftsNotValidMessage;
+    in.Shifts.push_back(x);
+    if (in.Shifts.size() > 50) return ShiftsNotValidMessage;
+    from = comma + 1;
+  }
+  if (!o.Text("design-arl0").empty()) {
+    double arl0 = 0;
+    if (!ReadPlainNumber(o.Text("design-arl0"), arl0) || !(arl0 > 1) || arl0 > 1e9)
+      return DesignArlNotValidMessage;
+    const double solved = in.Kind == TEwmaCusumKind::Ewma
+                              ? EwmaCriticalL(in.Lambda, arl0)
+                              : CusumCriticalH(in.K, arl0, in.FastInitialResponse);
+    if (!std::isfinite(solved)) return DesignNotReachedMessage;
+    (in.Kind == TEwmaCusumKind::Ewma ? in.L : in.H) = solved;
+    in.DesignGiven = true;
+    in.DesignArl0 = arl0;
+  }
+  return {};
+}
+
+void EwmaCusumArlTable(const TEwmaCusumInputs& in, std::vector<double>& shifts,
+                       std::vector<double>& arl) {
+  shifts.assign(1, 0.0);
+  for (double d : in.Shifts)
+    if (d != 0) shifts.push_back(d);
+  arl.clear();
+  for (double d : shifts)
+    arl.push_back(in.Kind == TEwmaCusumKind::Ewma
+                      ? EwmaArl(in.Lambda, in.L, d)
+                      : CusumTwoSidedArl(in.K, in.H, in.FastInitialResponse ? in.H / 2 : 0, d));
+}
+
+std::string ComputeEwmaCusum(const TOptionValues& o, TDataList& data, const TDataRules& rules,
+                             TEwmaCusumResult& out) {
+  out = TEwmaCusumResult{};
+  TEwmaCusumInputs& in = out.Inputs;
+  if (std::string e = EwmaCusumInputsFrom(o, in); !e.empty()) return e;
+
+  // The variables chart's layouts: its setup decides the layout code and the columns.
+  TVarSetupChoices choices;
+  choices.ChartVariables = static_cast<int>(o.Columns("chart-variables").size());
+  choices.SampleVariable = o.Column("sample-variable") > 0;
+  if (const std::string& size = o.Text("constant-sample-size"); !size.empty()) {
+    double n = 0;
+    if (!ReadPlainNumber(size, n) || n != std::floor(n) || n < 2 || n > 999)
+      return "Sample Size must be a whole number from 2 to 999!";
+    choices.ConstantSampleSize = true;
+    choices.SampleSize = static_cast<int>(n);
+  }
+  choices.SubgroupsInRows = o.Choice<int>("layout") == 1;
+  if (choices.ChartVariables < 1) return NoChartVariableMessage;
+  const TVarSetupView view = RefreshVarSetup(choices);
+  TVarChartRequest rq;
+  rq.Layout = VarSetupLayoutCode(view);
+  if (rq.Layout < 1 || rq.Layout > 7) return NothingChartedMessage;
+  const bool individuals = Individuals(rq.Layout);
+  const TSigmaMethod m = in.SigmaMethod;
+  const bool mrMethod = m == TSigmaMethod::AverageMR || m == TSigmaMethod::MedianMR;
+  if (m != TSigmaMethod::Automatic && mrMethod != individuals) return SigmaMethodLayoutMessage;
+  rq.ChartVariables = o.Columns("chart-variables");
+  rq.SampleVariable = choices.SampleVariable ? o.Column("sample-variable") : 0;
+  rq.SampleSize = choices.ConstantSampleSize ? choices.SampleSize : 0;
+  rq.SetVariable = data.MaxCol() > 1 ? o.Column("sets") : 0;
+  rq.Settings = SigmaSettings(m, individuals);
+  if (in.SigmaMethod == TSigmaMethod::Automatic)
+    in.SigmaMethod = individuals ? TSigmaMethod::AverageMR : TSigmaMethod::AverageRange;
+  if (rq.SetVariable > 0) out.SetTitle = data.ColumnTitleOrName(rq.SetVariable);
+
+  TVarChartBuilder builder(data, rules, rq);
+  const TControlTestSettings noTests{};
+  for (const TVarChartPosition& at : builder.Positions()) {
+    TVarPointTable t;
+    builder.Build(at.Column, at.Run, {}, noTests, t);
+    out.TransformError = builder.TransformError();
+    if (t.Count < 2) return TooFewPointsMessage;
+    TEwmaCusumChartResult c;
+    c.Name = at.Name;
+    for (int p = 1; p <= t.Count; ++p) {
+      c.X.push_back(t.Table(RowMean, p));
+      c.Size.push_back(t.Table(RowSize, p));
+      c.SetCode.push_back(t.Table(RowSet, p));
+      c.Row.push_back(t.FirstRow[static_cast<std::size_t>(p)]);
+    }
+    const std::size_t n = c.X.size();
+
+    // Target and sigma of a set, found as the setup says.
+    const double columnTarget = data.ColumnTarget(at.Column);
+    auto describe = [&](TEwmaCusumSegment& s, double set) -> std::string {
+      int first = 0, count = 0;
+      double sizes = 0;
+      for (std::size_t i = 0; i < n; ++i)
+        if (c.SetCode[i] == set) {
+          if (count++ == 0) first = static_cast<int>(i) + 1;
+          sizes += c.Size[i];
+        }
+      if (count == 0) return LimitsSetMissingMessage;
+      const std::string ofSet = rq.SetVariable > 0 ? " of set " + SetText(set) : "";
+      s.Set = set;
+      s.MeanSize = sizes / count;
+      if (IsPresent(in.Target)) {
+        s.Target = in.Target;
+        s.TargetSource = "typed";
+      } else if (IsPresent(columnTarget)) {
+        s.Target = columnTarget;
+        s.TargetSource = "the column's target";
+      } else {
+        s.Target = t.Table(RowGrandMean, first);
+        s.TargetSource = "the mean" + ofSet;
+      }
+      if (IsPresent(in.Sigma)) {
+        s.Sigma = in.Sigma;
+        s.SigmaSource = "typed";
+      } else {
+        s.Sigma = t.Table(RowProcessSigma, first);
+        s.SigmaSource = MethodName(in.SigmaMethod) + ofSet;
+      }
+      if (!IsPresent(s.Target) || !std::isfinite(s.Target)) return TooFewPointsMessage;
+      if (!IsPresent(s.Sigma) || !(s.Sigma > 0) || !std::isfinite(s.Sigma))
+        return SigmaMissingMessage;
+      return {};
+    };
+
+    if (in.PerSet) {
+      for (std::size_t i = 0; i < n;) {
+        std::size_t j = i;
+        while (j < n && c.SetCode[j] == c.SetCode[i]) ++j;
+        TEwmaCusumSegment s;
+        if (std::string e = describe(s, c.SetCode[i]); !e.empty()) return e;
+        s.First = static_cast<int>(i);
+        s.Last = static_cast<int>(j) - 1;
+        c.Segments.push_back(s);
+        i = j;
+      }
+    } else {
+      double set = c.SetCode[0];
+      if (!in.LimitsSet.empty()) {
+        double wanted = 0;
+        if (!ReadPlainNumber(in.LimitsSet, wanted)) return LimitsSetMissingMessage;
+        set = wanted;
+      }
+      TEwmaCusumSegment s;
+      if (std::string e = describe(s, set); !e.empty()) return e;
+      s.First = 0;
+      s.Last = static_cast<int>(n) - 1;
+      c.Segments.push_back(s);
+    }
+
+    // The statistics, restarted at each segment.
+    for (const TEwmaCusumSegment& s : c.Segments) {
+      const auto first = static_cast<std::size_t>(s.First);
+      const std::size_t count = static_cast<std::size_t>(s.Last - s.First) + 1;
+      const std::span<const double> x(c.X.data() + first, count);
+      if (in.Kind == TEwmaCusumKind::Ewma) {
+        const std::span<const double> sizes(c.Size.data() + first, count);
+        TEwmaSeries e = EwmaSeries(x, sizes, s.Target, s.Sigma, in.Lambda, in.L, in.SteadyState);
+        for (int& p : e.Outside) p += s.First;
+        c.Ewma.Z.insert(c.Ewma.Z.end(), e.Z.begin(), e.Z.end());
+        c.Ewma.LCL.insert(c.Ewma.LCL.end(), e.LCL.begin(), e.LCL.end());
+        c.Ewma.UCL.insert(c.Ewma.UCL.end(), e.UCL.begin(), e.UCL.end());
+        c.Ewma.Outside.insert(c.Ewma.Outside.end(), e.Outside.begin(), e.Outside.end());
+      } else {
+        // K and H in the units of the means: sigma / sqrt(the segment's mean subgroup size).
+        const double unit = s.Sigma / std::sqrt(s.MeanSize);
+        const double K = in.K * unit, H = in.H * unit;
+        TCusumSeries cs =
+            CusumSeries(x, s.Target, K, H, in.ResetAfterSignal, in.FastInitialResponse);
+        for (auto& sig : cs.Signals) sig.Point += s.First;
+        c.Cusum.Upper.insert(c.Cusum.Upper.end(), cs.Upper.begin(), cs.Upper.end());
+        c.Cusum.Lower.insert(c.Cusum.Lower.end(), cs.Lower.begin(), cs.Lower.end());
+        c.Cusum.Signals.insert(c.Cusum.Signals.end(), cs.Signals.begin(), cs.Signals.end());
+        c.KUnits.insert(c.KUnits.end(), count, K);
+        c.HUnits.insert(c.HUnits.end(), count, H);
+      }
+    }
+    out.Charts.push_back(std::move(c));
+  }
+  if (out.Charts.empty()) return TooFewPointsMessage;
+  EwmaCusumArlTable(in, out.ArlShifts, out.Arl);
+  return {};
+}
+
+void WriteEwmaCusumReport(const TEwmaCusumResult& r, int decimals) {
+  const TEwmaCusumInputs& in = r.Inputs;
+  const bool ewma = in.Kind == TEwmaCusumKind::Ewma;
+  auto num = [&](double x) { return FormatReal(x, decimals); };
+  auto general = [](double x) { return FormatGeneral(x, 8); };
+  TitleStyle(TitleSize);
+  WriteLine(ewma ? "EWMA Chart" : "CUSUM Chart");
+  BodyStyle(BodySize);
+  WriteBlankLine();
+  if (ewma) {
+    WriteLine("Lambda:  " + general(in.Lambda));
+    WriteLine("L:       " + general(in.L) +
+              (in.DesignGiven ? "  (solved for ARL0 = " + general(in.DesignArl0) + ")" : ""));
+    WriteLine(std::string("Limits:  ") +
+              (in.SteadyState ? "steady-state" : "exact (time-varying)"));
+  } else {
+    WriteLine("k:       " + general(in.K) + " sigma of the means");
+    WriteLine("h:       " + general(in.H) + " sigma of the means" +
+              (in.DesignGiven ? "  (solved for ARL0 = " + general(in.DesignArl0) + ")" : ""));
+    WriteLine(std::string("Reset After Signal:     ") + (in.ResetAfterSignal ? "yes" : "no"));
+    WriteLine(std::string("Fast Initial Response:  ") +
+              (in.FastInitialResponse ? "yes (sums start at H/2)" : "no"));
+  }
+  WriteBlankLine();
+
+  // Run lengths of the standardized statistic.
+  WriteLine(ewma ? "Average run length (two-sided, steady-state limits; Crowder's integral "
+                   "equation):"
+                 : "Average run length (two-sided; Page's integral equation, "
+                   "1/ARL = 1/ARL+ + 1/ARL-):");
+  TReportTable arl(2, 2);
+  arl.AddColumn("Shift (sigma of the means)", TReportTable::TAlign::Right);
+  arl.AddColumn("ARL", TReportTable::TAlign::Right);
+  for (std::size_t i = 0; i < r.ArlShifts.size(); ++i) {
+    const double a = r.Arl[i];
+    arl.AddRow(
+        {general(r.ArlShifts[i]), std::isfinite(a) && a < ArlShown ? FormatReal(a, 2) : "> 1E+12"});
+  }
+  arl.Write();
+  WriteBlankLine();
+
+  for (const TEwmaCusumChartResult& c : r.Charts) {
+    TitleStyle(TitleSize);
+    WriteLine(c.Name);
+    BodyStyle(BodySize);
+    for (const TEwmaCusumSegment& s : c.Segments) {
+      if (c.Segments.size() > 1) WriteLine("Set " + SetText(s.Set) + ":");
+      WriteLine("Target (mu0):  " + num(s.Target) + "  (" + s.TargetSource + ")");
+      WriteLine("Sigma:         " + num(s.Sigma) + "  (" + s.SigmaSource + ")");
+      if (s.MeanSize != 1) WriteLine("Mean subgroup size:  " + general(s.MeanSize));
+      if (!ewma) {
+        const double unit = s.Sigma / std::sqrt(s.MeanSize);
+        WriteLine("K = " + num(in.K * unit) + ",  H = " + num(in.H * unit));
+      }
+    }
+    WriteBlankLine();
+
+    TReportTable table(2, 1);
+    using A = TReportTable::TAlign;
+    table.AddColumn("Point", A::Right);
+    if (!r.SetTitle.empty()) table.AddColumn(r.SetTitle, A::Right);
+    table.AddColumn("n", A::Right);
+    table.AddColumn("Mean", A::Right);
+    if (ewma) {
+      table.AddColumn("z", A::Right);
+      table.AddColumn("LCL", A::Right);
+      table.AddColumn("UCL", A::Right);
+      table.AddColumn("Out", A::Left);
+    } else {
+      table.AddColumn("C+", A::Right);
+      table.AddColumn("C-", A::Right);
+      table.AddColumn("Signal", A::Left);
+    }
+    std::size_t nextOut = 0, nextSignal = 0;
+    for (std::size_t i = 0; i < c.X.size(); ++i) {
+      std::vector<std::string> cells{std::to_string(i + 1)};
+      if (!r.SetTitle.empty()) cells.push_back(SetText(c.SetCode[i]));
+      cells.push_back(TReportTable::Count(c.Size[i]));
+      cells.push_back(num(c.X[i]));
+      if (ewma) {
+        cells.push_back(num(c.Ewma.Z[i]));
+        cells.push_back(num(c.Ewma.LCL[i]));
+        cells.push_back(num(c.Ewma.UCL[i]));
+        const bool out =
+            nextOut < c.Ewma.Outside.size() && c.Ewma.Outside[nextOut] == static_cast<int>(i);
+        if (out) ++nextOut;
+        cells.push_back(out ? (c.Ewma.Z[i] > c.Ewma.UCL[i] ? "above" : "below") : "");
+      } else {
+        cells.push_back(num(c.Cusum.Upper[i]));
+        cells.push_back(num(c.Cusum.Lower[i]));
+        std::string sides;
+        while (nextSignal < c.Cusum.Signals.size() &&
+               c.Cusum.Signals[nextSignal].Point == static_cast<int>(i))
+          sides += c.Cusum.Signals[nextSignal++].Side > 0 ? "+" : "-";
+        cells.push_back(sides);
+      }
+      table.AddRow(std::move(cells));
+    }
+    table.Write();
+    WriteBlankLine();
+
+    if (ewma) {
+      WriteLine("Points outside the limits: " + (c.Ewma.Outside.empty()
+                                                     ? std::string("none")
+                                                     : std::to_string(c.Ewma.Outside.size())));
+    } else {
+      WriteLine("Signals: " + (c.Cusum.Signals.empty() ? std::string("none")
+                                                       : std::to_string(c.Cusum.Signals.size())));
+      if (!c.Cusum.Signals.empty()) {
+        TReportTable sig(2, 2);
+        sig.AddColumn("Point", A::Right);
+        sig.AddColumn("Side", A::Left);
+        sig.AddColumn("C", A::Right);
+        sig.AddColumn("N", A::Right);
+        sig.AddColumn("New mean", A::Right);
+        for (const TCusumSignal& s : c.Cusum.Signals)
+          sig.AddRow({std::to_string(s.Point + 1), s.Side > 0 ? "upper" : "lower", num(s.Sum),
+                      std::to_string(s.RunLength), num(s.NewMean)});
+        sig.Write();
+        WriteLine(
+            "New mean: mu0 + (K + C/N) above, mu0 - (K + C/N) below; N points since the "
+            "sum left zero.");
+      }
+    }
+    WriteBlankLine();
+  }
+}
+
+TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index) {
+  TChart ch;
+  if (index >= r.Charts.size()) return ch;
+  const TEwmaCusumChartResult& c = r.Charts[index];
+  const bool ewma = r.Inputs.Kind == TEwmaCusumKind::Ewma;
+  const std::size_t n = c.X.size();
+  ch.Title = {std::string(ewma ? "EWMA Chart of " : "CUSUM Chart of ") + c.Name};
+  ch.Bottom.Title = "Point";
+  ch.Bottom.WholeNumbers = true;
+  ch.Panels[0].Left.Title = ewma ? "EWMA" : "Cumulative Sum";
+  std::vector<double> x(n);
+  for (std::size_t i = 0; i < n; ++i) x[i] = static_cast<double>(i + 1);
+  const TChartColor red{ChartRed, ChartBlack}, blue{ChartBlue, ChartBlack},
+      green{ChartGreen, ChartBlack};
+  auto line = [&](const std::string& title, const std::vector<double>& y, TChartColor color,
+                  TChartPen pen, int panel = 0) -> TChartSeries& {
+    TChartSeries& s = ch.Add(TSeriesKind::Line, title, panel);
+    s.X = x;
+    s.Y = y;
+    s.Palette = {color};
+    s.Pen = pen;
+    return s;
+  };
+  // Points beyond a limit in red (a square in black and white), as the variables chart marks them.
+  auto points = [&](const std::string& title, const std::vector<double>& y,
+                    const std::vector<std::uint8_t>& flagged) {
+    TChartSeries& s = ch.Add(TSeriesKind::Points, title, 0);
+    s.X = x;
+    s.Y = y;
+    s.Palette = {blue, red};
+    s.ColorIndex = flagged;
+  };
+  std::vector<std::uint8_t> flagged(n, 0);
+  if (ewma) {
+    for (int p : c.Ewma.Outside) flagged[static_cast<std::size_t>(p)] = 1;
+    std::vector<double> centre(n);
+    for (const TEwmaCusumSegment& s : c.Segments)
+      for (int i = s.First; i <= s.Last; ++i) centre[static_cast<std::size_t>(i)] = s.Target;
+    line("UCL", c.Ewma.UCL, red, TChartPen::Solid);
+    line("LCL", c.Ewma.LCL, red, TChartPen::Solid);
+    line("Target", centre, green, TChartPen::Solid);
+    line("z", c.Ewma.Z, blue, TChartPen::Solid);
+    points("z", c.Ewma.Z, flagged);
+  } else {
+    for (const TCusumSignal& s : c.Cusum.Signals) flagged[static_cast<std::size_t>(s.Point)] = 1;
+    std::vector<double> lower(n), minusH(n), zero(n, 0.0);
+    for (std::size_t i = 0; i < n; ++i) {
+      lower[i] = -c.Cusum.Lower[i];
+      minusH[i] = -c.HUnits[i];
+    }
+    line("H", c.HUnits, red, TChartPen::Solid);
+    line("-H", minusH, red, TChartPen::Solid);
+    line("0", zero, green, TChartPen::Solid);
+    line("C+", c.Cusum.Upper, blue, TChartPen::Solid);
+    line("-C-", lower, blue, TChartPen::Dash);
+    std::vector<std::uint8_t> up(n, 0), down(n, 0);
+    for (const TCusumSignal& s : c.Cusum.Signals)
+      (s.Side > 0 ? up : down)[static_cast<std::size_t>(s.Point)] = 1;
+    points("C+", c.Cusum.Upper, up);
+    points("-C-", lower, down);
+  }
+  if (r.Inputs.ShowData) {
+    ch.Panels.push_back(TChartPanel{});
+    ch.Panels[1].Left.Title = "Mean";
+    line("Mean", c.X, blue, TChartPen::Solid, 1);
+    TChartSeries& p = ch.Add(TSeriesKind::Points, "Mean", 1);
+    p.X = x;
+    p.Y = c.X;
+    p.Palette = {blue};
+  }
+  // Set separators and their labels.
+  if (!r.SetTitle.empty()) {
+    for (int panel = 0; panel < static_cast<int>(ch.Panels.size()); ++panel) {
+      TChartSeries& sep = ch.Add(TSeriesKind::Lines, "Set", panel);
+      sep.FullHeight = true;
+      sep.Palette = {TChartColor{ChartBlack, ChartBlack}};
+      for (std::size_t i = 1; i < n; ++i)
+        if (c.SetCode[i] != c.SetCode[i - 1]) sep.X.push_back(static_cast<double>(i) + 0.5);
+    }
+    for (std::size_t i = 0; i < n; ++i)
+      if (i == 0 || c.SetCode[i] != c.SetCode[i - 1])
+        ch.Bottom.TopLabels.push_back(
+            {static_cast<double>(i + 1), " " + r.SetTitle + "=" + SetText(c.SetCode[i]) + " "});
+  }
+  return ch;
+}
+
+TAnalysis EwmaCusumChartsAnalysis() {
+  TAnalysis a;
+  a.Name = EwmaCusumChartsCommand;
+  a.Summary =
+      "EWMA and tabular CUSUM charts of a data file's columns (individuals or subgroups), "
+      "with their average run lengths and the design of L or h for a wanted ARL0.";
+  a.NeedsData = true;
+  a.DrawsPicture = true;
+  const TOptionSpec layout =
+      ChoiceOption("layout", "Layout", "subgroups-in-columns",
+                   "with two or more chart variables: how cases form subgroups",
+                   {{"subgroups-in-columns", "Subgroups in Columns", 0},
+                    {"subgroups-in-rows", "Subgroups in Rows", 1}});
+  a.Options = {
+      ColumnsOption("chart-variables", "Chart Variables", "the columns charted"),
+      ColumnOption("sample-variable", "Sample Variable", "subgroups by this column's values"),
+      TextOption("constant-sample-size", "Sample Size", "",
+                 "subgroups of N consecutive cases (2 to 999; \"Constant Sample Size\" ticked)"),
+      layout,
+      ColumnOption("sets", "Sets", "phases: a new set at each change of this column"),
+      ChoiceOption("chart", "Chart", "ewma", "the chart drawn",
+                   {{"ewma", "EWMA", 0}, {"cusum", "CUSUM", 1}}),
+      NumberOption("lambda", "Lambda", "0.2", "EWMA weight of the newest mean, 0 < lambda <= 1"),
+      NumberOption("l", "L", "3", "EWMA limits at L standard deviations of z"),
+      NumberOption("k", "k", "0.5", "CUSUM reference value in sigmas of the means"),
+      NumberOption("h", "h", "5", "CUSUM decision interval in sigmas of the means"),
+      TextOption("target", "Target", "",
+                 "mu0; empty: the column's target, else the mean of the limits set"),
+      TextOption("sigma", "Sigma", "", "process sigma; empty: estimated"),
+      ChoiceOption("sigma-method", "Sigma Estimate", "automatic",
+                   "how sigma is estimated: automatic is average MR for individuals, average "
+                   "range for subgroups",
+                   {{"automatic", "Automatic", 0},
+                    {"average-mr", "Average MR", 1},
+                    {"median-mr", "Median MR", 2},
+                    {"average-range", "Average Range", 3},
+                    {"average-s", "Average s", 4},
+                    {"pooled-s", "Pooled s", 5}}),
+      TextOption("limits-set", "Limits Set", "",
+                 "the set whose target and sigma serve all sets; empty: the first"),
+      FlagOption("per-set", "Per Set", "target and sigma of each set, the statistic restarted"),
+      FlagOption("reset-after-signal", "Reset After Signal",
+                 "CUSUM: sums start afresh after "
+                 "a signal"),
+      FlagOption("fast-initial-response", "Fast Initial Response", "CUSUM: sums start at H/2"),
+      FlagOption("steady-state-limits", "Steady-State Limits", "EWMA: the limits' asymptote"),
+      FlagOption("show-data", "Show Data", "a second panel with the means"),
+      TextOption("arl-shifts", "ARL Shifts", "0.5,1,1.5,2",
+                 "shifts in sigmas of the means for the run-length table"),
+      TextOption("design-arl0", "Design ARL0", "",
+                 "solve L (EWMA) or h (CUSUM) for this in-control ARL"),
+  };
+  a.Run = [](const TAnalysisContext& context) {
+    TEwmaCusumResult r;
+    const std::string error = ComputeEwmaCusum(context.Options, *context.Data, context.Rules, r);
+    if (!error.empty()) {
+      TOutcome refused = TOutcome::Refuse(error);
+      refused.TransformError = r.TransformError;
+      return refused;
+    }
+    TOutcome out;
+    {
+      TReportScope scope(out.Report);
+      WriteEwmaCusumReport(r, context.Options.Decimals());
+    }
+    out.Chart = EwmaCusumChart(r, 0);
+    out.TransformError = r.TransformError;
+    return out;
+  };
+  return a;
+}
+
+}  // namespace sorvel

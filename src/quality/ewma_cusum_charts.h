@@ -1,0 +1,95 @@
+// The EWMA/CUSUM charts command: the points of the variables chart's layouts (subgroups,
+// sets, Process If, missing values and the transformation), target and sigma per set,
+// the EWMA or tabular CUSUM with its limits or signals, the run lengths of the chosen
+// parameters, a report and the chart.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "data/data_list.h"
+#include "output/chart.h"
+#include "quality/ewma_cusum.h"
+
+namespace sorvel {
+
+inline constexpr const char* EwmaCusumChartsCommand = "ewma-cusum-charts";
+inline constexpr int EwmaCusumHelpTopic = 5170;
+
+inline constexpr const char* LambdaNotValidMessage = "Lambda must be greater than 0 and at most 1!";
+inline constexpr const char* LNotValidMessage = "L must be greater than 0!";
+inline constexpr const char* KNotValidMessage = "k must be greater than 0!";
+inline constexpr const char* HNotValidMessage = "h must be greater than 0!";
+inline constexpr const char* TargetNotValidMessage = "Target must be a number!";
+inline constexpr const char* SigmaNotValidMessage = "Sigma must be greater than 0!";
+inline constexpr const char* SigmaMissingMessage =
+    "The sigma estimate is 0 or missing: type a sigma greater than 0!";
+inline constexpr const char* TooFewPointsMessage = "Fewer than two points to chart!";
+inline constexpr const char* ShiftsNotValidMessage =
+    "ARL Shifts must be numbers separated by commas!";
+inline constexpr const char* DesignArlNotValidMessage = "The wanted ARL0 must be greater than 1!";
+inline constexpr const char* DesignNotReachedMessage = "No parameter within range gives that ARL0!";
+inline constexpr const char* SigmaMethodLayoutMessage =
+    "Average MR and Median MR are for individuals; Average Range, Average s and Pooled s for "
+    "subgroups!";
+inline constexpr const char* LimitsSetMissingMessage = "The limits set has no points!";
+
+enum class TEwmaCusumKind { Ewma = 0, Cusum = 1 };
+enum class TSigmaMethod { Automatic = 0, AverageMR, MedianMR, AverageRange, AverageSD, PooledSD };
+
+struct TEwmaCusumInputs {
+  TEwmaCusumKind Kind = TEwmaCusumKind::Ewma;
+  double Lambda = 0.2, L = 3, K = 0.5, H = 5;  // K and H in sigma units of the means
+  bool DesignGiven = false;                    // L (EWMA) or h (CUSUM) solved for Arl0
+  double DesignArl0 = 0;
+  double Target = MissingValue, Sigma = MissingValue;  // typed
+  TSigmaMethod SigmaMethod = TSigmaMethod::Automatic;
+  bool ResetAfterSignal = false, FastInitialResponse = false, SteadyState = false;
+  bool PerSet = false, ShowData = false;
+  std::string LimitsSet;  // the set whose target and sigma serve all sets ("" the first)
+  std::vector<double> Shifts{0.5, 1, 1.5, 2};
+};
+
+// One segment of points sharing a target and sigma (the whole chart, or a set with Per Set).
+struct TEwmaCusumSegment {
+  int First = 0, Last = 0;  // point indices from 0, inclusive
+  double Set = 0;
+  double Target = 0, Sigma = 0, MeanSize = 1;
+  std::string TargetSource, SigmaSource;
+};
+
+struct TEwmaCusumChartResult {
+  std::string Name;
+  std::vector<double> X, Size, SetCode;  // per point (index from 0)
+  std::vector<int> Row;                  // the data row of the subgroup's first member
+  std::vector<TEwmaCusumSegment> Segments;
+  TEwmaSeries Ewma;                    // EWMA
+  TCusumSeries Cusum;                  // CUSUM: sums of the whole chart
+  std::vector<double> KUnits, HUnits;  // CUSUM: K and H of each point, in the data's units
+};
+
+struct TEwmaCusumResult {
+  TEwmaCusumInputs Inputs;        // with a solved L or h put in
+  std::vector<double> ArlShifts;  // 0 first, then the shifts asked
+  std::vector<double> Arl;        // per shift
+  std::vector<TEwmaCusumChartResult> Charts;
+  std::string SetTitle;  // the set column's title ("" without sets)
+  std::string TransformError;
+};
+
+// Reads and checks the options (the refusals above, with the variables chart's layout
+// messages); empty when valid.
+std::string EwmaCusumInputsFrom(const TOptionValues& o, TEwmaCusumInputs& in);
+// The run lengths of the chosen parameters at 0 and each shift (in sigmas of the means).
+void EwmaCusumArlTable(const TEwmaCusumInputs& in, std::vector<double>& shifts,
+                       std::vector<double>& arl);
+// Everything the report and chart show; the message when refused.
+std::string ComputeEwmaCusum(const TOptionValues& o, TDataList& data, const TDataRules& rules,
+                             TEwmaCusumResult& out);
+void WriteEwmaCusumReport(const TEwmaCusumResult& r, int decimals);
+TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t chart);
+
+TAnalysis EwmaCusumChartsAnalysis();
+
+}  // namespace sorvel

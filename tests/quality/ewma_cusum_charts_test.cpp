@@ -1,0 +1,190 @@
+// The EWMA/CUSUM command from options and a data set: layouts, target and sigma with
+// their sources, sets, the design solve and the refusals with their messages.
+#include "quality/ewma_cusum_charts.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "data/data_rules.h"
+#include "data/data_state.h"
+#include "data/io/data_file.h"
+
+using namespace sorvel;
+
+namespace {
+
+// X: the 30 values of the EWMA/CUSUM tests; S: subgroups of three; P: two phases of 15.
+std::string Fixture() {
+  const double x[] = {9.45,  7.99,  9.29,  11.66, 12.16, 10.18, 8.04,  11.46, 9.20,  10.34,
+                      9.03,  11.47, 10.51, 9.40,  10.08, 9.37,  10.62, 10.31, 8.52,  10.84,
+                      10.90, 9.33,  12.29, 11.50, 10.60, 11.08, 10.38, 11.62, 11.31, 10.52};
+  std::string text = "X\tS\tP\n";
+  for (int i = 0; i < 30; ++i) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%.2f\t%d\t%d\n", x[i], i / 3 + 1, i < 15 ? 1 : 2);
+    text += line;
+  }
+  return text;
+}
+
+class EwmaCusumChartsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetDataState();
+    ASSERT_TRUE(ReadDataBytes(Fixture(), data).Ok);
+    data.UpdateData();
+  }
+  void TearDown() override { ResetDataState(); }
+
+  // The result, or the refusal's message in `error`.
+  TEwmaCusumResult Run(TOptions given, std::string* error = nullptr) {
+    const TAnalysis a = EwmaCusumChartsAnalysis();
+    if (!given.count("chart-variables")) given["chart-variables"] = "X";
+    TValidation v = ValidateOptions(a, given, &data);
+    EXPECT_TRUE(v.Ok) << v.Message;
+    TEwmaCusumResult r;
+    const std::string e = ComputeEwmaCusum(v.Values, data, CurrentDataRules(), r);
+    if (error) {
+      *error = e;
+    } else {
+      EXPECT_EQ(e, "");
+    }
+    return r;
+  }
+
+  TDataList data;
+};
+
+TEST_F(EwmaCusumChartsTest, IndividualsWithTypedTargetAndSigma) {
+  TEwmaCusumResult r = Run({{"lambda", "0.1"}, {"l", "2.7"}, {"target", "10"}, {"sigma", "1"}});
+  ASSERT_EQ(r.Charts.size(), 1u);
+  const TEwmaCusumChartResult& c = r.Charts[0];
+  ASSERT_EQ(c.Ewma.Z.size(), 30u);
+  EXPECT_NEAR(c.Ewma.Z[29], 10.6341411091187, 1e-12);
+  EXPECT_NEAR(c.Ewma.UCL[29], 10.6188656769026, 1e-12);
+  EXPECT_EQ(c.Segments[0].TargetSource, "typed");
+
+  r = Run({{"chart", "cusum"}, {"target", "10"}, {"sigma", "1"}});
+  const TEwmaCusumChartResult& u = r.Charts[0];
+  EXPECT_NEAR(u.Cusum.Upper[29], 5.3, 1e-12);
+  EXPECT_EQ(u.Cusum.Lower[29], 0);
+  ASSERT_EQ(u.Cusum.Signals.size(), 2u);
+  EXPECT_NEAR(u.Cusum.Signals[1].NewMean, 10.5 + 5.3 / 8, 1e-12);
+  // The ARL table starts in control: two-sided CUSUM k 0.5, h 5 (spc: 2 x 930.887012064 / 4).
+  EXPECT_EQ(r.ArlShifts, (std::vector<double>{0, 0.5, 1, 1.5, 2}));
+  EXPECT_NEAR(r.Arl[0], 930.887012064 / 2, 1e-6 * 465);
+}
+
+TEST_F(EwmaCusumChartsTest, EstimatedTargetAndSigma) {
+  // Individuals: the mean and the average moving range / d2 with the variables chart's d2
+  // table (R: mean(x); mean(abs(diff(x))) / 1.12838).
+  TEwmaCusumResult r = Run({});
+  const TEwmaCusumSegment& s = r.Charts[0].Segments[0];
+  EXPECT_NEAR(s.Target, 10.315, 1e-12);
+  EXPECT_NEAR(s.Sigma, 1.35344827586207 / 1.12838, 1e-12);
+  EXPECT_EQ(s.SigmaSource, "average moving range / d2");
+  // Subgroups of three by the sample variable (R: g <- rep(1:10, each = 3);
+  // sqrt(mean(tapply(x, g, var))); mean(tapply(x, g, function(v) diff(range(v)))) / 1.69257).
+  r = Run({{"sample-variable", "S"}, {"sigma-method", "pooled-s"}});
+  ASSERT_EQ(r.Charts[0].X.size(), 10u);
+  EXPECT_EQ(r.Charts[0].Segments[0].MeanSize, 3);
+  EXPECT_EQ(r.Charts[0].Segments[0].SigmaSource, "pooled s");
+  EXPECT_NEAR(r.Charts[0].Segments[0].Sigma, 1.07679926944007, 1e-12);
+  r = Run({{"constant-sample-size", "3"}});
+  EXPECT_EQ(r.Charts[0].Segments[0].SigmaSource, "average range / d2");
+  EXPECT_NEAR(r.Charts[0].Segments[0].Sigma, 1.11073692668545, 1e-12);
+  // The column's target wins over the mean.
+  data.DescGrid.SetCell(1, 3, "10");  // row 3: "Target:"
+  r = Run({});
+  EXPECT_EQ(r.Charts[0].Segments[0].Target, 10);
+  EXPECT_EQ(r.Charts[0].Segments[0].TargetSource, "the column's target");
+}
+
+TEST_F(EwmaCusumChartsTest, SetsAndPerSet) {
+  // Limits from the first set serve both; the statistic runs on across the change.
+  TEwmaCusumResult r = Run({{"sets", "P"}, {"target", "10"}});
+  ASSERT_EQ(r.Charts[0].Segments.size(), 1u);
+  EXPECT_EQ(r.Charts[0].Segments[0].SigmaSource, "average moving range / d2 of set 1");
+  // Per Set: each set its own target and sigma, z restarted at the set's target.
+  r = Run({{"sets", "P"}, {"per-set", "1"}});
+  ASSERT_EQ(r.Charts[0].Segments.size(), 2u);
+  const TEwmaCusumSegment& second = r.Charts[0].Segments[1];
+  EXPECT_EQ(second.First, 15);
+  EXPECT_EQ(second.TargetSource, "the mean of set 2");
+  EXPECT_NEAR(r.Charts[0].Ewma.Z[15], second.Target + 0.2 * (9.37 - second.Target), 1e-12);
+  // A chosen limits set.
+  r = Run({{"sets", "P"}, {"limits-set", "2"}});
+  EXPECT_EQ(r.Charts[0].Segments[0].TargetSource, "the mean of set 2");
+  std::string error;
+  Run({{"sets", "P"}, {"limits-set", "7"}}, &error);
+  EXPECT_EQ(error, LimitsSetMissingMessage);
+}
+
+TEST_F(EwmaCusumChartsTest, DesignSolvesTheParameter) {
+  // spc::xewma.crit(0.1, 370, sided = "two") = 2.7010461515
+  TEwmaCusumResult r = Run({{"lambda", "0.1"}, {"design-arl0", "370"}});
+  EXPECT_NEAR(r.Inputs.L, 2.7010461515, 1e-6 * 2.7);
+  EXPECT_NEAR(r.Arl[0], 370, 1e-6 * 370);
+  // spc::xcusum.crit(0.5, 370, 0, sided = "two") = 4.77383370688
+  r = Run({{"chart", "cusum"}, {"design-arl0", "370"}});
+  EXPECT_NEAR(r.Inputs.H, 4.77383370688, 1e-6 * 4.8);
+}
+
+TEST_F(EwmaCusumChartsTest, Refusals) {
+  // clang-format off
+  const std::vector<std::pair<TOptions, std::string>> cases = {
+      {{{"lambda", "0"}}, LambdaNotValidMessage},
+      {{{"lambda", "1.5"}}, LambdaNotValidMessage},
+      {{{"l", "-1"}}, LNotValidMessage},
+      {{{"k", "0"}}, KNotValidMessage},
+      {{{"h", "0"}}, HNotValidMessage},
+      {{{"sigma", "0"}}, SigmaNotValidMessage},
+      {{{"target", "ten"}}, TargetNotValidMessage},
+      {{{"arl-shifts", "1,,2"}}, ShiftsNotValidMessage},
+      {{{"design-arl0", "1"}}, DesignArlNotValidMessage},
+      {{{"sigma-method", "average-range"}}, SigmaMethodLayoutMessage},
+      {{{"sample-variable", "S"}, {"sigma-method", "median-mr"}}, SigmaMethodLayoutMessage},
+      {{{"constant-sample-size", "30"}}, TooFewPointsMessage},
+  };
+  // clang-format on
+  for (const auto& [given, message] : cases) {
+    SCOPED_TRACE(message);
+    std::string error;
+    Run(given, &error);
+    EXPECT_EQ(error, message);
+  }
+  // A constant series has no spread: sigma 0 is refused, not charted.
+  ResetDataState();
+  ASSERT_TRUE(ReadDataBytes("X\n5\n5\n5\n5\n", data).Ok);
+  data.UpdateData();
+  std::string error;
+  Run({}, &error);
+  EXPECT_EQ(error, SigmaMissingMessage);
+}
+
+TEST_F(EwmaCusumChartsTest, ChartModel) {
+  TEwmaCusumResult r = Run({{"lambda", "0.1"},
+                            {"l", "2.7"},
+                            {"target", "10"},
+                            {"sigma", "1"},
+                            {"sets", "P"},
+                            {"show-data", "1"}});
+  const TChart c = EwmaCusumChart(r, 0);
+  ASSERT_EQ(c.Panels.size(), 2u);
+  // Two flagged points (29 and 30) and one set separator between points 15 and 16.
+  std::size_t flagged = 0;
+  for (const auto& s : c.Series) {
+    if (s.Kind == TSeriesKind::Points && s.Title == "z") {
+      for (std::size_t i = 0; i < s.Count(); ++i) flagged += s.ColorIndex[i];
+    }
+    if (s.Kind == TSeriesKind::Lines && s.Panel == 0) {
+      EXPECT_EQ(s.X, std::vector<double>{15.5});
+    }
+  }
+  EXPECT_EQ(flagged, 2u);
+  EXPECT_EQ(c.Bottom.TopLabels.size(), 2u);
+}
+
+}  // namespace
