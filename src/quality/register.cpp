@@ -8,6 +8,7 @@
 #include "quality/control_limit_calculations.h"
 #include "quality/control_test_selection.h"
 #include "quality/distribution_calculations.h"
+#include "quality/ewma_cusum_charts.h"
 #include "quality/msa.h"
 #include "quality/variables_control_charts.h"
 
@@ -24,6 +25,7 @@ void RegisterQualityAnalyses(TAnalysisRegistry& registry) {
   registry.Add(CapabilityCalculatorAnalysis());
   registry.Add(DistributionCalculationsAnalysis());
   registry.Add(AutocorrelationAnalysis());
+  registry.Add(EwmaCusumChartsAnalysis());
 }
 
 }  // namespace sorvel

@@ -86,6 +86,7 @@ std::vector<TCommandEntry> BuildTable() {
       // clang-format off
       {"SPC", "&Variables Control Charts", "", "Variables Chart Setup", K::Analysis, false, ""},
       {"SPC", "&Attributes Control Charts", "", "Attributes Chart Setup", K::Analysis, false, ""},
+      {"SPC", "&EWMA/CUSUM Charts", "", "EWMA/CUSUM Chart Setup", K::Analysis, false, ""},
       {"SPC", "A&utocorrelation", "", "Autocorrelation", K::Analysis, true, ""},
       {"SPC", "Control &Test Selection", "", "Tests for Statistical Control", K::Analysis, true, ""},
       {"SPC", "Control &Limit Calculations", "", "Control Limit Calculations", K::Analysis, false, ""},

@@ -78,6 +78,7 @@
 #include "quality/forms/control_limit_form.h"
 #include "quality/forms/control_tests_dialog.h"
 #include "quality/forms/dist_calc_form.h"
+#include "quality/forms/ewma_cusum_form.h"
 #include "quality/forms/msa_form.h"
 #include "quality/forms/var_chart_form.h"
 #include "quality/forms/var_setup_form.h"
@@ -752,6 +753,28 @@ const std::vector<TWindowCase>& WindowCases() {
              << "the memo's summary is not the report's";
          delete chart;
          return text;
+       }},
+      {"ewma-cusum-charts", "process.sorvel",
+       [](QWidget& w) {
+         auto& f = static_cast<TForm_EwmaCusumSetup&>(w);
+         PickItem(f.DataVarList, "Diameter");
+         QTest::mouseClick(f.Picker->IncludeBtn, Qt::LeftButton);
+         PickItem(f.DataVarList, "Subgroup");
+         QTest::mouseClick(f.Edit_Sample->SelectBtn, Qt::LeftButton);
+         Choose(f.ComboBox_Chart, "CUSUM");
+         Type(f.Edit_K, QStringLiteral("0.75"));
+         ClickBox(f.CheckBox_FIR);
+         QTest::mouseClick(f.Button_Action, Qt::LeftButton);
+         // The chart window shows no report: the command's report of the result it draws.
+         TEwmaCusumChart_Form* chart = EwmaCusumChartForm();
+         if (!chart || chart->Result().Charts.empty()) return std::string();
+         TReport report;
+         {
+           TReportScope scope(report);
+           WriteEwmaCusumReport(chart->Result(), DefaultDecimals(EwmaCusumChartsCommand));
+         }
+         delete chart;
+         return ReportPlainText(report);
        }},
       {"measurement-systems-analysis", "../tests/golden/measurement-systems-analysis/gauge.sorvel",
        [](QWidget& w) {

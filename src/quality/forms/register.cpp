@@ -15,6 +15,7 @@
 #include "quality/forms/control_limit_form.h"
 #include "quality/forms/control_tests_dialog.h"
 #include "quality/forms/dist_calc_form.h"
+#include "quality/forms/ewma_cusum_form.h"
 #include "quality/forms/msa_form.h"
 #include "quality/forms/var_setup_form.h"
 #include "quality/msa.h"
@@ -41,6 +42,8 @@ void RegisterQualityForms() {
                [](QWidget* owner) { return new TForm_VARsetup(owner); });
   RegisterForm(VariablesChartAnalysisCommand,
                [](QWidget* owner) { return new TForm_CChart_Info(owner); });
+  RegisterForm(EwmaCusumChartsCommand,
+               [](QWidget* owner) { return new TForm_EwmaCusumSetup(owner); });
   RegisterForm(MeasurementSystemsAnalysisCommand,
                [](QWidget* owner) { return new TForm_MSA(owner); });
 }

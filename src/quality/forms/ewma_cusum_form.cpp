@@ -1,0 +1,361 @@
+#include "quality/forms/ewma_cusum_form.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "data/data_state.h"
+#include "data/rules.h"
+#include "numerics/format.h"
+#include "numerics/plain_number.h"
+#include "quality/forms/setup_options.h"
+#include "ui/key_filter_qt.h"
+#include "ui/messages.h"
+#include "ui/option_binders.h"
+#include "ui/variable_lists.h"
+#include "ui/window_registry.h"
+
+namespace sorvel {
+
+namespace {
+
+QString U(const std::string& s) { return QString::fromStdString(s); }
+
+QPointer<TEwmaCusumChart_Form>& Instance() {
+  static QPointer<TEwmaCusumChart_Form> form;
+  return form;
+}
+
+const TOptionSpec& Spec(const char* name) { return RegisteredOption(EwmaCusumChartsCommand, name); }
+
+QLineEdit* OptionEdit(QWidget* parent, const char* name, const char* objectName) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(QString::fromLatin1(objectName));
+  BindOption(e, Spec(name));
+  e->setMaximumWidth(110);
+  return e;
+}
+
+QCheckBox* OptionCheck(QWidget* parent, const char* name, const char* objectName) {
+  auto* b = new QCheckBox(parent);
+  b->setObjectName(QString::fromLatin1(objectName));
+  BindOption(b, Spec(name));
+  return b;
+}
+
+}  // namespace
+
+TForm_EwmaCusumSetup::TForm_EwmaCusumSetup(QWidget* owner)
+    : TAnalysisForm(owner, QString::fromLatin1(EwmaCusumSetupCaption),
+                    QStringLiteral("EWMA/CUSUM Chart Setup"), EwmaCusumHelpTopic) {
+  setObjectName(QStringLiteral("TForm_EwmaCusumSetup"));
+  auto* central = new QWidget(this);
+  auto* outer = new QHBoxLayout(central);
+
+  // ---- Columns and layout ----
+  Picker = new TDualListPicker(QStringLiteral("Chart Variables"), central);
+  DataVarList = Picker->Source;
+  ListBox_ChartVar = Picker->Target;
+  ListBox_ChartVar->setObjectName(QStringLiteral("ListBox_ChartVar"));
+  Edit_Sample = new TSingleVarPicker(DataVarList, central);
+  Edit_Sample->setObjectName(QStringLiteral("Edit_Sample"));
+  CheckBox_n = new QCheckBox(QStringLiteral("Constant Sample Size"), central);
+  CheckBox_n->setObjectName(QStringLiteral("CheckBox_n"));
+  Edit_n = new QLineEdit(QStringLiteral("5"), central);
+  Edit_n->setObjectName(QStringLiteral("Edit_n"));
+  Edit_n->setMaximumWidth(90);
+  SetKeyFilter(Edit_n, PosRealKeyFilter);
+  CheckBox_Rows = new QCheckBox(QStringLiteral("Subgroups in Rows"), central);
+  CheckBox_Rows->setObjectName(QStringLiteral("CheckBox_Rows"));
+  Edit_Sets = new TSingleVarPicker(DataVarList, central);
+  Edit_Sets->setObjectName(QStringLiteral("Edit_Sets"));
+  CheckBox_PerSet = OptionCheck(central, "per-set", "CheckBox_PerSet");
+  Edit_LimitsSet = OptionEdit(central, "limits-set", "Edit_LimitsSet");
+  auto* layout = new QGridLayout;
+  layout->addWidget(new QLabel(QStringLiteral("Sample Variable"), central), 0, 0);
+  layout->addWidget(Edit_Sample, 1, 0);
+  layout->addWidget(CheckBox_n, 2, 0);
+  layout->addWidget(Edit_n, 3, 0);
+  layout->addWidget(CheckBox_Rows, 4, 0);
+  layout->addWidget(new QLabel(QStringLiteral("Sets"), central), 5, 0);
+  layout->addWidget(Edit_Sets, 6, 0);
+  layout->addWidget(CheckBox_PerSet, 7, 0);
+  auto* limitsSetLabel = new QLabel(QStringLiteral("Limits &Set:"), central);
+  limitsSetLabel->setBuddy(Edit_LimitsSet);
+  layout->addWidget(limitsSetLabel, 8, 0);
+  layout->addWidget(Edit_LimitsSet, 9, 0);
+  layout->setRowStretch(10, 1);
+  auto* left = new QHBoxLayout;
+  left->addWidget(Picker, 2);
+  left->addLayout(layout, 1);
+  outer->addLayout(left, 3);
+
+  // ---- Chart and parameters ----
+  ComboBox_Chart = new QComboBox(central);
+  ComboBox_Chart->setObjectName(QStringLiteral("ComboBox_Chart"));
+  BindOption(ComboBox_Chart, Spec("chart"));
+  Edit_Lambda = OptionEdit(central, "lambda", "Edit_Lambda");
+  Edit_L = OptionEdit(central, "l", "Edit_L");
+  Edit_K = OptionEdit(central, "k", "Edit_K");
+  Edit_H = OptionEdit(central, "h", "Edit_H");
+  Edit_Target = OptionEdit(central, "target", "Edit_Target");
+  Edit_Sigma = OptionEdit(central, "sigma", "Edit_Sigma");
+  for (QLineEdit* e : {Edit_Lambda, Edit_L, Edit_K, Edit_H, Edit_Sigma})
+    SetKeyFilter(e, PosRealKeyFilter);
+  SetKeyFilter(Edit_Target, RealKeyFilter);
+  ComboBox_Sigma = new QComboBox(central);
+  ComboBox_Sigma->setObjectName(QStringLiteral("ComboBox_Sigma"));
+  BindOption(ComboBox_Sigma, Spec("sigma-method"));
+  CheckBox_Reset = OptionCheck(central, "reset-after-signal", "CheckBox_Reset");
+  CheckBox_FIR = OptionCheck(central, "fast-initial-response", "CheckBox_FIR");
+  CheckBox_SteadyState = OptionCheck(central, "steady-state-limits", "CheckBox_SteadyState");
+  Edit_Shifts = OptionEdit(central, "arl-shifts", "Edit_Shifts");
+  Button_Design = new QPushButton(QStringLiteral("De&sign..."), central);
+  Button_Design->setObjectName(QStringLiteral("Button_Design"));
+  Button_Action = MakeActionButton(central);
+
+  auto* form = new QFormLayout;
+  auto row = [&](const char* caption, QWidget* w) {
+    auto* label = new QLabel(QString::fromUtf8(caption), central);
+    label->setBuddy(w);
+    form->addRow(label, w);
+  };
+  row("&Chart:", ComboBox_Chart);
+  row("&λ (lambda):", Edit_Lambda);
+  row("&L:", Edit_L);
+  row("&k:", Edit_K);
+  row("&h:", Edit_H);
+  row("&Target:", Edit_Target);
+  row("Si&gma:", Edit_Sigma);
+  row("Sigma &Estimate:", ComboBox_Sigma);
+  row("ARL Shi&fts:", Edit_Shifts);
+  auto* right = new QVBoxLayout;
+  right->addLayout(form);
+  right->addWidget(CheckBox_Reset);
+  right->addWidget(CheckBox_FIR);
+  right->addWidget(CheckBox_SteadyState);
+  right->addStretch(1);
+  right->addWidget(Button_Design);
+  right->addWidget(Button_Action);
+  outer->addLayout(right, 2);
+  setCentralWidget(central);
+  SaveAsAction->setVisible(false);
+  PrintAction->setVisible(false);
+  CopyGraphAction->setVisible(false);
+
+  connect(Picker, &TDualListPicker::Moved, this, &TForm_EwmaCusumSetup::Refresh);
+  for (TSingleVarPicker* p : {Edit_Sample, Edit_Sets})
+    connect(p, &TSingleVarPicker::Changed, this, &TForm_EwmaCusumSetup::Refresh);
+  connect(CheckBox_n, &QCheckBox::toggled, this, &TForm_EwmaCusumSetup::Refresh);
+  connect(ComboBox_Chart, &QComboBox::currentIndexChanged, this, [this](int) { Refresh(); });
+  connect(Button_Design, &QPushButton::clicked, this, &TForm_EwmaCusumSetup::DesignClick);
+  connect(Button_Action, &QPushButton::clicked, this, &TForm_EwmaCusumSetup::CalcButtonClick);
+
+  FillLists();
+  resize(900, 560);
+}
+
+void TForm_EwmaCusumSetup::Refresh() {
+  const bool ewma = ComboBox_Chart->currentIndex() == static_cast<int>(TEwmaCusumKind::Ewma);
+  Edit_Lambda->setEnabled(ewma);
+  Edit_L->setEnabled(ewma);
+  CheckBox_SteadyState->setEnabled(ewma);
+  Edit_K->setEnabled(!ewma);
+  Edit_H->setEnabled(!ewma);
+  CheckBox_Reset->setEnabled(!ewma);
+  CheckBox_FIR->setEnabled(!ewma);
+  Edit_n->setEnabled(CheckBox_n->isChecked());
+  Edit_Sample->setEnabled(!CheckBox_n->isChecked());
+  CheckBox_Rows->setEnabled(ListBox_ChartVar->count() >= 2);
+  const bool sets = Edit_Sets->Column() > 0;
+  CheckBox_PerSet->setEnabled(sets);
+  Edit_LimitsSet->setEnabled(sets);
+  Picker->SetButtons();
+}
+
+void TForm_EwmaCusumSetup::FillLists() {
+  seenNewData_ = NewDataCount;
+  seenColumns_ = ColumnsChangeCount;
+  for (TSingleVarPicker* p : {Edit_Sample, Edit_Sets}) p->Clear(false);
+  Picker->Fill(DataList());
+  Refresh();
+}
+
+void TForm_EwmaCusumSetup::showEvent(QShowEvent* e) {
+  TAnalysisForm::showEvent(e);
+  if (seenNewData_ != NewDataCount || seenColumns_ != ColumnsChangeCount) FillLists();
+  const std::string& name = DataEditor.DataFilename;
+  setWindowTitle(name.empty() ? QString::fromLatin1(EwmaCusumSetupCaption)
+                              : QString::fromLatin1(EwmaCusumSetupCaption) + QStringLiteral(" - ") +
+                                    QFileInfo(U(name)).fileName());
+}
+
+TOptions TForm_EwmaCusumSetup::CurrentOptions() const {
+  TOptions o;
+  if (ListBox_ChartVar->count() > 0)
+    o["chart-variables"] = ColumnsOptionText(ListColumns(ListBox_ChartVar));
+  if (CheckBox_n->isChecked())
+    o["constant-sample-size"] = TickedBoxText(OptionText(Edit_n));
+  else
+    SetColumnOption(o, "sample-variable", Edit_Sample->Column());
+  if (CheckBox_Rows->isEnabled() && CheckBox_Rows->isChecked()) o["layout"] = "subgroups-in-rows";
+  SetColumnOption(o, "sets", Edit_Sets->Column());
+  o["chart"] = OptionText(ComboBox_Chart);
+  o["lambda"] = OptionText(Edit_Lambda);
+  o["l"] = OptionText(Edit_L);
+  o["k"] = OptionText(Edit_K);
+  o["h"] = OptionText(Edit_H);
+  for (auto [name, edit] : {std::pair{"target", Edit_Target}, std::pair{"sigma", Edit_Sigma},
+                            std::pair{"limits-set", Edit_LimitsSet}})
+    if (!OptionText(edit).empty() && edit->isEnabled()) o[name] = OptionText(edit);
+  if (ComboBox_Sigma->currentIndex() > 0) o["sigma-method"] = OptionText(ComboBox_Sigma);
+  for (auto [name, box] :
+       {std::pair{"per-set", CheckBox_PerSet}, std::pair{"reset-after-signal", CheckBox_Reset},
+        std::pair{"fast-initial-response", CheckBox_FIR},
+        std::pair{"steady-state-limits", CheckBox_SteadyState}})
+    if (box->isEnabled() && box->isChecked()) o[name] = "1";
+  o["arl-shifts"] = OptionText(Edit_Shifts);
+  return o;
+}
+
+bool TForm_EwmaCusumSetup::CalcButtonClick() {
+  QPointer<TEwmaCusumChart_Form>& form = Instance();
+  if (!form) form = new TEwmaCusumChart_Form(MainForm());
+  std::string error;
+  if (!form->Open(CurrentOptions(), error)) {
+    ShowInfo(U(error));
+    return false;
+  }
+  form->SetReturnTarget(this, QStringLiteral("EWMA/CUSUM Setup"));
+  RestoreAndShow(form);
+  return true;
+}
+
+bool TForm_EwmaCusumSetup::Design(const QString& arl0Text) {
+  double arl0 = 0;
+  if (!ReadPlainNumber(arl0Text.trimmed().toStdString(), arl0) || !(arl0 > 1) || arl0 > 1e9) {
+    ShowInfo(QString::fromLatin1(DesignArlNotValidMessage));
+    return false;
+  }
+  const bool ewma = ComboBox_Chart->currentIndex() == static_cast<int>(TEwmaCusumKind::Ewma);
+  double given = 0;
+  QLineEdit* from = ewma ? Edit_Lambda : Edit_K;
+  if (!ReadPlainNumber(OptionText(from), given) || !(ewma ? given > 0 && given <= 1 : given > 0)) {
+    ShowInfo(QString::fromLatin1(ewma ? LambdaNotValidMessage : KNotValidMessage));
+    return false;
+  }
+  const double solved =
+      ewma ? EwmaCriticalL(given, arl0) : CusumCriticalH(given, arl0, CheckBox_FIR->isChecked());
+  if (!std::isfinite(solved)) {
+    ShowInfo(QString::fromLatin1(DesignNotReachedMessage));
+    return false;
+  }
+  (ewma ? Edit_L : Edit_H)->setText(U(FormatGeneral(solved, 8)));
+  return true;
+}
+
+void TForm_EwmaCusumSetup::DesignClick() {
+  QDialog dialog(this);
+  dialog.setObjectName(QStringLiteral("DesignDialog"));
+  dialog.setWindowTitle(QStringLiteral("Design by Run Length"));
+  auto* edit = new QLineEdit(QStringLiteral("370"), &dialog);
+  edit->setObjectName(QStringLiteral("Edit_ARL0"));
+  SetKeyFilter(edit, PosRealKeyFilter);
+  auto* layout = new QFormLayout(&dialog);
+  const bool ewma = ComboBox_Chart->currentIndex() == static_cast<int>(TEwmaCusumKind::Ewma);
+  layout->addRow(new QLabel(ewma ? QStringLiteral("Solves L for the typed lambda.")
+                                 : QStringLiteral("Solves h for the typed k."),
+                            &dialog));
+  layout->addRow(QStringLiteral("Wanted &ARL0:"), edit);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  layout->addRow(buttons);
+  connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+    if (Design(edit->text())) dialog.accept();
+  });
+  connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  dialog.exec();
+}
+
+// ---- The chart window ----
+
+TEwmaCusumChart_Form::TEwmaCusumChart_Form(QWidget* owner)
+    : TControlChartForm(owner, QStringLiteral("EWMA/CUSUM Chart"),
+                        QStringLiteral("EWMA/CUSUM Chart"), EwmaCusumHelpTopic) {
+  setObjectName(QStringLiteral("TEwmaCusumChart_Form"));
+  auto rerun = [this](const char* option, bool on) {
+    TOptions o = options_;
+    if (on)
+      o[option] = "1";
+    else
+      o.erase(option);
+    std::string error;
+    if (!Open(o, error)) ShowInfo(U(error));
+  };
+  SteadyStateAction = new QAction(QStringLiteral("&Steady-State Limits"), this);
+  SteadyStateAction->setCheckable(true);
+  connect(SteadyStateAction, &QAction::triggered, this,
+          [rerun](bool on) { rerun("steady-state-limits", on); });
+  ShowDataAction = new QAction(QStringLiteral("Show &Data"), this);
+  ShowDataAction->setCheckable(true);
+  connect(ShowDataAction, &QAction::triggered, this, [rerun](bool on) { rerun("show-data", on); });
+  ViewMenu->insertAction(ViewMenu->actions().value(0), ShowDataAction);
+  ViewMenu->insertAction(ShowDataAction, SteadyStateAction);
+  ViewMenu->insertMenu(SteadyStateAction, AxisDecimalsMenu);
+  AddPointStyleControls();
+  resize(900, 600);
+}
+
+bool TEwmaCusumChart_Form::Open(const TOptions& options, std::string& error) {
+  const TAnalysis* a = AnalysisRegistry().Find(EwmaCusumChartsCommand);
+  TValidation v = ValidateOptions(*a, options, &DataList());
+  if (!v.Ok) {
+    error = v.Message;
+    return false;
+  }
+  TEwmaCusumResult r;
+  error = ComputeEwmaCusum(v.Values, DataList(), CurrentDataRules(), r);
+  if (!error.empty()) return false;
+  options_ = options;
+  result_ = std::move(r);
+  SteadyStateAction->setChecked(options_.count("steady-state-limits") > 0);
+  SteadyStateAction->setEnabled(result_.Inputs.Kind == TEwmaCusumKind::Ewma);
+  ShowDataAction->setChecked(options_.count("show-data") > 0);
+  Redraw();
+  return true;
+}
+
+std::string TEwmaCusumChart_Form::CommandLine() const {
+  const TAnalysis* a = AnalysisRegistry().Find(EwmaCusumChartsCommand);
+  return a && !result_.Charts.empty() ? WindowCommandLine(*a, options_, true) : std::string();
+}
+
+TEwmaCusumChart_Form* EwmaCusumChartForm() { return Instance(); }
+
+void TEwmaCusumChart_Form::DrawChart() {
+  TChart chart = EwmaCusumChart(result_, 0);
+  TChartViewOptions v;
+  FillStyleOptions(v);
+  for (TChartSeries& s : chart.Series) {
+    if (s.Kind == TSeriesKind::Points) s.Size = v.PointSize;
+    if (s.Kind == TSeriesKind::Line) s.Width = v.LineThickness;
+  }
+  if (!v.Title.empty()) chart.Title.insert(chart.Title.begin(), v.Title);
+  ChartView->Chart() = std::move(chart);
+  TControlChartForm::DrawChart();
+}
+
+}  // namespace sorvel

@@ -1,0 +1,92 @@
+// "EWMA/CUSUM Chart Setup": the columns and subgroup layout of the variables chart, sets,
+// the chart and its parameters, target and sigma; "Design..." solves L or h for a wanted
+// in-control run length; Action opens the chart window. The core
+// (quality/ewma_cusum_charts.h) computes and refuses.
+#pragma once
+
+#include "quality/ewma_cusum_charts.h"
+#include "quality/forms/control_chart_form.h"
+#include "ui/analysis_form.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+
+namespace sorvel {
+
+class TDualListPicker;
+class TSingleVarPicker;
+
+inline constexpr const char* EwmaCusumSetupCaption = "EWMA/CUSUM Chart Setup";
+
+class TForm_EwmaCusumSetup : public TAnalysisForm {
+  Q_OBJECT
+ public:
+  explicit TForm_EwmaCusumSetup(QWidget* owner);
+
+  TDualListPicker* Picker = nullptr;
+  QListWidget* DataVarList = nullptr;
+  QListWidget* ListBox_ChartVar = nullptr;
+  TSingleVarPicker* Edit_Sample = nullptr;
+  QCheckBox* CheckBox_n = nullptr;  // "Constant Sample Size"
+  QLineEdit* Edit_n = nullptr;
+  QCheckBox* CheckBox_Rows = nullptr;  // "Subgroups in Rows"
+  TSingleVarPicker* Edit_Sets = nullptr;
+  QCheckBox* CheckBox_PerSet = nullptr;
+  QLineEdit* Edit_LimitsSet = nullptr;
+  QComboBox* ComboBox_Chart = nullptr;
+  QLineEdit *Edit_Lambda = nullptr, *Edit_L = nullptr, *Edit_K = nullptr, *Edit_H = nullptr;
+  QLineEdit *Edit_Target = nullptr, *Edit_Sigma = nullptr;
+  QComboBox* ComboBox_Sigma = nullptr;
+  QCheckBox *CheckBox_Reset = nullptr, *CheckBox_FIR = nullptr, *CheckBox_SteadyState = nullptr;
+  QLineEdit* Edit_Shifts = nullptr;
+  QPushButton* Button_Design = nullptr;
+  QPushButton* Button_Action = nullptr;
+
+  std::string CommandName() const override { return EwmaCusumChartsCommand; }
+  TOptions CurrentOptions() const override;
+  void Refresh();
+  // Action: computed and refused as the command does it, then the chart window. False when
+  // a message stopped it.
+  bool CalcButtonClick();
+  // Design: L (EWMA, for the typed lambda) or h (CUSUM, for the typed k) whose in-control
+  // ARL is `arl0` goes into its box; false with a message when it cannot.
+  bool Design(const QString& arl0);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void FillLists();
+  void DesignClick();
+  std::int32_t seenNewData_ = -1, seenColumns_ = -1;
+};
+
+// The chart window: the EWMA (z with its limits) or the CUSUM (C+ and -C- with ±H); View
+// "Steady-State Limits" and "Show Data" run the command again with those options.
+class TEwmaCusumChart_Form : public TControlChartForm {
+  Q_OBJECT
+ public:
+  explicit TEwmaCusumChart_Form(QWidget* owner);
+  QAction* SteadyStateAction = nullptr;
+  QAction* ShowDataAction = nullptr;
+
+  // Shows the result of `options` (the setup's); false with the refusal in `error`.
+  bool Open(const TOptions& options, std::string& error);
+  const TEwmaCusumResult& Result() const { return result_; }
+  const TOptions& Options() const { return options_; }
+  std::string CommandLine() const override;
+
+ protected:
+  void DrawChart() override;
+
+ private:
+  TOptions options_;
+  TEwmaCusumResult result_;
+};
+
+// The one chart window (made on first use), or nullptr.
+TEwmaCusumChart_Form* EwmaCusumChartForm();
+
+}  // namespace sorvel
