@@ -169,7 +169,12 @@ std::string ComputeEwmaCusum(const TOptionValues& o, TDataList& data, const TDat
 
   TVarChartBuilder builder(data, rules, rq);
   const TControlTestSettings noTests{};
-  for (const TVarChartPosition& at : builder.Positions()) {
+  // One chart per chart variable (the first stands for all with subgroups in rows): named
+  // without a trial load, which would read every column twice.
+  std::vector<int> columns = rq.ChartVariables;
+  if (rq.Layout == 2) columns.resize(1);
+  for (const int column : columns) {
+    const TVarChartPosition at{column, 0, builder.ChartName(column, 0)};
     TVarPointTable t;
     builder.Build(at.Column, at.Run, {}, noTests, t);
     out.TransformError = builder.TransformError();
