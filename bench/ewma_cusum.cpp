@@ -60,7 +60,7 @@ void ChartFromDataSet(benchmark::State& state, const char* chart) {
   TDataList& data = MillionValues();
   if (data.Ncount != 1000000) state.SkipWithError("data not read");
   const TAnalysis a = EwmaCusumChartsAnalysis();
-  TValidation v = ValidateOptions(a, {{"chart-variables", "X"}, {"chart", chart}}, &data);
+  TValidation v = ValidateOptions(a, {{"chart-variables", "X"}, {"chart-type", chart}}, &data);
   if (!v.Ok) state.SkipWithError(v.Message.c_str());
   TEwmaCusumResult r;
   for (auto _ : state) {

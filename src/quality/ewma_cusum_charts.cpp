@@ -72,7 +72,7 @@ std::string SetText(double set) { return IsPresent(set) ? FormatGeneral(set) : "
 
 std::string EwmaCusumInputsFrom(const TOptionValues& o, TEwmaCusumInputs& in) {
   in = TEwmaCusumInputs{};
-  in.Kind = o.Choice<TEwmaCusumKind>("chart");
+  in.Kind = o.Choice<TEwmaCusumKind>("chart-type");
   in.Lambda = o.Number("lambda");
   in.L = o.Number("l");
   in.K = o.Number("k");
@@ -520,7 +520,7 @@ TAnalysis EwmaCusumChartsAnalysis() {
                  "subgroups of N consecutive cases (2 to 999; \"Constant Sample Size\" ticked)"),
       layout,
       ColumnOption("sets", "Sets", "phases: a new set at each change of this column"),
-      ChoiceOption("chart", "Chart", "ewma", "the chart drawn",
+      ChoiceOption("chart-type", "Chart", "ewma", "the chart drawn",
                    {{"ewma", "EWMA", 0}, {"cusum", "CUSUM", 1}}),
       NumberOption("lambda", "Lambda", "0.2", "EWMA weight of the newest mean, 0 < lambda <= 1"),
       NumberOption("l", "L", "3", "EWMA limits at L standard deviations of z"),

@@ -128,7 +128,7 @@ const std::vector<std::vector<std::string>> FileRuns = {
     {"variables-control-charts", "--chart-variables", "X", "--sample-size", "2",
      "--location-chart-type", "median", "--dispersion-chart-type", "range"},
     {"ewma-cusum-charts", "--chart-variables", "X"},
-    {"ewma-cusum-charts", "--chart-variables", "X", "--chart", "cusum", "--sets", "G", "--per-set",
+    {"ewma-cusum-charts", "--chart-variables", "X", "--chart-type", "cusum", "--sets", "G", "--per-set",
      "--fast-initial-response"},
     {"ewma-cusum-charts", "--chart-variables", "X,Y", "--layout", "subgroups-in-rows",
      "--sigma-method", "pooled-s", "--design-arl0", "500"},

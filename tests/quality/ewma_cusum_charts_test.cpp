@@ -66,7 +66,7 @@ TEST_F(EwmaCusumChartsTest, IndividualsWithTypedTargetAndSigma) {
   EXPECT_NEAR(c.Ewma.UCL[29], 10.6188656769026, 1e-12);
   EXPECT_EQ(c.Segments[0].TargetSource, "typed");
 
-  r = Run({{"chart", "cusum"}, {"target", "10"}, {"sigma", "1"}});
+  r = Run({{"chart-type", "cusum"}, {"target", "10"}, {"sigma", "1"}});
   const TEwmaCusumChartResult& u = r.Charts[0];
   EXPECT_NEAR(u.Cusum.Upper[29], 5.3, 1e-12);
   EXPECT_EQ(u.Cusum.Lower[29], 0);
@@ -128,7 +128,7 @@ TEST_F(EwmaCusumChartsTest, DesignSolvesTheParameter) {
   EXPECT_NEAR(r.Inputs.L, 2.7010461515, 1e-6 * 2.7);
   EXPECT_NEAR(r.Arl[0], 370, 1e-6 * 370);
   // spc::xcusum.crit(0.5, 370, 0, sided = "two") = 4.77383370688
-  r = Run({{"chart", "cusum"}, {"design-arl0", "370"}});
+  r = Run({{"chart-type", "cusum"}, {"design-arl0", "370"}});
   EXPECT_NEAR(r.Inputs.H, 4.77383370688, 1e-6 * 4.8);
 }
 

@@ -107,7 +107,7 @@ TForm_EwmaCusumSetup::TForm_EwmaCusumSetup(QWidget* owner)
   // ---- Chart and parameters ----
   ComboBox_Chart = new QComboBox(central);
   ComboBox_Chart->setObjectName(QStringLiteral("ComboBox_Chart"));
-  BindOption(ComboBox_Chart, Spec("chart"));
+  BindOption(ComboBox_Chart, Spec("chart-type"));
   Edit_Lambda = OptionEdit(central, "lambda", "Edit_Lambda");
   Edit_L = OptionEdit(central, "l", "Edit_L");
   Edit_K = OptionEdit(central, "k", "Edit_K");
@@ -214,7 +214,7 @@ TOptions TForm_EwmaCusumSetup::CurrentOptions() const {
     SetColumnOption(o, "sample-variable", Edit_Sample->Column());
   if (CheckBox_Rows->isEnabled() && CheckBox_Rows->isChecked()) o["layout"] = "subgroups-in-rows";
   SetColumnOption(o, "sets", Edit_Sets->Column());
-  o["chart"] = OptionText(ComboBox_Chart);
+  o["chart-type"] = OptionText(ComboBox_Chart);
   o["lambda"] = OptionText(Edit_Lambda);
   o["l"] = OptionText(Edit_L);
   o["k"] = OptionText(Edit_K);
