@@ -483,6 +483,35 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index) {
     p.Y = c.X;
     p.Palette = {blue};
   }
+  // Room above and below the outermost line or point, so that neither sits on the frame.
+  for (int panel = 0; panel < static_cast<int>(ch.Panels.size()); ++panel) {
+    double lo = 0, hi = 0;
+    bool any = false;
+    for (const TChartSeries& s : ch.Series)
+      if (s.Panel == panel)
+        for (double y : s.Y)
+          if (!ChartValueMissing(y)) {
+            lo = any ? std::min(lo, y) : y;
+            hi = any ? std::max(hi, y) : y;
+            any = true;
+          }
+    if (!any) continue;
+    const double pad = hi > lo ? (hi - lo) / 20 : std::max(std::abs(hi) / 20, 1.0);
+    TChartSeries& range = ch.Add(TSeriesKind::Range, "", panel);
+    range.X = {1, 1};
+    range.Y = {lo - pad, hi + pad};
+  }
+  // The limits named at the right edge, at the last point's value.
+  const TChartColor tagRed{ChartRed, ChartBlack};
+  if (n > 0 && ewma) {
+    ch.Tags.push_back(
+        {0, c.Ewma.UCL.back(), "UCL = " + FormatGeneral(c.Ewma.UCL.back(), 6), tagRed});
+    ch.Tags.push_back(
+        {0, c.Ewma.LCL.back(), "LCL = " + FormatGeneral(c.Ewma.LCL.back(), 6), tagRed});
+  } else if (n > 0) {
+    ch.Tags.push_back({0, c.HUnits.back(), "H = " + FormatGeneral(c.HUnits.back(), 6), tagRed});
+    ch.Tags.push_back({0, -c.HUnits.back(), "-H = " + FormatGeneral(-c.HUnits.back(), 6), tagRed});
+  }
   // Set separators and their labels.
   if (!r.SetTitle.empty()) {
     for (int panel = 0; panel < static_cast<int>(ch.Panels.size()); ++panel) {

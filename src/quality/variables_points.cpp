@@ -308,9 +308,11 @@ void TVarChartBuilder::Build(int column, int run, const TVarBuildOptions& option
   Gather(column, run, options, out);
   const int n = out.Count;
   const TVariablesChartSettings& s = request_.Settings;
-  out.SigmaFromDispersion = CalcVariablesLimits(out.Table, n, s);
   for (int k = 0; k < 2; ++k) out.Codes[k].assign(static_cast<std::size_t>(n) + 1, std::string());
+  // A chart without a point may have no table at all: nothing to put limits in.
+  out.SigmaFromDispersion = false;
   if (n == 0) return;
+  out.SigmaFromDispersion = CalcVariablesLimits(out.Table, n, s);
   if (s.LocationChart != ChartNone) {
     RunControlTests(out.Table, n, LocationTestRows, false, 0, tests);
     for (int p = 1; p <= n; ++p) out.Codes[0][static_cast<std::size_t>(p)] = PointCodes(0, p);

@@ -155,6 +155,13 @@ TEST_F(EwmaCusumChartsTest, Refusals) {
     Run(given, &error);
     EXPECT_EQ(error, message);
   }
+  // A column without a value: no point, refused (the point table is never made).
+  ResetDataState();
+  ASSERT_TRUE(ReadDataBytes("X\tY\n\t1\n\t2\n", data).Ok);
+  data.UpdateData();
+  std::string none;
+  Run({}, &none);
+  EXPECT_EQ(none, TooFewPointsMessage);
   // A constant series has no spread: sigma 0 is refused, not charted.
   ResetDataState();
   ASSERT_TRUE(ReadDataBytes("X\n5\n5\n5\n5\n", data).Ok);

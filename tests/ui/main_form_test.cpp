@@ -117,8 +117,8 @@ TEST_F(MainFormTest, MenusHoldEveryCommandWithCaptionKeyAndSeparators) {
        {"&Binomial", "&Poisson", "&Hypergeometric", "&Geometric", "&Exponential",
         "&Test Statistics", "&z Score (Normal)"}},
       {"&SPC",
-       {"&Variables Control Charts", "&Attributes Control Charts", "A&utocorrelation", "-",
-        "Control &Test Selection", "-", "Control &Limit Calculations",
+       {"&Variables Control Charts", "&Attributes Control Charts", "&EWMA/CUSUM Charts",
+        "A&utocorrelation", "-", "Control &Test Selection", "-", "Control &Limit Calculations",
         "Capability/Performance && Distribution Analysis", "&Capability", "-",
         "&Measurement Systems Analysis"}},
       // The web-site and update commands are the program's own captions.

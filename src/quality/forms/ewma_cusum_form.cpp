@@ -353,6 +353,7 @@ void TEwmaCusumChart_Form::DrawChart() {
     if (s.Kind == TSeriesKind::Points) s.Size = v.PointSize;
     if (s.Kind == TSeriesKind::Line) s.Width = v.LineThickness;
   }
+  if (!v.LimitTags) chart.Tags.clear();
   if (!v.Title.empty()) chart.Title.insert(chart.Title.begin(), v.Title);
   ChartView->Chart() = std::move(chart);
   TControlChartForm::DrawChart();
