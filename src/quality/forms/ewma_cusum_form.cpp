@@ -124,7 +124,7 @@ TForm_EwmaCusumSetup::TForm_EwmaCusumSetup(QWidget* owner)
   CheckBox_FIR = OptionCheck(central, "fast-initial-response", "CheckBox_FIR");
   CheckBox_SteadyState = OptionCheck(central, "steady-state-limits", "CheckBox_SteadyState");
   Edit_Shifts = OptionEdit(central, "arl-shifts", "Edit_Shifts");
-  Button_Design = new QPushButton(QStringLiteral("De&sign..."), central);
+  Button_Design = new QPushButton(QStringLiteral("&Design..."), central);
   Button_Design->setObjectName(QStringLiteral("Button_Design"));
   Button_Action = MakeActionButton(central);
 
@@ -156,6 +156,10 @@ TForm_EwmaCusumSetup::TForm_EwmaCusumSetup(QWidget* owner)
   SaveAsAction->setVisible(false);
   PrintAction->setVisible(false);
   CopyGraphAction->setVisible(false);
+  // The data editor these open returns here; a new data set refills the lists on show.
+  AddDataFileCommands(QStringLiteral("EWMA/CUSUM Chart Setup Form"),
+                      {QStringLiteral("&New Data"), QStringLiteral("&Open Data File"),
+                       QStringLiteral("&Data Editor")});
 
   connect(Picker, &TDualListPicker::Moved, this, &TForm_EwmaCusumSetup::Refresh);
   for (TSingleVarPicker* p : {Edit_Sample, Edit_Sets})
