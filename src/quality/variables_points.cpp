@@ -223,6 +223,8 @@ bool TVarChartBuilder::Gather(int column, int run, const TVarBuildOptions& optio
   std::vector<double> values;
   const int layout = rq.Layout;
   if (IndividualsLayout(layout)) {
+    // A point per case at most: room for all at once rather than by doubling copies.
+    if (out.Table.Capacity() < cases) out.Table.Resize(cases);
     for (int r = 1; r <= cases; ++r) {
       double x = 0;
       if (inRun(r) && member(column, r, x))
