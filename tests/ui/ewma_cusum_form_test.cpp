@@ -14,8 +14,10 @@
 #include <QTimer>
 #include <memory>
 
+#include "data/data_rules.h"
 #include "data/data_state.h"
 #include "data/io/data_file.h"
+#include "numerics/common.h"
 #include "quality/forms/ewma_cusum_form.h"
 #include "ui/messages.h"
 #include "ui/variable_lists.h"
@@ -150,6 +152,25 @@ TEST_F(EwmaCusumFormTest, DesignPutsTheSolvedParameterInItsBox) {
   EXPECT_EQ(form->Edit_H->text(), QStringLiteral("4.7738337"));
   EXPECT_FALSE(form->Design(QStringLiteral("1")));
   EXPECT_EQ(messages.Texts.back(), QString::fromLatin1(DesignArlNotValidMessage));
+}
+
+// The chart is drawn from untransformed values when the editor's transformation fails; the
+// window says so once and switches the editor's transformation off.
+TEST_F(EwmaCusumFormTest, ATransformationErrorIsShownOnceAndSwitchesTheTransformOff) {
+  InstallGuiWarningHandler();
+  std::string error;
+  ASSERT_TRUE(SetTransform(TransformRec, TransformArcsin, "1", "0", "1", false, error)) << error;
+  ChooseDiameterBySubgroup();  // diameters near 10: no arcsine
+  Click(form->Button_Action);
+  ASSERT_EQ(messages.Texts.size(), 1);
+  EXPECT_TRUE(messages.Texts[0].startsWith("Transform Error - Turning Off Transform!"))
+      << messages.Texts[0].toStdString();
+  EXPECT_EQ(TransformRec.no, TransformNone);
+  ASSERT_NE(EwmaCusumChartForm(), nullptr);
+  EXPECT_NEAR(EwmaCusumChartForm()->Result().Charts[0].Segments[0].Target, 10.0, 1e-12);
+  SetDataMessageHandler(nullptr);
+  SetWarningHandler(nullptr);
+  ResetDataRules();
 }
 
 }  // namespace

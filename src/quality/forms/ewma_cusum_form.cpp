@@ -19,6 +19,7 @@
 #include <cmath>
 
 #include "data/data_state.h"
+#include "data/loads.h"
 #include "data/rules.h"
 #include "numerics/format.h"
 #include "numerics/plain_number.h"
@@ -332,6 +333,8 @@ bool TEwmaCusumChart_Form::Open(const TOptions& options, std::string& error) {
   }
   TEwmaCusumResult r;
   error = ComputeEwmaCusum(v.Values, DataList(), CurrentDataRules(), r);
+  // Ran under the editor's rules: its transformation goes off, said once.
+  if (!r.TransformError.empty()) EditorTransformFailed(r.TransformError);
   if (!error.empty()) return false;
   options_ = options;
   result_ = std::move(r);
