@@ -313,8 +313,11 @@ void WriteEwmaCusumReport(const TEwmaCusumResult& r, int decimals) {
   // Run lengths of the standardized statistic.
   WriteLine(ewma ? "Average run length (two-sided, steady-state limits; Crowder's integral "
                    "equation):"
-                 : "Average run length (two-sided; Page's integral equation, "
-                   "1/ARL = 1/ARL+ + 1/ARL-):");
+            : in.FastInitialResponse
+                ? "Average run length (two-sided from H/2; Page's integral equation, Lucas and "
+                  "Crosier's two-sided formula):"
+                : "Average run length (two-sided; Page's integral equation, "
+                  "1/ARL = 1/ARL+ + 1/ARL-):");
   TReportTable arl(2, 2);
   arl.AddColumn("Shift (sigma of the means)", TReportTable::TAlign::Right);
   arl.AddColumn("ARL", TReportTable::TAlign::Right);
