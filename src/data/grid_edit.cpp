@@ -167,7 +167,7 @@ void ClearDescBlock(TDataList& list, const TGridRect& rect) {
 }
 
 TPasteResult PasteIntoData(TDataList& list, std::string_view text, const TGridRect& selection,
-                           const std::function<bool()>& askNames) {
+                           const std::function<bool()>& askNames, const TBeforeWrite& beforeWrite) {
   TPasteResult res;
   const TGridRect sel = Normalised(selection);
   std::vector<std::string_view> lines = SplitLines(text);
@@ -228,6 +228,15 @@ TPasteResult PasteIntoData(TDataList& list, std::string_view text, const TGridRe
     return res;
   }
 
+  if (beforeWrite && (any || !names.empty())) {
+    TGridRect cells = any ? extent : TGridRect{sel.Left, 0, namesRight, 0};
+    if (!names.empty()) {
+      cells.Top = 0;
+      cells.Left = std::min(cells.Left, sel.Left);
+      cells.Right = std::max(cells.Right, namesRight);
+    }
+    beforeWrite(cells);
+  }
   const int oldCols = list.MaxCol();
   if (right > oldCols) list.SetColCount(right);
   if (any && extent.Bottom > list.DataGrid.RowCount() - 1) list.SetRowCount(extent.Bottom);
@@ -261,7 +270,8 @@ TPasteResult PasteIntoData(TDataList& list, std::string_view text, const TGridRe
   return res;
 }
 
-TPasteResult PasteIntoDesc(TDataList& list, std::string_view text, const TGridRect& selection) {
+TPasteResult PasteIntoDesc(TDataList& list, std::string_view text, const TGridRect& selection,
+                           const TBeforeWrite& beforeWrite) {
   TPasteResult res;
   TGridRect sel = Normalised(selection);
   sel.Top = std::clamp(sel.Top, 1, 4);
@@ -287,6 +297,7 @@ TPasteResult PasteIntoDesc(TDataList& list, std::string_view text, const TGridRe
     res.Status = TPasteResult::TooManyColumns;
     return res;
   }
+  if (beforeWrite) beforeWrite({extent.Left, extent.Top, extent.Right, std::min(extent.Bottom, 4)});
   const int oldCols = list.MaxCol();
   if (extent.Right > oldCols) list.SetColCount(extent.Right);
   for (int r = extent.Top; r <= std::min(extent.Bottom, 4); ++r)

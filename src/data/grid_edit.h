@@ -58,12 +58,16 @@ struct TPasteResult {
 // clipboard holds a block, the block is written at the selection's top-left; otherwise a
 // single value fills every selected cell, one row is written into every selected row and
 // one column down every selected column. Nothing is written when the block would pass
-// column 512.
+// column 512. `beforeWrite`, when given, is told the cells about to be written (row 0 for
+// pasted names; it may reach past the grid, which grows) before anything changes.
+using TBeforeWrite = std::function<void(const TGridRect& cells)>;
 TPasteResult PasteIntoData(TDataList& list, std::string_view text, const TGridRect& selection,
-                           const std::function<bool()>& askNames);
+                           const std::function<bool()>& askNames,
+                           const TBeforeWrite& beforeWrite = {});
 // Paste into the description grid (rows 1..4): every line split at tabs, the same shape
 // rules, the grid keeps its five rows.
-TPasteResult PasteIntoDesc(TDataList& list, std::string_view text, const TGridRect& selection);
+TPasteResult PasteIntoDesc(TDataList& list, std::string_view text, const TGridRect& selection,
+                           const TBeforeWrite& beforeWrite = {});
 
 // Find and replace. Relations: RelNone or RelEqual .. RelLessEqual.
 struct TFindSpec {

@@ -1,6 +1,7 @@
 #include "data/text_grid.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 
@@ -8,9 +9,17 @@ namespace sorvel {
 
 TTextGrid::TTextGrid(int cols, int rows) { SetSize(cols, rows); }
 
+namespace {
+// One source for every grid, so that two grids never share a revision by chance.
+std::atomic<std::uint64_t> NextRevision{1};
+}  // namespace
+
+void TTextGrid::Touch() { Revision_ = NextRevision.fetch_add(1, std::memory_order_relaxed); }
+
 int TTextGrid::NewPhysical() { return NextPhysical_++; }
 
 void TTextGrid::SetColCount(int cols) {
+  Touch();
   cols = std::max(cols, 0);
   int old = ColCount();
   if (cols < old) {
@@ -30,6 +39,7 @@ void TTextGrid::SetColCount(int cols) {
 }
 
 void TTextGrid::SetRowCount(int rows) {
+  Touch();
   rows = std::max(rows, 0);
   Rows_.resize(rows);
 }
@@ -157,6 +167,7 @@ std::vector<std::string>& TTextGrid::EditRow(int r) {
 }
 
 void TTextGrid::SetCell(int c, int r, std::string_view text) {
+  Touch();
   if (r < 0 || r >= RowCount() || c < 0 || c >= ColCount()) return;
   int p = ColMap_[c];
   if (p < 0) {
@@ -172,12 +183,14 @@ void TTextGrid::SetCell(int c, int r, std::string_view text) {
 }
 
 void TTextGrid::InsertRows(int at, int n) {
+  Touch();
   if (n <= 0) return;
   at = std::clamp(at, 0, RowCount());
   Rows_.insert(Rows_.begin() + at, n, TRow());
 }
 
 void TTextGrid::DeleteRows(int at, int n) {
+  Touch();
   if (at < 0 || at >= RowCount() || n <= 0) return;
   n = std::min(n, RowCount() - at);
   for (int r = at; r < at + n; ++r)
@@ -187,6 +200,7 @@ void TTextGrid::DeleteRows(int at, int n) {
 }
 
 void TTextGrid::InsertCols(int at, int n) {
+  Touch();
   if (n <= 0) return;
   at = std::clamp(at, 0, ColCount());
   if (at < ColCount()) IdentityMap_ = false;
@@ -198,6 +212,7 @@ void TTextGrid::InsertCols(int at, int n) {
 }
 
 void TTextGrid::DeleteCols(int at, int n) {
+  Touch();
   if (at < 0 || at >= ColCount() || n <= 0) return;
   n = std::min(n, ColCount() - at);
   if (at + n < ColCount()) IdentityMap_ = false;
@@ -205,6 +220,7 @@ void TTextGrid::DeleteCols(int at, int n) {
 }
 
 void TTextGrid::ClearCells() {
+  Touch();
   int cols = ColCount(), rows = RowCount();
   Text_.clear();
   Ends_.clear();
@@ -217,6 +233,7 @@ void TTextGrid::ClearCells() {
 }
 
 void TTextGrid::AppendRow(std::span<const std::string_view> cells, int firstCol) {
+  Touch();
   int width = firstCol + static_cast<int>(cells.size());
   if (width > ColCount()) SetColCount(width);
   size_t total = 0;
@@ -243,6 +260,7 @@ void TTextGrid::AppendRow(std::span<const std::string_view> cells, int firstCol)
 
 void TTextGrid::AppendRowRaw(std::string_view text, std::span<const std::uint32_t> ends,
                              int firstCol) {
+  Touch();
   const int n = static_cast<int>(ends.size());
   const int width = firstCol + n;
   const int first = firstCol >= 1 ? 1 : 0;
@@ -282,6 +300,7 @@ void TTextGrid::AppendRowRaw(std::string_view text, std::span<const std::uint32_
 void TTextGrid::EditRows(int first, int last,
                          const std::function<void(int r, std::span<std::string_view> cells)>& edit,
                          std::size_t extraTextBytes) {
+  Touch();
   const int cols = ColCount(), rows = RowCount();
   first = std::max(first, 0);
   last = std::min(last, rows - 1);
@@ -337,6 +356,7 @@ void TTextGrid::EditRows(int first, int last,
 }
 
 void TTextGrid::AppendRowCopies(std::span<const std::int32_t> sources) {
+  Touch();
   const std::size_t held = Rows_.size();
   Rows_.reserve(held + sources.size());
   for (const std::int32_t src : sources) {
@@ -355,6 +375,7 @@ void TTextGrid::AppendRowCopies(std::span<const std::int32_t> sources) {
 }
 
 void TTextGrid::KeepRows(std::span<const std::int32_t> keep) {
+  Touch();
   std::vector<TRow> kept;
   kept.reserve(keep.size());
   std::size_t next = 0;

@@ -30,7 +30,10 @@ class TTextGrid {
 
   // When set, column 0 of rows 1.. reads as the row number ("1", "2", ...) and is not
   // stored (the data grid's case numbers).
-  void SetNumberedRows(bool numbered) { NumberedRows_ = numbered; }
+  void SetNumberedRows(bool numbered) {
+    Touch();
+    NumberedRows_ = numbered;
+  }
   bool NumberedRows() const { return NumberedRows_; }
 
   // The text of a cell; "" outside the grid. The view stays valid until the grid changes
@@ -81,6 +84,11 @@ class TTextGrid {
   void ReserveText(std::size_t textBytes);
   void ReserveRows(std::size_t rows);
 
+  // Changes whenever the grid's texts or shape may have changed (never the same value for
+  // two different states of any grid of the process): the undo log checks by it that the
+  // data set is still the one its steps were recorded on.
+  std::uint64_t Revision() const { return Revision_; }
+
   // Approximate heap bytes held (for the memory benchmarks).
   std::size_t MemoryBytes() const;
 
@@ -128,6 +136,8 @@ class TTextGrid {
   bool IdentityMap_ = true;  // ColMap_[c] == c for every c (bulk loading stores rows compactly)
   bool NumberedRows_ = false;
   mutable std::string NumberCache_;
+  std::uint64_t Revision_ = 0;
+  void Touch();
 };
 
 }  // namespace sorvel

@@ -1,0 +1,586 @@
+#include "data/edit_log.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "data/cell_text.h"
+#include "data/data_state.h"
+
+namespace sorvel {
+
+namespace {
+
+// Op bodies. Numbers are unsigned LEB128, texts their length and bytes; blocks of texts go
+// row by row.
+//   Cells:   page l t w h grew [oldCols oldRows newCols newRows] old texts, new texts
+//   InsRows: at n               DelRows: at n cols, texts of rows at.. columns 1..cols
+//   InsCols: at n               DelCols: at n rows, data texts rows 0..rows-1, then
+//                                        description texts rows 1..4
+enum TOp : std::uint8_t { OpCells = 1, OpInsRows, OpDelRows, OpInsCols, OpDelCols };
+
+// Blocks of at least this many rows are written through TTextGrid::EditRows, which keeps
+// the grid's compact storage (as the block edits of grid_edit.cpp do).
+constexpr int BulkRows = 4096;
+
+void PutVar(std::string& s, std::uint64_t v) {
+  while (v >= 0x80) {
+    s += static_cast<char>((v & 0x7F) | 0x80);
+    v >>= 7;
+  }
+  s += static_cast<char>(v);
+}
+
+void PutText(std::string& s, std::string_view t) {
+  PutVar(s, t.size());
+  s.append(t);
+}
+
+class TReader {
+ public:
+  explicit TReader(std::string_view s) : s_(s) {}
+  std::uint64_t Var() {
+    std::uint64_t v = 0;
+    for (int shift = 0; pos_ < s_.size() && shift < 64; shift += 7) {
+      const auto b = static_cast<std::uint8_t>(s_[pos_++]);
+      v |= std::uint64_t(b & 0x7F) << shift;
+      if (!(b & 0x80)) break;
+    }
+    return v;
+  }
+  int Int() { return static_cast<int>(Var()); }
+  std::string_view Text() {
+    const std::size_t n = std::min<std::size_t>(Var(), s_.size() - pos_);
+    const std::string_view t = s_.substr(pos_, n);
+    pos_ += n;
+    return t;
+  }
+  void SkipTexts(std::int64_t count) {
+    for (std::int64_t i = 0; i < count && pos_ < s_.size(); ++i) Text();
+  }
+  void Skip(std::size_t n) { pos_ += std::min(n, s_.size() - pos_); }
+  bool AtEnd() const { return pos_ >= s_.size(); }
+  std::size_t Pos() const { return pos_; }
+
+ private:
+  std::string_view s_;
+  std::size_t pos_ = 0;
+};
+
+int Cases(const TDataList& list) { return list.DataGrid.RowCount() - 1; }
+
+std::string_view CellView(const TDataList& list, TEditPage page, int c, int r) {
+  if (page == TEditPage::Descriptions && r >= 1) return list.DescGrid.View(c, r);
+  return list.DataGrid.View(c, r);  // data cells and the names row of both pages
+}
+
+// Column name in both grids, exactly as given.
+void PutName(TDataList& list, int c, std::string_view name) {
+  if (c < 1 || c > list.MaxCol()) return;
+  list.DataGrid.SetCell(c, 0, name);
+  list.DescGrid.SetCell(c, 0, name);
+}
+
+// Writes the data cells of rows top..bottom (>= 1), columns left.. (width each), from the
+// reader's texts, exactly as recorded; rows past the grid are read and dropped.
+void WriteDataRows(TDataList& list, int left, int width, int top, int bottom, TReader& rd) {
+  const int last = std::min(bottom, Cases(list));
+  if (last - top + 1 >= BulkRows) {
+    list.DataGrid.EditRows(top, last, [&](int, std::span<std::string_view> cells) {
+      for (int j = 0; j < width; ++j) {
+        const std::string_view t = rd.Text();
+        const int c = left + j;
+        if (c < static_cast<int>(cells.size())) cells[c] = t;
+      }
+    });
+    list.SetRowsModified(top, last);
+  } else {
+    for (int r = top; r <= last; ++r)
+      for (int j = 0; j < width; ++j) {
+        const std::string_view t = rd.Text();
+        list.DataGrid.SetCell(left + j, r, t);
+      }
+    if (top <= last) list.SetRowsModified(top, last);
+  }
+  rd.SkipTexts(std::int64_t(std::max(0, bottom - std::max(last, top - 1))) * width);
+}
+
+void WriteBlock(TDataList& list, TEditPage page, const TGridRect& b, TReader& rd) {
+  int top = b.Top;
+  if (top == 0) {
+    for (int c = b.Left; c <= b.Right; ++c) PutName(list, c, rd.Text());
+    ++top;
+  }
+  if (top > b.Bottom) return;
+  if (page == TEditPage::Data) {
+    WriteDataRows(list, b.Left, b.Width(), top, b.Bottom, rd);
+    return;
+  }
+  for (int r = top; r <= b.Bottom; ++r)
+    for (int c = b.Left; c <= b.Right; ++c) {
+      const std::string_view t = rd.Text();
+      if (r <= 4) list.DescGrid.SetCell(c, r, t);
+    }
+}
+
+void SetShape(TDataList& list, int cols, int cases) {
+  if (list.MaxCol() != cols) list.SetColCount(cols);
+  if (Cases(list) != cases) list.SetRowCount(cases);
+}
+
+void InsertRowsNow(TDataList& list, int at, int n) {
+  list.DataGrid.InsertRows(at, n);
+  list.SetAllRowsModified();
+}
+
+void DeleteRowsNow(TDataList& list, int at, int n) {
+  list.DataGrid.DeleteRows(at, n);
+  list.SetAllRowsModified();
+}
+
+void InsertColsNow(TDataList& list, int at, int n) {
+  list.DataGrid.InsertCols(at, n);
+  list.DescGrid.InsertCols(at, n);
+  list.SetAllRowsModified();
+}
+
+void DeleteColsNow(TDataList& list, int at, int n) {
+  list.DataGrid.DeleteCols(at, n);
+  list.DescGrid.DeleteCols(at, n);
+  list.SetAllRowsModified();
+}
+
+// Does (forward) or undoes one op; `out` receives the block it wrote.
+void ApplyOp(TDataList& list, std::string_view body, bool forward, TEditOutcome& out) {
+  TReader rd(body);
+  const auto op = static_cast<TOp>(rd.Var());
+  switch (op) {
+    case OpCells: {
+      const auto page = static_cast<TEditPage>(rd.Var());
+      TGridRect b;
+      b.Left = rd.Int();
+      b.Top = rd.Int();
+      b.Right = b.Left + rd.Int() - 1;
+      b.Bottom = b.Top + rd.Int() - 1;
+      const bool grew = rd.Var() != 0;
+      int oldCols = 0, oldCases = 0, newCols = 0, newCases = 0;
+      if (grew) {
+        oldCols = rd.Int();
+        oldCases = rd.Int();
+        newCols = rd.Int();
+        newCases = rd.Int();
+      }
+      if (forward) {
+        rd.SkipTexts(std::int64_t(b.Width()) * b.Height());
+        if (grew) SetShape(list, newCols, newCases);
+        WriteBlock(list, page, b, rd);
+      } else {
+        WriteBlock(list, page, b, rd);
+        if (grew) SetShape(list, oldCols, oldCases);
+      }
+      out.Page = page;
+      out.Cells = b;
+      break;
+    }
+    case OpInsRows:
+    case OpDelRows: {
+      const int at = rd.Int(), n = rd.Int();
+      const bool insert = (op == OpInsRows) == forward;
+      if (!insert) {
+        DeleteRowsNow(list, at, n);
+      } else {
+        InsertRowsNow(list, at, n);
+        if (op == OpDelRows) {
+          const int cols = rd.Int();
+          WriteDataRows(list, 1, cols, at, at + n - 1, rd);
+        }
+      }
+      out.Cells = {1, at, list.MaxCol(), at + n - 1};
+      break;
+    }
+    case OpInsCols:
+    case OpDelCols: {
+      const int at = rd.Int(), n = rd.Int();
+      const bool insert = (op == OpInsCols) == forward;
+      if (!insert) {
+        DeleteColsNow(list, at, n);
+      } else {
+        InsertColsNow(list, at, n);
+        if (op == OpDelCols) {
+          const int rows = rd.Int();
+          for (int c = at; c < at + n; ++c) PutName(list, c, rd.Text());
+          WriteDataRows(list, at, n, 1, rows - 1, rd);
+          for (int r = 1; r <= 4; ++r)
+            for (int c = at; c < at + n; ++c) list.DescGrid.SetCell(c, r, rd.Text());
+        }
+      }
+      out.Cells = {at, 1, at + n - 1, Cases(list)};
+      out.ColumnsMoved = true;
+      break;
+    }
+  }
+}
+
+// Where each op's body lies in a step.
+std::vector<std::pair<std::size_t, std::size_t>> OpSpans(std::string_view ops) {
+  std::vector<std::pair<std::size_t, std::size_t>> spans;
+  TReader rd(ops);
+  while (!rd.AtEnd()) {
+    const std::size_t len = rd.Var();
+    const std::size_t start = rd.Pos();
+    if (len > ops.size() - start) break;
+    spans.emplace_back(start, len);
+    rd.Skip(len);
+  }
+  return spans;
+}
+
+}  // namespace
+
+const char* EditKindName(TEditKind kind) {
+  switch (kind) {
+    case TEditKind::Typing: return "Typing";
+    case TEditKind::Clear: return "Clear";
+    case TEditKind::Cut: return "Cut";
+    case TEditKind::Paste: return "Paste";
+    case TEditKind::InsertRows: return "Insert Rows";
+    case TEditKind::DeleteRows: return "Delete Rows";
+    case TEditKind::InsertColumns: return "Insert Columns";
+    case TEditKind::DeleteColumns: return "Delete Columns";
+  }
+  return "";
+}
+
+std::size_t TEditLog::TStep::Bytes() const {
+  const char* d = Ops.data();
+  const bool inside =
+      d >= reinterpret_cast<const char*>(this) && d < reinterpret_cast<const char*>(this + 1);
+  return sizeof(TStep) + (inside ? 0 : Ops.capacity() + 1);
+}
+
+TEditLog::TStamp TEditLog::StampOf(const TDataList& list) {
+  return {&list, NewDataCount, list.DataGrid.Revision(), list.DescGrid.Revision()};
+}
+
+void TEditLog::Sync(const TDataList& list) {
+  if ((!Undo_.empty() || !Redo_.empty()) && !(StampOf(list) == Stamp_)) Clear();
+}
+
+void TEditLog::Clear() {
+  Undo_.clear();
+  Redo_.clear();
+  Bytes_ = 0;
+}
+
+void TEditLog::SetCapacity(std::size_t bytes) {
+  Capacity_ = bytes;
+  Trim();
+  if (Bytes_ > Capacity_) {
+    for (const TStep& s : Redo_) Bytes_ -= s.Bytes();
+    Redo_.clear();
+  }
+}
+
+void TEditLog::Trim() {
+  while (Bytes_ > Capacity_ && !Undo_.empty()) {
+    Bytes_ -= Undo_.front().Bytes();
+    Undo_.pop_front();
+  }
+}
+
+bool TEditLog::CanUndo(const TDataList& list) {
+  Sync(list);
+  return !Undo_.empty();
+}
+
+bool TEditLog::CanRedo(const TDataList& list) {
+  Sync(list);
+  return !Redo_.empty();
+}
+
+std::string TEditLog::UndoName(const TDataList& list) {
+  return CanUndo(list) ? EditKindName(Undo_.back().Kind) : "";
+}
+
+std::string TEditLog::RedoName(const TDataList& list) {
+  return CanRedo(list) ? EditKindName(Redo_.back().Kind) : "";
+}
+
+TEditOutcome TEditLog::Undo(TDataList& list) {
+  TEditOutcome out;
+  if (!CanUndo(list)) return out;
+  TStep step = std::move(Undo_.back());
+  Undo_.pop_back();
+  const auto spans = OpSpans(step.Ops);
+  TEditOutcome op;
+  for (auto it = spans.rbegin(); it != spans.rend(); ++it) {
+    ApplyOp(list, std::string_view(step.Ops).substr(it->first, it->second), false, op);
+    out.Cells = op.Cells;  // the step's first op, done last
+    out.Page = op.Page;
+    out.ColumnsMoved = out.ColumnsMoved || op.ColumnsMoved;
+  }
+  out.Done = true;
+  out.Kind = step.Kind;
+  out.ColumnsChanged = step.Columns;
+  Redo_.push_back(std::move(step));
+  Stamp_ = StampOf(list);
+  return out;
+}
+
+TEditOutcome TEditLog::Redo(TDataList& list) {
+  TEditOutcome out;
+  if (!CanRedo(list)) return out;
+  TStep step = std::move(Redo_.back());
+  Redo_.pop_back();
+  const auto spans = OpSpans(step.Ops);
+  bool first = true;
+  for (const auto& [start, len] : spans) {
+    TEditOutcome op;
+    ApplyOp(list, std::string_view(step.Ops).substr(start, len), true, op);
+    if (first) out.Cells = op.Cells, out.Page = op.Page;
+    first = false;
+    out.ColumnsMoved = out.ColumnsMoved || op.ColumnsMoved;
+  }
+  out.Done = true;
+  out.Kind = step.Kind;
+  out.ColumnsChanged = step.Columns;
+  Undo_.push_back(std::move(step));
+  Stamp_ = StampOf(list);
+  return out;
+}
+
+void TEditLog::Begin(const TDataList& list, TEditKind kind, bool columnsChanged) {
+  Sync(list);
+  Open_ = TStep();
+  Open_.Kind = kind;
+  Open_.Columns = columnsChanged;
+  Pending_.clear();
+}
+
+void TEditLog::AddOp(const std::string& body) {
+  PutVar(Open_.Ops, body.size());
+  Open_.Ops += body;
+}
+
+void TEditLog::CellsBefore(const TDataList& list, TEditPage page, const TGridRect& cells) {
+  TGridRect b = cells;
+  b.Left = std::max(b.Left, 1);
+  b.Top = std::max(b.Top, 0);
+  Pending_.clear();
+  PutVar(Pending_, static_cast<std::uint8_t>(page));
+  PutVar(Pending_, static_cast<std::uint64_t>(b.Left));
+  PutVar(Pending_, static_cast<std::uint64_t>(b.Top));
+  PutVar(Pending_, static_cast<std::uint64_t>(std::max(b.Width(), 0)));
+  PutVar(Pending_, static_cast<std::uint64_t>(std::max(b.Height(), 0)));
+  PendingRect_ = b;
+  PendingCols_ = list.MaxCol();
+  PendingCases_ = Cases(list);
+  PendingOldStart_ = Pending_.size();
+  for (int r = b.Top; r <= b.Bottom; ++r)
+    for (int c = b.Left; c <= b.Right; ++c) PutText(Pending_, CellView(list, page, c, r));
+  PendingOldEnd_ = Pending_.size();
+}
+
+void TEditLog::CellsAfter(const TDataList& list) {
+  const TGridRect& b = PendingRect_;
+  const TEditPage page = static_cast<TEditPage>(Pending_[0]);
+  std::string fresh;
+  for (int r = b.Top; r <= b.Bottom; ++r)
+    for (int c = b.Left; c <= b.Right; ++c) PutText(fresh, CellView(list, page, c, r));
+  const bool grew = list.MaxCol() != PendingCols_ || Cases(list) != PendingCases_;
+  const std::string_view old =
+      std::string_view(Pending_).substr(PendingOldStart_, PendingOldEnd_ - PendingOldStart_);
+  if (!grew && old == fresh) return;  // nothing changed: no op
+  std::string body;
+  body.reserve(Pending_.size() + fresh.size() + 24);
+  body += static_cast<char>(OpCells);
+  body.append(Pending_, 0, PendingOldStart_);
+  body += static_cast<char>(grew ? 1 : 0);
+  if (grew) {
+    PutVar(body, static_cast<std::uint64_t>(PendingCols_));
+    PutVar(body, static_cast<std::uint64_t>(PendingCases_));
+    PutVar(body, static_cast<std::uint64_t>(list.MaxCol()));
+    PutVar(body, static_cast<std::uint64_t>(Cases(list)));
+  }
+  body += old;
+  body += fresh;
+  AddOp(body);
+  std::string().swap(Pending_);
+}
+
+void TEditLog::DoInsertRows(TDataList& list, int at, int n) {
+  std::string body;
+  body += static_cast<char>(OpInsRows);
+  PutVar(body, static_cast<std::uint64_t>(at));
+  PutVar(body, static_cast<std::uint64_t>(n));
+  AddOp(body);
+  InsertRowsNow(list, at, n);
+}
+
+void TEditLog::DoDeleteRows(TDataList& list, int at, int n) {
+  std::string body;
+  body += static_cast<char>(OpDelRows);
+  PutVar(body, static_cast<std::uint64_t>(at));
+  PutVar(body, static_cast<std::uint64_t>(n));
+  const int cols = list.MaxCol();
+  PutVar(body, static_cast<std::uint64_t>(cols));
+  std::vector<std::string_view> row(static_cast<std::size_t>(cols));
+  for (int r = at; r < at + n; ++r) {
+    if (cols > 0) list.DataGrid.RowViews(r, 1, cols, row.data());
+    for (const auto t : row) PutText(body, t);
+  }
+  AddOp(body);
+  DeleteRowsNow(list, at, n);
+}
+
+void TEditLog::DoInsertColumns(TDataList& list, int at, int n) {
+  std::string body;
+  body += static_cast<char>(OpInsCols);
+  PutVar(body, static_cast<std::uint64_t>(at));
+  PutVar(body, static_cast<std::uint64_t>(n));
+  AddOp(body);
+  InsertColsNow(list, at, n);
+}
+
+void TEditLog::DoDeleteColumns(TDataList& list, int at, int n) {
+  std::string body;
+  body += static_cast<char>(OpDelCols);
+  PutVar(body, static_cast<std::uint64_t>(at));
+  PutVar(body, static_cast<std::uint64_t>(n));
+  const int rows = list.DataGrid.RowCount();
+  PutVar(body, static_cast<std::uint64_t>(rows));
+  std::vector<std::string_view> row(static_cast<std::size_t>(n));
+  for (int c = at; c < at + n; ++c) PutText(body, list.DataGrid.View(c, 0));
+  for (int r = 1; r < rows; ++r) {
+    list.DataGrid.RowViews(r, at, at + n - 1, row.data());
+    for (const auto t : row) PutText(body, t);
+  }
+  for (int r = 1; r <= 4; ++r)
+    for (int c = at; c < at + n; ++c) PutText(body, list.DescGrid.View(c, r));
+  AddOp(body);
+  DeleteColsNow(list, at, n);
+}
+
+void TEditLog::Commit(const TDataList& list) {
+  // The data set is as this log left it, whether or not the step is kept.
+  Stamp_ = StampOf(list);
+  if (Open_.Ops.empty()) return;
+  for (const TStep& s : Redo_) Bytes_ -= s.Bytes();
+  Redo_.clear();
+  Open_.Ops.shrink_to_fit();
+  Bytes_ += Open_.Bytes();
+  Undo_.push_back(std::move(Open_));
+  Open_ = TStep();
+  Trim();
+  LastKept_ = !Undo_.empty();
+}
+
+// ---------------------------------------------------------------- the edits
+
+bool EditTypeCell(TEditLog& log, TDataList& list, TEditPage page, int c, int r,
+                  std::string_view text) {
+  const int lastRow = page == TEditPage::Data ? Cases(list) : 4;
+  if (c < 1 || c > list.MaxCol() || r < 0 || r > lastRow) return false;
+  const std::string clean = CleanCellText(text);
+  if (CellView(list, page, c, r) == clean) return false;
+  log.Begin(list, TEditKind::Typing, r == 0);
+  log.CellsBefore(list, page, {c, r, c, r});
+  if (page == TEditPage::Data)
+    list.SetCellText(c, r, clean);
+  else
+    list.SetDescText(c, r, clean);
+  log.CellsAfter(list);
+  log.Commit(list);
+  return true;
+}
+
+void EditClearBlock(TEditLog& log, TDataList& list, TEditPage page, const TGridRect& rect,
+                    TEditKind kind) {
+  TGridRect b{std::min(rect.Left, rect.Right), std::min(rect.Top, rect.Bottom),
+              std::max(rect.Left, rect.Right), std::max(rect.Top, rect.Bottom)};
+  b.Left = std::max(b.Left, 1);
+  b.Right = std::min(b.Right, list.MaxCol());
+  b.Top = std::max(b.Top, 1);
+  b.Bottom = std::min(b.Bottom, page == TEditPage::Data ? Cases(list) : 4);
+  if (b.Left > b.Right || b.Top > b.Bottom) return;
+  log.Begin(list, kind, false);
+  log.CellsBefore(list, page, b);
+  if (page == TEditPage::Data)
+    ClearDataBlock(list, b);
+  else
+    ClearDescBlock(list, b);
+  log.CellsAfter(list);
+  log.Commit(list);
+}
+
+TPasteResult EditPaste(TEditLog& log, TDataList& list, TEditPage page, std::string_view text,
+                       const TGridRect& selection, const std::function<bool()>& askNames) {
+  log.Begin(list, TEditKind::Paste, false);
+  bool wrote = false;
+  auto before = [&](const TGridRect& cells) {
+    wrote = true;
+    log.CellsBefore(list, page, cells);
+  };
+  TPasteResult res = page == TEditPage::Data
+                         ? PasteIntoData(list, text, selection, askNames, before)
+                         : PasteIntoDesc(list, text, selection, before);
+  if (wrote) {
+    log.CellsAfter(list);
+    log.SetColumnsChanged(res.ColumnsChanged);
+  }
+  log.Commit(list);
+  return res;
+}
+
+bool EditInsertRows(TEditLog& log, TDataList& list, int at, int n) {
+  if (n <= 0) return false;
+  at = std::clamp(at, 1, list.DataGrid.RowCount());
+  log.Begin(list, TEditKind::InsertRows, false);
+  log.DoInsertRows(list, at, n);
+  log.Commit(list);
+  return true;
+}
+
+bool EditDeleteRows(TEditLog& log, TDataList& list, int at, int n) {
+  if (at < 1 || at >= list.DataGrid.RowCount() || n <= 0) return false;
+  n = std::min(n, list.DataGrid.RowCount() - at);
+  log.Begin(list, TEditKind::DeleteRows, false);
+  log.DoDeleteRows(list, at, n);
+  if (Cases(list) < 1) log.DoInsertRows(list, 1, 1);  // a data set keeps one case
+  log.Commit(list);
+  return true;
+}
+
+namespace {
+
+// The names row put right after columns moved, as one more op of the step.
+void NormaliseNames(TEditLog& log, TDataList& list) {
+  log.CellsBefore(list, TEditPage::Data, {1, 0, list.MaxCol(), 0});
+  list.NormaliseColumnNames();
+  log.CellsAfter(list);
+}
+
+}  // namespace
+
+bool EditInsertColumns(TEditLog& log, TDataList& list, int at, int n) {
+  if (n <= 0 || !list.CanAddColumns(n)) return false;
+  at = std::clamp(at, 1, list.DataGrid.ColCount());
+  log.Begin(list, TEditKind::InsertColumns, true);
+  log.DoInsertColumns(list, at, n);
+  NormaliseNames(log, list);
+  log.Commit(list);
+  return true;
+}
+
+bool EditDeleteColumns(TEditLog& log, TDataList& list, int at, int n) {
+  if (at < 1 || at > list.MaxCol() || n <= 0) return false;
+  n = std::min(n, list.MaxCol() - at + 1);
+  log.Begin(list, TEditKind::DeleteColumns, true);
+  log.DoDeleteColumns(list, at, n);
+  if (list.MaxCol() < 1) log.DoInsertColumns(list, 1, 1);  // a data set keeps one column
+  NormaliseNames(log, list);
+  log.Commit(list);
+  return true;
+}
+
+}  // namespace sorvel

@@ -1,0 +1,147 @@
+// The data set's undo and redo. Every edit the editor makes goes through one of the edit
+// functions below, which does the edit and records one step in a TEditLog: only what the
+// edit changed (the old and new texts of a block, the texts of deleted rows or columns,
+// the grid's size), never a copy of the data set, so a one-cell edit on a million rows
+// costs a few dozen bytes. The log holds at most its capacity of step data and drops the
+// oldest steps beyond it.
+//
+// A step fits only the data set it was recorded on: when the grids changed by any other
+// road (a file opened, a command that does not record yet), the log drops its steps
+// rather than write old texts into the wrong cells.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "data/data_list.h"
+#include "data/grid_edit.h"
+
+namespace sorvel {
+
+inline constexpr std::size_t DefaultUndoBytes = std::size_t(256) << 20;
+
+enum class TEditPage : std::uint8_t { Data, Descriptions };
+
+// What a step is called in "Undo ..." / "Redo ...".
+enum class TEditKind : std::uint8_t {
+  Typing,
+  Clear,
+  Cut,
+  Paste,
+  InsertRows,
+  DeleteRows,
+  InsertColumns,
+  DeleteColumns,
+};
+const char* EditKindName(TEditKind kind);
+
+// What an undo or redo changed, for the views.
+struct TEditOutcome {
+  bool Done = false;
+  TEditKind Kind = TEditKind::Typing;
+  TEditPage Page = TEditPage::Data;
+  TGridRect Cells{1, 1, 0, 0};  // the cells the step wrote (Top > Bottom: none)
+  bool ColumnsChanged = false;  // announced as a columns change, as the edit was
+  bool ColumnsMoved = false;    // columns inserted or deleted: column numbers shifted
+};
+
+class TEditLog {
+ public:
+  explicit TEditLog(std::size_t capacityBytes = DefaultUndoBytes) : Capacity_(capacityBytes) {}
+
+  // Bytes of step data the log may hold; lowering it drops the oldest steps.
+  void SetCapacity(std::size_t bytes);
+  std::size_t Capacity() const { return Capacity_; }
+  // Bytes held by the steps (their records and texts).
+  std::size_t Bytes() const { return Bytes_; }
+
+  // Each of these first drops the steps when `list` is not the data set they were
+  // recorded on, or was changed since other than through this log.
+  bool CanUndo(const TDataList& list);
+  bool CanRedo(const TDataList& list);
+  // "Paste", "Typing", ...; empty when there is nothing.
+  std::string UndoName(const TDataList& list);
+  std::string RedoName(const TDataList& list);
+  TEditOutcome Undo(TDataList& list);
+  TEditOutcome Redo(TDataList& list);
+  void Clear();
+  int UndoCount() const { return static_cast<int>(Undo_.size()); }
+  int RedoCount() const { return static_cast<int>(Redo_.size()); }
+  // False when the last recorded step was larger than the capacity, so that it (and every
+  // step before it) cannot be undone.
+  bool LastStepKept() const { return LastKept_; }
+
+  // ---- Recording, for the edit functions ----
+  // Opens a step. Ops are then recorded in the order they are done; Commit closes it
+  // (a step with no op left is not kept).
+  void Begin(const TDataList& list, TEditKind kind, bool columnsChanged);
+  // The texts of `cells` on `page` and the grid's size, before they change...
+  void CellsBefore(const TDataList& list, TEditPage page, const TGridRect& cells);
+  // ...and after: the op is kept only when something differs.
+  void CellsAfter(const TDataList& list);
+  // Structural ops, recorded and done (the texts of deleted rows or columns are kept).
+  void DoInsertRows(TDataList& list, int at, int n);
+  void DoDeleteRows(TDataList& list, int at, int n);
+  void DoInsertColumns(TDataList& list, int at, int n);
+  void DoDeleteColumns(TDataList& list, int at, int n);
+  void SetColumnsChanged(bool changed) { Open_.Columns = Open_.Columns || changed; }
+  void Commit(const TDataList& list);
+
+ private:
+  struct TStep {
+    std::string Ops;  // the ops, each as its byte length and its body
+    TEditKind Kind = TEditKind::Typing;
+    bool Columns = false;
+    std::size_t Bytes() const;
+  };
+  struct TStamp {
+    const TDataList* List = nullptr;
+    std::int32_t NewData = 0;
+    std::uint64_t DataRevision = 0, DescRevision = 0;
+    bool operator==(const TStamp&) const = default;
+  };
+  static TStamp StampOf(const TDataList& list);
+  void Sync(const TDataList& list);
+  void AddOp(const std::string& body);
+  void Trim();
+
+  std::deque<TStep> Undo_, Redo_;
+  std::size_t Capacity_;
+  std::size_t Bytes_ = 0;
+  TStamp Stamp_;
+  bool LastKept_ = true;
+  TStep Open_;
+  // A Cells op between CellsBefore and CellsAfter: its header and old texts, its block and
+  // the grid's size before.
+  std::string Pending_;
+  TGridRect PendingRect_;
+  int PendingCols_ = 0, PendingCases_ = 0;
+  std::size_t PendingOldStart_ = 0, PendingOldEnd_ = 0;
+};
+
+// ---- The edits, recorded as one step each ----
+
+// Types `text` into a cell (row 0 of the data page: the column name; the description page:
+// rows 1..4). False when the cell is outside the grid or already holds the text.
+bool EditTypeCell(TEditLog& log, TDataList& list, TEditPage page, int c, int r,
+                  std::string_view text);
+// Clear (or, with TEditKind::Cut, the clearing half of Cut) of a block.
+void EditClearBlock(TEditLog& log, TDataList& list, TEditPage page, const TGridRect& rect,
+                    TEditKind kind = TEditKind::Clear);
+// Paste, as PasteIntoData / PasteIntoDesc; nothing is recorded when nothing was written.
+TPasteResult EditPaste(TEditLog& log, TDataList& list, TEditPage page, std::string_view text,
+                       const TGridRect& selection, const std::function<bool()>& askNames);
+// Insert or delete rows (cases) / columns as the editor's commands do: a data set keeps
+// one case and one column, and the column names are put right afterwards (new columns
+// named, "Col" + n names following their columns). False when nothing changed (the
+// columns would pass 512, or the range lies outside the grid).
+bool EditInsertRows(TEditLog& log, TDataList& list, int at, int n);
+bool EditDeleteRows(TEditLog& log, TDataList& list, int at, int n);
+bool EditInsertColumns(TEditLog& log, TDataList& list, int at, int n);
+bool EditDeleteColumns(TEditLog& log, TDataList& list, int at, int n);
+
+}  // namespace sorvel

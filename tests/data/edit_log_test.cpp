@@ -1,0 +1,270 @@
+// Undo and redo of the data editor's edits: random edit sequences must come back byte for
+// byte, and the log must never write into a data set it does not fit.
+#include "data/edit_log.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "data/data_state.h"
+#include "data/io/data_file.h"
+
+using namespace sorvel;
+
+namespace {
+
+std::string FileText(const TDataList& list) { return DataFileText(list, TSaveOptions()); }
+
+TDataList Read(const std::string& text) {
+  TDataList list;
+  const TFileResult r = ReadDataBytes(text, list);
+  EXPECT_TRUE(r.Ok) << r.Error;
+  list.UpdateData();
+  return list;
+}
+
+// What the analyses see: every cell's number (text columns: its level code) and the
+// columns' kinds.
+std::vector<double> Parsed(TDataList& list) {
+  list.UpdateData();
+  std::vector<double> v;
+  for (int c = 1; c <= list.MaxCol(); ++c) {
+    v.push_back(list.StringVar[c] ? 1 : 0);
+    v.push_back(list.LevelCount(c));
+    for (int r = 1; r < list.DataGrid.RowCount(); ++r)
+      v.push_back(list.HasValue(c, r) ? list.Value(c, r) : -1e300);
+  }
+  return v;
+}
+
+const char* const Texts[] = {"",  "1",   "2.5", "-3",   "a",    "b",    "abc",
+                             "x", "1e3", "7",   "Col2", "COL9", "name", "25-34"};
+
+class TRandomEdits {
+ public:
+  explicit TRandomEdits(unsigned seed) : rng_(seed) {}
+  int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+  std::string Text() { return Texts[Int(0, static_cast<int>(std::size(Texts)) - 1)]; }
+  TGridRect Rect(const TDataList& list, int maxRow) {
+    const int c1 = Int(0, list.MaxCol() + 1), c2 = Int(0, list.MaxCol() + 2);
+    const int r1 = Int(0, maxRow + 1), r2 = Int(0, maxRow + 2);
+    return {c1, r1, c2, r2};
+  }
+  std::string Block(int startCol) {
+    std::string s;
+    const int h = Int(1, 4), w = Int(1, 3);
+    if (Int(0, 3) == 0)
+      for (int j = 0; j < w; ++j) s += (j ? "\t" : "") + std::string(j % 2 ? "Len" : "Name");
+    for (int i = 0; i < h; ++i) {
+      if (!s.empty()) s += "\r\n";
+      for (int j = 0; j < w; ++j) s += (j ? "\t" : "") + Text();
+    }
+    // Now and then a block that would pass column 512.
+    if (startCol > MaxColumns - 4 && Int(0, 1) == 0) s += "\t1\t2\t3\t4";
+    return s;
+  }
+
+  // One random edit; false when it recorded no step.
+  bool Edit(TEditLog& log, TDataList& list) {
+    const int before = log.UndoCount();
+    const auto page = Int(0, 4) == 0 ? TEditPage::Descriptions : TEditPage::Data;
+    const int maxRow = page == TEditPage::Data ? list.DataGrid.RowCount() - 1 : 4;
+    switch (Int(0, 8)) {
+      case 0:
+      case 1:
+        EditTypeCell(log, list, page, Int(0, list.MaxCol() + 1), Int(0, maxRow + 1), Text());
+        break;
+      case 2:
+        EditClearBlock(log, list, page, Rect(list, maxRow),
+                       Int(0, 1) ? TEditKind::Clear : TEditKind::Cut);
+        break;
+      case 3:
+      case 4: {
+        TGridRect sel = Rect(list, maxRow);
+        sel.Left = std::max(sel.Left, 1);
+        sel.Right = std::max(sel.Right, 1);
+        sel.Top = std::max(sel.Top, 1);
+        sel.Bottom = std::max(sel.Bottom, 1);
+        const bool names = Int(0, 1) == 1;
+        EditPaste(log, list, page, Block(sel.Left), sel, [names] { return names; });
+        break;
+      }
+      case 5: EditInsertRows(log, list, Int(0, list.DataGrid.RowCount() + 1), Int(1, 3)); break;
+      case 6: EditDeleteRows(log, list, Int(0, list.DataGrid.RowCount()), Int(1, 4)); break;
+      case 7: EditInsertColumns(log, list, Int(0, list.MaxCol() + 2), Int(1, 3)); break;
+      case 8: EditDeleteColumns(log, list, Int(0, list.MaxCol() + 1), Int(1, 3)); break;
+    }
+    if (Int(0, 3) == 0) list.UpdateData();  // the editor lost the focus meanwhile
+    return log.UndoCount() > before;
+  }
+
+ private:
+  std::mt19937 rng_;
+};
+
+std::string Wide(int cols) {
+  std::string s;
+  for (int c = 1; c <= cols; ++c) s += (c > 1 ? "\t" : "") + std::string("V") + std::to_string(c);
+  s += "\r\n";
+  for (int r = 0; r < 2; ++r) {
+    for (int c = 1; c <= cols; ++c) s += (c > 1 ? "\t" : "") + std::to_string(c * 10 + r);
+    s += "\r\n";
+  }
+  return s;
+}
+
+struct TStart {
+  const char* Name;
+  std::string Text;  // empty: the empty data set
+  int Sequences;
+};
+
+// Applies random edits, then undoes each (the data file equals the one before that edit)
+// and redoes each (equal to the one after it); after undoing all, the parsed numbers and
+// level codes are those of the data set as it was.
+TEST(EditLog, RandomEditSequencesUndoAndRedoByteForByte) {
+  const TStart starts[] = {
+      {"empty data set", "", 800},
+      {"numbers and text", "Weight\tGroup\tDose\r\n5.5\tA\t1\r\n6\tB\t2\r\n\tA\t3\r\n7.25\tC\t\r\n",
+       1500},
+      {"descriptions",
+       "#Title:\tHeight\tArm\r\n#USL:\t9\t\r\n#LSL:\t1\t\r\nH\tArm\r\n1\tx\r\n2\ty\r\n", 600},
+      {"at the column limit", Wide(MaxColumns - 2), 60},
+  };
+  for (const TStart& start : starts) {
+    SCOPED_TRACE(start.Name);
+    for (int seq = 0; seq < start.Sequences; ++seq) {
+      TRandomEdits gen(1000u * static_cast<unsigned>(seq) + 17u);
+      TDataList list = start.Text.empty() ? TDataList() : Read(start.Text);
+      const std::vector<double> parsed0 = Parsed(list);
+      TEditLog log;
+      std::vector<std::string> files{FileText(list)};
+      const int edits = gen.Int(1, 12);
+      for (int i = 0; i < edits; ++i)
+        if (gen.Edit(log, list)) files.push_back(FileText(list));
+      const int steps = static_cast<int>(files.size()) - 1;
+      ASSERT_EQ(log.UndoCount(), steps);
+      for (int i = steps; i >= 1; --i) {
+        ASSERT_TRUE(log.Undo(list).Done);
+        ASSERT_EQ(FileText(list), files[static_cast<std::size_t>(i) - 1])
+            << "sequence " << seq << ", undo of step " << i;
+      }
+      EXPECT_FALSE(log.CanUndo(list));
+      ASSERT_EQ(Parsed(list), parsed0) << "sequence " << seq;
+      for (int i = 1; i <= steps; ++i) {
+        ASSERT_TRUE(log.Redo(list).Done);
+        ASSERT_EQ(FileText(list), files[static_cast<std::size_t>(i)])
+            << "sequence " << seq << ", redo of step " << i;
+      }
+      EXPECT_FALSE(log.CanRedo(list));
+    }
+  }
+}
+
+TEST(EditLog, StepsNameTheEditAndCarryItsColumnsChange) {
+  TDataList list = Read("A\tB\r\n1\t2\r\n3\t4\r\n");
+  TEditLog log;
+  EXPECT_EQ(log.UndoName(list), "");
+  EXPECT_TRUE(EditTypeCell(log, list, TEditPage::Data, 1, 1, "9"));
+  EXPECT_FALSE(EditTypeCell(log, list, TEditPage::Data, 1, 1, " 9 "));      // same text: no step
+  EditPaste(log, list, TEditPage::Data, "5\t6\t7", {2, 2, 2, 2}, nullptr);  // adds a column
+  EXPECT_EQ(log.UndoName(list), "Paste");
+  TEditOutcome out = log.Undo(list);
+  EXPECT_TRUE(out.Done && out.ColumnsChanged);
+  EXPECT_EQ(out.Cells, (TGridRect{2, 2, 4, 2}));
+  EXPECT_EQ(list.MaxCol(), 2);
+  EXPECT_EQ(log.UndoName(list), "Typing");
+  EXPECT_EQ(log.RedoName(list), "Paste");
+  out = log.Undo(list);
+  EXPECT_FALSE(out.ColumnsChanged);
+  EXPECT_EQ(list.DataGrid.Cell(1, 1), "1");
+  // A new edit after an undo drops what could be redone.
+  EditClearBlock(log, list, TEditPage::Data, {1, 1, 2, 2}, TEditKind::Cut);
+  EXPECT_EQ(log.UndoName(list), "Cut");
+  EXPECT_FALSE(log.CanRedo(list));
+  EXPECT_TRUE(EditDeleteColumns(log, list, 1, 1));
+  EXPECT_TRUE(log.Undo(list).ColumnsMoved);
+  EXPECT_EQ(list.DataGrid.Cell(1, 0), "A");
+  EXPECT_EQ(list.DataGrid.Cell(2, 0), "B");
+}
+
+// The log must not write its old texts into a data set that changed by another road.
+TEST(EditLog, ChangesOutsideTheLogDropItsSteps) {
+  struct TCase {
+    const char* Name;
+    void (*Change)(TDataList&);
+  };
+  const TCase cases[] = {
+      {"a cell set directly", [](TDataList& l) { l.SetCellText(1, 1, "8"); }},
+      {"rows appended", [](TDataList& l) { l.SetRowCount(5); }},
+      {"transposed", [](TDataList& l) { TransposeData(l); }},
+      {"a description set", [](TDataList& l) { l.SetDescText(1, 1, "T"); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TDataList list = Read("A\tB\r\n1\t2\r\n3\t4\r\n");
+    TEditLog log;
+    EditTypeCell(log, list, TEditPage::Data, 2, 2, "x");
+    list.UpdateData();  // parsing is no change
+    ASSERT_TRUE(log.CanUndo(list));
+    c.Change(list);
+    EXPECT_FALSE(log.CanUndo(list));
+    EXPECT_FALSE(log.Undo(list).Done);
+  }
+  // Another data set altogether.
+  TDataList a = Read("A\r\n1\r\n"), b = Read("A\r\n1\r\n");
+  TEditLog log;
+  EditTypeCell(log, a, TEditPage::Data, 1, 1, "2");
+  EXPECT_FALSE(log.CanUndo(b));
+  EXPECT_EQ(b.DataGrid.Cell(1, 1), "1");
+}
+
+TEST(EditLog, CapacityDropsTheOldestSteps) {
+  TDataList list = Read("A\r\n1\r\n2\r\n3\r\n");
+  TEditLog log;
+  for (int i = 0; i < 10; ++i) EditTypeCell(log, list, TEditPage::Data, 1, 1, std::to_string(i));
+  const std::size_t perStep = log.Bytes() / 10;
+  EXPECT_LE(perStep, 100u);
+  log.SetCapacity(perStep * 4);
+  EXPECT_EQ(log.UndoCount(), 4);
+  EXPECT_LE(log.Bytes(), perStep * 4);
+  while (log.Undo(list).Done) {
+  }
+  EXPECT_EQ(list.DataGrid.Cell(1, 1), "5");  // the four latest steps went back
+  // A step larger than the capacity cannot be undone at all.
+  log.SetCapacity(200);
+  EditPaste(log, list, TEditPage::Data, std::string(400, 'z'), {1, 2, 1, 2}, nullptr);
+  EXPECT_FALSE(log.LastStepKept());
+  EXPECT_FALSE(log.CanUndo(list));
+  EXPECT_EQ(list.DataGrid.Cell(1, 2), std::string(400, 'z'));
+}
+
+// Blocks of many rows take the grid's bulk path, which the small fixtures never reach.
+TEST(EditLog, LargeBlocksComeBack) {
+  std::string text = "A\tB\tC\r\n";
+  for (int r = 0; r < 9000; ++r)
+    text += std::to_string(r) + "\t" + (r % 3 ? "u" : "v") + "\t" + std::to_string(r % 7) + "\r\n";
+  TDataList list = Read(text);
+  const std::string original = FileText(list);
+  const std::vector<double> parsed = Parsed(list);
+  std::string column;
+  for (int r = 0; r < 6000; ++r) column += "w" + std::to_string(r % 5) + "\r\n";
+  TEditLog log;
+  EditPaste(log, list, TEditPage::Data, column, {3, 5000, 3, 5000}, nullptr);  // grows rows
+  EditClearBlock(log, list, TEditPage::Data, {1, 10, 2, 8000});
+  EditDeleteRows(log, list, 100, 5000);
+  EditDeleteColumns(log, list, 2, 1);
+  const std::string edited = FileText(list);
+  ASSERT_EQ(log.UndoCount(), 4);
+  while (log.Undo(list).Done) {
+  }
+  EXPECT_EQ(FileText(list), original);
+  EXPECT_EQ(Parsed(list), parsed);
+  while (log.Redo(list).Done) {
+  }
+  EXPECT_EQ(FileText(list), edited);
+}
+
+}  // namespace
