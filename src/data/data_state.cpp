@@ -1,5 +1,7 @@
 #include "data/data_state.h"
 
+#include "data/edit_log.h"
+
 #include <iostream>
 #include <utility>
 
@@ -40,6 +42,12 @@ void ReplaceDataList(std::unique_ptr<TDataList> list) {
   TheList() = std::move(list);
   A_ArrayCount = 0;
   ++NewDataCount;
+  DataEditLog().Clear();
+}
+
+TEditLog& DataEditLog() {
+  static TEditLog log;
+  return log;
 }
 
 TDataMessageHandler SetDataMessageHandler(TDataMessageHandler handler) {
@@ -82,6 +90,7 @@ void ResetDataState() {
   ResetDataRules();
   DataEditor = TDataEditorState();
   NewDataCount = DataChangeCount = ColumnsChangeCount = 0;
+  DataEditLog() = TEditLog();
   SetDataMessageHandler(nullptr);
 }
 

@@ -15,11 +15,16 @@
 
 namespace sorvel {
 
+class TEditLog;
+
 // The one data set of the process. Always exists (the empty data set at start-up).
 TDataList& DataList();
 // Replaces the data set (a new data set, a file that loaded completely) and advances
-// NewDataCount. Views over the old grids must re-read the new ones.
+// NewDataCount. Views over the old grids must re-read the new ones. The undo steps of the
+// old data set are dropped.
 void ReplaceDataList(std::unique_ptr<TDataList> list);
+// The undo and redo steps of the editor's edits of DataList() (data/edit_log.h).
+TEditLog& DataEditLog();
 
 // The rules a load applies, in this order: Process If, the missing-value rule, the
 // transformation (MissingRec, ProcessIfRec, TransformRec: data/data_rules.h).

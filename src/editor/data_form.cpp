@@ -28,6 +28,7 @@
 #include <optional>
 
 #include "data/data_state.h"
+#include "data/edit_log.h"
 #include "data/io/data_file.h"
 #include "data/io/workbook.h"
 #include "editor/add_variables_form.h"
@@ -190,6 +191,7 @@ TDataForm::TDataForm(QWidget* owner) : QMainWindow(owner, Qt::Window) {
   };
 
   BuildMenus();
+  UpdateUndoActions();
   seenNewData_ = NewDataCount;
   resize(640, 420);
   KeepOnScreen(this);
@@ -256,6 +258,13 @@ void TDataForm::BuildMenus() {
   connect(fileMenu_, &QMenu::aboutToShow, this, &TDataForm::FileMenuPopup);
 
   editMenu_ = menuBar()->addMenu(QStringLiteral("&Edit"));
+  AddAction(editMenu_, "Undo1", QStringLiteral("&Undo"), &F::UndoClick,
+            QKeySequence(QStringLiteral("Ctrl+Z")));
+  AddAction(editMenu_, "Redo1", QStringLiteral("&Redo"), &F::RedoClick,
+            QKeySequence(QStringLiteral("Ctrl+Y")));
+  Action("Redo1")->setShortcuts(
+      {QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
+  editMenu_->addSeparator();
   AddAction(editMenu_, "Cut1", QStringLiteral("Cu&t"), &F::CutClick,
             QKeySequence(QStringLiteral("Ctrl+X")));
   AddAction(editMenu_, "Copy1", QStringLiteral("&Copy"), &F::CopyClick,
@@ -286,6 +295,7 @@ void TDataForm::BuildMenus() {
   // their own conditions.
   connect(editMenu_, &QMenu::aboutToHide, this, [this] {
     for (QAction* a : editMenu_->actions()) a->setEnabled(true);
+    UpdateUndoActions();  // these two show the state of the log, open or not
   });
 
   QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
@@ -353,6 +363,7 @@ void TDataForm::BuildMenus() {
   popup_->setObjectName(QStringLiteral("PopupMenu1"));
   connect(popup_, &QMenu::aboutToHide, this, [this] {
     for (QAction* a : editMenu_->actions()) a->setEnabled(true);
+    UpdateUndoActions();
   });
   for (const char* name : {"Cut1", "Copy1", "Paste1", "Clear1"}) popup_->addAction(Action(name));
   popup_->addSeparator();
@@ -444,6 +455,53 @@ void TDataForm::DataChanged(bool columns) {
   DataEditor.PendingDataChange = true;
   if (columns) DataEditor.PendingColumnsChange = true;
   SetFileModified(true);
+  UpdateUndoActions();
+}
+
+void TDataForm::UpdateUndoActions() {
+  TEditLog& log = DataEditLog();
+  const TDataList& list = DataList();
+  const std::string undo = log.UndoName(list), redo = log.RedoName(list);
+  QAction* u = Action("Undo1");
+  QAction* r = Action("Redo1");
+  if (!u || !r) return;
+  u->setText(undo.empty() ? QStringLiteral("&Undo") : QStringLiteral("&Undo ") + Q(undo));
+  r->setText(redo.empty() ? QStringLiteral("&Redo") : QStringLiteral("&Redo ") + Q(redo));
+  u->setEnabled(!undo.empty());
+  r->setEnabled(!redo.empty());
+}
+
+void TDataForm::UndoClick() { UndoRedo(true); }
+void TDataForm::RedoClick() { UndoRedo(false); }
+
+void TDataForm::UndoRedo(bool undo) {
+  if (Busy()) return;
+  // A cell being typed is a step of its own, undone first.
+  DataGrid->CommitEdit();
+  DescGrid->CommitEdit();
+  if (EditingNames()) EndNameEditing();
+  TDataList& list = DataList();
+  const TEditOutcome out = undo ? DataEditLog().Undo(list) : DataEditLog().Redo(list);
+  if (!out.Done) {
+    UpdateUndoActions();
+    return;
+  }
+  if (out.ColumnsMoved) ResetProcessIf();  // its columns are numbered afresh, as by the edit
+  const bool dataPage = out.Page == TEditPage::Data;
+  PageControl->setCurrentIndex(dataPage ? 0 : 1);
+  ResetViews();
+  // The cells the step wrote are selected, as after the edit.
+  TGridRect cells = out.Cells;
+  cells.Top = std::max(cells.Top, 1);
+  cells.Bottom = std::min(cells.Bottom, dataPage ? list.DataGrid.RowCount() - 1 : 4);
+  cells.Left = std::max(cells.Left, 1);
+  cells.Right = std::min(cells.Right, list.MaxCol());
+  if (cells.Top <= cells.Bottom && cells.Left <= cells.Right) {
+    ActiveGrid()->SelectBlock(cells);
+    FitColumns(cells.Left, cells.Right, 0);
+  }
+  UpdateStatusBarInfo();
+  DataChanged(out.ColumnsChanged);
 }
 
 void TDataForm::ResetProcessIf() { sorvel::ResetProcessIf(); }
@@ -696,6 +754,7 @@ bool TDataForm::New() {
   LineCount = 0;
   Caption();
   UpdateStatusBarInfo();
+  UpdateUndoActions();  // the steps went with the old data set
   return true;
 }
 
@@ -765,6 +824,7 @@ bool TDataForm::FileToDataGrid(const QString& file) {
   DescGrid->SetCurrentCell(1, 1);
   Caption();
   UpdateStatusBarInfo();
+  UpdateUndoActions();  // the steps went with the old data set
   MRUFiles().UpdateList(file.toStdString());
   for (const auto& w : result.Warnings) ShowWarning(Q(w));
   return true;
@@ -856,8 +916,7 @@ void TDataForm::MRFileClick(int slot) {
 
 bool TDataForm::AppendColumn() {
   TDataList& list = DataList();
-  if (!list.CanAddColumns(1)) return false;
-  list.SetColCount(list.MaxCol() + 1);
+  if (!EditInsertColumns(DataEditLog(), list, list.MaxCol() + 1, 1)) return false;
   RefreshViews();
   DataChanged(true);
   return true;
@@ -865,7 +924,7 @@ bool TDataForm::AppendColumn() {
 
 void TDataForm::AppendRow() {
   TDataList& list = DataList();
-  list.SetRowCount(list.DataGrid.RowCount());  // one more case
+  EditInsertRows(DataEditLog(), list, list.DataGrid.RowCount(), 1);  // one more case
   RefreshViews();
   DataChanged(false);
 }
@@ -880,16 +939,17 @@ void TDataForm::CopyClick() {
 void TDataForm::CutClick() {
   if (ActiveGrid()->IsEditing()) return;
   CopyClick();
-  ClearClick();
+  ClearBlock(true);
 }
 
-void TDataForm::ClearClick() {
+void TDataForm::ClearClick() { ClearBlock(false); }
+
+void TDataForm::ClearBlock(bool cut) {
   TDataGridView* grid = ActiveGrid();
   if (grid->IsEditing() || Busy()) return;
-  if (IsDataPage())
-    ClearDataBlock(DataList(), grid->Selection());
-  else
-    ClearDescBlock(DataList(), grid->Selection());
+  EditClearBlock(DataEditLog(), DataList(),
+                 IsDataPage() ? TEditPage::Data : TEditPage::Descriptions, grid->Selection(),
+                 cut ? TEditKind::Cut : TEditKind::Clear);
   ActiveGrid()->GridModel()->Refresh();
   DataChanged(false);
 }
@@ -902,10 +962,8 @@ void TDataForm::PasteClick() {
   TDataList& list = DataList();
   const TGridRect sel = grid->Selection();
   TPasteResult res =
-      IsDataPage()
-          ? PasteIntoData(list, text, sel,
-                          [] { return AskYesNo(QString::fromLatin1(UseFirstRowAsNamesText)); })
-          : PasteIntoDesc(list, text, sel);
+      EditPaste(DataEditLog(), list, IsDataPage() ? TEditPage::Data : TEditPage::Descriptions, text,
+                sel, [] { return AskYesNo(QString::fromLatin1(UseFirstRowAsNamesText)); });
   if (res.Status == TPasteResult::NoText) {
     ShowMessage(QString::fromLatin1(NoClipboardTextText));
     return;
@@ -1047,7 +1105,7 @@ void TDataForm::DeleteRowsClick() {
     New();
     return;
   }
-  list.DeleteRows(sel.Top, sel.Height());
+  EditDeleteRows(DataEditLog(), list, sel.Top, sel.Height());
   DataModel->Reset();
   DataGrid->SetCurrentCell(sel.Left, sel.Top);
   UpdateStatusBarInfo();
@@ -1058,7 +1116,7 @@ void TDataForm::InsertRowsClick() {
   if (!IsDataPage() || Busy()) return;
   DataGrid->CommitEdit();
   const TGridRect sel = DataGrid->Selection();
-  DataList().InsertRows(sel.Top, sel.Height());
+  EditInsertRows(DataEditLog(), DataList(), sel.Top, sel.Height());
   DataModel->Reset();
   DataGrid->SetCurrentCell(sel.Left, sel.Top);
   UpdateStatusBarInfo();
@@ -1074,8 +1132,7 @@ void TDataForm::DeleteColumnsClick() {
     New();
     return;
   }
-  list.DeleteColumns(sel.Left, sel.Width());
-  list.NormaliseColumnNames();
+  EditDeleteColumns(DataEditLog(), list, sel.Left, sel.Width());  // names put right too
   ResetProcessIf();
   ResetViews();
   DataGrid->SetCurrentCell(std::min(sel.Left, list.MaxCol()), 1);
@@ -1091,9 +1148,8 @@ void TDataForm::InsertColumnsClick() {
     ShowInfo(QString::fromLatin1(MaxColumnsExceededText));
     return;
   }
-  list.InsertColumns(sel.Left, sel.Width());
   // The new columns are named at once, as the next click into the grid would.
-  list.NormaliseColumnNames();
+  EditInsertColumns(DataEditLog(), list, sel.Left, sel.Width());
   ResetProcessIf();
   ResetViews();
   DataGrid->SetCurrentCell(sel.Left, 1);
@@ -1199,6 +1255,7 @@ void TDataForm::ViewLevelsClick() {
 }
 
 void TDataForm::EditMenuPopup() {
+  UpdateUndoActions();
   const bool dataPage = IsDataPage();
   Action("DeleteColumns1")->setEnabled(dataPage && DataGrid->LastPressOnNames);
   Action("InsertColumns1")->setEnabled(dataPage && DataGrid->LastPressOnNames);

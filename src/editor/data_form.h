@@ -102,6 +102,10 @@ class TDataForm : public QMainWindow {
   void ReturnClick();
   void HideClick();
   void CopyClick();
+  void UndoClick();  // "&Undo" + the step's name, Ctrl+Z
+  void RedoClick();  // "&Redo" + the step's name, Ctrl+Y and Ctrl+Shift+Z
+  // The two commands named after the steps the log holds, dimmed when there is none.
+  void UpdateUndoActions();
   void CutClick();
   void PasteClick();
   void ClearClick();
@@ -164,6 +168,8 @@ class TDataForm : public QMainWindow {
   void RefreshViews();  // cells changed in place
   void Caption();
   void DataChanged(bool columns);  // an edit: modified, counters pending
+  void ClearBlock(bool cut);       // Clear, or the clearing half of Cut
+  void UndoRedo(bool undo);
   void ResetProcessIf();
   // A data command of the Data menu rewrote the data set: shown again, columns fitted.
   void DataRewritten();

@@ -12,6 +12,7 @@
 #include <QScrollBar>
 
 #include "data/data_state.h"
+#include "data/edit_log.h"
 #include "ui/messages.h"
 
 namespace sorvel {
@@ -90,10 +91,8 @@ bool TDataGridModel::setData(const QModelIndex& index, const QVariant& value, in
       CleanCellText(value.toString().toStdString());  // as the cell will keep it
   const TTextGrid& grid = page_ == TGridPage::Data ? list.DataGrid : list.DescGrid;
   if (grid.View(c, r) == text) return true;
-  if (page_ == TGridPage::Data)
-    list.SetCellText(c, r, text);
-  else
-    list.SetDescText(c, r, text);
+  EditTypeCell(DataEditLog(), list,
+               page_ == TGridPage::Data ? TEditPage::Data : TEditPage::Descriptions, c, r, text);
   emit dataChanged(index, index);
   if (CellEdited) CellEdited(c, r);
   return true;

@@ -1053,3 +1053,115 @@ TEST_F(DataFormTest, OpenStartsInTheExamplesUntilAFileWasOpened) {
   EXPECT_FALSE(form->OpenClick());
   EXPECT_EQ(start, dir.path());
 }
+
+namespace {
+
+QString ActionText(TDataForm& f, const char* name) { return f.Action(name)->text(); }
+
+}  // namespace
+
+TEST_F(DataFormTest, CtrlZUndoesAPasteAndCtrlYRedoesIt) {
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  TDataGridView* grid = form->DataGrid;
+  EXPECT_EQ(ActionText(*form, "Undo1"), QStringLiteral("&Undo"));
+  EXPECT_FALSE(form->Action("Undo1")->isEnabled());
+  EXPECT_FALSE(form->Action("Redo1")->isEnabled());
+  PasteABC();
+  // A block that widens and lengthens the data set.
+  Paste(QStringLiteral("7\t8\t9\r\n10\t11\t12\r\n"), {3, 2, 3, 2});
+  EXPECT_EQ(Cell(5, 3), "12");
+  EXPECT_EQ(form->StatusPanels[4]->text(), QStringLiteral("Cols = 5,  Rows = 3"));
+  EXPECT_EQ(ActionText(*form, "Undo1"), QStringLiteral("&Undo Paste"));
+  EXPECT_TRUE(form->Action("Undo1")->isEnabled());
+  EXPECT_FALSE(form->Action("Redo1")->isEnabled());
+
+  QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Cell(3, 2), "6");
+  EXPECT_EQ(DataList().MaxCol(), 3);
+  EXPECT_EQ(Cases(), 2);
+  EXPECT_EQ(form->DataModel->columnCount(), 3);
+  EXPECT_EQ(form->DataModel->rowCount(), 2);
+  EXPECT_EQ(form->StatusPanels[4]->text(), QStringLiteral("Cols = 3,  Rows = 2"));
+  EXPECT_EQ(ActionText(*form, "Redo1"), QStringLiteral("&Redo Paste"));
+  EXPECT_TRUE(form->Action("Redo1")->isEnabled());
+
+  QTest::keyClick(grid, Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(Cell(5, 3), "12");
+  EXPECT_EQ(form->StatusPanels[4]->text(), QStringLiteral("Cols = 5,  Rows = 3"));
+  EXPECT_EQ(grid->Selection(), (TGridRect{3, 2, 5, 3}));  // the cells pasted, as after Paste
+  QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Cell(5, 3), "12");
+
+  // Both pastes undone: the empty data set, and nothing left to undo.
+  QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Cell(1, 1), "");
+  EXPECT_EQ(DataList().ColumnName(1), "Col1");
+  EXPECT_EQ(form->StatusPanels[4]->text(), QStringLiteral("Cols = 1,  Rows = 1"));
+  EXPECT_FALSE(form->Action("Undo1")->isEnabled());
+  EXPECT_EQ(ActionText(*form, "Undo1"), QStringLiteral("&Undo"));
+  QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);  // nothing happens
+  EXPECT_EQ(Cell(1, 1), "");
+}
+
+TEST_F(DataFormTest, TypingAndRowCommandsAreUndoneInTurn) {
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  PasteABC();
+  TDataGridView* grid = form->DataGrid;
+  grid->SetCurrentCell(2, 1);
+  grid->setFocus();
+  QTest::keyClick(grid, '4');
+  auto* editor = grid->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClicks(editor, "2");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QCoreApplication::processEvents();  // the delegate commits queued
+  ASSERT_EQ(Cell(2, 1), "42");
+  EXPECT_EQ(ActionText(*form, "Undo1"), QStringLiteral("&Undo Typing"));
+  grid->SelectBlock({1, 2, 3, 2});
+  form->DeleteRowsClick();
+  EXPECT_EQ(Cases(), 1);
+  EXPECT_EQ(ActionText(*form, "Undo1"), QStringLiteral("&Undo Delete Rows"));
+  grid->SelectBlock({2, 1, 2, 1});
+  form->CutClick();
+  EXPECT_EQ(ActionText(*form, "Undo1"), QStringLiteral("&Undo Cut"));
+  QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Cell(2, 1), "42");
+  QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Cases(), 2);
+  EXPECT_EQ(Cell(1, 2), "4");
+  EXPECT_EQ(form->DataModel->rowCount(), 2);
+  QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Cell(2, 1), "2");
+  EXPECT_EQ(ActionText(*form, "Redo1"), QStringLiteral("&Redo Typing"));
+}
+
+// Undo after Save marks the file modified again; opening another file drops the steps.
+TEST_F(DataFormTest, UndoStepsSurviveSaveButNotOpen) {
+  PasteABC();
+  form->DataGrid->SelectBlock({1, 1, 1, 1});
+  form->ClearClick();
+  saveName = Path("kept.sorvel");
+  ASSERT_TRUE(form->SaveAs());
+  EXPECT_FALSE(form->FileModified());
+  EXPECT_EQ(ActionText(*form, "Undo1"), QStringLiteral("&Undo Clear"));
+  const int data = DataChangeCount;
+  form->UndoClick();
+  EXPECT_EQ(Cell(1, 1), "1");
+  EXPECT_TRUE(form->FileModified());
+  EXPECT_TRUE(form->windowTitle().endsWith(QStringLiteral("(modified)")));
+  DataEditorLostFocus();  // the analysis windows see the undone change as a change
+  EXPECT_EQ(DataChangeCount, data + 1);
+
+  messages.Answer = QMessageBox::No;  // "File Not Saved.  Save?"
+  openName = saveName;
+  ASSERT_TRUE(form->OpenClick());
+  EXPECT_EQ(Cell(1, 1), "");
+  EXPECT_FALSE(form->Action("Undo1")->isEnabled());
+  EXPECT_FALSE(form->Action("Redo1")->isEnabled());
+  form->UndoClick();
+  EXPECT_EQ(Cell(1, 1), "");
+}
