@@ -13,11 +13,12 @@ namespace {
 
 // Op bodies. Numbers are unsigned LEB128, texts their length and bytes; blocks of texts go
 // row by row.
-//   Cells:   page l t w h grew [oldCols oldRows newCols newRows] old texts, new texts
+//   Cells:   page l t w h reshaped [oldCols oldRows newCols newRows] old texts, new texts
 //   InsRows: at n               DelRows: at n cols, texts of rows at.. columns 1..cols
 //   InsCols: at n               DelCols: at n rows, data texts rows 0..rows-1, then
 //                                        description texts rows 1..4
-enum TOp : std::uint8_t { OpCells = 1, OpInsRows, OpDelRows, OpInsCols, OpDelCols };
+//   Scatter: n, (c r) of n data cells, their old texts, their new texts
+enum TOp : std::uint8_t { OpCells = 1, OpInsRows, OpDelRows, OpInsCols, OpDelCols, OpScatter };
 
 // Blocks of at least this many rows are written through TTextGrid::EditRows, which keeps
 // the grid's compact storage (as the block edits of grid_edit.cpp do).
@@ -123,6 +124,37 @@ void WriteBlock(TDataList& list, TEditPage page, const TGridRect& b, TReader& rd
     }
 }
 
+// Data cells scattered over the grid (Replace All); many at once through EditRows.
+void WriteScattered(TDataList& list, const std::vector<std::pair<int, int>>& cells,
+                    const std::vector<std::string_view>& texts) {
+  if (static_cast<int>(cells.size()) < BulkRows) {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      const auto [c, r] = cells[i];
+      list.DataGrid.SetCell(c, r, texts[i]);
+      if (r >= 1 && r <= Cases(list)) list.SetRowModifiedTrue(r);
+    }
+    return;
+  }
+  std::vector<std::size_t> order(cells.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return std::pair(cells[a].second, cells[a].first) < std::pair(cells[b].second, cells[b].first);
+  });
+  const int top = std::max(cells[order.front()].second, 1);
+  const int bottom = std::min(cells[order.back()].second, Cases(list));
+  if (top > bottom) return;
+  std::size_t k = 0;
+  list.DataGrid.EditRows(top, bottom, [&](int r, std::span<std::string_view> row) {
+    while (k < order.size() && cells[order[k]].second < r) ++k;
+    for (; k < order.size() && cells[order[k]].second == r; ++k) {
+      const int c = cells[order[k]].first;
+      if (c >= 1 && c < static_cast<int>(row.size())) row[c] = texts[order[k]];
+    }
+  });
+  for (const auto& [c, r] : cells)
+    if (r >= 1 && r <= Cases(list)) list.SetRowModifiedTrue(r);
+}
+
 void SetShape(TDataList& list, int cols, int cases) {
   if (list.MaxCol() != cols) list.SetColCount(cols);
   if (Cases(list) != cases) list.SetRowCount(cases);
@@ -162,22 +194,19 @@ void ApplyOp(TDataList& list, std::string_view body, bool forward, TEditOutcome&
       b.Top = rd.Int();
       b.Right = b.Left + rd.Int() - 1;
       b.Bottom = b.Top + rd.Int() - 1;
-      const bool grew = rd.Var() != 0;
+      const bool reshaped = rd.Var() != 0;
       int oldCols = 0, oldCases = 0, newCols = 0, newCases = 0;
-      if (grew) {
+      if (reshaped) {
         oldCols = rd.Int();
         oldCases = rd.Int();
         newCols = rd.Int();
         newCases = rd.Int();
+        // Room for the texts of both sizes first; then the size the step goes to.
+        SetShape(list, std::max(oldCols, newCols), std::max(oldCases, newCases));
       }
-      if (forward) {
-        rd.SkipTexts(std::int64_t(b.Width()) * b.Height());
-        if (grew) SetShape(list, newCols, newCases);
-        WriteBlock(list, page, b, rd);
-      } else {
-        WriteBlock(list, page, b, rd);
-        if (grew) SetShape(list, oldCols, oldCases);
-      }
+      if (forward) rd.SkipTexts(std::int64_t(b.Width()) * b.Height());
+      WriteBlock(list, page, b, rd);
+      if (reshaped) SetShape(list, forward ? newCols : oldCols, forward ? newCases : oldCases);
       out.Page = page;
       out.Cells = b;
       break;
@@ -218,6 +247,25 @@ void ApplyOp(TDataList& list, std::string_view body, bool forward, TEditOutcome&
       out.ColumnsMoved = true;
       break;
     }
+    case OpScatter: {
+      const std::size_t n = rd.Var();
+      std::vector<std::pair<int, int>> cells;
+      cells.reserve(std::min<std::size_t>(n, body.size()));
+      for (std::size_t i = 0; i < n && !rd.AtEnd(); ++i) {
+        const int c = rd.Int();
+        cells.emplace_back(c, rd.Int());
+      }
+      if (forward) rd.SkipTexts(static_cast<std::int64_t>(cells.size()));
+      std::vector<std::string_view> texts;
+      texts.reserve(cells.size());
+      for (std::size_t i = 0; i < cells.size(); ++i) texts.push_back(rd.Text());
+      WriteScattered(list, cells, texts);
+      out.Page = TEditPage::Data;
+      if (!cells.empty())
+        out.Cells = {cells.back().first, cells.back().second, cells.back().first,
+                     cells.back().second};
+      break;
+    }
   }
 }
 
@@ -247,6 +295,10 @@ const char* EditKindName(TEditKind kind) {
     case TEditKind::DeleteRows: return "Delete Rows";
     case TEditKind::InsertColumns: return "Insert Columns";
     case TEditKind::DeleteColumns: return "Delete Columns";
+    case TEditKind::Transpose: return "Transpose";
+    case TEditKind::Replace: return "Replace";
+    case TEditKind::ReplaceAll: return "Replace All";
+    case TEditKind::ColumnName: return "Column Name";
   }
   return "";
 }
@@ -322,6 +374,7 @@ TEditOutcome TEditLog::Undo(TDataList& list) {
   out.Done = true;
   out.Kind = step.Kind;
   out.ColumnsChanged = step.Columns;
+  out.ColumnsMoved = out.ColumnsMoved || step.Kind == TEditKind::Transpose;
   Redo_.push_back(std::move(step));
   Stamp_ = StampOf(list);
   return out;
@@ -344,6 +397,7 @@ TEditOutcome TEditLog::Redo(TDataList& list) {
   out.Done = true;
   out.Kind = step.Kind;
   out.ColumnsChanged = step.Columns;
+  out.ColumnsMoved = out.ColumnsMoved || step.Kind == TEditKind::Transpose;
   Undo_.push_back(std::move(step));
   Stamp_ = StampOf(list);
   return out;
@@ -363,49 +417,66 @@ void TEditLog::AddOp(const std::string& body) {
 }
 
 void TEditLog::CellsBefore(const TDataList& list, TEditPage page, const TGridRect& cells) {
-  TGridRect b = cells;
-  b.Left = std::max(b.Left, 1);
-  b.Top = std::max(b.Top, 0);
-  Pending_.clear();
-  PutVar(Pending_, static_cast<std::uint8_t>(page));
-  PutVar(Pending_, static_cast<std::uint64_t>(b.Left));
-  PutVar(Pending_, static_cast<std::uint64_t>(b.Top));
-  PutVar(Pending_, static_cast<std::uint64_t>(std::max(b.Width(), 0)));
-  PutVar(Pending_, static_cast<std::uint64_t>(std::max(b.Height(), 0)));
-  PendingRect_ = b;
-  PendingCols_ = list.MaxCol();
-  PendingCases_ = Cases(list);
-  PendingOldStart_ = Pending_.size();
+  TPending p;
+  p.Page = page;
+  p.Rect = cells;
+  p.Rect.Left = std::max(p.Rect.Left, 1);
+  p.Rect.Top = std::max(p.Rect.Top, 0);
+  p.Cols = list.MaxCol();
+  p.Cases = Cases(list);
+  const TGridRect& b = p.Rect;
   for (int r = b.Top; r <= b.Bottom; ++r)
-    for (int c = b.Left; c <= b.Right; ++c) PutText(Pending_, CellView(list, page, c, r));
-  PendingOldEnd_ = Pending_.size();
+    for (int c = b.Left; c <= b.Right; ++c) PutText(p.Old, CellView(list, page, c, r));
+  Pending_.push_back(std::move(p));
+}
+
+void TEditLog::ScatterBefore(const TDataList& list, std::span<const std::pair<int, int>> cells) {
+  TPending p;
+  p.Scatter.assign(cells.begin(), cells.end());
+  p.Cols = list.MaxCol();
+  p.Cases = Cases(list);
+  for (const auto& [c, r] : cells) PutText(p.Old, list.DataGrid.View(c, r));
+  Pending_.push_back(std::move(p));
 }
 
 void TEditLog::CellsAfter(const TDataList& list) {
-  const TGridRect& b = PendingRect_;
-  const TEditPage page = static_cast<TEditPage>(Pending_[0]);
-  std::string fresh;
-  for (int r = b.Top; r <= b.Bottom; ++r)
-    for (int c = b.Left; c <= b.Right; ++c) PutText(fresh, CellView(list, page, c, r));
-  const bool grew = list.MaxCol() != PendingCols_ || Cases(list) != PendingCases_;
-  const std::string_view old =
-      std::string_view(Pending_).substr(PendingOldStart_, PendingOldEnd_ - PendingOldStart_);
-  if (!grew && old == fresh) return;  // nothing changed: no op
-  std::string body;
-  body.reserve(Pending_.size() + fresh.size() + 24);
-  body += static_cast<char>(OpCells);
-  body.append(Pending_, 0, PendingOldStart_);
-  body += static_cast<char>(grew ? 1 : 0);
-  if (grew) {
-    PutVar(body, static_cast<std::uint64_t>(PendingCols_));
-    PutVar(body, static_cast<std::uint64_t>(PendingCases_));
-    PutVar(body, static_cast<std::uint64_t>(list.MaxCol()));
-    PutVar(body, static_cast<std::uint64_t>(Cases(list)));
+  for (TPending& p : Pending_) {
+    std::string fresh;
+    std::string body;
+    if (!p.Scatter.empty()) {
+      for (const auto& [c, r] : p.Scatter) PutText(fresh, list.DataGrid.View(c, r));
+      if (p.Old == fresh) continue;
+      body += static_cast<char>(OpScatter);
+      PutVar(body, p.Scatter.size());
+      for (const auto& [c, r] : p.Scatter) {
+        PutVar(body, static_cast<std::uint64_t>(c));
+        PutVar(body, static_cast<std::uint64_t>(r));
+      }
+    } else {
+      const TGridRect& b = p.Rect;
+      for (int r = b.Top; r <= b.Bottom; ++r)
+        for (int c = b.Left; c <= b.Right; ++c) PutText(fresh, CellView(list, p.Page, c, r));
+      const bool reshaped = list.MaxCol() != p.Cols || Cases(list) != p.Cases;
+      if (!reshaped && p.Old == fresh) continue;  // nothing changed: no op
+      body += static_cast<char>(OpCells);
+      PutVar(body, static_cast<std::uint8_t>(p.Page));
+      PutVar(body, static_cast<std::uint64_t>(b.Left));
+      PutVar(body, static_cast<std::uint64_t>(b.Top));
+      PutVar(body, static_cast<std::uint64_t>(std::max(b.Width(), 0)));
+      PutVar(body, static_cast<std::uint64_t>(std::max(b.Height(), 0)));
+      body += static_cast<char>(reshaped ? 1 : 0);
+      if (reshaped) {
+        PutVar(body, static_cast<std::uint64_t>(p.Cols));
+        PutVar(body, static_cast<std::uint64_t>(p.Cases));
+        PutVar(body, static_cast<std::uint64_t>(list.MaxCol()));
+        PutVar(body, static_cast<std::uint64_t>(Cases(list)));
+      }
+    }
+    body += p.Old;
+    body += fresh;
+    AddOp(body);
   }
-  body += old;
-  body += fresh;
-  AddOp(body);
-  std::string().swap(Pending_);
+  Pending_.clear();
 }
 
 void TEditLog::DoInsertRows(TDataList& list, int at, int n) {
@@ -461,10 +532,10 @@ void TEditLog::DoDeleteColumns(TDataList& list, int at, int n) {
   DeleteColsNow(list, at, n);
 }
 
-void TEditLog::Commit(const TDataList& list) {
+bool TEditLog::Commit(const TDataList& list) {
   // The data set is as this log left it, whether or not the step is kept.
   Stamp_ = StampOf(list);
-  if (Open_.Ops.empty()) return;
+  if (Open_.Ops.empty()) return false;
   for (const TStep& s : Redo_) Bytes_ -= s.Bytes();
   Redo_.clear();
   Open_.Ops.shrink_to_fit();
@@ -473,17 +544,18 @@ void TEditLog::Commit(const TDataList& list) {
   Open_ = TStep();
   Trim();
   LastKept_ = !Undo_.empty();
+  return true;
 }
 
 // ---------------------------------------------------------------- the edits
 
 bool EditTypeCell(TEditLog& log, TDataList& list, TEditPage page, int c, int r,
-                  std::string_view text) {
+                  std::string_view text, TEditKind kind) {
   const int lastRow = page == TEditPage::Data ? Cases(list) : 4;
   if (c < 1 || c > list.MaxCol() || r < 0 || r > lastRow) return false;
   const std::string clean = CleanCellText(text);
   if (CellView(list, page, c, r) == clean) return false;
-  log.Begin(list, TEditKind::Typing, r == 0);
+  log.Begin(list, kind, r == 0);
   log.CellsBefore(list, page, {c, r, c, r});
   if (page == TEditPage::Data)
     list.SetCellText(c, r, clean);
@@ -561,6 +633,41 @@ void NormaliseNames(TEditLog& log, TDataList& list) {
 }
 
 }  // namespace
+
+bool EditColumnName(TEditLog& log, TDataList& list, int c, std::string_view name) {
+  if (c < 1 || c > list.MaxCol()) return false;
+  log.Begin(list, TEditKind::ColumnName, true);
+  log.CellsBefore(list, TEditPage::Data, {1, 0, list.MaxCol(), 0});
+  list.SetCellText(c, 0, name);
+  list.NormaliseColumnNames();
+  log.CellsAfter(list);
+  return log.Commit(list);
+}
+
+bool EditTranspose(TEditLog& log, TDataList& list) {
+  const int cols = list.MaxCol(), cases = Cases(list);
+  if (cases > MaxColumns) return false;
+  // Every text of both sizes: names, data and descriptions (at most 512 x 512 cells).
+  const int n = std::max(cols, cases);
+  log.Begin(list, TEditKind::Transpose, true);
+  log.CellsBefore(list, TEditPage::Data, {1, 0, n, n});
+  log.CellsBefore(list, TEditPage::Descriptions, {1, 1, n, 4});
+  TransposeData(list);
+  log.CellsAfter(list);
+  log.Commit(list);
+  return true;
+}
+
+int EditReplaceAll(TEditLog& log, TDataList& list, const TFindSpec& spec, const TGridRect& bounds,
+                   int& c, int& r, std::string_view replacement) {
+  log.Begin(list, TEditKind::ReplaceAll, false);
+  const int n = ReplaceAll(
+      list, spec, bounds, c, r, replacement,
+      [&](std::span<const std::pair<int, int>> cells) { log.ScatterBefore(list, cells); });
+  log.CellsAfter(list);
+  log.Commit(list);
+  return n;
+}
 
 bool EditInsertColumns(TEditLog& log, TDataList& list, int at, int n) {
   if (n <= 0 || !list.CanAddColumns(n)) return false;

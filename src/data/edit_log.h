@@ -14,8 +14,11 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "data/data_list.h"
 #include "data/grid_edit.h"
@@ -36,6 +39,10 @@ enum class TEditKind : std::uint8_t {
   DeleteRows,
   InsertColumns,
   DeleteColumns,
+  Transpose,
+  Replace,
+  ReplaceAll,
+  ColumnName,
 };
 const char* EditKindName(TEditKind kind);
 
@@ -81,7 +88,10 @@ class TEditLog {
   void Begin(const TDataList& list, TEditKind kind, bool columnsChanged);
   // The texts of `cells` on `page` and the grid's size, before they change...
   void CellsBefore(const TDataList& list, TEditPage page, const TGridRect& cells);
-  // ...and after: the op is kept only when something differs.
+  // Data cells (c, r) anywhere, before they change.
+  void ScatterBefore(const TDataList& list, std::span<const std::pair<int, int>> cells);
+  // ...and after (every op opened by the two above): an op is kept only when something
+  // differs.
   void CellsAfter(const TDataList& list);
   // Structural ops, recorded and done (the texts of deleted rows or columns are kept).
   void DoInsertRows(TDataList& list, int at, int n);
@@ -89,7 +99,8 @@ class TEditLog {
   void DoInsertColumns(TDataList& list, int at, int n);
   void DoDeleteColumns(TDataList& list, int at, int n);
   void SetColumnsChanged(bool changed) { Open_.Columns = Open_.Columns || changed; }
-  void Commit(const TDataList& list);
+  // True when the step changed something (kept, or too large to keep).
+  bool Commit(const TDataList& list);
 
  private:
   struct TStep {
@@ -115,12 +126,16 @@ class TEditLog {
   TStamp Stamp_;
   bool LastKept_ = true;
   TStep Open_;
-  // A Cells op between CellsBefore and CellsAfter: its header and old texts, its block and
-  // the grid's size before.
-  std::string Pending_;
-  TGridRect PendingRect_;
-  int PendingCols_ = 0, PendingCases_ = 0;
-  std::size_t PendingOldStart_ = 0, PendingOldEnd_ = 0;
+  // Ops between CellsBefore / ScatterBefore and CellsAfter: their cells, the grid's size
+  // and the old texts.
+  struct TPending {
+    TEditPage Page = TEditPage::Data;
+    TGridRect Rect;                            // a block...
+    std::vector<std::pair<int, int>> Scatter;  // ...or data cells (c, r) here and there
+    int Cols = 0, Cases = 0;
+    std::string Old;
+  };
+  std::vector<TPending> Pending_;
 };
 
 // ---- The edits, recorded as one step each ----
@@ -128,7 +143,15 @@ class TEditLog {
 // Types `text` into a cell (row 0 of the data page: the column name; the description page:
 // rows 1..4). False when the cell is outside the grid or already holds the text.
 bool EditTypeCell(TEditLog& log, TDataList& list, TEditPage page, int c, int r,
-                  std::string_view text);
+                  std::string_view text, TEditKind kind = TEditKind::Typing);
+// A column's name typed, and the names put right after it (empty and other columns'
+// "Col" + n names become the column's own).
+bool EditColumnName(TEditLog& log, TDataList& list, int c, std::string_view name);
+// Transpose Rows/Columns (TransposeData); false, nothing changed, beyond 512 cases.
+bool EditTranspose(TEditLog& log, TDataList& list);
+// Replace All (ReplaceAll), one step.
+int EditReplaceAll(TEditLog& log, TDataList& list, const TFindSpec& spec, const TGridRect& bounds,
+                   int& c, int& r, std::string_view replacement);
 // Clear (or, with TEditKind::Cut, the clearing half of Cut) of a block.
 void EditClearBlock(TEditLog& log, TDataList& list, TEditPage page, const TGridRect& rect,
                     TEditKind kind = TEditKind::Clear);

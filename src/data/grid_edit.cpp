@@ -374,7 +374,8 @@ bool FindCell(const TDataList& list, const TFindSpec& spec, const TGridRect& bou
 }
 
 int ReplaceAll(TDataList& list, const TFindSpec& spec, const TGridRect& bounds, int& c, int& r,
-               std::string_view replacement) {
+               std::string_view replacement,
+               const std::function<void(std::span<const std::pair<int, int>>)>& beforeWrite) {
   // The matches first, down each column in turn; then the writes.
   std::vector<std::pair<int, int>> found;
   int col = c, row = r;
@@ -384,6 +385,7 @@ int ReplaceAll(TDataList& list, const TFindSpec& spec, const TGridRect& bounds, 
     inclusive = false;
   }
   if (found.empty()) return 0;
+  if (beforeWrite) beforeWrite(found);
   const std::string text = CleanCellText(replacement);
   int top = found.front().second, bottom = top;
   for (const auto& [fc, fr] : found) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,8 +87,10 @@ bool FindCell(const TDataList& list, const TFindSpec& spec, const TGridRect& bou
               bool inclusive);
 // Writes `replacement` into every match from (c, r) on inside `bounds`; the last replaced
 // cell is left in (c, r). Returns the number of cells replaced; replaced rows are flagged.
+// `beforeWrite`, when given, is told the cells to be replaced before anything changes.
 int ReplaceAll(TDataList& list, const TFindSpec& spec, const TGridRect& bounds, int& c, int& r,
-               std::string_view replacement);
+               std::string_view replacement,
+               const std::function<void(std::span<const std::pair<int, int>>)>& beforeWrite = {});
 
 // Swaps rows and columns of the data: variables become cases. Names and descriptions
 // become the defaults. False (nothing changed) when the data has more than 512 cases.

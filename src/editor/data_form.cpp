@@ -1076,7 +1076,8 @@ bool TDataForm::ReplaceNext(const TFindSpec& spec, bool selectionOnly, const QSt
   bool inclusive = true;  // the current cell itself may be replaced
   const TGridRect bounds = SearchStart(selectionOnly, c, r, inclusive);
   if (!FindCell(DataList(), spec, bounds, c, r, true)) return false;
-  DataList().SetCellText(c, r, replacement.toStdString());
+  EditTypeCell(DataEditLog(), DataList(), TEditPage::Data, c, r, replacement.toStdString(),
+               TEditKind::Replace);
   ShowFound(c, r, selectionOnly);
   DataModel->Refresh();
   DataChanged(false);
@@ -1088,7 +1089,8 @@ int TDataForm::ReplaceAllMatches(const TFindSpec& spec, bool selectionOnly,
   int c, r;
   bool inclusive = true;
   const TGridRect bounds = SearchStart(selectionOnly, c, r, inclusive);
-  const int n = ReplaceAll(DataList(), spec, bounds, c, r, replacement.toStdString());
+  const int n =
+      EditReplaceAll(DataEditLog(), DataList(), spec, bounds, c, r, replacement.toStdString());
   if (n == 0) return 0;
   ShowFound(c, r, selectionOnly);
   DataModel->Refresh();
@@ -1172,7 +1174,7 @@ void TDataForm::InsertCaseNumbersClick() {
 void TDataForm::TransposeClick() {
   if (Busy()) return;
   DataGrid->CommitEdit();
-  if (!TransposeData(DataList())) {
+  if (!EditTranspose(DataEditLog(), DataList())) {
     ShowInfo(QString::fromLatin1(MaxColumnsExceededText));
     return;
   }
@@ -1218,10 +1220,8 @@ void TDataForm::CommitName() {
   if (!EditingNames()) return;
   TDataList& list = DataList();
   const std::string name = nameEditor_->text().trimmed().toStdString();
-  if (list.ColumnName(nameCol_) != name) {
-    list.SetCellText(nameCol_, 0, name);
+  if (list.ColumnName(nameCol_) != name && EditColumnName(DataEditLog(), list, nameCol_, name))
     DataChanged(true);
-  }
 }
 
 void TDataForm::EndNameEditing() {

@@ -71,7 +71,7 @@ class TRandomEdits {
     const int before = log.UndoCount();
     const auto page = Int(0, 4) == 0 ? TEditPage::Descriptions : TEditPage::Data;
     const int maxRow = page == TEditPage::Data ? list.DataGrid.RowCount() - 1 : 4;
-    switch (Int(0, 8)) {
+    switch (Int(0, 11)) {
       case 0:
       case 1:
         EditTypeCell(log, list, page, Int(0, list.MaxCol() + 1), Int(0, maxRow + 1), Text());
@@ -95,6 +95,16 @@ class TRandomEdits {
       case 6: EditDeleteRows(log, list, Int(0, list.DataGrid.RowCount()), Int(1, 4)); break;
       case 7: EditInsertColumns(log, list, Int(0, list.MaxCol() + 2), Int(1, 3)); break;
       case 8: EditDeleteColumns(log, list, Int(0, list.MaxCol() + 1), Int(1, 3)); break;
+      case 9: EditTranspose(log, list); break;
+      case 10: {
+        TFindSpec spec;
+        spec.Relation1 = Int(RelEqual, RelLessEqual);
+        spec.Value1 = Text();
+        int c = Int(0, 2), r = Int(0, 2);
+        EditReplaceAll(log, list, spec, Rect(list, maxRow), c, r, Text());
+        break;
+      }
+      case 11: EditColumnName(log, list, Int(0, list.MaxCol() + 1), Text()); break;
     }
     if (Int(0, 3) == 0) list.UpdateData();  // the editor lost the focus meanwhile
     return log.UndoCount() > before;
@@ -130,7 +140,7 @@ TEST(EditLog, RandomEditSequencesUndoAndRedoByteForByte) {
       {"numbers and text", "Weight\tGroup\tDose\r\n5.5\tA\t1\r\n6\tB\t2\r\n\tA\t3\r\n7.25\tC\t\r\n",
        1500},
       {"descriptions",
-       "#Title:\tHeight\tArm\r\n#USL:\t9\t\r\n#LSL:\t1\t\r\nH\tArm\r\n1\tx\r\n2\ty\r\n", 600},
+       "H\tArm\r\nTitle:\tHeight\tArm\r\nUSL:\t9\t\r\nLSL:\t1\t\r\n1\tx\r\n2\ty\r\n", 600},
       {"at the column limit", Wide(MaxColumns - 2), 60},
   };
   for (const TStart& start : starts) {
@@ -161,6 +171,30 @@ TEST(EditLog, RandomEditSequencesUndoAndRedoByteForByte) {
       EXPECT_FALSE(log.CanRedo(list));
     }
   }
+}
+
+TEST(EditLog, TransposeReplaceAllAndNamesComeBack) {
+  TDataList list =
+      Read("H\tArm\tSite\r\nTitle:\tHeight\tArm\tSite\r\nUSL:\t9\t\t\r\n1\tx\tA\r\n2\ty\tB\r\n");
+  ASSERT_EQ(list.ColumnTitle(1), "Height");
+  const std::string original = FileText(list);
+  TEditLog log;
+  ASSERT_TRUE(EditTranspose(log, list));
+  EXPECT_EQ(list.MaxCol(), 2);
+  EXPECT_EQ(log.UndoName(list), "Transpose");
+  TFindSpec spec;
+  spec.Value1 = "x";
+  int c = 1, r = 1;
+  EXPECT_EQ(EditReplaceAll(log, list, spec, {1, 1, 2, 3}, c, r, "z"), 1);
+  EXPECT_TRUE(EditColumnName(log, list, 2, "Second"));
+  EXPECT_FALSE(EditColumnName(log, list, 1, "col2"));  // normalised back to "Col1": no step
+  EXPECT_EQ(log.UndoCount(), 3);
+  EXPECT_EQ(log.UndoName(list), "Column Name");
+  EXPECT_TRUE(log.Undo(list).ColumnsChanged);
+  EXPECT_EQ(log.UndoName(list), "Replace All");
+  log.Undo(list);
+  EXPECT_TRUE(log.Undo(list).ColumnsMoved);
+  EXPECT_EQ(FileText(list), original);
 }
 
 TEST(EditLog, StepsNameTheEditAndCarryItsColumnsChange) {

@@ -1165,3 +1165,27 @@ TEST_F(DataFormTest, UndoStepsSurviveSaveButNotOpen) {
   form->UndoClick();
   EXPECT_EQ(Cell(1, 1), "");
 }
+
+TEST_F(DataFormTest, ReplaceAllTransposeAndNamesAreUndoneAsOneStepEach) {
+  PasteABC();
+  TFindSpec spec;
+  spec.Relation1 = RelGreater;
+  spec.Value1 = "2";
+  EXPECT_EQ(form->ReplaceAllMatches(spec, false, QStringLiteral("0")), 4);
+  EXPECT_EQ(ActionText(*form, "Undo1"), QStringLiteral("&Undo Replace All"));
+  form->TransposeClick();
+  EXPECT_EQ(ActionText(*form, "Undo1"), QStringLiteral("&Undo Transpose"));
+  form->StartNameEditing(1);
+  form->NameEditor()->setText(QStringLiteral("First"));
+  QTest::keyClick(form->NameEditor(), Qt::Key_Return);
+  EXPECT_EQ(ActionText(*form, "Undo1"), QStringLiteral("&Undo Column Name"));
+  form->UndoClick();
+  EXPECT_EQ(DataList().ColumnName(1), "Col1");
+  form->UndoClick();
+  EXPECT_EQ(DataList().ColumnName(3), "C");
+  EXPECT_EQ(form->StatusPanels[4]->text(), QStringLiteral("Cols = 3,  Rows = 2"));
+  form->UndoClick();
+  EXPECT_EQ(Cell(3, 1), "3");
+  EXPECT_EQ(Cell(3, 2), "6");
+  EXPECT_EQ(ActionText(*form, "Undo1"), QStringLiteral("&Undo Paste"));
+}
