@@ -299,6 +299,7 @@ const char* EditKindName(TEditKind kind) {
     case TEditKind::Replace: return "Replace";
     case TEditKind::ReplaceAll: return "Replace All";
     case TEditKind::ColumnName: return "Column Name";
+    case TEditKind::InsertCaseNumbers: return "Insert Case Numbers";
   }
   return "";
 }
@@ -667,6 +668,18 @@ int EditReplaceAll(TEditLog& log, TDataList& list, const TFindSpec& spec, const 
   log.CellsAfter(list);
   log.Commit(list);
   return n;
+}
+
+bool EditInsertCaseNumbers(TEditLog& log, TDataList& list) {
+  if (!list.CanAddColumns(1)) return false;
+  log.Begin(list, TEditKind::InsertCaseNumbers, true);
+  log.DoInsertColumns(list, 1, 1);
+  log.CellsBefore(list, TEditPage::Data, {1, 0, 1, Cases(list)});
+  FillCaseNumbers(list);
+  log.CellsAfter(list);
+  NormaliseNames(log, list);
+  log.Commit(list);
+  return true;
 }
 
 bool EditInsertColumns(TEditLog& log, TDataList& list, int at, int n) {

@@ -43,6 +43,7 @@ enum class TEditKind : std::uint8_t {
   Replace,
   ReplaceAll,
   ColumnName,
+  InsertCaseNumbers,
 };
 const char* EditKindName(TEditKind kind);
 
@@ -147,6 +148,8 @@ bool EditTypeCell(TEditLog& log, TDataList& list, TEditPage page, int c, int r,
 // A column's name typed, and the names put right after it (empty and other columns'
 // "Col" + n names become the column's own).
 bool EditColumnName(TEditLog& log, TDataList& list, int c, std::string_view name);
+// Insert Case Numbers (InsertCaseNumbers); false at 512 columns.
+bool EditInsertCaseNumbers(TEditLog& log, TDataList& list);
 // Transpose Rows/Columns (TransposeData); false, nothing changed, beyond 512 cases.
 bool EditTranspose(TEditLog& log, TDataList& list);
 // Replace All (ReplaceAll), one step.

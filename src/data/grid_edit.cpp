@@ -442,6 +442,11 @@ bool TransposeData(TDataList& list) {
 bool InsertCaseNumbers(TDataList& list) {
   if (!list.CanAddColumns(1)) return false;
   list.InsertColumns(1, 1);
+  FillCaseNumbers(list);
+  return true;
+}
+
+void FillCaseNumbers(TDataList& list) {
   list.SetCellText(1, 0, "Case");
   std::string number;
   list.DataGrid.EditRows(1, list.DataGrid.RowCount() - 1,
@@ -450,7 +455,6 @@ bool InsertCaseNumbers(TDataList& list) {
                            cells[1] = number;
                          });
   list.SetAllRowsModified();
-  return true;
 }
 
 void GridJump(const TTextGrid& grid, int& c, int& r, int dc, int dr, int minC, int minR) {

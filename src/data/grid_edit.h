@@ -99,6 +99,8 @@ bool TransposeData(TDataList& list);
 // Inserts a column "Case" before column 1 holding 1, 2, ... for every row. False when the
 // data set already has 512 columns.
 bool InsertCaseNumbers(TDataList& list);
+// Names column 1 "Case" and fills it with 1, 2, ... (the column inserted already).
+void FillCaseNumbers(TDataList& list);
 
 // Ctrl+arrow: from (c, r) one step (dc, dr) at a time. When the cell and its neighbour are
 // non-empty, the last non-empty cell of that run; otherwise the next non-empty cell, or the

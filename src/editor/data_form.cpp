@@ -1161,7 +1161,7 @@ void TDataForm::InsertColumnsClick() {
 void TDataForm::InsertCaseNumbersClick() {
   if (!IsDataPage() || Busy()) return;
   DataGrid->CommitEdit();
-  if (!InsertCaseNumbers(DataList())) {
+  if (!EditInsertCaseNumbers(DataEditLog(), DataList())) {
     ShowInfo(QString::fromLatin1(MaxColumnsExceededText));
     return;
   }

@@ -71,7 +71,7 @@ class TRandomEdits {
     const int before = log.UndoCount();
     const auto page = Int(0, 4) == 0 ? TEditPage::Descriptions : TEditPage::Data;
     const int maxRow = page == TEditPage::Data ? list.DataGrid.RowCount() - 1 : 4;
-    switch (Int(0, 11)) {
+    switch (Int(0, 12)) {
       case 0:
       case 1:
         EditTypeCell(log, list, page, Int(0, list.MaxCol() + 1), Int(0, maxRow + 1), Text());
@@ -105,6 +105,7 @@ class TRandomEdits {
         break;
       }
       case 11: EditColumnName(log, list, Int(0, list.MaxCol() + 1), Text()); break;
+      case 12: EditInsertCaseNumbers(log, list); break;
     }
     if (Int(0, 3) == 0) list.UpdateData();  // the editor lost the focus meanwhile
     return log.UndoCount() > before;
@@ -290,8 +291,9 @@ TEST(EditLog, LargeBlocksComeBack) {
   EditClearBlock(log, list, TEditPage::Data, {1, 10, 2, 8000});
   EditDeleteRows(log, list, 100, 5000);
   EditDeleteColumns(log, list, 2, 1);
+  EditInsertCaseNumbers(log, list);
   const std::string edited = FileText(list);
-  ASSERT_EQ(log.UndoCount(), 4);
+  ASSERT_EQ(log.UndoCount(), 5);
   while (log.Undo(list).Done) {
   }
   EXPECT_EQ(FileText(list), original);
