@@ -816,18 +816,16 @@ void TTFOutputForm::AppendRun(const TReport& run) {
   AppendReportRun(RichEdit, run, CheckBox_Clear->isChecked(), Size, BodySize - InitialBodySize);
 }
 
-void TTFOutputForm::IncreaseFont() {
-  if (TitleSize >= 72) return;
-  ++TitleSize;
-  ++BodySize;
-  RichEdit->ScaleReportFonts(1.0, 1);
-}
+void TTFOutputForm::IncreaseFont() { StepReportFonts(RichEdit, TitleSize, BodySize, 1); }
 
-void TTFOutputForm::DecreaseFont() {
-  if (BodySize <= 6) return;
-  --TitleSize;
-  --BodySize;
-  RichEdit->ScaleReportFonts(1.0, -1);
+void TTFOutputForm::DecreaseFont() { StepReportFonts(RichEdit, TitleSize, BodySize, -1); }
+
+bool StepReportFonts(TReportView* view, int& titleSize, int& bodySize, int delta) {
+  if ((delta > 0 && titleSize >= 72) || (delta < 0 && bodySize <= 6)) return false;
+  titleSize += delta;
+  bodySize += delta;
+  view->ScaleReportFonts(1.0, delta);
+  return true;
 }
 
 bool FontWheelEvent(QEvent* event, const std::function<void()>& increase,

@@ -173,6 +173,10 @@ class TAnalysisForm : public QMainWindow, public TAnalysisWindow {
 // the view's report, otherwise it follows a blank line and a page mark. Its fonts are
 // scaled by zoom and then moved by delta points; the view scrolls to its end.
 void AppendReportRun(TReportView* view, const TReport& run, bool clear, double zoom, int delta);
+// One "Increase Font" (delta 1) or "Decrease Font" (delta -1) step on a report whose title
+// and body sizes the window keeps: the title stops at 72 points, the body at 6. False at a
+// limit, where nothing changes.
+bool StepReportFonts(TReportView* view, int& titleSize, int& bodySize, int delta);
 // Ctrl + mouse wheel over a report page: one font step up or down. True when it took the
 // event.
 bool FontWheelEvent(QEvent* event, const std::function<void()>& increase,

@@ -94,19 +94,9 @@ void TPowerForm::CalcButtonClick() {
   RichEdit->moveCursor(QTextCursor::Start);
 }
 
-void TPowerForm::IncreaseFont() {
-  if (TitleSize >= 72) return;
-  ++TitleSize;
-  ++BodySize;
-  RichEdit->ScaleReportFonts(1.0, 1);
-}
+void TPowerForm::IncreaseFont() { StepReportFonts(RichEdit, TitleSize, BodySize, 1); }
 
-void TPowerForm::DecreaseFont() {
-  if (BodySize <= 6) return;
-  --TitleSize;
-  --BodySize;
-  RichEdit->ScaleReportFonts(1.0, -1);
-}
+void TPowerForm::DecreaseFont() { StepReportFonts(RichEdit, TitleSize, BodySize, -1); }
 
 bool TPowerForm::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate) SetCurrentReport(RichEdit);

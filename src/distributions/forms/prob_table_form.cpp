@@ -120,19 +120,9 @@ void TProbTableForm::CalcButtonClick() {
   QApplication::restoreOverrideCursor();
 }
 
-void TProbTableForm::IncreaseFont() {
-  if (TitleSize >= 72) return;
-  ++TitleSize;
-  ++BodySize;
-  RichEdit->ScaleReportFonts(1.0, 1);
-}
+void TProbTableForm::IncreaseFont() { StepReportFonts(RichEdit, TitleSize, BodySize, 1); }
 
-void TProbTableForm::DecreaseFont() {
-  if (BodySize <= 6) return;
-  --TitleSize;
-  --BodySize;
-  RichEdit->ScaleReportFonts(1.0, -1);
-}
+void TProbTableForm::DecreaseFont() { StepReportFonts(RichEdit, TitleSize, BodySize, -1); }
 
 bool TProbTableForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == RichEdit->viewport() &&

@@ -125,19 +125,9 @@ void TRandomForm::CalcButtonClick() {
   QApplication::restoreOverrideCursor();
 }
 
-void TRandomForm::IncreaseFont() {
-  if (TitleSize >= 72) return;
-  ++TitleSize;
-  ++BodySize;
-  RichEdit->ScaleReportFonts(1.0, 1);
-}
+void TRandomForm::IncreaseFont() { StepReportFonts(RichEdit, TitleSize, BodySize, 1); }
 
-void TRandomForm::DecreaseFont() {
-  if (BodySize <= 6) return;
-  --TitleSize;
-  --BodySize;
-  RichEdit->ScaleReportFonts(1.0, -1);
-}
+void TRandomForm::DecreaseFont() { StepReportFonts(RichEdit, TitleSize, BodySize, -1); }
 
 bool TRandomForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == RichEdit->viewport() &&

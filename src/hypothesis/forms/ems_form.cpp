@@ -56,19 +56,9 @@ void TEMSOutput_Form::ShowRun(const TReport& run) {
   RichEdit->moveCursor(QTextCursor::Start);
 }
 
-void TEMSOutput_Form::IncreaseFont() {
-  if (TitleSize >= 72) return;
-  ++TitleSize;
-  ++BodySize;
-  RichEdit->ScaleReportFonts(1.0, 1);
-}
+void TEMSOutput_Form::IncreaseFont() { StepReportFonts(RichEdit, TitleSize, BodySize, 1); }
 
-void TEMSOutput_Form::DecreaseFont() {
-  if (BodySize <= 6) return;
-  --TitleSize;
-  --BodySize;
-  RichEdit->ScaleReportFonts(1.0, -1);
-}
+void TEMSOutput_Form::DecreaseFont() { StepReportFonts(RichEdit, TitleSize, BodySize, -1); }
 
 bool TEMSOutput_Form::eventFilter(QObject* watched, QEvent* event) {
   if (watched == RichEdit->viewport() &&

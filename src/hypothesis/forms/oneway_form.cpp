@@ -298,19 +298,9 @@ void TOnewayForm::Recompute() {
   if (!RichEdit->toPlainText().isEmpty()) Button_ActionClick();
 }
 
-void TOnewayForm::IncreaseFont() {
-  if (HeadingSize >= 72) return;
-  ++HeadingSize;
-  ++BodySize;
-  RichEdit->ScaleReportFonts(1.0, 1);
-}
+void TOnewayForm::IncreaseFont() { StepReportFonts(RichEdit, HeadingSize, BodySize, 1); }
 
-void TOnewayForm::DecreaseFont() {
-  if (BodySize <= 6) return;
-  --HeadingSize;
-  --BodySize;
-  RichEdit->ScaleReportFonts(1.0, -1);
-}
+void TOnewayForm::DecreaseFont() { StepReportFonts(RichEdit, HeadingSize, BodySize, -1); }
 
 void TOnewayForm::Activated() {
   FillLists();

@@ -183,19 +183,9 @@ void TForm_AutoCorrelation::Button_ActionClick() {
                   BodySize - InitialBodySize);
 }
 
-void TForm_AutoCorrelation::IncreaseFont() {
-  if (TitleSize >= 72) return;
-  ++TitleSize;
-  ++BodySize;
-  RichEdit->ScaleReportFonts(1.0, 1);
-}
+void TForm_AutoCorrelation::IncreaseFont() { StepReportFonts(RichEdit, TitleSize, BodySize, 1); }
 
-void TForm_AutoCorrelation::DecreaseFont() {
-  if (BodySize <= 6) return;
-  --TitleSize;
-  --BodySize;
-  RichEdit->ScaleReportFonts(1.0, -1);
-}
+void TForm_AutoCorrelation::DecreaseFont() { StepReportFonts(RichEdit, TitleSize, BodySize, -1); }
 
 void TForm_AutoCorrelation::Activated() {
   FillList();
