@@ -92,7 +92,7 @@ TPairedComparison PairedComparison(const TMatrix& m, int column1, int column2, i
 // paired comparison (16 or more switches to d2, as g >= 15 does).
 double ConstD2Star(int g, int m, int reference);
 
-// The spec-limit controls: "Range" (nominal "OK"), "USL", "LSL", each used only when
+// The tolerance controls: "Range" (nominal "OK"), "USL", "LSL", each used only when
 // given (an empty text is an unchecked box).
 struct TMSASpecs {
   std::string Range, Usl, Lsl, Ok;
@@ -131,7 +131,8 @@ TMSAInputs MSAInputsFrom(const TOptionValues& options, const TDataList* data,
 // number), the level and the report's sizes.
 TMsaNominalInputs MSANominalInputs(const TMSAInputs& in);
 
-// The tolerance of the spec-limit controls (interval data); MissingValue when absent.
+// The tolerance from the Range, USL and LSL controls (interval data); MissingValue when
+// absent.
 double MSATolerance(const TMSASpecs& specs);
 
 // The numbers of the interval report.

@@ -15,6 +15,7 @@ TOmega2form::TOmega2form(QWidget* owner)
     : TAnalysisForm(owner, QStringLiteral("Omega-Squared Calculation"), QStringLiteral("w^2 Form"),
                     1500) {
   setObjectName(QStringLiteral("Omega2form"));
+  keepReportOnRefusal_ = true;  // a refused input leaves the last report
   const char* command = OmegaSquaredCommand;
   auto* central = new QWidget(this);
   auto* outer = new QVBoxLayout(central);
@@ -61,11 +62,7 @@ TOptions TOmega2form::CurrentOptions() const {
 }
 
 void TOmega2form::CalcButtonClick() {
-  // A refusal writes nothing: the last report stays.
-  const TOutcome outcome = RunAnalysis(OmegaSquaredCommand, CurrentOptions(), nullptr);
-  if (outcome.Status != TOutcome::TStatus::Ok) return;
-  SetCurrentReport(RichEdit);
-  AppendReportRun(RichEdit, outcome.Report, true, Size, 0);
+  RunAnalysis(OmegaSquaredCommand, CurrentOptions(), RichEdit);
 }
 
 bool TOmega2form::event(QEvent* e) {
