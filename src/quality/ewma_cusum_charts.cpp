@@ -9,6 +9,8 @@
 #include "numerics/plain_number.h"
 #include "output/report_table.h"
 #include "output/report_writer.h"
+#include "quality/control_tests.h"
+#include "quality/variables_chart.h"
 #include "quality/variables_control_charts.h"
 #include "quality/variables_points.h"
 #include "quality/variables_setup.h"
@@ -278,6 +280,14 @@ std::string ComputeEwmaCusum(const TOptionValues& o, TDataList& data, const TDat
         c.HUnits.insert(c.HUnits.end(), count, H);
       }
     }
+    // The variables chart's code for a point beyond its limits; the run rules are not
+    // applied: successive EWMA and CUSUM values are correlated, so runs and trends are
+    // what the statistic does in control.
+    const std::string outside(1, TestCode(1));
+    c.Codes.assign(n, std::string());
+    for (int p : c.Ewma.Outside) c.Codes[static_cast<std::size_t>(p)] = outside;
+    for (const TCusumSignal& sig : c.Cusum.Signals)
+      c.Codes[static_cast<std::size_t>(sig.Point)] = outside;
     out.Charts.push_back(std::move(c));
   }
   if (out.Charts.empty()) return TooFewPointsMessage;
@@ -355,13 +365,11 @@ void WriteEwmaCusumReport(const TEwmaCusumResult& r, int decimals) {
       table.AddColumn("z", A::Right);
       table.AddColumn("LCL", A::Right);
       table.AddColumn("UCL", A::Right);
-      table.AddColumn("Out", A::Left);
     } else {
       table.AddColumn("C+", A::Right);
       table.AddColumn("C-", A::Right);
-      table.AddColumn("Signal", A::Left);
     }
-    std::size_t nextOut = 0, nextSignal = 0;
+    table.AddColumn("Codes", A::Left);
     for (std::size_t i = 0; i < c.X.size(); ++i) {
       std::vector<std::string> cells{std::to_string(i + 1)};
       if (!r.SetTitle.empty()) cells.push_back(SetText(c.SetCode[i]));
@@ -371,28 +379,22 @@ void WriteEwmaCusumReport(const TEwmaCusumResult& r, int decimals) {
         cells.push_back(num(c.Ewma.Z[i]));
         cells.push_back(num(c.Ewma.LCL[i]));
         cells.push_back(num(c.Ewma.UCL[i]));
-        const bool out =
-            nextOut < c.Ewma.Outside.size() && c.Ewma.Outside[nextOut] == static_cast<int>(i);
-        if (out) ++nextOut;
-        cells.push_back(out ? (c.Ewma.Z[i] > c.Ewma.UCL[i] ? "above" : "below") : "");
       } else {
         cells.push_back(num(c.Cusum.Upper[i]));
         cells.push_back(num(c.Cusum.Lower[i]));
-        std::string sides;
-        while (nextSignal < c.Cusum.Signals.size() &&
-               c.Cusum.Signals[nextSignal].Point == static_cast<int>(i))
-          sides += c.Cusum.Signals[nextSignal++].Side > 0 ? "+" : "-";
-        cells.push_back(sides);
       }
+      cells.push_back(c.Codes[i]);
       table.AddRow(std::move(cells));
     }
     table.Write();
     WriteBlankLine();
 
     if (ewma) {
-      WriteLine("Points outside the limits: " + (c.Ewma.Outside.empty()
-                                                     ? std::string("none")
-                                                     : std::to_string(c.Ewma.Outside.size())));
+      // As the variables chart's analysis counts its test 1.
+      WriteLine(c.Ewma.Outside.empty()
+                    ? TestDescription(1) + ": none"
+                    : PadLeft(std::to_string(c.Ewma.Outside.size()), 4) +
+                          " Found: " + TestDescription(1) + " (" + TestCode(1) + ")");
     } else {
       WriteLine("Signals: " + (c.Cusum.Signals.empty() ? std::string("none")
                                                        : std::to_string(c.Cusum.Signals.size())));
@@ -416,82 +418,155 @@ void WriteEwmaCusumReport(const TEwmaCusumResult& r, int decimals) {
   }
 }
 
-TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index) {
+std::vector<std::string> EwmaCusumChartNames(const TEwmaCusumResult& r) {
+  std::vector<std::string> names;
+  for (const TEwmaCusumChartResult& c : r.Charts) names.push_back(c.Name);
+  return names;
+}
+
+TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChartViewOptions& v) {
   TChart ch;
+  ch.BlackWhite = v.BlackWhite;
   if (index >= r.Charts.size()) return ch;
   const TEwmaCusumChartResult& c = r.Charts[index];
-  const bool ewma = r.Inputs.Kind == TEwmaCusumKind::Ewma;
+  const TEwmaCusumInputs& in = r.Inputs;
+  const bool ewma = in.Kind == TEwmaCusumKind::Ewma;
   const std::size_t n = c.X.size();
-  ch.Title = {std::string(ewma ? "EWMA Chart of " : "CUSUM Chart of ") + c.Name};
+  if (!v.Title.empty()) ch.Title.push_back(v.Title);
+  ch.Title.push_back(std::string(ewma ? "EWMA Chart of " : "CUSUM Chart of ") + c.Name);
+  // The parameters under the chart: a chart printed without its report still says how its
+  // limits were drawn.
+  auto g = [](double x) { return FormatGeneral(x, 6); };
+  std::string foot = ewma ? "\xCE\xBB = " + g(in.Lambda) + ",  L = " + g(in.L) +
+                                (in.SteadyState ? ",  steady-state limits" : ",  exact limits")
+                          : "k = " + g(in.K) + ",  h = " + g(in.H) +
+                                (in.FastInitialResponse ? ",  fast initial response" : "") +
+                                (in.ResetAfterSignal ? ",  reset after signal" : "");
+  if (c.Segments.size() == 1) {
+    const TEwmaCusumSegment& s = c.Segments.front();
+    foot += ";  Target = " + g(s.Target) + ",  Sigma = " + g(s.Sigma);
+    if (!ewma) {
+      const double unit = s.Sigma / std::sqrt(s.MeanSize);
+      foot += ";  K = " + g(in.K * unit) + ",  H = " + g(in.H * unit);
+    }
+  } else {
+    foot += ";  target and sigma per set";
+  }
+  ch.Foot.push_back(foot);
   ch.Bottom.Title = "Point";
   ch.Bottom.WholeNumbers = true;
+  const std::string format = AxisValueFormat(v.AxisDecimals);
   ch.Panels[0].Left.Title = ewma ? "EWMA" : "Cumulative Sum";
+  ch.Panels[0].Left.Format = format;
   std::vector<double> x(n);
   for (std::size_t i = 0; i < n; ++i) x[i] = static_cast<double>(i + 1);
-  const TChartColor red{ChartRed, ChartBlack}, blue{ChartBlue, ChartBlack},
-      green{ChartGreen, ChartBlack};
+
+  // Lines break where the statistic starts afresh (a set with its own target and sigma), as
+  // the variables chart joins only the points of one set.
+  std::vector<double> lineX;
+  std::vector<std::ptrdiff_t> lineP;  // the point of each position, -1 for a gap
+  for (const TEwmaCusumSegment& s : c.Segments) {
+    if (s.First > 0) {
+      lineX.push_back(s.First + 0.5);
+      lineP.push_back(-1);
+    }
+    for (int i = s.First; i <= s.Last; ++i) {
+      lineX.push_back(i + 1.0);
+      lineP.push_back(i);
+    }
+  }
+  auto lineY = [&](const std::vector<double>& y) {
+    std::vector<double> out(lineX.size(), ChartMissing);
+    for (std::size_t k = 0; k < lineX.size(); ++k)
+      if (lineP[k] >= 0) out[k] = y[static_cast<std::size_t>(lineP[k])];
+    return out;
+  };
   auto line = [&](const std::string& title, const std::vector<double>& y, TChartColor color,
                   TChartPen pen, int panel = 0) -> TChartSeries& {
     TChartSeries& s = ch.Add(TSeriesKind::Line, title, panel);
-    s.X = x;
-    s.Y = y;
+    s.X = lineX;
+    s.Y = lineY(y);
     s.Palette = {color};
     s.Pen = pen;
+    s.Width = v.LineThickness;
     return s;
   };
-  // Points beyond a limit in red (a square in black and white), as the variables chart marks them.
-  auto points = [&](const std::string& title, const std::vector<double>& y,
-                    const std::vector<std::uint8_t>& flagged) {
+  // A point with a code in the variables chart's violation colour while violations show,
+  // and the piece of line leading to it.
+  std::vector<std::uint8_t> flagged(n, 0);
+  if (v.DisplayViolations)
+    for (std::size_t i = 0; i < n; ++i) flagged[i] = c.Codes[i].empty() ? 0 : 1;
+  auto statistic = [&](const std::string& title, const std::vector<double>& y, TChartPen pen,
+                       const std::vector<std::uint8_t>& colour) {
+    TChartSeries& joint = line(title, y, VarPointColor, pen);
+    joint.Palette = {VarPointColor, VarViolationColor};
+    joint.ColorIndex.resize(lineX.size(), 0);
+    for (std::size_t k = 0; k < lineX.size(); ++k)
+      if (lineP[k] >= 0) joint.ColorIndex[k] = colour[static_cast<std::size_t>(lineP[k])];
     TChartSeries& s = ch.Add(TSeriesKind::Points, title, 0);
     s.X = x;
     s.Y = y;
-    s.Palette = {blue, red};
-    s.ColorIndex = flagged;
+    s.Palette = {VarPointColor, VarViolationColor};
+    s.ColorIndex = colour;
+    s.Size = v.PointSize;
   };
-  std::vector<std::uint8_t> flagged(n, 0);
+  std::vector<double> centre(n);
+  for (const TEwmaCusumSegment& s : c.Segments)
+    for (int i = s.First; i <= s.Last; ++i) centre[static_cast<std::size_t>(i)] = s.Target;
   if (ewma) {
-    for (int p : c.Ewma.Outside) flagged[static_cast<std::size_t>(p)] = 1;
-    std::vector<double> centre(n);
-    for (const TEwmaCusumSegment& s : c.Segments)
-      for (int i = s.First; i <= s.Last; ++i) centre[static_cast<std::size_t>(i)] = s.Target;
-    line("UCL", c.Ewma.UCL, red, TChartPen::Solid);
-    line("LCL", c.Ewma.LCL, red, TChartPen::Solid);
-    line("Target", centre, green, TChartPen::Solid);
-    line("z", c.Ewma.Z, blue, TChartPen::Solid);
-    points("z", c.Ewma.Z, flagged);
+    line("UCL", c.Ewma.UCL, VarLimitColor, TChartPen::Solid);
+    line("LCL", c.Ewma.LCL, VarLimitColor, TChartPen::Solid);
+    line("Target", centre, VarCentreColor, TChartPen::Solid);
+    statistic("z", c.Ewma.Z, TChartPen::Solid, flagged);
   } else {
-    for (const TCusumSignal& s : c.Cusum.Signals) flagged[static_cast<std::size_t>(s.Point)] = 1;
     std::vector<double> lower(n), minusH(n), zero(n, 0.0);
     for (std::size_t i = 0; i < n; ++i) {
       lower[i] = -c.Cusum.Lower[i];
       minusH[i] = -c.HUnits[i];
     }
-    line("H", c.HUnits, red, TChartPen::Solid);
-    line("-H", minusH, red, TChartPen::Solid);
-    line("0", zero, green, TChartPen::Solid);
-    line("C+", c.Cusum.Upper, blue, TChartPen::Solid);
-    line("-C-", lower, blue, TChartPen::Dash);
+    line("H", c.HUnits, VarLimitColor, TChartPen::Solid);
+    line("-H", minusH, VarLimitColor, TChartPen::Solid);
+    line("0", zero, VarCentreColor, TChartPen::Solid);
+    // Each sum in the violation colour only where it is the one beyond H.
     std::vector<std::uint8_t> up(n, 0), down(n, 0);
-    for (const TCusumSignal& s : c.Cusum.Signals)
-      (s.Side > 0 ? up : down)[static_cast<std::size_t>(s.Point)] = 1;
-    points("C+", c.Cusum.Upper, up);
-    points("-C-", lower, down);
+    if (v.DisplayViolations)
+      for (const TCusumSignal& s : c.Cusum.Signals)
+        (s.Side > 0 ? up : down)[static_cast<std::size_t>(s.Point)] = 1;
+    statistic("C+", c.Cusum.Upper, TChartPen::Solid, up);
+    statistic("-C-", lower, TChartPen::Dash, down);
+    // Both sums share the point colour: the legend tells the solid from the dashed.
+    ch.Legend.Entries = {{"C+  upper sum (solid)", VarPointColor},
+                         {"-C-  lower sum (dashed)", VarPointColor}};
   }
-  if (r.Inputs.ShowData) {
+  if (v.DisplayCodes) {
+    TChartSeries& codes = ch.Add(TSeriesKind::TopText, "Control Violation Codes", 0);
+    codes.Palette = {VarViolationColor};
+    for (std::size_t i = 0; i < n; ++i) {
+      codes.X.push_back(x[i]);
+      codes.Labels.push_back(c.Codes[i].empty() ? " " : c.Codes[i]);
+    }
+  }
+  if (in.ShowData) {
+    bool individuals = true;
+    for (double size : c.Size) individuals = individuals && size == 1;
+    const std::string name = individuals ? "X" : "Mean";
     ch.Panels.push_back(TChartPanel{});
-    ch.Panels[1].Left.Title = "Mean";
-    line("Mean", c.X, blue, TChartPen::Solid, 1);
-    TChartSeries& p = ch.Add(TSeriesKind::Points, "Mean", 1);
+    ch.Panels[1].Left.Title = name;
+    ch.Panels[1].Left.Format = format;
+    line("Target", centre, VarCentreColor, TChartPen::Solid, 1);
+    line(name, c.X, VarPointColor, TChartPen::Solid, 1);
+    TChartSeries& p = ch.Add(TSeriesKind::Points, name, 1);
     p.X = x;
     p.Y = c.X;
-    p.Palette = {blue};
+    p.Palette = {VarPointColor};
+    p.Size = v.PointSize;
   }
   // Room above and below the outermost line or point, so that neither sits on the frame.
   for (int panel = 0; panel < static_cast<int>(ch.Panels.size()); ++panel) {
     double lo = 0, hi = 0;
     bool any = false;
     for (const TChartSeries& s : ch.Series)
-      if (s.Panel == panel)
+      if (s.Panel == panel && s.Kind != TSeriesKind::TopText)
         for (double y : s.Y)
           if (!ChartValueMissing(y)) {
             lo = any ? std::min(lo, y) : y;
@@ -504,16 +579,19 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index) {
     range.X = {1, 1};
     range.Y = {lo - pad, hi + pad};
   }
-  // The limits named at the right edge, at the last point's value.
-  const TChartColor tagRed{ChartRed, ChartBlack};
-  if (n > 0 && ewma) {
-    ch.Tags.push_back(
-        {0, c.Ewma.UCL.back(), "UCL = " + FormatGeneral(c.Ewma.UCL.back(), 6), tagRed});
-    ch.Tags.push_back(
-        {0, c.Ewma.LCL.back(), "LCL = " + FormatGeneral(c.Ewma.LCL.back(), 6), tagRed});
-  } else if (n > 0) {
-    ch.Tags.push_back({0, c.HUnits.back(), "H = " + FormatGeneral(c.HUnits.back(), 6), tagRed});
-    ch.Tags.push_back({0, -c.HUnits.back(), "-H = " + FormatGeneral(-c.HUnits.back(), 6), tagRed});
+  // The limits and the centre named at the right edge, at the last point's value.
+  if (n > 0 && v.LimitTags) {
+    auto tag = [&](const char* name, double y, TChartColor color) {
+      if (!ChartValueMissing(y)) ch.Tags.push_back({0, y, std::string(name) + " = " + g(y), color});
+    };
+    if (ewma) {
+      tag("UCL", c.Ewma.UCL.back(), VarLimitColor);
+      tag("Target", centre.back(), VarCentreColor);
+      tag("LCL", c.Ewma.LCL.back(), VarLimitColor);
+    } else {
+      tag("H", c.HUnits.back(), VarLimitColor);
+      tag("-H", -c.HUnits.back(), VarLimitColor);
+    }
   }
   // Set separators and their labels.
   if (!r.SetTitle.empty()) {
@@ -521,6 +599,7 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index) {
       TChartSeries& sep = ch.Add(TSeriesKind::Lines, "Set", panel);
       sep.FullHeight = true;
       sep.Palette = {TChartColor{ChartBlack, ChartBlack}};
+      sep.Width = v.LineThickness + 2;
       for (std::size_t i = 1; i < n; ++i)
         if (c.SetCode[i] != c.SetCode[i - 1]) sep.X.push_back(static_cast<double>(i) + 0.5);
     }
@@ -584,9 +663,18 @@ TAnalysis EwmaCusumChartsAnalysis() {
       TextOption("design-arl0", "Design ARL0", "",
                  "solve L (EWMA) or h (CUSUM) for this in-control ARL"),
   };
+  for (auto& spec :
+       ChartViewOptionSpecs({TChartViewItem::DisplayViolations, TChartViewItem::DisplayCodes}))
+    a.Options.push_back(std::move(spec));
+  a.Options.push_back(TextOption("select", "Selection", "",
+                                 "N | NAME: the chart variable whose chart --chart draws "
+                                 "(default: the first); the report covers every one"));
   a.Run = [](const TAnalysisContext& context) {
     TEwmaCusumResult r;
-    const std::string error = ComputeEwmaCusum(context.Options, *context.Data, context.Rules, r);
+    std::string error = ComputeEwmaCusum(context.Options, *context.Data, context.Rules, r);
+    std::vector<int> picked;
+    if (error.empty())
+      ResolveSelection(context.Options.Text("select"), EwmaCusumChartNames(r), picked, error);
     if (!error.empty()) {
       TOutcome refused = TOutcome::Refuse(error);
       refused.TransformError = r.TransformError;
@@ -597,7 +685,8 @@ TAnalysis EwmaCusumChartsAnalysis() {
       TReportScope scope(out.Report);
       WriteEwmaCusumReport(r, context.Options.Decimals());
     }
-    out.Chart = EwmaCusumChart(r, 0);
+    out.Chart = EwmaCusumChart(r, static_cast<std::size_t>(picked.empty() ? 0 : picked.front()),
+                               ChartViewOptionsFrom(context.Options));
     out.TransformError = r.TransformError;
     return out;
   };

@@ -10,6 +10,7 @@
 #include "analysis/analysis.h"
 #include "data/data_list.h"
 #include "output/chart.h"
+#include "quality/chart_view_options.h"
 #include "quality/ewma_cusum.h"
 
 namespace sorvel {
@@ -67,6 +68,9 @@ struct TEwmaCusumChartResult {
   TEwmaSeries Ewma;                    // EWMA
   TCusumSeries Cusum;                  // CUSUM: sums of the whole chart
   std::vector<double> KUnits, HUnits;  // CUSUM: K and H of each point, in the data's units
+  // Per point, the variables chart's run-test codes: "O" beyond a limit (EWMA) or a sum
+  // beyond H (CUSUM), else empty.
+  std::vector<std::string> Codes;
 };
 
 struct TEwmaCusumResult {
@@ -88,7 +92,12 @@ void EwmaCusumArlTable(const TEwmaCusumInputs& in, std::vector<double>& shifts,
 std::string ComputeEwmaCusum(const TOptionValues& o, TDataList& data, const TDataRules& rules,
                              TEwmaCusumResult& out);
 void WriteEwmaCusumReport(const TEwmaCusumResult& r, int decimals);
-TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t chart);
+// The chart of r.Charts[chart]; the view decides the violation colours and the codes along
+// the top, as in the variables chart.
+TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t chart,
+                      const TChartViewOptions& view = {});
+// The chart names, in the order of r.Charts (the window's selection list, --select).
+std::vector<std::string> EwmaCusumChartNames(const TEwmaCusumResult& r);
 
 TAnalysis EwmaCusumChartsAnalysis();
 

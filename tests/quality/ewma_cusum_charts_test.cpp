@@ -10,6 +10,7 @@
 #include "data/data_rules.h"
 #include "data/data_state.h"
 #include "data/io/data_file.h"
+#include "quality/variables_chart.h"
 
 using namespace sorvel;
 
@@ -192,6 +193,112 @@ TEST_F(EwmaCusumChartsTest, ChartModel) {
   }
   EXPECT_EQ(flagged, 2u);
   EXPECT_EQ(c.Bottom.TopLabels.size(), 2u);
+}
+
+// Points beyond the limits carry the variables chart's code "O": in the result, coloured
+// with its violation colour and, when asked, written along the top; nothing else is coded.
+TEST_F(EwmaCusumChartsTest, PointsBeyondTheLimitsAreCodedAsTheVariablesChartCodesThem) {
+  const TOptions typed{{"lambda", "0.1"}, {"l", "2.7"}, {"target", "10"}, {"sigma", "1"}};
+  TOptions cusum = typed;
+  cusum["chart-type"] = "cusum";
+  struct {
+    TOptions Options;
+    const char* Statistic;
+  } charts[] = {{typed, "z"}, {cusum, "C+"}};
+  for (const auto& chart : charts) {
+    SCOPED_TRACE(chart.Statistic);
+    const TEwmaCusumResult r = Run(chart.Options);
+    std::vector<std::string> codes(30);
+    codes[28] = codes[29] = "O";  // R: which(z > ucl | z < lcl), which(cp > 5): 29, 30
+    EXPECT_EQ(r.Charts[0].Codes, codes);
+    // clang-format off
+    struct { bool Violations, Codes; std::size_t Coloured; bool TopText; } views[] = {
+        {true, false, 2, false}, {true, true, 2, true}, {false, false, 0, false}};
+    // clang-format on
+    for (const auto& v : views) {
+      TChartViewOptions view;
+      view.DisplayViolations = v.Violations;
+      view.DisplayCodes = v.Codes;
+      const TChart c = EwmaCusumChart(r, 0, view);
+      std::size_t coloured = 0, lowerColoured = 0;
+      const TChartSeries* top = nullptr;
+      for (const auto& s : c.Series) {
+        if (s.Kind == TSeriesKind::Points && s.Title == chart.Statistic)
+          for (std::size_t i = 0; i < s.Count(); ++i)
+            if (s.PointColor(i) == VarViolationColor) {
+              EXPECT_TRUE(i == 28 || i == 29) << i;
+              ++coloured;
+            }
+        if (s.Kind == TSeriesKind::Points && s.Title == "-C-")
+          for (std::size_t i = 0; i < s.Count(); ++i)
+            lowerColoured += s.PointColor(i) == VarViolationColor;
+        if (s.Kind == TSeriesKind::TopText) top = &s;
+      }
+      EXPECT_EQ(coloured, v.Coloured);
+      EXPECT_EQ(lowerColoured, 0u);  // the lower sum never passed -H
+      ASSERT_EQ(top != nullptr, v.TopText);
+      if (top) {
+        ASSERT_EQ(top->Labels.size(), 30u);
+        EXPECT_EQ(top->Labels[29], "O");
+        EXPECT_EQ(top->Labels[0], " ");
+      }
+    }
+  }
+}
+
+// With Per Set the statistic starts afresh at each set, so its lines break there; one
+// target and sigma for both sets keep one unbroken series.
+TEST_F(EwmaCusumChartsTest, LinesBreakWhereTheStatisticStartsAfresh) {
+  for (bool perSet : {false, true}) {
+    SCOPED_TRACE(perSet);
+    TOptions o{{"sets", "P"}};
+    if (perSet) o["per-set"] = "1";
+    const TChart c = EwmaCusumChart(Run(o), 0);
+    for (const char* title : {"z", "UCL", "Target"})
+      for (const auto& s : c.Series)
+        if (s.Kind == TSeriesKind::Line && s.Title == title) {
+          SCOPED_TRACE(title);
+          std::size_t gaps = 0;
+          for (std::size_t i = 0; i < s.Count(); ++i)
+            if (ChartValueMissing(s.Y[i])) {
+              ++gaps;
+              EXPECT_EQ(s.X[i], 15.5);
+            }
+          EXPECT_EQ(gaps, perSet ? 1u : 0u);
+        }
+  }
+}
+
+// Each chart variable has its chart; --select names the one the picture shows.
+TEST_F(EwmaCusumChartsTest, EveryChartVariableHasItsChart) {
+  const TEwmaCusumResult r = Run({{"chart-variables", "X,P"}, {"sigma", "1"}});
+  EXPECT_EQ(EwmaCusumChartNames(r), (std::vector<std::string>{"X", "P"}));
+  TAnalysis a = EwmaCusumChartsAnalysis();
+  a.Options.push_back(DecimalsOption());  // as the registry adds it
+  // clang-format off
+  struct { const char* Select; const char* Title; const char* Error; } cases[] = {
+      {"", "EWMA Chart of X", ""},
+      {"2", "EWMA Chart of P", ""},
+      {"p", "EWMA Chart of P", ""},
+      {"3", "", "--select '3' is not a chart of the selection list"},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Select);
+    TOptions o{{"chart-variables", "X,P"}, {"sigma", "1"}};
+    if (*c.Select) o["select"] = c.Select;
+    const TValidation v = ValidateOptions(a, o, &data);
+    ASSERT_TRUE(v.Ok) << v.Message;
+    const TAnalysisContext context{&data, v.Values, {}, {}, {}, nullptr, CurrentDataRules()};
+    const TOutcome out = a.Run(context);
+    if (*c.Error) {
+      EXPECT_EQ(out.Error.rfind(c.Error, 0), 0u) << out.Error;
+      continue;
+    }
+    ASSERT_TRUE(out.Chart.has_value());
+    ASSERT_FALSE(out.Chart->Title.empty());
+    EXPECT_EQ(out.Chart->Title.back(), c.Title);
+  }
 }
 
 }  // namespace

@@ -7,11 +7,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 #include "data/data_rules.h"
@@ -19,6 +22,7 @@
 #include "data/io/data_file.h"
 #include "numerics/common.h"
 #include "quality/forms/ewma_cusum_form.h"
+#include "quality/variables_chart.h"
 #include "ui/messages.h"
 #include "ui/variable_lists.h"
 
@@ -171,6 +175,83 @@ TEST_F(EwmaCusumFormTest, ATransformationErrorIsShownOnceAndSwitchesTheTransform
   SetDataMessageHandler(nullptr);
   SetWarningHandler(nullptr);
   ResetDataRules();
+}
+
+// Two chart variables: the chart window lists both and moves between them as the variables
+// chart's selection list does, by click and by the arrow keys; the chart shown is the one
+// its command line draws. B shifts by 3 halfway, so its points beyond the limits are coded.
+TEST_F(EwmaCusumFormTest, SelectionListShowsEveryChartVariable) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("two.dat"));
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    QByteArray text = "A\tB\n";
+    for (int i = 0; i < 20; ++i) {
+      const double a = 10 + (i % 3 - 1) * 0.4 + (i % 2) * 0.2;
+      text += QByteArray::number(a) + '\t' + QByteArray::number(a + (i >= 10 ? 3 : 0)) + '\n';
+    }
+    f.write(text);
+  }
+  form->hide();
+  ASSERT_TRUE(FileToDataGrid(file.toStdString()).Ok);
+  form->show();  // a new data set refills the lists
+  Pick(form->DataVarList, "A");
+  Click(form->Picker->IncludeBtn);
+  Pick(form->DataVarList, "B");
+  Click(form->Picker->IncludeBtn);
+  Click(form->Button_Action);
+  ASSERT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join(QLatin1Char('|')).toStdString();
+  TEwmaCusumChart_Form* chart = EwmaCusumChartForm();
+  ASSERT_NE(chart, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(chart));
+  QListWidget* list = chart->ListBox_Selection;
+  ASSERT_EQ(list->count(), 2);
+  EXPECT_EQ(list->item(0)->text(), QStringLiteral("A"));
+  EXPECT_EQ(list->item(1)->text(), QStringLiteral("B"));
+  EXPECT_EQ(list->currentRow(), 0);
+  auto title = [&] { return chart->ChartView->Chart().Title.back(); };
+  EXPECT_EQ(title(), "EWMA Chart of A");
+  EXPECT_EQ(chart->CommandLine().find("--select"), std::string::npos);
+
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->item(1)).center());
+  EXPECT_EQ(title(), "EWMA Chart of B");
+  EXPECT_NE(chart->CommandLine().find("--select 2"), std::string::npos) << chart->CommandLine();
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Up);
+  EXPECT_EQ(title(), "EWMA Chart of A");
+  QTest::keyClick(list, Qt::Key_Down);
+  EXPECT_EQ(title(), "EWMA Chart of B");
+  // A View item that runs the command again keeps B.
+  chart->SteadyStateAction->trigger();
+  EXPECT_EQ(list->currentRow(), 1);
+  EXPECT_EQ(title(), "EWMA Chart of B");
+
+  // B's coded points in the violation colour, their codes along the top when asked.
+  const std::vector<std::string>& codes = chart->Result().Charts[1].Codes;
+  const auto coded =
+      static_cast<std::size_t>(std::count(codes.begin(), codes.end(), std::string("O")));
+  EXPECT_GT(coded, 0u);
+  auto count = [&](TSeriesKind kind, const char* name) {
+    std::size_t n = 0;
+    for (const auto& s : chart->ChartView->Chart().Series)
+      if (s.Kind == kind && (!name || s.Title == name))
+        for (std::size_t i = 0; i < s.Count(); ++i)
+          n += kind == TSeriesKind::TopText ? s.Label(i) == "O"
+                                            : s.PointColor(i) == VarViolationColor;
+    return n;
+  };
+  EXPECT_EQ(count(TSeriesKind::Points, "z"), coded);
+  EXPECT_EQ(count(TSeriesKind::TopText, nullptr), 0u);
+  chart->DisplayCodesAction->trigger();
+  EXPECT_EQ(count(TSeriesKind::TopText, nullptr), coded);
+  EXPECT_NE(chart->CommandLine().find("--display-control-violation-codes"), std::string::npos);
+  // Codes belong to the violation display: turning it off clears both.
+  chart->DisplayViolationsAction->trigger();
+  EXPECT_FALSE(chart->DisplayCodesAction->isEnabled());
+  EXPECT_EQ(count(TSeriesKind::Points, "z"), 0u);
+  EXPECT_EQ(count(TSeriesKind::TopText, nullptr), 0u);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -301,6 +302,21 @@ TEwmaCusumChart_Form::TEwmaCusumChart_Form(QWidget* owner)
     : TControlChartForm(owner, QStringLiteral("EWMA/CUSUM Chart"),
                         QStringLiteral("EWMA/CUSUM Chart"), EwmaCusumHelpTopic) {
   setObjectName(QStringLiteral("TEwmaCusumChart_Form"));
+  // One chart per chart variable, chosen on the right as in the variables chart.
+  ListBox_Selection = new QListWidget(this);
+  ListBox_Selection->setObjectName(QStringLiteral("ListBox_Selection"));
+  ListBox_Selection->setMaximumWidth(180);
+  connect(ListBox_Selection, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (row >= 0 && row != current_) Select(row);
+  });
+  QWidget* chartArea = takeCentralWidget();
+  auto* central = new QWidget(this);
+  auto* row = new QHBoxLayout(central);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->addWidget(chartArea, 1);
+  row->addWidget(ListBox_Selection);
+  setCentralWidget(central);
+
   auto rerun = [this](const char* option, bool on) {
     TOptions o = options_;
     if (on)
@@ -310,6 +326,10 @@ TEwmaCusumChart_Form::TEwmaCusumChart_Form(QWidget* owner)
     std::string error;
     if (!Open(o, error)) ShowInfo(U(error));
   };
+  DisplayViolationsAction =
+      NewViewCheck("&Display Control Violations", true, "Colour the points beyond the limits");
+  DisplayCodesAction =
+      NewViewCheck("Display Control Violation Codes", false, "Show the codes above the chart");
   SteadyStateAction = new QAction(QStringLiteral("&Steady-State Limits"), this);
   SteadyStateAction->setCheckable(true);
   connect(SteadyStateAction, &QAction::triggered, this,
@@ -317,10 +337,13 @@ TEwmaCusumChart_Form::TEwmaCusumChart_Form(QWidget* owner)
   ShowDataAction = new QAction(QStringLiteral("Show &Data"), this);
   ShowDataAction->setCheckable(true);
   connect(ShowDataAction, &QAction::triggered, this, [rerun](bool on) { rerun("show-data", on); });
-  ViewMenu->insertAction(ViewMenu->actions().value(0), ShowDataAction);
-  ViewMenu->insertAction(ShowDataAction, SteadyStateAction);
-  ViewMenu->insertMenu(SteadyStateAction, AxisDecimalsMenu);
+  QAction* first = ViewMenu->actions().value(0);
+  for (QAction* a :
+       {DisplayViolationsAction, DisplayCodesAction, SteadyStateAction, ShowDataAction})
+    ViewMenu->insertAction(first, a);
+  ViewMenu->insertMenu(first, AxisDecimalsMenu);
   AddPointStyleControls();
+  UpdateCommands();
   resize(900, 600);
 }
 
@@ -336,33 +359,72 @@ bool TEwmaCusumChart_Form::Open(const TOptions& options, std::string& error) {
   // Ran under the editor's rules: its transformation goes off, said once.
   if (!r.TransformError.empty()) EditorTransformFailed(r.TransformError);
   if (!error.empty()) return false;
+  // A View item that runs again keeps the chart variable shown.
+  const std::string shown = current_ >= 0 && current_ < static_cast<int>(result_.Charts.size())
+                                ? result_.Charts[static_cast<std::size_t>(current_)].Name
+                                : std::string();
   options_ = options;
   result_ = std::move(r);
+  current_ = -1;
+  int keep = 0;
+  {
+    const QSignalBlocker block(ListBox_Selection);
+    ListBox_Selection->clear();
+    for (const std::string& name : EwmaCusumChartNames(result_)) {
+      if (name == shown) keep = ListBox_Selection->count();
+      ListBox_Selection->addItem(U(name));
+    }
+  }
   SteadyStateAction->setChecked(options_.count("steady-state-limits") > 0);
   SteadyStateAction->setEnabled(result_.Inputs.Kind == TEwmaCusumKind::Ewma);
   ShowDataAction->setChecked(options_.count("show-data") > 0);
-  Redraw();
+  Select(keep);
   return true;
+}
+
+void TEwmaCusumChart_Form::Select(int index) {
+  if (index < 0 || index >= static_cast<int>(result_.Charts.size())) return;
+  current_ = index;
+  {
+    const QSignalBlocker block(ListBox_Selection);
+    ListBox_Selection->setCurrentRow(index);
+  }
+  ChartView->ZoomOut();
+  Redraw();
+}
+
+TChartViewOptions TEwmaCusumChart_Form::ViewOptions() const {
+  TChartViewOptions v;
+  v.DisplayViolations = DisplayViolationsAction->isChecked();
+  v.DisplayCodes = v.DisplayViolations && DisplayCodesAction->isChecked();
+  FillStyleOptions(v);
+  return v;
+}
+
+void TEwmaCusumChart_Form::UpdateCommands() {
+  // Codes belong to the violation display.
+  if (!DisplayViolationsAction->isChecked()) DisplayCodesAction->setChecked(false);
+  DisplayCodesAction->setEnabled(DisplayViolationsAction->isChecked());
 }
 
 std::string TEwmaCusumChart_Form::CommandLine() const {
   const TAnalysis* a = AnalysisRegistry().Find(EwmaCusumChartsCommand);
-  return a && !result_.Charts.empty() ? WindowCommandLine(*a, options_, true) : std::string();
+  if (!a || current_ < 0) return {};
+  // The chart shown, as drawn: --chart FILE on this line gives the same picture.
+  TOptions o = options_;
+  if (current_ > 0) o["select"] = std::to_string(current_ + 1);
+  const TChartViewOptions v = ViewOptions();
+  if (!v.DisplayViolations) o["no-display-control-violations"] = "1";
+  if (v.DisplayCodes) o["display-control-violation-codes"] = "1";
+  return WindowCommandLine(*a, o, true);
 }
 
 TEwmaCusumChart_Form* EwmaCusumChartForm() { return Instance(); }
 
 void TEwmaCusumChart_Form::DrawChart() {
-  TChart chart = EwmaCusumChart(result_, 0);
-  TChartViewOptions v;
-  FillStyleOptions(v);
-  for (TChartSeries& s : chart.Series) {
-    if (s.Kind == TSeriesKind::Points) s.Size = v.PointSize;
-    if (s.Kind == TSeriesKind::Line) s.Width = v.LineThickness;
-  }
-  if (!v.LimitTags) chart.Tags.clear();
-  if (!v.Title.empty()) chart.Title.insert(chart.Title.begin(), v.Title);
-  ChartView->Chart() = std::move(chart);
+  ChartView->Chart() =
+      current_ >= 0 ? EwmaCusumChart(result_, static_cast<std::size_t>(current_), ViewOptions())
+                    : TChart{};
   TControlChartForm::DrawChart();
 }
 

@@ -63,27 +63,39 @@ class TForm_EwmaCusumSetup : public TAnalysisForm {
   std::int32_t seenNewData_ = -1, seenColumns_ = -1;
 };
 
-// The chart window: the EWMA (z with its limits) or the CUSUM (C+ and -C- with ±H); View
+// The chart window: the EWMA (z with its limits) or the CUSUM (C+ and -C- with ±H) of one
+// chart variable, chosen from a selection list as in the variables chart; View
 // "Steady-State Limits" and "Show Data" run the command again with those options.
 class TEwmaCusumChart_Form : public TControlChartForm {
   Q_OBJECT
  public:
   explicit TEwmaCusumChart_Form(QWidget* owner);
+  QListWidget* ListBox_Selection = nullptr;
+  QAction* DisplayViolationsAction = nullptr;
+  QAction* DisplayCodesAction = nullptr;
   QAction* SteadyStateAction = nullptr;
   QAction* ShowDataAction = nullptr;
 
-  // Shows the result of `options` (the setup's); false with the refusal in `error`.
+  // Shows the result of `options` (the setup's), the chart of the same name as before when
+  // there is one; false with the refusal in `error`.
   bool Open(const TOptions& options, std::string& error);
   const TEwmaCusumResult& Result() const { return result_; }
   const TOptions& Options() const { return options_; }
+  // The chart shown (-1: none), an index of Result().Charts.
+  int Current() const { return current_; }
+  void Select(int index);  // the selection list's item
+  // The View state as the menus hold it.
+  TChartViewOptions ViewOptions() const;
   std::string CommandLine() const override;
 
  protected:
   void DrawChart() override;
+  void UpdateCommands() override;
 
  private:
   TOptions options_;
   TEwmaCusumResult result_;
+  int current_ = -1;
 };
 
 // The one chart window (made on first use), or nullptr.
