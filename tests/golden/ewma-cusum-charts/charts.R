@@ -17,6 +17,7 @@ w <- L * sigma * sqrt(lambda / (2 - lambda) * (1 - (1 - lambda)^(2 * i)))
 ucl <- mu0 + w; lcl <- mu0 - w
 out.e <- which(z > ucl | z < lcl)
 png(file.path(out, "ewma-r.png"), width = 1600, height = 1000, res = 120)
+par(mar = c(5, 4, 4, 7))
 plot(i, z, type = "b", pch = 19, col = "blue", ylim = range(z, ucl, lcl),
      xlab = "Point", ylab = "EWMA", main = "EWMA Chart of X (R)",
      sub = sprintf("lambda = %g, L = %g, target = %g, sigma = %g", lambda, L, mu0, sigma))
@@ -36,6 +37,7 @@ for (j in i) {
 }
 sig <- which(up > H | lo > H)
 png(file.path(out, "cusum-r.png"), width = 1600, height = 1000, res = 120)
+par(mar = c(5, 4, 4, 7))
 plot(i, up, type = "b", pch = 19, col = "blue", ylim = range(up, -lo, H, -H),
      xlab = "Point", ylab = "Cumulative Sum", main = "CUSUM Chart of X (R)",
      sub = sprintf("k = %g, h = %g, target = %g, sigma = %g", 0.5, 5, mu0, sigma))
@@ -44,5 +46,7 @@ abline(h = c(H, -H), col = "red"); abline(h = 0, col = "darkgreen")
 points(sig, up[sig], pch = 19, col = "red")
 text(sig, up[sig], "O", pos = 3, col = "red")
 legend("bottomleft", c("C+", "-C-"), lty = c(1, 2), pch = 19, col = "blue", bty = "n")
+mtext(sprintf("H = %g", H), side = 4, at = H, las = 1, cex = 0.7, col = "red")
+mtext(sprintf("-H = %g", -H), side = 4, at = -H, las = 1, cex = 0.7, col = "red")
 dev.off()
 cat("EWMA outside:", out.e, " CUSUM signals:", sig, "\n")
