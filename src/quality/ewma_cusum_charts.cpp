@@ -189,6 +189,18 @@ std::string ComputeEwmaCusum(const TOptionValues& o, TDataList& data, const TDat
       c.SetCode.push_back(t.Table(RowSet, p));
       c.Row.push_back(t.FirstRow[static_cast<std::size_t>(p)]);
     }
+    // A text set column is named by its levels, as the variables chart names it.
+    const bool textSets = rq.SetVariable > 0 && rq.SetVariable <= MaxColumns &&
+                          data.StringVar[static_cast<std::size_t>(rq.SetVariable)];
+    if (rq.SetVariable > 0)
+      for (std::size_t i = 0; i < c.X.size(); ++i)
+        c.SetLabel.push_back(textSets ? SetValueText(data.DataGrid.Cell(rq.SetVariable, c.Row[i]))
+                                      : SetText(c.SetCode[i]));
+    auto setLabel = [&](double set) {
+      for (std::size_t i = 0; i < c.SetLabel.size(); ++i)
+        if (c.SetCode[i] == set) return c.SetLabel[i];
+      return SetText(set);
+    };
     const std::size_t n = c.X.size();
 
     // Target and sigma of a set, found as the setup says.
@@ -202,8 +214,9 @@ std::string ComputeEwmaCusum(const TOptionValues& o, TDataList& data, const TDat
           sizes += c.Size[i];
         }
       if (count == 0) return LimitsSetMissingMessage;
-      const std::string ofSet = rq.SetVariable > 0 ? " of set " + SetText(set) : "";
       s.Set = set;
+      s.SetLabel = setLabel(set);
+      const std::string ofSet = rq.SetVariable > 0 ? " of set " + s.SetLabel : "";
       s.MeanSize = sizes / count;
       if (IsPresent(in.Target)) {
         s.Target = in.Target;
@@ -242,8 +255,12 @@ std::string ComputeEwmaCusum(const TOptionValues& o, TDataList& data, const TDat
     } else {
       double set = c.SetCode[0];
       if (!in.LimitsSet.empty()) {
-        double wanted = 0;
-        if (!ReadPlainNumber(in.LimitsSet, wanted)) return LimitsSetMissingMessage;
+        // A set by its name (a text column's level) or its number.
+        double wanted = MissingValue;
+        for (std::size_t i = 0; i < c.SetLabel.size() && !IsPresent(wanted); ++i)
+          if (c.SetLabel[i] == in.LimitsSet) wanted = c.SetCode[i];
+        if (!IsPresent(wanted) && !ReadPlainNumber(in.LimitsSet, wanted))
+          return LimitsSetMissingMessage;
         set = wanted;
       }
       TEwmaCusumSegment s;
@@ -344,7 +361,7 @@ void WriteEwmaCusumReport(const TEwmaCusumResult& r, int decimals) {
     WriteLine(c.Name);
     BodyStyle(BodySize);
     for (const TEwmaCusumSegment& s : c.Segments) {
-      if (c.Segments.size() > 1) WriteLine("Set " + SetText(s.Set) + ":");
+      if (c.Segments.size() > 1) WriteLine("Set " + s.SetLabel + ":");
       WriteLine("Target (mu0):  " + num(s.Target) + "  (" + s.TargetSource + ")");
       WriteLine("Sigma:         " + num(s.Sigma) + "  (" + s.SigmaSource + ")");
       if (s.MeanSize != 1) WriteLine("Mean subgroup size:  " + general(s.MeanSize));
@@ -372,7 +389,7 @@ void WriteEwmaCusumReport(const TEwmaCusumResult& r, int decimals) {
     table.AddColumn("Codes", A::Left);
     for (std::size_t i = 0; i < c.X.size(); ++i) {
       std::vector<std::string> cells{std::to_string(i + 1)};
-      if (!r.SetTitle.empty()) cells.push_back(SetText(c.SetCode[i]));
+      if (!r.SetTitle.empty()) cells.push_back(c.SetLabel[i]);
       cells.push_back(TReportTable::Count(c.Size[i]));
       cells.push_back(num(c.X[i]));
       if (ewma) {
@@ -606,7 +623,7 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChart
     for (std::size_t i = 0; i < n; ++i)
       if (i == 0 || c.SetCode[i] != c.SetCode[i - 1])
         ch.Bottom.TopLabels.push_back(
-            {static_cast<double>(i + 1), " " + r.SetTitle + "=" + SetText(c.SetCode[i]) + " "});
+            {static_cast<double>(i + 1), " " + r.SetTitle + "=" + c.SetLabel[i] + " "});
   }
   return ch;
 }
@@ -650,7 +667,8 @@ TAnalysis EwmaCusumChartsAnalysis() {
                     {"average-s", "Average s", 4},
                     {"pooled-s", "Pooled s", 5}}),
       TextOption("limits-set", "Limits Set", "",
-                 "the set whose target and sigma serve all sets; empty: the first"),
+                 "the set (its number, or a text column's level) whose target and sigma serve "
+                 "all sets; empty: the first"),
       FlagOption("per-set", "Per Set", "target and sigma of each set, the statistic restarted"),
       FlagOption("reset-after-signal", "Reset After Signal",
                  "CUSUM: sums start afresh after "

@@ -56,6 +56,7 @@ struct TEwmaCusumInputs {
 struct TEwmaCusumSegment {
   int First = 0, Last = 0;  // point indices from 0, inclusive
   double Set = 0;
+  std::string SetLabel;
   double Target = 0, Sigma = 0, MeanSize = 1;
   std::string TargetSource, SigmaSource;
 };
@@ -64,6 +65,8 @@ struct TEwmaCusumChartResult {
   std::string Name;
   std::vector<double> X, Size, SetCode;  // per point (index from 0)
   std::vector<int> Row;                  // the data row of the subgroup's first member
+  // Per point, the set's name: a text column's level, else the set number ("" without sets).
+  std::vector<std::string> SetLabel;
   std::vector<TEwmaCusumSegment> Segments;
   TEwmaSeries Ewma;                    // EWMA
   TCusumSeries Cusum;                  // CUSUM: sums of the whole chart

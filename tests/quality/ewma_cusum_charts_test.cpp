@@ -301,4 +301,27 @@ TEST_F(EwmaCusumChartsTest, EveryChartVariableHasItsChart) {
   }
 }
 
+// A text set column names its sets by their levels, in the chart, the report and the
+// limits set, as the variables chart does.
+TEST_F(EwmaCusumChartsTest, TextSetsAreNamedByTheirLevels) {
+  ResetDataState();
+  std::string text = "X\tShift\n";
+  for (int i = 0; i < 12; ++i)
+    text += std::to_string(10 + (i % 3)) + (i < 6 ? "\tLate\n" : "\tEarly\n");
+  ASSERT_TRUE(ReadDataBytes(text, data).Ok);
+  data.UpdateData();
+  const TEwmaCusumResult r = Run({{"sets", "Shift"}, {"limits-set", "Early"}});
+  const TEwmaCusumChartResult& c = r.Charts[0];
+  EXPECT_EQ(c.SetLabel.front(), "Late");
+  EXPECT_EQ(c.SetLabel.back(), "Early");
+  EXPECT_EQ(c.Segments[0].TargetSource, "the mean of set Early");
+  const TChart chart = EwmaCusumChart(r, 0);
+  ASSERT_EQ(chart.Bottom.TopLabels.size(), 2u);
+  EXPECT_EQ(chart.Bottom.TopLabels[0].Text, " Shift=Late ");
+  EXPECT_EQ(chart.Bottom.TopLabels[1].Text, " Shift=Early ");
+  std::string error;
+  Run({{"sets", "Shift"}, {"limits-set", "Night"}}, &error);
+  EXPECT_EQ(error, LimitsSetMissingMessage);
+}
+
 }  // namespace
