@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -252,6 +253,9 @@ TEST_F(EwmaCusumFormTest, SelectionListShowsEveryChartVariable) {
   EXPECT_FALSE(chart->DisplayCodesAction->isEnabled());
   EXPECT_EQ(count(TSeriesKind::Points, "z"), 0u);
   EXPECT_EQ(count(TSeriesKind::TopText, nullptr), 0u);
+  // View > Axis Decimal Places > 2 reaches the chart's axis.
+  chart->AxisDecimalsMenu->actions().value(3)->trigger();
+  EXPECT_EQ(chart->ChartView->Chart().Panels[0].Left.Format, "#,##0.00");
 }
 
 }  // namespace
