@@ -72,6 +72,10 @@ std::string SetText(double set) { return IsPresent(set) ? FormatGeneral(set) : "
 
 }  // namespace
 
+std::string TEwmaCusumChartResult::Code(std::size_t point) const {
+  return point < Coded.size() && Coded[point] ? std::string(1, TestCode(1)) : std::string();
+}
+
 std::string EwmaCusumInputsFrom(const TOptionValues& o, TEwmaCusumInputs& in) {
   in = TEwmaCusumInputs{};
   in.Kind = o.Choice<TEwmaCusumKind>("chart-type");
@@ -300,11 +304,10 @@ std::string ComputeEwmaCusum(const TOptionValues& o, TDataList& data, const TDat
     // The variables chart's code for a point beyond its limits; the run rules are not
     // applied: successive EWMA and CUSUM values are correlated, so runs and trends are
     // what the statistic does in control.
-    const std::string outside(1, TestCode(1));
-    c.Codes.assign(n, std::string());
-    for (int p : c.Ewma.Outside) c.Codes[static_cast<std::size_t>(p)] = outside;
+    c.Coded.assign(n, 0);
+    for (int p : c.Ewma.Outside) c.Coded[static_cast<std::size_t>(p)] = 1;
     for (const TCusumSignal& sig : c.Cusum.Signals)
-      c.Codes[static_cast<std::size_t>(sig.Point)] = outside;
+      c.Coded[static_cast<std::size_t>(sig.Point)] = 1;
     out.Charts.push_back(std::move(c));
   }
   if (out.Charts.empty()) return TooFewPointsMessage;
@@ -400,7 +403,7 @@ void WriteEwmaCusumReport(const TEwmaCusumResult& r, int decimals) {
         cells.push_back(num(c.Cusum.Upper[i]));
         cells.push_back(num(c.Cusum.Lower[i]));
       }
-      cells.push_back(c.Codes[i]);
+      cells.push_back(c.Code(i));
       table.AddRow(std::move(cells));
     }
     table.Write();
@@ -511,8 +514,7 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChart
   // A point with a code in the variables chart's violation colour while violations show,
   // and the piece of line leading to it.
   std::vector<std::uint8_t> flagged(n, 0);
-  if (v.DisplayViolations)
-    for (std::size_t i = 0; i < n; ++i) flagged[i] = c.Codes[i].empty() ? 0 : 1;
+  if (v.DisplayViolations) flagged = c.Coded;
   auto statistic = [&](const std::string& title, const std::vector<double>& y, TChartPen pen,
                        const std::vector<std::uint8_t>& colour) {
     TChartSeries& joint = line(title, y, VarPointColor, pen);
@@ -560,7 +562,7 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChart
     codes.Palette = {VarViolationColor};
     for (std::size_t i = 0; i < n; ++i) {
       codes.X.push_back(x[i]);
-      codes.Labels.push_back(c.Codes[i].empty() ? " " : c.Codes[i]);
+      codes.Labels.push_back(c.Coded[i] ? c.Code(i) : " ");
     }
   }
   if (in.ShowData) {

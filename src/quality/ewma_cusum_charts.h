@@ -4,6 +4,7 @@
 // parameters, a report and the chart.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -71,9 +72,10 @@ struct TEwmaCusumChartResult {
   TEwmaSeries Ewma;                    // EWMA
   TCusumSeries Cusum;                  // CUSUM: sums of the whole chart
   std::vector<double> KUnits, HUnits;  // CUSUM: K and H of each point, in the data's units
-  // Per point, the variables chart's run-test codes: "O" beyond a limit (EWMA) or a sum
-  // beyond H (CUSUM), else empty.
-  std::vector<std::string> Codes;
+  // Per point, 1 when it carries the variables chart's code for a point beyond the limits:
+  // the EWMA beyond a limit or a CUSUM sum beyond H. Code gives the code's text.
+  std::vector<std::uint8_t> Coded;
+  std::string Code(std::size_t point) const;
 };
 
 struct TEwmaCusumResult {

@@ -210,7 +210,9 @@ TEST_F(EwmaCusumChartsTest, PointsBeyondTheLimitsAreCodedAsTheVariablesChartCode
     const TEwmaCusumResult r = Run(chart.Options);
     std::vector<std::string> codes(30);
     codes[28] = codes[29] = "O";  // R: which(z > ucl | z < lcl), which(cp > 5): 29, 30
-    EXPECT_EQ(r.Charts[0].Codes, codes);
+    std::vector<std::string> got;
+    for (std::size_t i = 0; i < 30; ++i) got.push_back(r.Charts[0].Code(i));
+    EXPECT_EQ(got, codes);
     // clang-format off
     struct { bool Violations, Codes; std::size_t Coloured; bool TopText; } views[] = {
         {true, false, 2, false}, {true, true, 2, true}, {false, false, 0, false}};

@@ -230,9 +230,9 @@ TEST_F(EwmaCusumFormTest, SelectionListShowsEveryChartVariable) {
   EXPECT_EQ(title(), "EWMA Chart of B");
 
   // B's coded points in the violation colour, their codes along the top when asked.
-  const std::vector<std::string>& codes = chart->Result().Charts[1].Codes;
-  const auto coded =
-      static_cast<std::size_t>(std::count(codes.begin(), codes.end(), std::string("O")));
+  const TEwmaCusumChartResult& b = chart->Result().Charts[1];
+  std::size_t coded = 0;
+  for (std::size_t i = 0; i < b.X.size(); ++i) coded += b.Code(i) == "O";
   EXPECT_GT(coded, 0u);
   auto count = [&](TSeriesKind kind, const char* name) {
     std::size_t n = 0;
