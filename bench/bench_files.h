@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -100,6 +101,23 @@ inline int RunBenchmarks(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
+}
+
+// "X", then `count` N(10, 2) values with six decimals (a fixed seed), `shift` added from
+// case `shiftFrom` (1-based) on, as a data file's text.
+inline std::string NormalColumnText(int count, std::uint64_t seed, int shiftFrom = 0,
+                                    double shift = 0) {
+  std::mt19937_64 rng(seed);
+  std::normal_distribution<double> normal(10, 2);
+  std::string text = "X\n";
+  char buf[32];
+  for (int i = 1; i <= count; ++i) {
+    const double x = normal(rng) + (shiftFrom > 0 && i >= shiftFrom ? shift : 0);
+    auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, 6);
+    text.append(buf, res.ptr);
+    text += '\n';
+  }
+  return text;
 }
 
 }  // namespace sorvel::bench

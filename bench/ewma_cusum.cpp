@@ -4,10 +4,9 @@
 // bench/ewma_cusum_anchors.sh times R (stats::filter, a plain loop, spc) on the same work.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <random>
 #include <string>
 
+#include "bench_files.h"
 #include "data/io/data_file.h"
 #include "data/rules.h"
 #include "quality/ewma_cusum.h"
@@ -40,16 +39,8 @@ BENCHMARK(BM_CusumCriticalH)->Unit(benchmark::kMillisecond);
 // 1,000,000 N(10, 2) individuals, read once for every run of the benchmark.
 TDataList& MillionValues() {
   static TDataList data = [] {
-    std::mt19937_64 rng(20261213);
-    std::normal_distribution<double> normal(10, 2);
-    std::string text = "X\n";
-    char buf[32];
-    for (int i = 0; i < 1000000; ++i) {
-      const int len = std::snprintf(buf, sizeof buf, "%.6f\n", normal(rng));
-      text.append(buf, static_cast<std::size_t>(len));
-    }
     TDataList d;
-    ReadDataBytes(text, d);
+    ReadDataBytes(bench::NormalColumnText(1000000, 20261213), d);
     d.UpdateData();
     return d;
   }();

@@ -155,7 +155,9 @@ std::vector<TTestFiring> RunControlTests(const ChartArrayType& table, int count,
   auto& codes = Codes()[chartIndex == 1 ? 1 : 0];
   codes.Reset(count);
   const std::array<bool, 10>& check = useMR ? settings.MRCheck : settings.StdCheck;
-  if (count <= 0) return fired;
+  // With every test off there is nothing to mark: a million points cost no pass.
+  if (count <= 0 || std::none_of(check.begin(), check.end(), [](bool on) { return on; }))
+    return fired;
 
   const double* x = table.Rows[static_cast<std::size_t>(rows.Stat)].data();
   const double* lcl = table.Rows[static_cast<std::size_t>(rows.LCL)].data();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "data/cell_text.h"
 #include "data/data_rules.h"
@@ -69,6 +70,37 @@ TVariablesChartSettings SigmaSettings(TSigmaMethod m, bool individuals) {
 }
 
 std::string SetText(double set) { return IsPresent(set) ? FormatGeneral(set) : "(empty)"; }
+
+// lo and hi widened to y's present values. Four lanes of selects rather than a branch per
+// value: a chart's series hold a million values each.
+void WidenToValues(const std::vector<double>& y, double& lo, double& hi) {
+  double l[4] = {lo, lo, lo, lo}, h[4] = {hi, hi, hi, hi};
+  const std::size_t n = y.size();
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4)
+    for (std::size_t k = 0; k < 4; ++k) {
+      const double v = y[i + k];
+      const bool missing = ChartValueMissing(v);
+      l[k] = missing || l[k] <= v ? l[k] : v;
+      h[k] = missing || h[k] >= v ? h[k] : v;
+    }
+  for (; i < n; ++i)
+    if (!ChartValueMissing(y[i])) {
+      l[0] = std::min(l[0], y[i]);
+      h[0] = std::max(h[0], y[i]);
+    }
+  lo = std::min({l[0], l[1], l[2], l[3]});
+  hi = std::max({h[0], h[1], h[2], h[3]});
+}
+
+// A segment's values after the earlier segments' (the first taken over, not copied).
+template <class T>
+void Append(std::vector<T>& to, std::vector<T>& from) {
+  if (to.empty())
+    to = std::move(from);
+  else
+    to.insert(to.end(), from.begin(), from.end());
+}
 
 }  // namespace
 
@@ -182,17 +214,24 @@ std::string ComputeEwmaCusum(const TOptionValues& o, TDataList& data, const TDat
   for (const int column : columns) {
     const TVarChartPosition at{column, 0, builder.ChartName(column, 0)};
     TVarPointTable t;
-    builder.Build(at.Column, at.Run, {}, noTests, t);
+    TVarBuildOptions lean;
+    lean.SetEstimatesOnly = true;
+    builder.Build(at.Column, at.Run, lean, noTests, t);
     out.TransformError = builder.TransformError();
     if (t.Count < 2) return TooFewPointsMessage;
     TEwmaCusumChartResult c;
     c.Name = at.Name;
-    for (int p = 1; p <= t.Count; ++p) {
-      c.X.push_back(t.Table(RowMean, p));
-      c.Size.push_back(t.Table(RowSize, p));
-      c.SetCode.push_back(t.Table(RowSet, p));
-      c.Row.push_back(t.FirstRow[static_cast<std::size_t>(p)]);
-    }
+    const auto n = static_cast<std::size_t>(t.Count);
+    // The table's rows count points from 1: taken over, not copied.
+    auto take = [n](auto& from, auto& to) {
+      to = std::move(from);
+      to.erase(to.begin());
+      to.resize(n);
+    };
+    take(t.Table.Rows[RowMean], c.X);
+    take(t.Table.Rows[RowSize], c.Size);
+    take(t.Table.Rows[RowSet], c.SetCode);
+    take(t.FirstRow, c.Row);
     // A text set column is named by its levels, as the variables chart names it.
     const bool textSets = rq.SetVariable > 0 && rq.SetVariable <= MaxColumns &&
                           data.StringVar[static_cast<std::size_t>(rq.SetVariable)];
@@ -205,7 +244,6 @@ std::string ComputeEwmaCusum(const TOptionValues& o, TDataList& data, const TDat
         if (c.SetCode[i] == set) return c.SetLabel[i];
       return SetText(set);
     };
-    const std::size_t n = c.X.size();
 
     // Target and sigma of a set, found as the setup says.
     const double columnTarget = data.ColumnTarget(at.Column);
@@ -222,6 +260,11 @@ std::string ComputeEwmaCusum(const TOptionValues& o, TDataList& data, const TDat
       s.SetLabel = setLabel(set);
       const std::string ofSet = rq.SetVariable > 0 ? " of set " + s.SetLabel : "";
       s.MeanSize = sizes / count;
+      const auto estimate =
+          std::find_if(t.SetEstimates.begin(), t.SetEstimates.end(),
+                       [&](const TVarSetEstimate& e) { return e.FirstPoint == first; });
+      const TVarSetEstimate none;
+      const TVarSetEstimate& est = estimate == t.SetEstimates.end() ? none : *estimate;
       if (IsPresent(in.Target)) {
         s.Target = in.Target;
         s.TargetSource = "typed";
@@ -229,14 +272,14 @@ std::string ComputeEwmaCusum(const TOptionValues& o, TDataList& data, const TDat
         s.Target = columnTarget;
         s.TargetSource = "the column's target";
       } else {
-        s.Target = t.Table(RowGrandMean, first);
+        s.Target = est.GrandMean;
         s.TargetSource = "the mean" + ofSet;
       }
       if (IsPresent(in.Sigma)) {
         s.Sigma = in.Sigma;
         s.SigmaSource = "typed";
       } else {
-        s.Sigma = t.Table(RowProcessSigma, first);
+        s.Sigma = est.ProcessSigma;
         s.SigmaSource = MethodName(in.SigmaMethod) + ofSet;
       }
       if (!IsPresent(s.Target) || !std::isfinite(s.Target)) return TooFewPointsMessage;
@@ -283,10 +326,10 @@ std::string ComputeEwmaCusum(const TOptionValues& o, TDataList& data, const TDat
         const std::span<const double> sizes(c.Size.data() + first, count);
         TEwmaSeries e = EwmaSeries(x, sizes, s.Target, s.Sigma, in.Lambda, in.L, in.SteadyState);
         for (int& p : e.Outside) p += s.First;
-        c.Ewma.Z.insert(c.Ewma.Z.end(), e.Z.begin(), e.Z.end());
-        c.Ewma.LCL.insert(c.Ewma.LCL.end(), e.LCL.begin(), e.LCL.end());
-        c.Ewma.UCL.insert(c.Ewma.UCL.end(), e.UCL.begin(), e.UCL.end());
-        c.Ewma.Outside.insert(c.Ewma.Outside.end(), e.Outside.begin(), e.Outside.end());
+        Append(c.Ewma.Z, e.Z);
+        Append(c.Ewma.LCL, e.LCL);
+        Append(c.Ewma.UCL, e.UCL);
+        Append(c.Ewma.Outside, e.Outside);
       } else {
         // K and H in the units of the means: sigma / sqrt(the segment's mean subgroup size).
         const double unit = s.Sigma / std::sqrt(s.MeanSize);
@@ -294,9 +337,9 @@ std::string ComputeEwmaCusum(const TOptionValues& o, TDataList& data, const TDat
         TCusumSeries cs =
             CusumSeries(x, s.Target, K, H, in.ResetAfterSignal, in.FastInitialResponse);
         for (auto& sig : cs.Signals) sig.Point += s.First;
-        c.Cusum.Upper.insert(c.Cusum.Upper.end(), cs.Upper.begin(), cs.Upper.end());
-        c.Cusum.Lower.insert(c.Cusum.Lower.end(), cs.Lower.begin(), cs.Lower.end());
-        c.Cusum.Signals.insert(c.Cusum.Signals.end(), cs.Signals.begin(), cs.Signals.end());
+        Append(c.Cusum.Upper, cs.Upper);
+        Append(c.Cusum.Lower, cs.Lower);
+        Append(c.Cusum.Signals, cs.Signals);
         c.KUnits.insert(c.KUnits.end(), count, K);
         c.HUnits.insert(c.HUnits.end(), count, H);
       }
@@ -582,17 +625,11 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChart
   }
   // Room above and below the outermost line or point, so that neither sits on the frame.
   for (int panel = 0; panel < static_cast<int>(ch.Panels.size()); ++panel) {
-    double lo = 0, hi = 0;
-    bool any = false;
+    constexpr double Inf = std::numeric_limits<double>::infinity();
+    double lo = Inf, hi = -Inf;
     for (const TChartSeries& s : ch.Series)
-      if (s.Panel == panel && s.Kind != TSeriesKind::TopText)
-        for (double y : s.Y)
-          if (!ChartValueMissing(y)) {
-            lo = any ? std::min(lo, y) : y;
-            hi = any ? std::max(hi, y) : y;
-            any = true;
-          }
-    if (!any) continue;
+      if (s.Panel == panel && s.Kind != TSeriesKind::TopText) WidenToValues(s.Y, lo, hi);
+    if (!(lo <= hi)) continue;
     const double pad = hi > lo ? (hi - lo) / 20 : std::max(std::abs(hi) / 20, 1.0);
     TChartSeries& range = ch.Add(TSeriesKind::Range, "", panel);
     range.X = {1, 1};

@@ -341,7 +341,55 @@ void MinMaxColumns(ChartArrayType& t, int count) {
   }
 }
 
+// The set numbers present, each once, in order: an empty set cell (MissingValue) is a set
+// of its own, and far-apart codes cost nothing.
+std::set<double> SetsPresent(const ChartArrayType& t, int count) {
+  std::set<double> sets;
+  const double* setRow = t.Rows[static_cast<std::size_t>(RowSet)].data();
+  int p0 = 1;  // most charts have one set: no tree walk per point until a second shows
+  while (p0 <= count && setRow[p0] == setRow[1]) ++p0;
+  if (count >= 1) sets.insert(setRow[1]);
+  for (int p = p0; p <= count; ++p) sets.insert(setRow[p]);
+  return sets;
+}
+
+std::vector<int> PointsOfSet(const ChartArrayType& t, int count, double set, bool onlySet) {
+  std::vector<int> points;
+  points.reserve(static_cast<std::size_t>(onlySet ? count : 0));
+  const double* setRow = t.Rows[static_cast<std::size_t>(RowSet)].data();
+  for (int p = 1; p <= count; ++p)
+    if (setRow[p] == set) points.push_back(p);
+  return points;
+}
+
+// The n-weighted grand mean (row 17), from deviations of the first mean (a constant series
+// gives its value exactly).
+double GrandMean(const ChartArrayType& t, const std::vector<int>& points) {
+  double first = MissingValue, num = 0, den = 0;
+  for (int p : points) {
+    if (!Present(t(RowLocation, p)) || !Present(t(RowMean, p))) continue;
+    if (!Present(first)) first = t(RowMean, p);
+    num += t(RowSize, p) * (t(RowMean, p) - first);
+    den += t(RowSize, p);
+  }
+  return den >= 1 ? first + num / den : MissingValue;
+}
+
+// The process sigma of a point from the standard error q of its location statistic.
+double SigmaFromLocationSE(double q, const TVariablesChartSettings& s, int n) {
+  if (!Present(q)) return MissingValue;
+  if (s.LocationChart == ChartMedian) return n >= 2 ? q / std::sqrt(MedianVarFactor(n)) : q;
+  if (s.LocationChart == ChartMean) return q * std::sqrt(static_cast<double>(n));
+  return q;
+}
+
 }  // namespace
+
+bool ProcessSigmaFromDispersion(const TVariablesChartSettings& s) {
+  return s.DispersionChart != ChartNone && !NoComputedLimits(s.DispersionMethod) &&
+         s.DispersionMethod != MethodAverageMRDispersion &&
+         s.DispersionMethod != MethodMedianMRDispersion && s.DispersionMethod != MethodSDDispersion;
+}
 
 bool CalcVariablesLimits(ChartArrayType& t, int count, const TVariablesChartSettings& s) {
   count = std::min(count, t.Capacity());
@@ -349,10 +397,7 @@ bool CalcVariablesLimits(ChartArrayType& t, int count, const TVariablesChartSett
   const bool dispChart = s.DispersionChart != ChartNone;
   const bool locUser = s.LocationMethod == MethodUserDefined;
   const bool dispUser = s.DispersionMethod == MethodUserDefined;
-  const bool sigmaFromDispersion = dispChart && !NoComputedLimits(s.DispersionMethod) &&
-                                   s.DispersionMethod != MethodAverageMRDispersion &&
-                                   s.DispersionMethod != MethodMedianMRDispersion &&
-                                   s.DispersionMethod != MethodSDDispersion;
+  const bool sigmaFromDispersion = ProcessSigmaFromDispersion(s);
 
   // 1. User-defined limits.
   const double locZone = UserZone(s.UCL, s.CL, s.LCL, s.K);
@@ -376,32 +421,13 @@ bool CalcVariablesLimits(ChartArrayType& t, int count, const TVariablesChartSett
     return false;
   }
 
-  // The set numbers present, each once, in order: an empty set cell (MissingValue) is a
-  // set of its own, and far-apart codes cost nothing.
-  std::set<double> sets;
-  const double* setRow = t.Rows[static_cast<std::size_t>(RowSet)].data();
-  int p0 = 1;  // most charts have one set: no tree walk per point until a second shows
-  while (p0 <= count && setRow[p0] == setRow[1]) ++p0;
-  if (count >= 1) sets.insert(setRow[1]);
-  for (int p = p0; p <= count; ++p) sets.insert(setRow[p]);
-
+  const std::set<double> sets = SetsPresent(t, count);
   for (const double set : sets) {
-    std::vector<int> points;
-    points.reserve(static_cast<std::size_t>(sets.size() == 1 ? count : 0));
-    for (int p = 1; p <= count; ++p)
-      if (t(RowSet, p) == set) points.push_back(p);
+    const std::vector<int> points = PointsOfSet(t, count, set, sets.size() == 1);
     TSetEstimates e(t, points, s.MRSpan);
 
-    // 2. The n-weighted grand mean, from deviations of the first mean (a constant series
-    // gives its value exactly).
-    double first = MissingValue, num = 0, den = 0;
-    for (int p : points) {
-      if (!Present(t(RowLocation, p)) || !Present(t(RowMean, p))) continue;
-      if (!Present(first)) first = t(RowMean, p);
-      num += t(RowSize, p) * (t(RowMean, p) - first);
-      den += t(RowSize, p);
-    }
-    const double H = den >= 1 ? first + num / den : MissingValue;
+    // 2. The n-weighted grand mean.
+    const double H = GrandMean(t, points);
 
     // 3. The location centre.
     double G = MissingValue;
@@ -458,22 +484,42 @@ bool CalcVariablesLimits(ChartArrayType& t, int count, const TVariablesChartSett
       if (sigmaFromDispersion) {
         t(RowProcessSigma, p) = dispSigma;
       } else {
-        const double q = t(RowLocSigma, p);
-        double sigma = MissingValue;
-        if (Present(q)) {
-          if (s.LocationChart == ChartMedian)
-            sigma = n >= 2 ? q / std::sqrt(MedianVarFactor(n)) : q;
-          else if (s.LocationChart == ChartMean)
-            sigma = q * std::sqrt(static_cast<double>(n));
-          else
-            sigma = q;
-        }
-        t(RowProcessSigma, p) = sigma;
+        t(RowProcessSigma, p) = SigmaFromLocationSE(t(RowLocSigma, p), s, n);
       }
     }
   }
   MinMaxColumns(t, count);
   return sigmaFromDispersion;
+}
+
+std::vector<TVarSetEstimate> VariablesSetEstimates(const ChartArrayType& t, int count,
+                                                   const TVariablesChartSettings& s) {
+  std::vector<TVarSetEstimate> out;
+  count = std::min(count, t.Capacity());
+  const bool locUser = s.LocationMethod == MethodUserDefined;
+  if (count < 1 || (locUser && s.DispersionMethod == MethodUserDefined)) return out;
+  const bool sigmaFromDispersion = ProcessSigmaFromDispersion(s);
+  const std::set<double> sets = SetsPresent(t, count);
+  for (const double set : sets) {
+    const std::vector<int> points = PointsOfSet(t, count, set, sets.size() == 1);
+    TSetEstimates e(t, points, s.MRSpan);
+    TVarSetEstimate x;
+    x.Set = set;
+    x.FirstPoint = points.front();
+    x.GrandMean = GrandMean(t, points);
+    const int n = SizeOf(t(RowSize, x.FirstPoint));
+    if (sigmaFromDispersion) {
+      x.ProcessSigma = DispersionProcessSigma(e, s);
+    } else {
+      const bool locLimits = s.LocationChart != ChartNone && !NoComputedLimits(s.LocationMethod);
+      const double q = locUser     ? UserZone(s.UCL, s.CL, s.LCL, s.K)
+                       : locLimits ? LocationSigma(e, s, n)
+                                   : MissingValue;
+      x.ProcessSigma = SigmaFromLocationSE(q, s, n);
+    }
+    out.push_back(x);
+  }
+  return out;
 }
 
 TSpecLimits& SpecLimits() {

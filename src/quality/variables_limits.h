@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "numerics/common.h"
 #include "quality/chart_array.h"
@@ -69,6 +70,22 @@ struct TVariablesChartSettings {
 // the process sigma (row 15) comes from the dispersion method, false when from the
 // location method.
 bool CalcVariablesLimits(ChartArrayType& table, int count, const TVariablesChartSettings& s);
+
+// Whether the settings take the process sigma from the dispersion method (what
+// CalcVariablesLimits returns for a table whose limits are not all user-defined).
+bool ProcessSigmaFromDispersion(const TVariablesChartSettings& s);
+
+// What CalcVariablesLimits puts in row 17 of a set's points and row 15 of its first point,
+// once per set present (in set order), reading only rows 0, 1, 2, 9, 10, 12 and 16 and
+// writing nothing: for charts that need a set's centre and sigma but no per-point limits.
+struct TVarSetEstimate {
+  double Set = 0;
+  int FirstPoint = 0;
+  double GrandMean = MissingValue;
+  double ProcessSigma = MissingValue;
+};
+std::vector<TVarSetEstimate> VariablesSetEstimates(const ChartArrayType& table, int count,
+                                                   const TVariablesChartSettings& s);
 
 // The specification limits of one column: LSL, Target and USL with their texts (general
 // format, 12 significant digits, empty when absent) and flags.

@@ -1,6 +1,7 @@
 #include "quality/variables_points.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -36,12 +37,42 @@ class TPointWriter {
  public:
   TPointWriter(const TVarChartRequest& rq, const TDataList& data, const TVarBuildOptions& opt,
                TVarPointTable& out)
-      : rq_(rq), s_(rq.Settings), data_(data), opt_(opt), out_(out), t_(out.Table) {}
+      : rq_(rq), s_(rq.Settings), data_(data), opt_(opt), out_(out), t_(out.Table) {
+    if (opt.SetEstimatesOnly) {
+      used_ = {};
+      for (ChartRow r : SetEstimateRows) used_[static_cast<std::size_t>(r)] = true;
+      // The dispersion row serves only the methods that take sigma from its moving ranges
+      // or spread; the break row only breaks that are shown.
+      const int m = rq.Settings.DispersionMethod;
+      used_[RowDispersion] = m == MethodAverageMRDispersion || m == MethodMedianMRDispersion ||
+                             m == MethodSDDispersion;
+      used_[RowBreak] = opt.ShowBreaks;
+    }
+    for (int r = 0; r < ChartRows; ++r)
+      if (used_[static_cast<std::size_t>(r)]) rows_[rowCount_++] = static_cast<ChartRow>(r);
+    // A table last built with other rows is reshaped first.
+    for (std::size_t r = 0; r < ChartRows; ++r)
+      if (used_[r] ? t_.Rows[r].size() != t_.Rows[RowSize].size() : !t_.Rows[r].empty()) {
+        Grow(t_.Capacity());
+        break;
+      }
+  }
+
+  // Room for points 1 .. points in the rows this table is built with; the others are emptied.
+  void Grow(int points) {
+    for (std::size_t r = 0; r < ChartRows; ++r) {
+      if (used_[r])
+        t_.Rows[r].resize(static_cast<std::size_t>(points) + 3, 0.0);
+      else
+        std::vector<double>().swap(t_.Rows[r]);
+    }
+    out_.FirstRow.reserve(static_cast<std::size_t>(points) + 1);
+  }
 
   // A subgroup without a member: no point; with Show Breaks the line breaks after the
   // previous point.
   void NoMember() {
-    if (opt_.ShowBreaks && out_.Count > 0) t_(RowBreak, out_.Count) = 1;
+    if (opt_.ShowBreaks && out_.Count > 0 && used_[RowBreak]) t_(RowBreak, out_.Count) = 1;
   }
 
   void Individual(double x, int row) {
@@ -64,7 +95,8 @@ class TPointWriter {
       }
       if (sameSet) mr = hi - lo;
     }
-    t_(RowDispersion, p) = s_.DispersionChart == ChartNone ? MissingValue : mr;
+    if (used_[RowDispersion])
+      t_(RowDispersion, p) = s_.DispersionChart == ChartNone ? MissingValue : mr;
     // The sigma estimate comes from the moving range even without a Moving Range chart,
     // so that an X chart alone still has its Average MR limits.
     t_(RowRangeSigma, p) = IsPresent(mr) ? SigmaFromRange(mr, w) : MissingValue;
@@ -103,7 +135,7 @@ class TPointWriter {
     }
     // A lone value in a block of constant size is not a subgroup's dispersion.
     if (!many && ConstantLayout(rq_.Layout)) disp = MissingValue;
-    t_(RowDispersion, p) = disp;
+    if (used_[RowDispersion]) t_(RowDispersion, p) = disp;
     t_(RowRangeSigma, p) = many ? SigmaFromRange(st.Range, m) : MissingValue;
     t_(RowSubgroupSD, p) = many ? st.StdDev : 0;
   }
@@ -111,10 +143,10 @@ class TPointWriter {
  private:
   int Start(int row) {
     const int p = ++out_.Count;
-    if (p > t_.Capacity()) t_.Resize(std::max({p, 2 * t_.Capacity(), 64}));
-    for (int r = 0; r < ChartRows; ++r) t_(r, p) = MissingValue;
-    t_(RowBreak, p) = 0;
-    t_(RowLabel, p) = rq_.AxisLabels > 0 ? row : p;
+    if (p > t_.Capacity()) Grow(std::max({p, 2 * t_.Capacity(), 64}));
+    for (int i = 0; i < rowCount_; ++i) t_(rows_[static_cast<std::size_t>(i)], p) = MissingValue;
+    if (used_[RowBreak]) t_(RowBreak, p) = 0;
+    if (used_[RowLabel]) t_(RowLabel, p) = rq_.AxisLabels > 0 ? row : p;
     double set = 0;
     if (rq_.SetVariable > 0)
       set = static_cast<double>(RoundCode(data_.Value(rq_.SetVariable, row)));
@@ -134,6 +166,13 @@ class TPointWriter {
   const TVarBuildOptions& opt_;
   TVarPointTable& out_;
   ChartArrayType& t_;
+  std::array<bool, ChartRows> used_ = [] {
+    std::array<bool, ChartRows> all{};
+    all.fill(true);
+    return all;
+  }();
+  std::array<ChartRow, ChartRows> rows_{};  // the used rows, rowCount_ of them
+  int rowCount_ = 0;
 };
 
 }  // namespace
@@ -224,7 +263,7 @@ bool TVarChartBuilder::Gather(int column, int run, const TVarBuildOptions& optio
   const int layout = rq.Layout;
   if (IndividualsLayout(layout)) {
     // A point per case at most: room for all at once rather than by doubling copies.
-    if (out.Table.Capacity() < cases) out.Table.Resize(cases);
+    if (out.Table.Capacity() < cases) w.Grow(cases);
     for (int r = 1; r <= cases; ++r) {
       double x = 0;
       if (inRun(r) && member(column, r, x))
@@ -294,8 +333,9 @@ bool TVarChartBuilder::Gather(int column, int run, const TVarBuildOptions& optio
     }
   }
   if (options.AllPoints) out.AllStart.push_back(static_cast<std::int32_t>(out.AllValues.size()));
-  for (int p = 1; p <= out.Count; ++p)
-    if (out.Table(RowBreak, p) == 1) ++out.BreakCount;
+  if (!out.Table.Rows[RowBreak].empty())
+    for (int p = 1; p <= out.Count; ++p)
+      if (out.Table(RowBreak, p) == 1) ++out.BreakCount;
   return out.Count > 0;
 }
 
@@ -310,6 +350,16 @@ void TVarChartBuilder::Build(int column, int run, const TVarBuildOptions& option
   Gather(column, run, options, out);
   const int n = out.Count;
   const TVariablesChartSettings& s = request_.Settings;
+  out.SetEstimates.clear();
+  if (options.SetEstimatesOnly) {
+    for (auto& codes : out.Codes) codes.clear();
+    out.SigmaFromDispersion = false;
+    if (n > 0) {
+      out.SetEstimates = VariablesSetEstimates(out.Table, n, s);
+      out.SigmaFromDispersion = !out.SetEstimates.empty() && ProcessSigmaFromDispersion(s);
+    }
+    return;
+  }
   for (int k = 0; k < 2; ++k) out.Codes[k].assign(static_cast<std::size_t>(n) + 1, std::string());
   // A chart without a point may have no table at all: nothing to put limits in.
   out.SigmaFromDispersion = false;

@@ -47,13 +47,23 @@ struct TVarPointTable {
   // Run-test codes per point: [0] location, [1] dispersion.
   std::vector<std::string> Codes[2];
   bool SigmaFromDispersion = false;  // what CalcVariablesLimits credited the process sigma to
+  // Each set's grand mean and process sigma (built with SetEstimatesOnly).
+  std::vector<TVarSetEstimate> SetEstimates;
 };
 
 struct TVarBuildOptions {
   bool ShowBreaks = false;
   bool AllPoints = false;
   bool ValuesOnly = false;  // the subgroups' values and sizes, no statistics (a reload)
+  // The points' statistics and TVarPointTable::SetEstimates only: no limits, run tests or
+  // codes. The table holds the rows SetEstimateRows (and RowDispersion for the methods that
+  // read it, RowBreak with ShowBreaks); the other rows are left empty. A million
+  // individuals then cost a third of the memory and time.
+  bool SetEstimatesOnly = false;
 };
+
+inline constexpr ChartRow SetEstimateRows[] = {RowSize,       RowLocation, RowRangeSigma,
+                                               RowSubgroupSD, RowSet,      RowMean};
 
 // Reads charts from the data set for one request, under the rules it is given (after a
 // transformation error its own copy goes untransformed). Holds the run information of the

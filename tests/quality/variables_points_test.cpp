@@ -323,3 +323,78 @@ TEST_F(VariablesPointsTest, MovingRangesStayInTheirSet) {
 }
 
 }  // namespace
+
+namespace {
+
+// A lean build (SetEstimatesOnly) gives the points and each set's centre and sigma exactly as
+// the full table has them, for every layout and a spread of sigma methods; a table built
+// lean and then fully again gets all its rows back.
+TEST_F(VariablesPointsTest, SetEstimatesOnlyAgreesWithTheFullTable) {
+  struct TSettingsCase {
+    const char* what;
+    bool individuals;
+    int location, dispersion, locationMethod, dispersionMethod;
+  } settings[] = {
+      {"X, MR, average MR", true, ChartX, ChartMovingRange, MethodAverageMR, MethodAverageMR},
+      {"X, MR, median MR", true, ChartX, ChartMovingRange, MethodMedianMR, MethodMedianMR},
+      {"X alone, std dev", true, ChartX, ChartNone, MethodStdDev, MethodNone},
+      {"X, MR of MR", true, ChartX, ChartMovingRange, MethodAverageMR, MethodAverageMRDispersion},
+      {"mean, range", false, ChartMean, ChartRange, MethodAverageRange, MethodAverageRange},
+      {"mean, s, average s", false, ChartMean, ChartStdDev, MethodAverageSD, MethodAverageSD},
+      {"mean, s, pooled", false, ChartMean, ChartStdDev, MethodAverageVariance,
+       MethodAverageVariance},
+      {"median alone, median range", false, ChartMedian, ChartNone, MethodMedianRange, MethodNone},
+      {"range alone", false, ChartNone, ChartRange, MethodNone, MethodMedianRange},
+  };
+  auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+  int charts = 0;
+  for (const TSettingsCase& sc : settings)
+    for (int layout = 1; layout <= 14; ++layout) {
+      const bool individuals = layout == 1 || layout == 5 || layout == 8 || layout == 12;
+      if (individuals != sc.individuals) continue;
+      SCOPED_TRACE(std::string(sc.what) + ", layout " + std::to_string(layout));
+      TVarChartRequest rq = Request(layout, {A, B});
+      rq.Settings.LocationChart = sc.location;
+      rq.Settings.DispersionChart = sc.dispersion;
+      rq.Settings.LocationMethod = sc.locationMethod;
+      rq.Settings.DispersionMethod = sc.dispersionMethod;
+      TVarChartBuilder builder(data, CurrentDataRules(), rq);
+      for (const TVarChartPosition& at : builder.Positions()) {
+        TVarPointTable full, lean;
+        ++charts;
+        builder.Build(at.Column, at.Run, {true, false}, DefaultControlTestSettings(), full);
+        TVarBuildOptions leanOptions{true, false};
+        leanOptions.SetEstimatesOnly = true;
+        builder.Build(at.Column, at.Run, leanOptions, DefaultControlTestSettings(), lean);
+        ASSERT_EQ(lean.Count, full.Count);
+        EXPECT_EQ(lean.SigmaFromDispersion, full.SigmaFromDispersion);
+        EXPECT_EQ(lean.FirstRow, full.FirstRow);
+        for (ChartRow r : SetEstimateRows)
+          for (int p = 1; p <= full.Count; ++p)
+            EXPECT_TRUE(same(lean.Table(r, p), full.Table(r, p))) << "row " << r << " point " << p;
+        ASSERT_FALSE(lean.SetEstimates.empty());
+        int points = 0;
+        for (const TVarSetEstimate& e : lean.SetEstimates) {
+          ASSERT_GE(e.FirstPoint, 1);
+          EXPECT_EQ(full.Table(RowSet, e.FirstPoint), e.Set);
+          EXPECT_TRUE(same(e.GrandMean, full.Table(RowGrandMean, e.FirstPoint)));
+          EXPECT_TRUE(same(e.ProcessSigma, full.Table(RowProcessSigma, e.FirstPoint)))
+              << e.ProcessSigma << " against " << full.Table(RowProcessSigma, e.FirstPoint);
+          for (int p = 1; p <= full.Count; ++p) {
+            points += full.Table(RowSet, p) == e.Set;
+            if (p < e.FirstPoint) EXPECT_NE(full.Table(RowSet, p), e.Set) << "first point";
+          }
+        }
+        EXPECT_EQ(points, full.Count);  // every set once
+        // The lean table built fully again: every row back, limits as before.
+        builder.Build(at.Column, at.Run, {true, false}, DefaultControlTestSettings(), lean);
+        for (int r = 0; r < ChartRows; ++r)
+          for (int p = 1; p <= full.Count + 2; ++p)
+            EXPECT_TRUE(same(lean.Table(r, p), full.Table(r, p))) << "row " << r << " point " << p;
+        EXPECT_EQ(lean.Codes[0], full.Codes[0]);
+      }
+    }
+  EXPECT_GT(charts, 100);  // each settings case over its layouts' charts, not an empty loop
+}
+
+}  // namespace
