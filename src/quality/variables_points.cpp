@@ -41,11 +41,20 @@ class TPointWriter {
     if (opt.SetEstimatesOnly) {
       used_ = {};
       for (ChartRow r : SetEstimateRows) used_[static_cast<std::size_t>(r)] = true;
-      // The dispersion row serves only the methods that take sigma from its moving ranges
-      // or spread; the break row only breaks that are shown.
-      const int m = rq.Settings.DispersionMethod;
-      used_[RowDispersion] = m == MethodAverageMRDispersion || m == MethodMedianMRDispersion ||
-                             m == MethodSDDispersion;
+      // The rows of sigmas from ranges, of subgroup standard deviations and of the
+      // dispersion statistic serve only the methods that read them; the break row only
+      // breaks that are shown.
+      auto either = [&](std::initializer_list<int> methods) {
+        return std::any_of(methods.begin(), methods.end(), [&](int m) {
+          return m == rq.Settings.LocationMethod || m == rq.Settings.DispersionMethod;
+        });
+      };
+      used_[RowRangeSigma] =
+          either({MethodAverageMR, MethodAverageRange, MethodMedianMR, MethodMedianRange});
+      used_[RowSubgroupSD] =
+          either({MethodStdDev, MethodAverageSD, MethodMedianSD, MethodAverageVariance});
+      used_[RowDispersion] =
+          either({MethodAverageMRDispersion, MethodMedianMRDispersion, MethodSDDispersion});
       used_[RowBreak] = opt.ShowBreaks;
     }
     for (int r = 0; r < ChartRows; ++r)
@@ -99,8 +108,9 @@ class TPointWriter {
       t_(RowDispersion, p) = s_.DispersionChart == ChartNone ? MissingValue : mr;
     // The sigma estimate comes from the moving range even without a Moving Range chart,
     // so that an X chart alone still has its Average MR limits.
-    t_(RowRangeSigma, p) = IsPresent(mr) ? SigmaFromRange(mr, w) : MissingValue;
-    t_(RowSubgroupSD, p) = 0;
+    if (used_[RowRangeSigma])
+      t_(RowRangeSigma, p) = IsPresent(mr) ? SigmaFromRange(mr, w) : MissingValue;
+    if (used_[RowSubgroupSD]) t_(RowSubgroupSD, p) = 0;
   }
 
   // values: the subgroup's members in case order (reordered here).
@@ -136,8 +146,9 @@ class TPointWriter {
     // A lone value in a block of constant size is not a subgroup's dispersion.
     if (!many && ConstantLayout(rq_.Layout)) disp = MissingValue;
     if (used_[RowDispersion]) t_(RowDispersion, p) = disp;
-    t_(RowRangeSigma, p) = many ? SigmaFromRange(st.Range, m) : MissingValue;
-    t_(RowSubgroupSD, p) = many ? st.StdDev : 0;
+    if (used_[RowRangeSigma])
+      t_(RowRangeSigma, p) = many ? SigmaFromRange(st.Range, m) : MissingValue;
+    if (used_[RowSubgroupSD]) t_(RowSubgroupSD, p) = many ? st.StdDev : 0;
   }
 
  private:

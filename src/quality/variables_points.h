@@ -56,14 +56,14 @@ struct TVarBuildOptions {
   bool AllPoints = false;
   bool ValuesOnly = false;  // the subgroups' values and sizes, no statistics (a reload)
   // The points' statistics and TVarPointTable::SetEstimates only: no limits, run tests or
-  // codes. The table holds the rows SetEstimateRows (and RowDispersion for the methods that
-  // read it, RowBreak with ShowBreaks); the other rows are left empty. A million
-  // individuals then cost a third of the memory and time.
+  // codes. The table holds the rows SetEstimateRows, those of the sigma methods'
+  // estimates (RowRangeSigma, RowSubgroupSD, RowDispersion) and RowBreak with ShowBreaks;
+  // the other rows are left empty. A million individuals then cost a third of the memory
+  // and time.
   bool SetEstimatesOnly = false;
 };
 
-inline constexpr ChartRow SetEstimateRows[] = {RowSize,       RowLocation, RowRangeSigma,
-                                               RowSubgroupSD, RowSet,      RowMean};
+inline constexpr ChartRow SetEstimateRows[] = {RowSize, RowLocation, RowSet, RowMean};
 
 // Reads charts from the data set for one request, under the rules it is given (after a
 // transformation error its own copy goes untransformed). Holds the run information of the

@@ -369,9 +369,12 @@ TEST_F(VariablesPointsTest, SetEstimatesOnlyAgreesWithTheFullTable) {
         ASSERT_EQ(lean.Count, full.Count);
         EXPECT_EQ(lean.SigmaFromDispersion, full.SigmaFromDispersion);
         EXPECT_EQ(lean.FirstRow, full.FirstRow);
-        for (ChartRow r : SetEstimateRows)
+        for (int r = 0; r < ChartRows; ++r) {
+          if (lean.Table.Rows[static_cast<std::size_t>(r)].empty()) continue;
           for (int p = 1; p <= full.Count; ++p)
             EXPECT_TRUE(same(lean.Table(r, p), full.Table(r, p))) << "row " << r << " point " << p;
+        }
+        for (ChartRow r : SetEstimateRows) EXPECT_FALSE(lean.Table.Rows[r].empty());
         ASSERT_FALSE(lean.SetEstimates.empty());
         int points = 0;
         for (const TVarSetEstimate& e : lean.SetEstimates) {
