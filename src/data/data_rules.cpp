@@ -10,6 +10,7 @@
 #include <span>
 
 #include "data/data_state.h"
+#include "data/edit_log.h"
 #include "data/grid_edit.h"  // MaxColumnsExceededText
 #include "numerics/distributions.h"
 #include "numerics/format.h"
@@ -792,7 +793,7 @@ std::string KeptOnceNote(std::int64_t keptOnce) {
 }
 
 TWeightResult WeightCases(TDataList& list, int weight,
-                          const std::function<bool(std::int64_t count)>& confirm) {
+                          const std::function<bool(std::int64_t count)>& confirm, TEditLog* log) {
   TWeightResult result;
   if (weight < 1 || weight > list.MaxCol()) return result;
   if (list.DataChanged) list.UpdateData();
@@ -818,7 +819,19 @@ TWeightResult WeightCases(TDataList& list, int weight,
     sources.reserve(std::size_t(n.Cases - cases + n.Dropped));
     for (int r = 1; r <= cases; ++r)
       for (std::int64_t k = RoundedWeight(list, weight, r); k > 1; --k) sources.push_back(r);
-    if (n.Dropped == 0) {
+    if (log) {
+      // The same change as below, recorded: the copies by their sources, the dropped
+      // cases with their texts.
+      log->DoAppendCaseCopies(list, sources);
+      if (n.Dropped != 0) {
+        std::vector<std::int32_t> dropped;
+        dropped.reserve(std::size_t(n.Dropped));
+        for (int r = 1; r <= cases; ++r)
+          if (RoundedWeight(list, weight, r) == 0) dropped.push_back(r);
+        log->DoDropRows(list, dropped);
+        DataRewritten(list);
+      }
+    } else if (n.Dropped == 0) {
       list.AppendCaseCopies(sources);
     } else {
       // Rows go: levels may lose their first rows, so the whole data set is parsed again.
@@ -834,6 +847,7 @@ TWeightResult WeightCases(TDataList& list, int weight,
       DataRewritten(list);
     }
   } catch (const std::bad_alloc&) {
+    if (log) log->Discard();
     list.DataGrid.SetRowCount(cases + 1);
     result.Message =
         "Not enough memory for " + std::to_string(n.Cases) + " rows; the cases were not weighted.";

@@ -15,6 +15,8 @@
 
 namespace sorvel {
 
+class TEditLog;
+
 // ---------------------------------------------------------------- numbers as typed
 
 // A number typed into a value box: [sign] digits [. digits] [E [sign] digits], blanks
@@ -152,8 +154,10 @@ std::string KeptOnceNote(std::int64_t keptOnce);
 struct TWeightResult : TDataCommandResult {
   std::string Note;
 };
+// With `log`, the copies and the dropped cases are recorded in its open step.
 TWeightResult WeightCases(TDataList& list, int weight,
-                          const std::function<bool(std::int64_t count)>& confirm);
+                          const std::function<bool(std::int64_t count)>& confirm,
+                          TEditLog* log = nullptr);
 
 // Every rule back to its start-up state, the blank-comma answer unasked.
 void ResetDataRules();

@@ -57,15 +57,7 @@ TDataMessageHandler SetDataMessageHandler(TDataMessageHandler handler) {
 
 void DataMessage(const std::string& text) { MessageHandler()(text); }
 
-void NewDataSet() {
-  ReplaceDataList(std::make_unique<TDataList>());
-  ResetProcessIf();
-  TransformRec.no = TransformNone;
-  DataEditor.DataFilename.clear();
-  DataEditor.WantVarNames = DataEditor.WantDescriptions = false;
-  DataEditor.FileModified = false;
-  DataEditor.PendingDataChange = DataEditor.PendingColumnsChange = true;
-}
+bool NewDataSet() { return EditNew(DataEditLog(), DataList()); }
 
 TChangeStamp CurrentChangeStamp() { return {NewDataCount, DataChangeCount, ColumnsChangeCount}; }
 

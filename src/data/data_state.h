@@ -52,10 +52,11 @@ TChangeStamp CurrentChangeStamp();
 // value ("All" and "Off" too): every analysis reads its cases again.
 void DataRuleChanged();
 
-// Starts an empty data set (the editor's New, after its save question): replaces the data
+// Starts an empty data set (the editor's New, after its save question): empties the data
 // set, resets Process If to "All" and switches the transformation off (the missing-value
-// rule stays), clears the file state.
-void NewDataSet();
+// rule stays), clears the file state. One undo step (EditNew): the old data set is kept
+// whole in DataEditLog(). False when that step was refused (nothing changed).
+bool NewDataSet();
 // The editor lost focus: parses pending changes and advances the change counters.
 void DataEditorLostFocus();
 

@@ -1,6 +1,7 @@
 #include "data/edit_log.h"
 
 #include <algorithm>
+#include <charconv>
 #include <utility>
 #include <vector>
 
@@ -18,7 +19,20 @@ namespace {
 //   InsCols: at n               DelCols: at n rows, data texts rows 0..rows-1, then
 //                                        description texts rows 1..4
 //   Scatter: n, (c r) of n data cells, their old texts, their new texts
-enum TOp : std::uint8_t { OpCells = 1, OpInsRows, OpDelRows, OpInsCols, OpDelCols, OpScatter };
+//   AddCols: as DelCols (the columns added, for redo)
+//   CopyRows: rows before, n, the n source rows of the copies appended
+//   DropRows: cols n, the n rows (ascending), their texts of columns 1..cols
+enum TOp : std::uint8_t {
+  OpCells = 1,
+  OpInsRows,
+  OpDelRows,
+  OpInsCols,
+  OpDelCols,
+  OpScatter,
+  OpAddCols,
+  OpCopyRows,
+  OpDropRows,
+};
 
 // Blocks of at least this many rows are written through TTextGrid::EditRows, which keeps
 // the grid's compact storage (as the block edits of grid_edit.cpp do).
@@ -182,6 +196,62 @@ void DeleteColsNow(TDataList& list, int at, int n) {
   list.SetAllRowsModified();
 }
 
+// The texts of columns at..at+n-1: their names, data rows, description rows 1..4.
+void PutColumns(std::string& body, const TDataList& list, int at, int n) {
+  PutVar(body, static_cast<std::uint64_t>(at));
+  PutVar(body, static_cast<std::uint64_t>(n));
+  const int rows = list.DataGrid.RowCount();
+  PutVar(body, static_cast<std::uint64_t>(rows));
+  std::vector<std::string_view> row(static_cast<std::size_t>(n));
+  for (int c = at; c < at + n; ++c) PutText(body, list.DataGrid.View(c, 0));
+  for (int r = 1; r < rows; ++r) {
+    list.DataGrid.RowViews(r, at, at + n - 1, row.data());
+    for (const auto t : row) PutText(body, t);
+  }
+  for (int r = 1; r <= 4; ++r)
+    for (int c = at; c < at + n; ++c) PutText(body, list.DescGrid.View(c, r));
+}
+
+// Rows at[k] before they were dropped, back in their places with their texts.
+void RestoreDroppedRows(TDataList& list, const std::vector<std::int32_t>& at, int cols,
+                        TReader& rd) {
+  list.DataGrid.InsertEmptyRows(at);
+  std::vector<std::pair<int, int>> cells;
+  std::vector<std::string_view> texts;
+  cells.reserve(at.size() * std::size_t(std::max(cols, 0)));
+  texts.reserve(cells.capacity());
+  for (const std::int32_t r : at)
+    for (int c = 1; c <= cols; ++c) {
+      const std::string_view t = rd.Text();
+      if (t.empty()) continue;
+      cells.emplace_back(c, r);
+      texts.push_back(t);
+    }
+  if (!cells.empty()) WriteScattered(list, cells, texts);
+  list.SetAllRowsModified();
+}
+
+// The rows of 0..rows-1 that are not in `dropped` (ascending).
+std::vector<std::int32_t> KeptRows(int rows, const std::vector<std::int32_t>& dropped) {
+  std::vector<std::int32_t> keep;
+  keep.reserve(std::size_t(std::max(rows, 0)));
+  std::size_t k = 0;
+  for (int r = 0; r < rows; ++r) {
+    while (k < dropped.size() && dropped[k] < r) ++k;
+    if (k < dropped.size() && dropped[k] == r) continue;
+    keep.push_back(r);
+  }
+  return keep;
+}
+
+std::size_t DataSetBytes(const TDataList& list) {
+  std::size_t n = sizeof(TDataList) + list.DataGrid.MemoryBytes() + list.DescGrid.MemoryBytes() +
+                  list.RowModified.capacity() + list.RowRun.capacity() * sizeof(std::int64_t);
+  for (const auto& col : list.CellArray) n += col.capacity() * sizeof(double);
+  for (const auto& col : list.LevelRow) n += col.capacity() * sizeof(std::int32_t);
+  return n;
+}
+
 // Does (forward) or undoes one op; `out` receives the block it wrote.
 void ApplyOp(TDataList& list, std::string_view body, bool forward, TEditOutcome& out) {
   TReader rd(body);
@@ -228,14 +298,15 @@ void ApplyOp(TDataList& list, std::string_view body, bool forward, TEditOutcome&
       break;
     }
     case OpInsCols:
-    case OpDelCols: {
+    case OpDelCols:
+    case OpAddCols: {
       const int at = rd.Int(), n = rd.Int();
-      const bool insert = (op == OpInsCols) == forward;
+      const bool insert = (op != OpDelCols) == forward;
       if (!insert) {
         DeleteColsNow(list, at, n);
       } else {
         InsertColsNow(list, at, n);
-        if (op == OpDelCols) {
+        if (op != OpInsCols) {
           const int rows = rd.Int();
           for (int c = at; c < at + n; ++c) PutName(list, c, rd.Text());
           WriteDataRows(list, at, n, 1, rows - 1, rd);
@@ -245,6 +316,36 @@ void ApplyOp(TDataList& list, std::string_view body, bool forward, TEditOutcome&
       }
       out.Cells = {at, 1, at + n - 1, Cases(list)};
       out.ColumnsMoved = true;
+      break;
+    }
+    case OpCopyRows: {
+      const int before = rd.Int(), n = rd.Int();
+      if (forward) {
+        std::vector<std::int32_t> sources;
+        sources.reserve(std::size_t(std::max(n, 0)));
+        for (int i = 0; i < n && !rd.AtEnd(); ++i) sources.push_back(rd.Int());
+        list.AppendCaseCopies(sources);
+      } else {
+        list.DataGrid.SetRowCount(before);
+        list.SetAllRowsModified();
+      }
+      out.Page = TEditPage::Data;
+      out.Cells = {1, before, list.MaxCol(), before + n - 1};
+      break;
+    }
+    case OpDropRows: {
+      const int cols = rd.Int(), n = rd.Int();
+      std::vector<std::int32_t> rows;
+      rows.reserve(std::size_t(std::max(n, 0)));
+      for (int i = 0; i < n && !rd.AtEnd(); ++i) rows.push_back(rd.Int());
+      if (forward) {
+        list.DataGrid.KeepRows(KeptRows(list.DataGrid.RowCount(), rows));
+        list.SetAllRowsModified();
+      } else {
+        RestoreDroppedRows(list, rows, cols, rd);
+      }
+      out.Page = TEditPage::Data;
+      if (!rows.empty()) out.Cells = {1, rows.front(), list.MaxCol(), rows.front()};
       break;
     }
     case OpScatter: {
@@ -300,6 +401,12 @@ const char* EditKindName(TEditKind kind) {
     case TEditKind::ReplaceAll: return "Replace All";
     case TEditKind::ColumnName: return "Column Name";
     case TEditKind::InsertCaseNumbers: return "Insert Case Numbers";
+    case TEditKind::AddTransformedVariable: return "Add Transformed Variable";
+    case TEditKind::GenerateRunNumbers: return "Generate Run Numbers";
+    case TEditKind::AutoRecode: return "Auto Recode";
+    case TEditKind::WeightCases: return "Weight Cases";
+    case TEditKind::ComputeVariables: return "Compute Variables";
+    case TEditKind::New: return "New";
   }
   return "";
 }
@@ -308,7 +415,48 @@ std::size_t TEditLog::TStep::Bytes() const {
   const char* d = Ops.data();
   const bool inside =
       d >= reinterpret_cast<const char*>(this) && d < reinterpret_cast<const char*>(this + 1);
-  return sizeof(TStep) + (inside ? 0 : Ops.capacity() + 1);
+  return sizeof(TStep) + (inside ? 0 : Ops.capacity() + 1) + (Whole ? Whole->Bytes : 0);
+}
+
+namespace {
+
+// A New step's data set and the current one change places, with their files.
+void SwapWhole(TDataList& list, TDataList& held, std::string& fileName, bool& wantVarNames,
+               bool& wantDescriptions) {
+  // The analysis array belongs to the process, not to a data set.
+  const std::int32_t acount = list.Acount;
+  std::swap(list, held);
+  list.Acount = acount;
+  std::swap(DataEditor.DataFilename, fileName);
+  std::swap(DataEditor.WantVarNames, wantVarNames);
+  std::swap(DataEditor.WantDescriptions, wantDescriptions);
+  A_ArrayCount = 0;
+  ++NewDataCount;  // another data set, as for New itself
+}
+
+}  // namespace
+
+std::size_t ReadUndoCapacity(const SettingsStore& store) {
+  const auto v = store.Read(SettingsGroup, UndoMegabytesKey);
+  int mb = 0;
+  if (!v) return DefaultUndoBytes;
+  const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), mb);
+  if (ec != std::errc() || end != v->data() + v->size() || mb < 1 || mb > MaxUndoMegabytes)
+    return DefaultUndoBytes;
+  return std::size_t(mb) << 20;
+}
+
+void WriteUndoCapacity(SettingsStore& store, int megabytes) {
+  store.Write(SettingsGroup, UndoMegabytesKey,
+              std::to_string(std::clamp(megabytes, 1, MaxUndoMegabytes)));
+}
+
+std::string LargeStepQuestion(TEditKind kind, std::size_t bytes, std::size_t capacity) {
+  const auto mb = [](std::size_t b) {
+    return std::to_string((b + (std::size_t(1) << 20) - 1) >> 20);
+  };
+  return std::string(EditKindName(kind)) + " cannot be undone: it needs " + mb(bytes) +
+         " MB of undo memory, more than the " + mb(capacity) + " MB set in Settings.  Continue?";
 }
 
 TEditLog::TStamp TEditLog::StampOf(const TDataList& list) {
@@ -359,23 +507,46 @@ std::string TEditLog::RedoName(const TDataList& list) {
   return CanRedo(list) ? EditKindName(Redo_.back().Kind) : "";
 }
 
+void TEditLog::Replay(TDataList& list, const TStep& step, bool forward, TEditOutcome& out) {
+  TWholeSet* whole = step.Whole.get();
+  auto swapWhole = [&] {
+    if (whole)
+      SwapWhole(list, whole->List, whole->FileName, whole->WantVarNames, whole->WantDescriptions);
+  };
+  const auto spans = OpSpans(step.Ops);
+  if (forward) {
+    swapWhole();
+    bool first = true;
+    for (const auto& [start, len] : spans) {
+      TEditOutcome op;
+      ApplyOp(list, std::string_view(step.Ops).substr(start, len), true, op);
+      if (first) out.Cells = op.Cells, out.Page = op.Page;
+      first = false;
+      out.ColumnsMoved = out.ColumnsMoved || op.ColumnsMoved;
+    }
+  } else {
+    TEditOutcome op;
+    for (auto it = spans.rbegin(); it != spans.rend(); ++it) {
+      ApplyOp(list, std::string_view(step.Ops).substr(it->first, it->second), false, op);
+      out.Cells = op.Cells;  // the step's first op, done last
+      out.Page = op.Page;
+      out.ColumnsMoved = out.ColumnsMoved || op.ColumnsMoved;
+    }
+    swapWhole();
+  }
+  if (whole) out.Cells = {1, 1, list.MaxCol(), Cases(list)};
+  out.Done = true;
+  out.Kind = step.Kind;
+  out.ColumnsChanged = step.Columns;
+  out.ColumnsMoved = out.ColumnsMoved || step.Kind == TEditKind::Transpose || whole;
+}
+
 TEditOutcome TEditLog::Undo(TDataList& list) {
   TEditOutcome out;
   if (!CanUndo(list)) return out;
   TStep step = std::move(Undo_.back());
   Undo_.pop_back();
-  const auto spans = OpSpans(step.Ops);
-  TEditOutcome op;
-  for (auto it = spans.rbegin(); it != spans.rend(); ++it) {
-    ApplyOp(list, std::string_view(step.Ops).substr(it->first, it->second), false, op);
-    out.Cells = op.Cells;  // the step's first op, done last
-    out.Page = op.Page;
-    out.ColumnsMoved = out.ColumnsMoved || op.ColumnsMoved;
-  }
-  out.Done = true;
-  out.Kind = step.Kind;
-  out.ColumnsChanged = step.Columns;
-  out.ColumnsMoved = out.ColumnsMoved || step.Kind == TEditKind::Transpose;
+  Replay(list, step, false, out);
   Redo_.push_back(std::move(step));
   Stamp_ = StampOf(list);
   return out;
@@ -386,19 +557,7 @@ TEditOutcome TEditLog::Redo(TDataList& list) {
   if (!CanRedo(list)) return out;
   TStep step = std::move(Redo_.back());
   Redo_.pop_back();
-  const auto spans = OpSpans(step.Ops);
-  bool first = true;
-  for (const auto& [start, len] : spans) {
-    TEditOutcome op;
-    ApplyOp(list, std::string_view(step.Ops).substr(start, len), true, op);
-    if (first) out.Cells = op.Cells, out.Page = op.Page;
-    first = false;
-    out.ColumnsMoved = out.ColumnsMoved || op.ColumnsMoved;
-  }
-  out.Done = true;
-  out.Kind = step.Kind;
-  out.ColumnsChanged = step.Columns;
-  out.ColumnsMoved = out.ColumnsMoved || step.Kind == TEditKind::Transpose;
+  Replay(list, step, true, out);
   Undo_.push_back(std::move(step));
   Stamp_ = StampOf(list);
   return out;
@@ -517,26 +676,78 @@ void TEditLog::DoInsertColumns(TDataList& list, int at, int n) {
 void TEditLog::DoDeleteColumns(TDataList& list, int at, int n) {
   std::string body;
   body += static_cast<char>(OpDelCols);
-  PutVar(body, static_cast<std::uint64_t>(at));
-  PutVar(body, static_cast<std::uint64_t>(n));
-  const int rows = list.DataGrid.RowCount();
-  PutVar(body, static_cast<std::uint64_t>(rows));
-  std::vector<std::string_view> row(static_cast<std::size_t>(n));
-  for (int c = at; c < at + n; ++c) PutText(body, list.DataGrid.View(c, 0));
-  for (int r = 1; r < rows; ++r) {
-    list.DataGrid.RowViews(r, at, at + n - 1, row.data());
-    for (const auto t : row) PutText(body, t);
-  }
-  for (int r = 1; r <= 4; ++r)
-    for (int c = at; c < at + n; ++c) PutText(body, list.DescGrid.View(c, r));
+  PutColumns(body, list, at, n);
   AddOp(body);
   DeleteColsNow(list, at, n);
 }
 
-bool TEditLog::Commit(const TDataList& list) {
+void TEditLog::ColumnsAdded(const TDataList& list, int at, int n) {
+  if (n <= 0 || at < 1 || at + n - 1 > list.MaxCol()) return;
+  std::string body;
+  body += static_cast<char>(OpAddCols);
+  PutColumns(body, list, at, n);
+  AddOp(body);
+}
+
+void TEditLog::DoAppendCaseCopies(TDataList& list, const std::vector<std::int32_t>& sources) {
+  if (sources.empty()) return;
+  std::string body;
+  body += static_cast<char>(OpCopyRows);
+  PutVar(body, static_cast<std::uint64_t>(list.DataGrid.RowCount()));
+  PutVar(body, sources.size());
+  for (const std::int32_t r : sources) PutVar(body, static_cast<std::uint64_t>(r));
+  AddOp(body);
+  list.AppendCaseCopies(sources);
+}
+
+void TEditLog::DoDropRows(TDataList& list, std::span<const std::int32_t> rows) {
+  if (rows.empty()) return;
+  std::string body;
+  body += static_cast<char>(OpDropRows);
+  const int cols = list.MaxCol();
+  PutVar(body, static_cast<std::uint64_t>(cols));
+  PutVar(body, rows.size());
+  for (const std::int32_t r : rows) PutVar(body, static_cast<std::uint64_t>(r));
+  std::vector<std::string_view> row(static_cast<std::size_t>(cols));
+  for (const std::int32_t r : rows) {
+    if (cols > 0) list.DataGrid.RowViews(r, 1, cols, row.data());
+    for (const auto t : row) PutText(body, t);
+  }
+  AddOp(body);
+  const std::vector<std::int32_t> dropped(rows.begin(), rows.end());
+  list.DataGrid.KeepRows(KeptRows(list.DataGrid.RowCount(), dropped));
+  list.SetAllRowsModified();
+}
+
+void TEditLog::DoReplaceWhole(TDataList& list) {
+  Open_.Whole = std::make_unique<TWholeSet>();
+  Open_.Whole->Bytes = DataSetBytes(list);
+  TWholeSet& w = *Open_.Whole;
+  SwapWhole(list, w.List, w.FileName, w.WantVarNames, w.WantDescriptions);
+}
+
+void TEditLog::Discard() {
+  Open_ = TStep();
+  Pending_.clear();
+}
+
+bool TEditLog::Commit(TDataList& list) {
+  Refused_ = false;
+  if (Open_.Ops.empty() && !Open_.Whole) {
+    Stamp_ = StampOf(list);
+    return false;
+  }
+  if (Open_.Bytes() > Capacity_ && Ask_ && !Ask_(Open_.Kind, Open_.Bytes(), Capacity_)) {
+    // No: the data set goes back to where the steps left it.
+    TEditOutcome out;
+    Replay(list, Open_, false, out);
+    Open_ = TStep();
+    Refused_ = true;
+    Stamp_ = StampOf(list);
+    return false;
+  }
   // The data set is as this log left it, whether or not the step is kept.
   Stamp_ = StampOf(list);
-  if (Open_.Ops.empty()) return false;
   for (const TStep& s : Redo_) Bytes_ -= s.Bytes();
   Redo_.clear();
   Open_.Ops.shrink_to_fit();

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,7 +22,9 @@
 #include <vector>
 
 #include "data/data_list.h"
+#include "data/data_rules.h"
 #include "data/grid_edit.h"
+#include "numerics/settings_store.h"
 
 namespace sorvel {
 
@@ -44,8 +47,24 @@ enum class TEditKind : std::uint8_t {
   ReplaceAll,
   ColumnName,
   InsertCaseNumbers,
+  AddTransformedVariable,
+  GenerateRunNumbers,
+  AutoRecode,
+  WeightCases,
+  ComputeVariables,
+  New,
 };
 const char* EditKindName(TEditKind kind);
+
+// The cap on undo data, in Settings (megabytes; DefaultUndoBytes when not set or not a
+// whole number from 1 to MaxUndoMegabytes).
+inline constexpr const char* UndoMegabytesKey = "UndoMegabytes";
+inline constexpr int MaxUndoMegabytes = 1 << 20;
+std::size_t ReadUndoCapacity(const SettingsStore& store);
+void WriteUndoCapacity(SettingsStore& store, int megabytes);
+// The question asked before a step larger than the cap is kept: "Weight Cases cannot be
+// undone: ...  Continue?"
+std::string LargeStepQuestion(TEditKind kind, std::size_t bytes, std::size_t capacity);
 
 // What an undo or redo changed, for the views.
 struct TEditOutcome {
@@ -82,6 +101,14 @@ class TEditLog {
   // False when the last recorded step was larger than the capacity, so that it (and every
   // step before it) cannot be undone.
   bool LastStepKept() const { return LastKept_; }
+  // Asked when a step comes out larger than the capacity, before it is kept: true does it
+  // without undo (every step dropped), false puts the data set back as before the edit.
+  // Without a question the step is done and the steps dropped.
+  using TLargeStepQuestion =
+      std::function<bool(TEditKind kind, std::size_t bytes, std::size_t capacity)>;
+  void SetLargeStepQuestion(TLargeStepQuestion ask) { Ask_ = std::move(ask); }
+  // The last Commit put the data set back because the question was answered No.
+  bool LastStepRefused() const { return Refused_; }
 
   // ---- Recording, for the edit functions ----
   // Opens a step. Ops are then recorded in the order they are done; Commit closes it
@@ -99,17 +126,39 @@ class TEditLog {
   void DoDeleteRows(TDataList& list, int at, int n);
   void DoInsertColumns(TDataList& list, int at, int n);
   void DoDeleteColumns(TDataList& list, int at, int n);
+  // Columns at..at+n-1 that the command has just added (their texts are kept for redo).
+  void ColumnsAdded(const TDataList& list, int at, int n);
+  // Copies of cases sources[k] appended below the cases (AppendCaseCopies), recorded and
+  // done: a copy costs its source's number, not its texts.
+  void DoAppendCaseCopies(TDataList& list, const std::vector<std::int32_t>& sources);
+  // Cases `rows` (ascending) dropped in one pass (KeepRows); their texts are kept.
+  void DoDropRows(TDataList& list, std::span<const std::int32_t> rows);
+  // The whole data set replaced by an empty one, the old one kept as it is (File > New):
+  // with it go the file's name and what was read with it.
+  void DoReplaceWhole(TDataList& list);
+  // The open step is given up (the command failed half way): the steps no longer fit.
+  void Discard();
   void SetColumnsChanged(bool changed) { Open_.Columns = Open_.Columns || changed; }
   // True when the step changed something (kept, or too large to keep).
-  bool Commit(const TDataList& list);
+  bool Commit(TDataList& list);
 
  private:
+  // A data set held whole by a New step, with the file it came from.
+  struct TWholeSet {
+    TDataList List;
+    std::string FileName;
+    bool WantVarNames = false, WantDescriptions = false;
+    std::size_t Bytes = 0;  // the old data set's, counted while the step is held
+  };
   struct TStep {
     std::string Ops;  // the ops, each as its byte length and its body
     TEditKind Kind = TEditKind::Typing;
     bool Columns = false;
+    std::unique_ptr<TWholeSet> Whole;
     std::size_t Bytes() const;
   };
+  // Does a step's ops forward or backward; `out` describes what was written.
+  static void Replay(TDataList& list, const TStep& step, bool forward, TEditOutcome& out);
   struct TStamp {
     const TDataList* List = nullptr;
     std::int32_t NewData = 0;
@@ -126,6 +175,8 @@ class TEditLog {
   std::size_t Bytes_ = 0;
   TStamp Stamp_;
   bool LastKept_ = true;
+  bool Refused_ = false;
+  TLargeStepQuestion Ask_;
   TStep Open_;
   // Ops between CellsBefore / ScatterBefore and CellsAfter: their cells, the grid's size
   // and the old texts.
@@ -169,5 +220,22 @@ bool EditInsertRows(TEditLog& log, TDataList& list, int at, int n);
 bool EditDeleteRows(TEditLog& log, TDataList& list, int at, int n);
 bool EditInsertColumns(TEditLog& log, TDataList& list, int at, int n);
 bool EditDeleteColumns(TEditLog& log, TDataList& list, int at, int n);
+
+// ---- The Data menu's commands, one step each (data_commands in data_rules.h) ----
+// Each changes nothing and reports Done false when the step was refused (LastStepRefused).
+TDataCommandResult EditAddTransformedVariables(TEditLog& log, TDataList& list,
+                                               const std::vector<int>& columns, bool modify,
+                                               bool turnOff);
+bool EditGenerateRunNumbers(TEditLog& log, TDataList& list, const std::vector<int>& columns);
+TDataCommandResult EditAutoRecode(TEditLog& log, TDataList& list, const std::vector<int>& columns);
+TWeightResult EditWeightCases(TEditLog& log, TDataList& list, int weight,
+                              const std::function<bool(std::int64_t count)>& confirm);
+// File > New (NewDataSet): the data set replaced by an empty one, Process If reset, the
+// transformation off, the file forgotten; undo brings back the data set and its file name.
+bool EditNew(TEditLog& log, TDataList& list);
+// Records a command that appends columns at the end of the data set (run() returns true
+// when it changed something) as one step of `kind`.
+bool RecordAppendedColumns(TEditLog& log, TDataList& list, TEditKind kind,
+                           const std::function<bool()>& run);
 
 }  // namespace sorvel

@@ -391,6 +391,26 @@ void TTextGrid::KeepRows(std::span<const std::int32_t> keep) {
   Rows_.swap(kept);
 }
 
+void TTextGrid::InsertEmptyRows(std::span<const std::int32_t> at) {
+  Touch();
+  if (at.empty()) return;
+  std::vector<TRow> rows;
+  rows.reserve(Rows_.size() + at.size());
+  std::size_t next = 0, old = 0;
+  // Each pass places one row, an old one or a new one, so the loop ends.
+  while (old < Rows_.size() || next < at.size()) {
+    const bool fresh =
+        next < at.size() && (std::size_t(at[next]) <= rows.size() || old >= Rows_.size());
+    if (fresh) {
+      rows.push_back(TRow());
+      ++next;
+    } else {
+      rows.push_back(Rows_[old++]);
+    }
+  }
+  Rows_.swap(rows);
+}
+
 void TTextGrid::ReserveText(std::size_t textBytes) { Text_.reserve(Text_.size() + textBytes); }
 
 void TTextGrid::ReserveRows(std::size_t rows) {

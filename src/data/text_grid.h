@@ -71,6 +71,9 @@ class TTextGrid {
   // one pass: dropping scattered rows one block at a time would move the rows below each
   // block again.
   void KeepRows(std::span<const std::int32_t> keep);
+  // The reverse of KeepRows: inserts empty rows so that they end up at rows at[0], at[1],
+  // ... (ascending), in one pass.
+  void InsertEmptyRows(std::span<const std::int32_t> at);
   // Block edits (clearing or pasting many rows): calls edit(r, cells) for every row r from
   // first to last with cells[c] = the text of column c (c = 0..ColCount-1); the callback
   // may point entries at other texts, which need to live only until its next call. The

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string_view>
 
 #include "data/data_state.h"
+#include "data/edit_log.h"
 #include "data/grid_edit.h"
 #include "data/loads.h"
 #include "numerics/common.h"
@@ -460,6 +462,38 @@ TComputeResult ComputeAcrossRows(TDataList& d, const TDataRules& rules,
   d.SetAllRowsModified();
   d.UpdateData();
   return res;
+}
+
+namespace {
+
+TComputeResult Recorded(TEditLog& log, TDataList& data,
+                        const std::function<TComputeResult()>& compute) {
+  TComputeResult res;
+  const bool kept = RecordAppendedColumns(log, data, TEditKind::ComputeVariables, [&] {
+    res = compute();
+    return res.Column > 0;
+  });
+  if (!kept && log.LastStepRefused()) {
+    res = TComputeResult();
+    res.Cancelled = true;
+  }
+  return res;
+}
+
+}  // namespace
+
+TComputeResult EditComputeSampleVariable(TEditLog& log, TDataList& data, const TDataRules& rules,
+                                         const TSampleInputs& inputs,
+                                         const TComputeDialogs& dialogs) {
+  return Recorded(log, data, [&] { return ComputeSampleVariable(data, rules, inputs, dialogs); });
+}
+
+TComputeResult EditComputeAcrossRows(TEditLog& log, TDataList& data, const TDataRules& rules,
+                                     const std::vector<int>& columns, int statistic,
+                                     std::string newName) {
+  return Recorded(log, data, [&] {
+    return ComputeAcrossRows(data, rules, columns, statistic, std::move(newName));
+  });
 }
 
 }  // namespace sorvel

@@ -12,6 +12,7 @@ namespace sorvel {
 
 class TDataList;
 struct TDataRules;
+class TEditLog;
 
 inline constexpr const char* ComputeVariablesCommand = "compute-variables-from-sample-data";
 inline constexpr const char* ZeroVarianceText = "Zero Variance in Run ";
@@ -106,5 +107,14 @@ TComputeResult ComputeSampleVariable(TDataList& data, const TDataRules& rules,
 TComputeResult ComputeAcrossRows(TDataList& data, const TDataRules& rules,
                                  const std::vector<int>& columns, int statistic,
                                  std::string newName);
+
+// The same, recorded in `log` as one undo step ("Compute Variables"). A step refused at the
+// undo cap's question adds nothing and reports as cancelled.
+TComputeResult EditComputeSampleVariable(TEditLog& log, TDataList& data, const TDataRules& rules,
+                                         const TSampleInputs& inputs,
+                                         const TComputeDialogs& dialogs);
+TComputeResult EditComputeAcrossRows(TEditLog& log, TDataList& data, const TDataRules& rules,
+                                     const std::vector<int>& columns, int statistic,
+                                     std::string newName);
 
 }  // namespace sorvel

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -44,7 +46,8 @@ const char* const Texts[] = {"",  "1",   "2.5", "-3",   "a",    "b",    "abc",
 
 class TRandomEdits {
  public:
-  explicit TRandomEdits(unsigned seed) : rng_(seed) {}
+  // With `commands`, the Data menu's commands and New are among the edits as well.
+  explicit TRandomEdits(unsigned seed, bool commands = false) : rng_(seed), commands_(commands) {}
   int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
   std::string Text() { return Texts[Int(0, static_cast<int>(std::size(Texts)) - 1)]; }
   TGridRect Rect(const TDataList& list, int maxRow) {
@@ -66,9 +69,47 @@ class TRandomEdits {
     return s;
   }
 
+  // Some columns of the data set (none beyond it), in a random order.
+  std::vector<int> Columns(const TDataList& list) {
+    std::vector<int> cols;
+    for (int c = 1; c <= list.MaxCol(); ++c)
+      if (Int(0, 2) == 0) cols.push_back(c);
+    if (cols.empty()) cols.push_back(Int(1, list.MaxCol()));
+    std::shuffle(cols.begin(), cols.end(), rng_);
+    return cols;
+  }
+
+  // One of the Data menu's commands or New.
+  void Command(TEditLog& log, TDataList& list) {
+    switch (Int(0, 6)) {
+      case 0:
+      case 1: {
+        // LOG fails on values <= 0 (the column is skipped); Uniform ignores the values.
+        const int kinds[] = {TransformLinear, TransformLog, TransformUniform};
+        std::string error;
+        SetTransform(TransformRec, kinds[Int(0, 2)], "2", "-1", "1", false, error);
+        EditAddTransformedVariables(log, list, Columns(list), Int(0, 1) == 1, Int(0, 1) == 1);
+        TransformRec.no = TransformNone;
+        break;
+      }
+      case 2: EditGenerateRunNumbers(log, list, Columns(list)); break;
+      case 3: EditAutoRecode(log, list, Columns(list)); break;
+      case 4:
+      case 5:
+        EditWeightCases(log, list, Int(1, list.MaxCol()),
+                        [](std::int64_t n) { return n <= 200; });  // small sets only
+        break;
+      case 6: EditNew(log, list); break;
+    }
+  }
+
   // One random edit; false when it recorded no step.
   bool Edit(TEditLog& log, TDataList& list) {
     const int before = log.UndoCount();
+    if (commands_ && Int(0, 2) == 0) {
+      Command(log, list);
+      return log.UndoCount() > before;
+    }
     const auto page = Int(0, 4) == 0 ? TEditPage::Descriptions : TEditPage::Data;
     const int maxRow = page == TEditPage::Data ? list.DataGrid.RowCount() - 1 : 4;
     switch (Int(0, 12)) {
@@ -113,6 +154,7 @@ class TRandomEdits {
 
  private:
   std::mt19937 rng_;
+  bool commands_;
 };
 
 std::string Wide(int cols) {
@@ -135,19 +177,11 @@ struct TStart {
 // Applies random edits, then undoes each (the data file equals the one before that edit)
 // and redoes each (equal to the one after it); after undoing all, the parsed numbers and
 // level codes are those of the data set as it was.
-TEST(EditLog, RandomEditSequencesUndoAndRedoByteForByte) {
-  const TStart starts[] = {
-      {"empty data set", "", 800},
-      {"numbers and text", "Weight\tGroup\tDose\r\n5.5\tA\t1\r\n6\tB\t2\r\n\tA\t3\r\n7.25\tC\t\r\n",
-       1500},
-      {"descriptions",
-       "H\tArm\r\nTitle:\tHeight\tArm\r\nUSL:\t9\t\r\nLSL:\t1\t\r\n1\tx\r\n2\ty\r\n", 600},
-      {"at the column limit", Wide(MaxColumns - 2), 60},
-  };
+void CheckRandomSequences(std::span<const TStart> starts, bool commands) {
   for (const TStart& start : starts) {
     SCOPED_TRACE(start.Name);
     for (int seq = 0; seq < start.Sequences; ++seq) {
-      TRandomEdits gen(1000u * static_cast<unsigned>(seq) + 17u);
+      TRandomEdits gen(1000u * static_cast<unsigned>(seq) + 17u, commands);
       TDataList list = start.Text.empty() ? TDataList() : Read(start.Text);
       const std::vector<double> parsed0 = Parsed(list);
       TEditLog log;
@@ -172,6 +206,33 @@ TEST(EditLog, RandomEditSequencesUndoAndRedoByteForByte) {
       EXPECT_FALSE(log.CanRedo(list));
     }
   }
+}
+
+TEST(EditLog, RandomEditSequencesUndoAndRedoByteForByte) {
+  const TStart starts[] = {
+      {"empty data set", "", 800},
+      {"numbers and text", "Weight\tGroup\tDose\r\n5.5\tA\t1\r\n6\tB\t2\r\n\tA\t3\r\n7.25\tC\t\r\n",
+       1500},
+      {"descriptions",
+       "H\tArm\r\nTitle:\tHeight\tArm\r\nUSL:\t9\t\r\nLSL:\t1\t\r\n1\tx\r\n2\ty\r\n", 600},
+      {"at the column limit", Wide(MaxColumns - 2), 60},
+  };
+  CheckRandomSequences(starts, false);
+}
+
+// The Data menu's commands (Add Transformed Variable, Generate Run Numbers, Auto Recode,
+// Weight Cases) and New among the edits: each one step, back and forth byte for byte.
+TEST(EditLog, RandomSequencesWithDataCommandsUndoAndRedoByteForByte) {
+  const TStart starts[] = {
+      {"empty data set", "", 300},
+      {"numbers and text",
+       "Weight\tGroup\tDose\r\n5.5\tA\t1\r\n6\tB\t2\r\n\tA\t3\r\n0\tC\t\r\n-2\tB\t0\r\n", 1200},
+      {"descriptions",
+       "H\tArm\r\nTitle:\tHeight\tArm\r\nUSL:\t9\t\r\nLSL:\t1\t\r\n1\tx\r\n2\ty\r\n", 400},
+      {"at the column limit", Wide(MaxColumns - 2), 40},
+  };
+  CheckRandomSequences(starts, true);
+  TransformRec = TTransformRec();
 }
 
 TEST(EditLog, TransposeReplaceAllAndNamesComeBack) {
@@ -304,3 +365,157 @@ TEST(EditLog, LargeBlocksComeBack) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Numbered(int rows) {
+  std::string text = "X\tW\tG\r\n";
+  for (int r = 0; r < rows; ++r)
+    text += std::to_string(r % 97) + "\t" + std::to_string(r % 5 == 0 ? 0 : 1 + r % 3) + "\t" +
+            (r % 2 ? "a" : "b") + "\r\n";
+  return text;
+}
+
+}  // namespace
+
+// Thousands of cases take the bulk paths (dropped cases restored by EditRows); a Weight
+// Cases step holds its copies by their sources, not by their texts.
+TEST(EditLog, DataCommandsOnManyCasesComeBack) {
+  TDataList list = Read(Numbered(9000));
+  const std::string original = FileText(list);
+  const std::vector<double> parsed = Parsed(list);
+  TEditLog log;
+  const TWeightResult w = EditWeightCases(log, list, 2, nullptr);
+  ASSERT_TRUE(w.Done) << w.Message;
+  // 1800 cases of weight 0 dropped (their texts kept), the copies below the 7200 kept.
+  const int copies = list.DataGrid.RowCount() - 1 - (9000 - 1800);
+  EXPECT_GT(copies, 7000);
+  EXPECT_LT(log.Bytes(), std::size_t(1800) * 16 + std::size_t(copies) * 4);
+  EXPECT_TRUE(EditAutoRecode(log, list, {1, 3}).Done);
+  std::string error;
+  ASSERT_TRUE(SetTransform(TransformRec, TransformLinear, "2", "1", "", false, error));
+  EXPECT_TRUE(EditAddTransformedVariables(log, list, {1}, true, true).Done);
+  EXPECT_TRUE(EditGenerateRunNumbers(log, list, {3}));
+  EXPECT_TRUE(EditNew(log, list));
+  EXPECT_EQ(list.DataGrid.RowCount(), 2);
+  ASSERT_EQ(log.UndoCount(), 5);
+  EXPECT_EQ(log.UndoName(list), "New");
+  log.Undo(list);
+  const std::string edited = FileText(list);
+  EXPECT_EQ(log.UndoName(list), "Generate Run Numbers");
+  log.Undo(list);
+  EXPECT_EQ(log.UndoName(list), "Add Transformed Variable");
+  log.Undo(list);
+  EXPECT_EQ(log.UndoName(list), "Auto Recode");
+  log.Undo(list);
+  EXPECT_EQ(log.UndoName(list), "Weight Cases");
+  EXPECT_TRUE(log.Undo(list).ColumnsChanged);
+  EXPECT_EQ(FileText(list), original);
+  EXPECT_EQ(Parsed(list), parsed);
+  for (int i = 0; i < 4; ++i) log.Redo(list);
+  EXPECT_EQ(FileText(list), edited);
+  log.Redo(list);
+  EXPECT_EQ(list.DataGrid.RowCount(), 2);
+}
+
+// New keeps the old data set and its file: undo brings both back, and the counters move as
+// for New itself (a new data set for every window).
+TEST(EditLog, UndoOfNewBringsBackTheDataSetAndItsFile) {
+  ResetDataState();
+  TDataList& list = DataList();
+  ASSERT_TRUE(ReadDataBytes("A\tB\r\n1\tx\r\n2\ty\r\n", list).Ok);
+  DataEditor.DataFilename = "/data/kept.sorvel";
+  DataEditor.WantVarNames = true;
+  const std::string original = FileText(list);
+  const std::int32_t newData = NewDataCount;
+  ASSERT_TRUE(NewDataSet());
+  EXPECT_EQ(DataEditor.DataFilename, "");
+  EXPECT_FALSE(DataEditor.WantVarNames);
+  EXPECT_EQ(list.MaxCol(), 1);
+  EXPECT_EQ(NewDataCount, newData + 1);
+  EXPECT_EQ(DataEditLog().UndoName(list), "New");
+  EXPECT_TRUE(DataEditLog().Undo(list).Done);
+  EXPECT_EQ(FileText(list), original);
+  EXPECT_EQ(DataEditor.DataFilename, "/data/kept.sorvel");
+  EXPECT_TRUE(DataEditor.WantVarNames);
+  EXPECT_EQ(NewDataCount, newData + 2);
+  EXPECT_TRUE(DataEditLog().Redo(list).Done);
+  EXPECT_EQ(DataEditor.DataFilename, "");
+  ResetDataState();
+}
+
+// A step larger than the cap: No puts the data set back and keeps the steps before it; Yes
+// does it and drops every step.
+TEST(EditLog, AStepLargerThanTheCapIsAskedFor) {
+  struct TCase {
+    const char* Name;
+    bool (*Run)(TEditLog&, TDataList&);
+  };
+  const TCase cases[] = {
+      {"Auto Recode", [](TEditLog& l, TDataList& d) { return EditAutoRecode(l, d, {1}).Done; }},
+      {"Weight Cases",
+       [](TEditLog& l, TDataList& d) { return EditWeightCases(l, d, 2, nullptr).Done; }},
+      {"Add Transformed Variable",
+       [](TEditLog& l, TDataList& d) {
+         std::string error;
+         SetTransform(TransformRec, TransformLinear, "3", "0", "", false, error);
+         const bool done = EditAddTransformedVariables(l, d, {1}, true, true).Done;
+         return done;
+       }},
+      {"New", [](TEditLog& l, TDataList& d) { return EditNew(l, d); }},
+      {"Paste",
+       [](TEditLog& l, TDataList& d) {
+         EditPaste(l, d, TEditPage::Data, std::string(3000, '7'), {1, 1, 1, 1}, nullptr);
+         return !l.LastStepRefused();
+       }},
+  };
+  for (const TCase& c : cases) {
+    for (const bool yes : {false, true}) {
+      SCOPED_TRACE(std::string(c.Name) + (yes ? ": Yes" : ": No"));
+      ResetDataState();
+      TDataList list = Read(Numbered(1000));
+      TEditLog log(2000);
+      EditTypeCell(log, list, TEditPage::Data, 1, 1, "5");
+      const std::string before = FileText(list);
+      std::string asked;
+      log.SetLargeStepQuestion([&](TEditKind kind, std::size_t bytes, std::size_t cap) {
+        asked = LargeStepQuestion(kind, bytes, cap);
+        return yes;
+      });
+      EXPECT_EQ(c.Run(log, list), yes);
+      EXPECT_EQ(asked.rfind(std::string(c.Name) + " cannot be undone: it needs ", 0), 0u) << asked;
+      EXPECT_EQ(log.LastStepRefused(), !yes);
+      if (yes) {
+        EXPECT_NE(FileText(list), before);
+        EXPECT_FALSE(log.CanUndo(list));
+      } else {
+        EXPECT_EQ(FileText(list), before);
+        EXPECT_EQ(TransformRec.no,
+                  TransformNone + (std::string(c.Name) == "Add Transformed Variable"));
+        EXPECT_EQ(log.UndoName(list), "Typing");  // the steps before it stay
+        log.Undo(list);
+        EXPECT_EQ(list.DataGrid.Cell(1, 1), "0");
+      }
+    }
+  }
+  ResetDataState();
+}
+
+TEST(EditLog, TheCapIsReadFromSettings) {
+  struct TCase {
+    const char* Stored;  // nullptr: not set
+    std::size_t Bytes;
+  };
+  const TCase cases[] = {{nullptr, DefaultUndoBytes},      {"64", std::size_t(64) << 20},
+                         {"1", std::size_t(1) << 20},      {"0", DefaultUndoBytes},
+                         {"-5", DefaultUndoBytes},         {"12abc", DefaultUndoBytes},
+                         {"99999999999", DefaultUndoBytes}};
+  for (const TCase& c : cases) {
+    MemorySettingsStore store;
+    if (c.Stored) store.Write(SettingsGroup, UndoMegabytesKey, c.Stored);
+    EXPECT_EQ(ReadUndoCapacity(store), c.Bytes) << (c.Stored ? c.Stored : "(none)");
+  }
+  MemorySettingsStore store;
+  WriteUndoCapacity(store, 100);
+  EXPECT_EQ(ReadUndoCapacity(store), std::size_t(100) << 20);
+}
