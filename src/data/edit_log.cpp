@@ -737,6 +737,7 @@ bool TEditLog::Commit(TDataList& list) {
     Stamp_ = StampOf(list);
     return false;
   }
+  Open_.Ops.shrink_to_fit();  // measured as it would be kept
   if (Open_.Bytes() > Capacity_ && Ask_ && !Ask_(Open_.Kind, Open_.Bytes(), Capacity_)) {
     // No: the data set goes back to where the steps left it.
     TEditOutcome out;
@@ -750,7 +751,6 @@ bool TEditLog::Commit(TDataList& list) {
   Stamp_ = StampOf(list);
   for (const TStep& s : Redo_) Bytes_ -= s.Bytes();
   Redo_.clear();
-  Open_.Ops.shrink_to_fit();
   Bytes_ += Open_.Bytes();
   Undo_.push_back(std::move(Open_));
   Open_ = TStep();

@@ -7,6 +7,7 @@
 
 #include "data/data_rules.h"
 #include "data/data_state.h"
+#include "data/edit_log.h"
 #include "data/grid_edit.h"
 #include "ui/messages.h"
 #include "ui/shell_services.h"
@@ -56,13 +57,16 @@ void TAddVariablesForm::OKClick() {
       ShowInfo(QString::fromLatin1(MaxColumnsExceededText));
       return;
     }
-    GenerateRunNumbers(list, columns);
+    // No to the undo cap's question leaves the dialog open, nothing done.
+    if (!EditGenerateRunNumbers(DataEditLog(), list, columns) && DataEditLog().LastStepRefused())
+      return;
   } else {
-    const TDataCommandResult result = AutoRecodeVariables(list, columns);
+    const TDataCommandResult result = EditAutoRecode(DataEditLog(), list, columns);
     if (!result.Message.empty()) {
       ShowInfo(QString::fromStdString(result.Message));
       return;
     }
+    if (DataEditLog().LastStepRefused()) return;
   }
   accept();
 }

@@ -35,6 +35,7 @@
 #include "editor/find_form.h"
 #include "editor/missing_form.h"
 #include "editor/process_if_form.h"
+#include "editor/settings_form.h"
 #include "editor/sheet_dialog.h"
 #include "editor/transform_form.h"
 #include "editor/weight_cases_form.h"
@@ -190,6 +191,12 @@ TDataForm::TDataForm(QWidget* owner) : QMainWindow(owner, Qt::Window) {
                                         QtFileFilters(OpenDialogFilter).join(QStringLiteral(";;")));
   };
 
+  // The undo cap from Settings; a step larger than it is done only after a question.
+  DataEditLog().SetCapacity(ReadUndoCapacity(Settings()));
+  DataEditLog().SetLargeStepQuestion([](TEditKind kind, std::size_t bytes, std::size_t cap) {
+    return AskYesNo(Q(LargeStepQuestion(kind, bytes, cap)));
+  });
+
   BuildMenus();
   UpdateUndoActions();
   seenNewData_ = NewDataCount;
@@ -244,6 +251,8 @@ void TDataForm::BuildMenus() {
   connect(Action("Save1"), &QAction::triggered, this, [this] { Save1Click(); });
   AddAction(fileMenu_, "SaveAs1", QStringLiteral("Save &As"), nullptr);
   connect(Action("SaveAs1"), &QAction::triggered, this, [this] { SaveAs(); });
+  fileMenu_->addSeparator();
+  AddAction(fileMenu_, "Settings1", QStringLiteral("Se&ttings..."), &F::SettingsClick);
   fileMenu_->addSeparator();
   AddAction(fileMenu_, "HideForm1", QStringLiteral("&Hide Form"), &F::HideClick, {},
             QStringLiteral("Hide Form"));
@@ -487,6 +496,9 @@ void TDataForm::UndoRedo(bool undo) {
     return;
   }
   if (out.ColumnsMoved) ResetProcessIf();  // its columns are numbered afresh, as by the edit
+  // Columns a command added are gone again: a condition on them would read nothing.
+  const TProcessIfRec& pi = ProcessIfRec;
+  if (pi.Active && std::max(pi.PiIndex1, pi.PiIndex2) > list.MaxCol()) ResetProcessIf();
   const bool dataPage = out.Page == TEditPage::Data;
   PageControl->setCurrentIndex(dataPage ? 0 : 1);
   ResetViews();
@@ -502,6 +514,13 @@ void TDataForm::UndoRedo(bool undo) {
   }
   UpdateStatusBarInfo();
   DataChanged(out.ColumnsChanged);
+  // Redoing New leaves the new, empty data set unmodified, as New did.
+  if (out.Kind == TEditKind::New && !undo) SetFileModified(false);
+}
+
+void TDataForm::SettingsClick() {
+  TSettingsForm dialog(this);
+  dialog.exec();
 }
 
 void TDataForm::ResetProcessIf() { sorvel::ResetProcessIf(); }
@@ -674,6 +693,7 @@ void TDataForm::changeEvent(QEvent* e) {
         ResetViews();
       else
         RefreshViews();
+      UpdateUndoActions();  // a command of another window may have recorded a step
     } else if (!loading_) {
       DataEditorLostFocus();
       DataModel->Refresh();  // text columns and levels are known now
@@ -742,7 +762,7 @@ bool TDataForm::MayDiscardData() {
 
 bool TDataForm::New() {
   if (Busy() || !MayDiscardData()) return false;
-  NewDataSet();
+  if (!NewDataSet()) return false;  // No to the undo cap's question
   seenNewData_ = NewDataCount;
   smallColumns_ = false;
   DataGrid->horizontalHeader()->setDefaultSectionSize(DefaultColumnWidth);
@@ -973,6 +993,7 @@ void TDataForm::PasteClick() {
     return;
   }
   RefreshViews();
+  if (DataEditLog().LastStepRefused()) return;  // No to the undo cap's question: as before
   if (res.Written.Top >= 1 && res.Written.Bottom >= res.Written.Top) grid->SelectBlock(res.Written);
   FitColumns(res.Written.Left, res.Written.Right, 0);
   DataChanged(res.ColumnsChanged);

@@ -102,8 +102,9 @@ class TDataForm : public QMainWindow {
   void ReturnClick();
   void HideClick();
   void CopyClick();
-  void UndoClick();  // "&Undo" + the step's name, Ctrl+Z
-  void RedoClick();  // "&Redo" + the step's name, Ctrl+Y and Ctrl+Shift+Z
+  void UndoClick();      // "&Undo" + the step's name, Ctrl+Z
+  void RedoClick();      // "&Redo" + the step's name, Ctrl+Y and Ctrl+Shift+Z
+  void SettingsClick();  // the Settings dialog (the undo memory cap)
   // The two commands named after the steps the log holds, dimmed when there is none.
   void UpdateUndoActions();
   void CutClick();

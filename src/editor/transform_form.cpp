@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "data/data_state.h"
+#include "data/edit_log.h"
 #include "numerics/keyfilters.h"
 #include "ui/key_filter_qt.h"
 #include "ui/messages.h"
@@ -223,12 +224,13 @@ void TTransformForm::AddClick() {
     return;
   }
   if (!ReadConstants()) return;
-  const TDataCommandResult result = AddTransformedVariables(
-      DataList(), columns, Button_Modify->isChecked(), TurnOff->isChecked());
+  const TDataCommandResult result = EditAddTransformedVariables(
+      DataEditLog(), DataList(), columns, Button_Modify->isChecked(), TurnOff->isChecked());
   if (!result.Message.empty()) {
     ShowInfo(Q(result.Message));
     return;
   }
+  if (DataEditLog().LastStepRefused()) return;  // No to the undo cap's question
   dataAdded_ = true;
   for (const std::string& name : result.Failed)
     ShowInfo(QString::fromLatin1(TransformFailedText) + Q(name));

@@ -9,6 +9,7 @@
 
 #include "data/data_rules.h"
 #include "data/data_state.h"
+#include "data/edit_log.h"
 #include "ui/messages.h"
 #include "ui/shell_services.h"
 #include "ui/variable_lists.h"
@@ -57,9 +58,10 @@ TWeightCasesForm::TWeightCasesForm(QWidget* parent) : QDialog(parent) {
 
 void TWeightCasesForm::OKClick() {
   if (Weight->Column() < 1) return;
-  const TWeightResult result = WeightCases(DataList(), Weight->Column(), [](std::int64_t count) {
-    return AskYesNo(QString::fromStdString(WeightCasesQuestion(count)));
-  });
+  const TWeightResult result =
+      EditWeightCases(DataEditLog(), DataList(), Weight->Column(), [](std::int64_t count) {
+        return AskYesNo(QString::fromStdString(WeightCasesQuestion(count)));
+      });
   if (!result.Message.empty()) ShowInfo(QString::fromStdString(result.Message));
   if (!result.Note.empty()) ShowInfo(QString::fromStdString(result.Note));
   if (result.Done) accept();

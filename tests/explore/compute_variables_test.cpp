@@ -10,6 +10,8 @@
 
 #include "data/data_rules.h"
 #include "data/data_state.h"
+#include "data/edit_log.h"
+#include "data/grid_edit.h"
 #include "numerics/distributions.h"
 #include "support/load_text.h"
 
@@ -224,6 +226,41 @@ TEST_F(ComputeVariablesTest, FullDataSetIsRefused) {
   EXPECT_EQ(ComputeAcrossRows(d, CurrentDataRules(), {1}, 0, "Mean1").Message,
             "Maximum Number of Columns Exceeded.");
   EXPECT_EQ(d.MaxCol(), MaxColumns);
+}
+
+// Each Action is one undo step: undo takes the column away, redo brings back the very texts
+// (a random statistic's too), and a cancelled dialog records nothing.
+TEST_F(ComputeVariablesTest, EachActionIsOneUndoStep) {
+  TDataList& d = test::LoadText("X\tG\n1\t1\n2\t1\n4\t1\n7\t2\n8\t2\n12\t2\n");
+  auto all = [&d] {
+    return GridBlockText(d.DataGrid, {1, 0, d.MaxCol(), d.DataGrid.RowCount() - 1});
+  };
+  TEditLog log;
+  std::vector<std::string> states{all()};
+  TSampleInputs in;
+  in.Dependent = 1;
+  in.Independent = {2};
+  for (const int stat : {StatMean, StatCombinable, StatRanks}) {
+    in.Statistic = stat;
+    EXPECT_GT(EditComputeSampleVariable(log, d, CurrentDataRules(), in, {}).Column, 0);
+    states.push_back(all());
+  }
+  EXPECT_GT(EditComputeAcrossRows(log, d, CurrentDataRules(), {1, 2}, 0, "Mean1").Column, 0);
+  states.push_back(all());
+  TComputeDialogs cancel;
+  cancel.AskSubgroups = [](const TBkbSizes&, int&) { return false; };
+  in.Statistic = StatBartlettKendallBox;
+  EXPECT_TRUE(EditComputeSampleVariable(log, d, CurrentDataRules(), in, cancel).Cancelled);
+  ASSERT_EQ(log.UndoCount(), 4);
+  EXPECT_EQ(log.UndoName(d), "Compute Variables");
+  for (int i = 4; i >= 1; --i) {
+    EXPECT_TRUE(log.Undo(d).ColumnsChanged);
+    EXPECT_EQ(all(), states[std::size_t(i) - 1]) << "undo " << i;
+  }
+  for (int i = 1; i <= 4; ++i) {
+    log.Redo(d);
+    EXPECT_EQ(all(), states[std::size_t(i)]) << "redo " << i;
+  }
 }
 
 }  // namespace

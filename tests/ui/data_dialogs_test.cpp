@@ -24,6 +24,7 @@
 
 #include "data/data_rules.h"
 #include "data/data_state.h"
+#include "data/grid_edit.h"
 #include "editor/add_variables_form.h"
 #include "editor/column_selection_form.h"
 #include "editor/data_form.h"
@@ -512,6 +513,79 @@ TEST_F(DataDialogTest, WeightCasesAsksWithTheRealCount) {
   for (int r = 1; r <= 5; ++r) EXPECT_EQ(Cell(2, r), values[r - 1]) << r;
   EXPECT_EQ(form->DataModel->rowCount(), 5);
   EXPECT_EQ(form->StatusPanels[4]->text(), QStringLiteral("Cols = 2,  Rows = 5"));
+}
+
+// Each Data menu command that adds or rewrites data is one step: Ctrl+Z in the grid takes
+// it back, named in the Edit menu, and Ctrl+Y does it again.
+TEST_F(DataDialogTest, DataMenuCommandsAreUndoneByCtrlZ) {
+  struct TCase {
+    const char* Action;
+    const char* Caption;
+    std::function<void()> Run;
+  };
+  const TCase cases[] = {
+      {"WeightCases1", "&Undo Weight Cases",
+       [this] {
+         WithDialog<TWeightCasesForm>("WeightCases1", [](TWeightCasesForm* d) {
+           Choose(d->VarList, 0);
+           QTest::mouseClick(d->Weight->SelectBtn, Qt::LeftButton);
+           QTest::mouseClick(d->Button_OK, Qt::LeftButton);
+         });
+       }},
+      {"AutoRecode1", "&Undo Auto Recode",
+       [this] {
+         WithDialog<TAddVariablesForm>("AutoRecode1", [](TAddVariablesForm* d) {
+           QTest::mouseClick(d->Picker->IncAllBtn, Qt::LeftButton);
+           QTest::mouseClick(d->Button_OK, Qt::LeftButton);
+         });
+       }},
+      {"RunNumbers1", "&Undo Generate Run Numbers",
+       [this] {
+         WithDialog<TAddVariablesForm>("RunNumbers1", [](TAddVariablesForm* d) {
+           QTest::mouseClick(d->Picker->IncAllBtn, Qt::LeftButton);
+           QTest::mouseClick(d->Button_OK, Qt::LeftButton);
+         });
+       }},
+      {"Transform1", "&Undo Add Transformed Variable",
+       [this] {
+         WithDialog<TTransformForm>("Transform1", [](TTransformForm* d) {
+           QTest::mouseClick(d->Transforms->button(TransformLinear), Qt::LeftButton, {},
+                             QPoint(5, 5));
+           Retype(d->EditA, QStringLiteral("10"));
+           d->PageControl->setCurrentIndex(1);
+           QTest::mouseClick(d->Button_Modify, Qt::LeftButton, {}, QPoint(5, 5));
+           d->ColumnList->item(1)->setCheckState(Qt::Checked);
+           QTest::mouseClick(d->Button_Add, Qt::LeftButton);
+           QTest::mouseClick(d->Button_OK, Qt::LeftButton);
+         });
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Action);
+    messages.Answer = QMessageBox::No;  // the last case's data set is not saved
+    Load("W\tV\r\n1\t10\r\n3\t20\r\n0\t30\r\n");
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    auto all = [] {
+      const TDataList& d = DataList();
+      return GridBlockText(d.DataGrid, {1, 0, d.MaxCol(), d.DataGrid.RowCount() - 1});
+    };
+    const std::string before = all();
+    messages.Answer = QMessageBox::Yes;  // "New Row Count = 5, Continue?"
+    c.Run();
+    const std::string after = all();
+    ASSERT_NE(after, before);
+    EXPECT_EQ(form->Action("Undo1")->text(), QString::fromLatin1(c.Caption));
+    form->activateWindow();  // back from the dialog: the keys go to the editor
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(form->DataGrid, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(all(), before);
+    EXPECT_EQ(form->DataModel->columnCount(), DataList().MaxCol());
+    EXPECT_EQ(form->DataModel->rowCount(), DataList().DataGrid.RowCount() - 1);
+    QTest::keyClick(form->DataGrid, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(all(), after);
+    EXPECT_EQ(form->DataModel->rowCount(), DataList().DataGrid.RowCount() - 1);
+  }
 }
 
 TEST_F(DataDialogTest, WeightCasesRefusesACountNoDataSetHolds) {

@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,10 +29,12 @@
 #include <functional>
 
 #include "data/data_state.h"
+#include "data/edit_log.h"
 #include "data/io/data_file.h"
 #include "editor/data_form.h"
 #include "editor/find_form.h"
 #include "editor/register.h"
+#include "editor/settings_form.h"
 #include "numerics/settings_store.h"
 #include "shell/forms/main_form.h"
 #include "shell/mru.h"
@@ -1188,4 +1191,101 @@ TEST_F(DataFormTest, ReplaceAllTransposeAndNamesAreUndoneAsOneStepEach) {
   EXPECT_EQ(Cell(3, 1), "3");
   EXPECT_EQ(Cell(3, 2), "6");
   EXPECT_EQ(ActionText(*form, "Undo1"), QStringLiteral("&Undo Paste"));
+}
+
+// The undo memory is set in Settings; a step larger than it asks first. No leaves the data
+// set as it was and its steps; Yes does it and leaves nothing to undo.
+TEST_F(DataFormTest, AStepLargerThanTheUndoMemoryAsksFirst) {
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  PasteABC();
+  WhenDialog(QStringLiteral("SettingsForm"), [](QDialog* d) {
+    auto* settings = static_cast<TSettingsForm*>(d);
+    QSpinBox* spin = settings->SpinEdit_UndoMemory;
+    EXPECT_EQ(spin->value(), 256);
+    spin->setFocus();
+    QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(spin, "1");
+    QTest::mouseClick(settings->Button_OK, Qt::LeftButton);
+  });
+  form->Action("Settings1")->trigger();
+  ASSERT_TRUE(dialogShown);
+  form->activateWindow();  // back from the dialog: the keys go to the editor
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  EXPECT_EQ(ReadUndoCapacity(store), std::size_t(1) << 20);
+  EXPECT_EQ(DataEditLog().Capacity(), std::size_t(1) << 20);
+
+  // A column of 200,000 values: more than 1 MB of undo data.
+  QString column;
+  for (int r = 0; r < 200000; ++r) column += QStringLiteral("12345\r\n");
+  QApplication::clipboard()->setText(column);
+  form->DataGrid->SetCurrentCell(1, 1);
+  form->DataGrid->setFocus();
+  messages.Answer = QMessageBox::No;
+  QTest::keyClick(form->DataGrid, Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(messages.Texts.size(), 1);
+  EXPECT_TRUE(messages.Texts[0].startsWith(QStringLiteral("Paste cannot be undone: it needs ")))
+      << messages.Texts[0].toStdString();
+  EXPECT_TRUE(messages.Texts[0].endsWith(QStringLiteral(" MB set in Settings.  Continue?")));
+  EXPECT_EQ(Cases(), 2);
+  EXPECT_EQ(Cell(1, 1), "1");
+  EXPECT_EQ(form->StatusPanels[4]->text(), QStringLiteral("Cols = 3,  Rows = 2"));
+  EXPECT_EQ(ActionText(*form, "Undo1"), QStringLiteral("&Undo Paste"));  // the first paste
+
+  messages.Answer = QMessageBox::Yes;
+  QTest::keyClick(form->DataGrid, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Cases(), 200000);
+  EXPECT_EQ(Cell(1, 200000), "12345");
+  EXPECT_FALSE(form->Action("Undo1")->isEnabled());
+  QTest::keyClick(form->DataGrid, Qt::Key_Z, Qt::ControlModifier);  // nothing to undo
+  EXPECT_EQ(Cases(), 200000);
+}
+
+// File > Open of another file asks its own question first: Cancel keeps the data set and
+// its steps, No opens the file and the steps of the old data set are gone.
+TEST_F(DataFormTest, OpeningAnotherFileDropsTheStepsAfterItsQuestion) {
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  openName = Path("other.sorvel");
+  WriteFile(openName, "X\r\n7\r\n");
+  PasteABC();
+  form->DataGrid->setFocus();
+  messages.Answer = QMessageBox::Cancel;  // "File Not Saved.  Save?"
+  QTest::keyClick(form->DataGrid, Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(messages.Texts, QStringList({QString::fromLatin1(FileNotSavedText)}));
+  EXPECT_EQ(Cell(1, 0), "A");
+  EXPECT_EQ(ActionText(*form, "Undo1"), QStringLiteral("&Undo Paste"));
+
+  messages.Answer = QMessageBox::No;
+  QTest::keyClick(form->DataGrid, Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(Cell(1, 0), "X");
+  EXPECT_FALSE(form->Action("Undo1")->isEnabled());
+  form->activateWindow();  // back from the loading gauge
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  QTest::keyClick(form->DataGrid, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Cell(1, 1), "7");
+}
+
+// New is a step too: Ctrl+Z brings back the data set and the file it came from.
+TEST_F(DataFormTest, NewIsUndoneWithItsFile) {
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  openName = Path("kept.sorvel");
+  WriteFile(openName, "X\tY\r\n7\t8\r\n");
+  ASSERT_TRUE(form->OpenClick());
+  form->activateWindow();  // back from the loading gauge
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  form->DataGrid->setFocus();
+  QTest::keyClick(form->DataGrid, Qt::Key_N, Qt::ControlModifier);
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Data"));
+  EXPECT_EQ(Cell(1, 0), "Col1");
+  EXPECT_EQ(ActionText(*form, "Undo1"), QStringLiteral("&Undo New"));
+  QTest::keyClick(form->DataGrid, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Cell(2, 1), "8");
+  EXPECT_EQ(form->StatusPanels[4]->text(), QStringLiteral("Cols = 2,  Rows = 1"));
+  EXPECT_EQ(form->windowTitle(),
+            QStringLiteral("Data - ") + openName + QStringLiteral("  (modified)"));
+  QTest::keyClick(form->DataGrid, Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(Cell(1, 0), "Col1");
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Data"));
 }

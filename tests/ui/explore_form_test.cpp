@@ -642,3 +642,45 @@ TEST_F(ExploreFormTest, OutputPageEqualsTheCommandLinesForItsOptions) {
 }
 
 }  // namespace
+
+// An undo in the data editor changes the data as the edit did: Explore, in front again,
+// shows the numbers of the data set as it was.
+TEST_F(ExploreFormTest, AnEditUndoneInTheDataEditorIsRecomputed) {
+  RegisterDataForms();
+  auto* editor = static_cast<TDataForm*>(FormFor("data-editor"));
+  ASSERT_NE(editor, nullptr);
+  RestoreAndShow(editor);  // the user had the data editor open first
+  ASSERT_TRUE(BecomesActive(editor));
+  RestoreAndShow(form.get());
+  ASSERT_TRUE(BecomesActive(form.get()));
+  ASSERT_TRUE(form->DataEditorAction->isEnabled());
+  Analyse({"A"});
+  ClickTab(TWNormal_Form::PageDesc);
+  ASSERT_EQ(Cell(form->StringGrid_Desc, 1, 2), QStringLiteral("6.50"));
+
+  ClickCommand(form.get(), form->DataEditorAction);
+  ASSERT_TRUE(BecomesActive(editor));
+  // A's last value, 20, typed as 120: the mean becomes 16.50.
+  TDataGridView* grid = editor->DataGrid;
+  grid->SetCurrentCell(1, 10);
+  grid->setFocus();
+  QTest::keyClick(grid, '1');
+  auto* cellEditor = grid->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(cellEditor, nullptr);
+  QTest::keyClicks(cellEditor, "20");
+  QTest::keyClick(cellEditor, Qt::Key_Tab);  // Enter in the last row would add a case
+  QCoreApplication::processEvents();         // the delegate commits queued
+  ASSERT_EQ(DataList().DataGrid.Cell(1, 10), "120");
+  ASSERT_EQ(editor->Action("Undo1")->text(), QStringLiteral("&Undo Typing"));
+  ClickCommand(editor, editor->Action("Return1"));
+  ASSERT_TRUE(BecomesActive(form.get()));
+  EXPECT_EQ(Cell(form->StringGrid_Desc, 1, 2), QStringLiteral("16.50"));
+
+  ClickCommand(form.get(), form->DataEditorAction);
+  ASSERT_TRUE(BecomesActive(editor));
+  QTest::keyClick(editor->DataGrid, Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_EQ(DataList().DataGrid.Cell(1, 10), "20");
+  ClickCommand(editor, editor->Action("Return1"));
+  ASSERT_TRUE(BecomesActive(form.get()));
+  EXPECT_EQ(Cell(form->StringGrid_Desc, 1, 2), QStringLiteral("6.50"));
+}

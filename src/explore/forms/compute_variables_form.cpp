@@ -20,6 +20,7 @@
 
 #include "analysis/analysis.h"
 #include "data/data_state.h"
+#include "data/edit_log.h"
 #include "data/loads.h"
 #include "numerics/format.h"
 #include "output/report_writer.h"
@@ -397,13 +398,14 @@ void TBkbox_Form::Button_ActionClick() {
     in.Independent = Columns(ListBox_Independent);
     in.Statistic = Statistic();
     in.NewName = name;
-    res = ComputeSampleVariable(d, CurrentDataRules(), in, Dialogs);
+    res = EditComputeSampleVariable(DataEditLog(), d, CurrentDataRules(), in, Dialogs);
   } else {
     if (ListBox_Selected->count() < 2) return;
     const int stat = AcrossStatistic();
-    res = ComputeAcrossRows(d, CurrentDataRules(), Columns(ListBox_Selected), stat,
-                            name.empty() ? DefaultAcrossName(stat, AcrossCounter[stat]) : name);
-    if (res.Message.empty()) ++AcrossCounter[stat];
+    res =
+        EditComputeAcrossRows(DataEditLog(), d, CurrentDataRules(), Columns(ListBox_Selected), stat,
+                              name.empty() ? DefaultAcrossName(stat, AcrossCounter[stat]) : name);
+    if (res.Message.empty() && !res.Cancelled) ++AcrossCounter[stat];
   }
   // The run used the editor's rules: a transformation error switches its transformation off.
   if (!res.TransformError.empty()) EditorTransformFailed(res.TransformError);

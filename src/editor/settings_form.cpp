@@ -1,0 +1,50 @@
+#include "editor/settings_form.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "data/data_state.h"
+#include "data/edit_log.h"
+#include "ui/shell_services.h"
+
+namespace sorvel {
+
+TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("SettingsForm"));
+  setWindowTitle(QStringLiteral("Settings"));
+  setModal(true);
+  auto* top = new QVBoxLayout(this);
+  auto* form = new QFormLayout();
+  SpinEdit_UndoMemory = new QSpinBox(this);
+  SpinEdit_UndoMemory->setObjectName(QStringLiteral("SpinEdit_UndoMemory"));
+  SpinEdit_UndoMemory->setRange(1, MaxUndoMegabytes);
+  SpinEdit_UndoMemory->setSuffix(QStringLiteral(" MB"));
+  SpinEdit_UndoMemory->setValue(static_cast<int>(ReadUndoCapacity(Settings()) >> 20));
+  SpinEdit_UndoMemory->setToolTip(
+      QStringLiteral("The most memory the data editor's undo steps may hold; the oldest steps "
+                     "are dropped beyond it"));
+  form->addRow(QStringLiteral("&Undo memory:"), SpinEdit_UndoMemory);
+  top->addLayout(form);
+
+  auto* buttons = new QDialogButtonBox(this);
+  Button_OK = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
+  Button_Cancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
+  Button_Help = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
+  Button_OK->setDefault(true);
+  top->addWidget(buttons);
+  connect(Button_OK, &QPushButton::clicked, this, &TSettingsForm::OKClick);
+  connect(Button_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(Button_Help, &QPushButton::clicked, this, [] { ShowHelpTopic(SettingsHelpTopic); });
+}
+
+void TSettingsForm::OKClick() {
+  WriteUndoCapacity(Settings(), SpinEdit_UndoMemory->value());
+  // A smaller cap drops the oldest steps now.
+  DataEditLog().SetCapacity(ReadUndoCapacity(Settings()));
+  accept();
+}
+
+}  // namespace sorvel
