@@ -2,7 +2,8 @@
 // without its undo step, its undo, a 1,000 x 10 paste and its undo, and the undo memory of
 // one-cell edits (counters: the log's own count and the heap's growth, per step).
 // Goals: a one-cell edit and its undo within 1 ms each beyond the plain edit; the paste and
-// its undo within 10 ms; at most 100 bytes of undo data per one-cell edit.
+// its undo within 10 ms; at most 100 bytes of undo data per one-cell edit. The Data menu's
+// commands: no goal of their own; their steps must not copy the data set.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -137,6 +138,60 @@ void BM_UndoBytesPerCellEdit(benchmark::State& state) {
   state.counters["heap_bytes_per_step"] = heapBytes;
 }
 BENCHMARK(BM_UndoBytesPerCellEdit)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The Data menu's commands on the million cases, recorded and undone: Auto Recode of one
+// column (its step holds the added column's texts), Weight Cases doubling every case (its
+// step holds the copies' sources, a few bytes each) and New (its step holds the old data
+// set whole: no copy). Counter: the step's bytes per case.
+void BM_AutoRecodeLoggedThenUndo(benchmark::State& state) {
+  TDataList& list = Big();
+  TEditLog log;
+  double perCase = 0;
+  for (auto _ : state) {
+    if (!EditAutoRecode(log, list, {3}).Done) state.SkipWithError("not recoded");
+    perCase = static_cast<double>(log.Bytes()) / Rows;
+    if (!log.Undo(list).Done) state.SkipWithError("nothing to undo");
+    log.Clear();
+  }
+  state.counters["step_bytes_per_case"] = perCase;
+}
+BENCHMARK(BM_AutoRecodeLoggedThenUndo)->Unit(benchmark::kMillisecond);
+
+void BM_WeightCasesLoggedThenUndo(benchmark::State& state) {
+  TDataList& list = Big();
+  TEditLog log;
+  double perCase = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    // Column 1 set to 2 in every case (undone below, so the set stays as read).
+    std::string twos;
+    for (int r = 0; r < Rows; ++r) twos += "2\r\n";
+    EditPaste(log, list, TEditPage::Data, twos, {1, 1, 1, 1}, {});
+    list.UpdateData();
+    const std::size_t before = log.Bytes();
+    state.ResumeTiming();
+    if (!EditWeightCases(log, list, 1, nullptr).Done) state.SkipWithError("not weighted");
+    perCase = static_cast<double>(log.Bytes() - before) / Rows;
+    if (!log.Undo(list).Done) state.SkipWithError("nothing to undo");
+    state.PauseTiming();
+    log.Undo(list);  // the twos
+    log.Clear();
+    state.ResumeTiming();
+  }
+  state.counters["step_bytes_per_case"] = perCase;
+}
+BENCHMARK(BM_WeightCasesLoggedThenUndo)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_NewThenUndo(benchmark::State& state) {
+  TDataList& list = Big();
+  TEditLog log;
+  for (auto _ : state) {
+    if (!EditNew(log, list)) state.SkipWithError("not new");
+    if (!log.Undo(list).Done) state.SkipWithError("nothing to undo");
+    log.Clear();
+  }
+}
+BENCHMARK(BM_NewThenUndo)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
