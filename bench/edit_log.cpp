@@ -184,12 +184,17 @@ BENCHMARK(BM_WeightCasesLoggedThenUndo)->Unit(benchmark::kMillisecond)->Iteratio
 
 void BM_NewThenUndo(benchmark::State& state) {
   TDataList& list = Big();
-  TEditLog log;
+  // The data set held is counted whole, grids and parsed numbers (near the default cap
+  // here, past it after the benchmarks above grew its arrays).
+  TEditLog log(std::size_t(4) << 30);
+  double held = 0;
   for (auto _ : state) {
     if (!EditNew(log, list)) state.SkipWithError("not new");
+    held = static_cast<double>(log.Bytes());
     if (!log.Undo(list).Done) state.SkipWithError("nothing to undo");
     log.Clear();
   }
+  state.counters["step_bytes_per_case"] = held / Rows;
 }
 BENCHMARK(BM_NewThenUndo)->Unit(benchmark::kMicrosecond);
 
