@@ -142,7 +142,7 @@ class TDataList {
   void InsertRows(int at, int n);     // n empty cases before case `at`
   void DeleteRows(int at, int n);     // cases at..at+n-1
   void InsertColumns(int at, int n);  // n unnamed columns before `at`, never past 512 columns
-  bool CanAddColumns(int n) const { return MaxCol() + n <= MaxColumns; }
+  bool CanAddColumns(int n) const { return n <= MaxColumns - MaxCol(); }
   void DeleteColumns(int at, int n);
   void SetRowCount(int cases);  // cases = data rows; new rows empty
   void SetColCount(int cols);   // variable columns; new ones named "Col" + n

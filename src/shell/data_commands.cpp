@@ -5,6 +5,7 @@
 
 #include "data/data_rules.h"
 #include "data/data_state.h"
+#include "data/edit_script.h"
 #include "data/grid_edit.h"
 #include "data/loads.h"
 #include "explore/compute_variables.h"
@@ -451,6 +452,38 @@ TAnalysis ComputeVariablesCommandEntry() {
   return a;
 }
 
+TAnalysis DataReplay() {
+  TAnalysis a = DataCommand(
+      "data-replay", "replays a file of data editor edits and writes the data set", {"FILE"});
+  a.TakesDataRules = false;
+  a.Details =
+      "Does the steps of EDITS on FILE as the data editor would, each one undo step, and\n"
+      "writes the data set as Save writes it (to standard output, or to OUT with --save;\n"
+      "FILE itself is written only when --save names it). One step per line: set R C TEXT,\n"
+      "paste R C FILE [--names] [--to R2 C2], clear R C ROWS COLS, cut R C ROWS COLS,\n"
+      "insert-rows R N, delete-rows R N, insert-columns C N, delete-columns C N, name C\n"
+      "TEXT, describe C title|usl|target|lsl TEXT, transpose, case-numbers, replace FIND\n"
+      "WITH [--all] [--relation REL] [--or REL VALUE] [--within R1 C1 R2 C2] [--from R C],\n"
+      "undo, redo. Rows and columns count from 1; a column may be named. Words are\n"
+      "separated by blanks; a text with blanks, or an empty one, goes in double quotes (\"\"\n"
+      "for a quote inside). Lines starting with # are comments. Paste files are read\n"
+      "relative to EDITS's folder. A step that cannot be done stops the run with its line\n"
+      "number (exit 1, nothing written); a step that changes nothing is noted on standard\n"
+      "error.";
+  a.Options = {RequiredSpec(Spec("edits", "the file of edit steps, one per line", "EDITS")),
+               SaveOption};
+  a.Run = [](const TAnalysisContext& c) {
+    TEditLog log;
+    const TReplayResult r = ReplayEditFile(*c.Data, log, c.Options.Text("edits"));
+    if (!r.Ok) return TOutcome::Refuse(r.Error);
+    TOutcome o;
+    o.Notes = r.Notes;
+    o.Save = SaveTo(c);
+    return o;
+  };
+  return a;
+}
+
 }  // namespace
 
 void RegisterDataCommands(TAnalysisRegistry& registry) {
@@ -462,6 +495,7 @@ void RegisterDataCommands(TAnalysisRegistry& registry) {
   registry.Add(GenerateRunNumbersCommand());
   registry.Add(AutoRecode());
   registry.Add(WeightCasesCommand());
+  registry.Add(DataReplay());
 }
 
 }  // namespace sorvel

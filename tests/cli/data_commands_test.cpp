@@ -99,6 +99,9 @@ TEST(DataCommands, CopyToCsvKeepsTheDataSet) {
 // a listing or the data set to write, never a report.
 TEST(DataCommands, EachRunsThroughTheRegistry) {
   const std::string lines = std::string(SORVEL_SOURCE_DIR) + "/tests/golden/data-rules/lines.dat";
+  const fs::path edits =
+      fs::temp_directory_path() / ("sorvel_replay_" + std::to_string(::getpid()) + ".edits");
+  std::ofstream(edits) << "set 1 Value 8\ninsert-columns 5 1\n";
   struct {
     std::string Name;
     TOptions Options, Rules;
@@ -138,6 +141,7 @@ TEST(DataCommands, EachRunsThroughTheRegistry) {
        5},
       // Weights 1, 3, missing, 0.4 (no case), 2.
       {"weight-cases", {{"weight-cases-by", "Weight"}}, {}, "", true, "", 4, 7},
+      {"data-replay", {{"edits", edits.string()}}, {}, "", true, "", 5, 5},
   };
   std::set<std::string> covered;
   for (const auto& c : cases) {
@@ -170,6 +174,7 @@ TEST(DataCommands, EachRunsThroughTheRegistry) {
   std::set<std::string> registered;
   for (const TAnalysis& a : DataCommands().All()) registered.insert(a.Name);
   EXPECT_EQ(covered, registered);
+  fs::remove(edits);
   ResetDataState();
 }
 
@@ -190,6 +195,39 @@ TEST(DataCommands, TheChangedDataSetIsWrittenWhereAsked) {
   EXPECT_EQ(out.rfind("Count1 added to Data Editor\n", 0), 0u) << out;
   EXPECT_EQ(Bytes(saved).rfind("Line\tShift\tWeight\tValue\tCount1\r\n", 0), 0u);
   fs::remove(saved);
+  ResetDataState();
+}
+
+// data-replay writes the edited data set to --save OUT only: never over FILE unless --save
+// names it, and nothing at all when a step fails.
+TEST(DataCommands, ReplayWritesOnlyWhereAsked) {
+  const fs::path golden = fs::path(SORVEL_SOURCE_DIR) / "tests/golden/data-replay";
+  const fs::path dir = fs::temp_directory_path() / ("sorvel_replay_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path file = dir / "scores.dat", out = dir / "clean.dat";
+  fs::copy_file(golden / "scores.dat", file);
+  const std::string original = Bytes(file), cleaned = Bytes(golden / "cleanup.txt");
+  const std::string cleanup = (golden / "cleanup.edits").string();
+
+  EXPECT_EQ(RunData({"data-replay", file.string(), "--edits", cleanup, "--save", out.string()}), 0);
+  EXPECT_EQ(Bytes(out), cleaned);
+  EXPECT_EQ(Bytes(file), original);
+
+  fs::remove(out);
+  std::ostringstream o, e;
+  EXPECT_EQ(RunCli({"data-replay", file.string(), "--edits", (golden / "bad-row.edits").string(),
+                    "--save", out.string()},
+                   o, e),
+            CliRefused);
+  EXPECT_EQ(e.str(), "line 2: row 9 is past the last case (4)\n");
+  EXPECT_EQ(o.str(), "");
+  EXPECT_FALSE(fs::exists(out));
+  EXPECT_EQ(Bytes(file), original);
+
+  EXPECT_EQ(RunData({"data-replay", file.string(), "--edits", cleanup, "--save", file.string()}),
+            0);
+  EXPECT_EQ(Bytes(file), cleaned);
+  fs::remove_all(dir);
   ResetDataState();
 }
 

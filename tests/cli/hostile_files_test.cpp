@@ -15,6 +15,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 #include "cli/cli_run.h"
@@ -181,6 +182,30 @@ const std::vector<std::vector<std::string>> FileRuns = {
     {"generate-run-numbers", "--selected-variables", "X,G"},
     {"auto-recode-variables", "--recoded-variables", "X"},
     {"weight-cases", "--weight-cases-by", "N"},
+};
+
+// Damaged edit scripts for data-replay, each replayed on every hostile file: a run ends with
+// the data set written or a line named, never a hang.
+struct TDamagedEdits {
+  const char* Name;
+  std::string_view Text;
+};
+using namespace std::string_view_literals;
+const TDamagedEdits DamagedEdits[] = {
+    {"binary", "\xff\xfe\x00\x01set 1 1 x\n\x7f\x80"sv},
+    {"huge-numbers",
+     "set 99999999999999999999 1 x\ninsert-rows 1 2147483647\n"},
+    {"past-the-data", "delete-rows 1 2147483647\n"},
+    {"block-past-the-data", "clear 2147483647 2147483647 2147483647 2147483647\n"},
+    {"too-many-columns", "insert-columns 1 2147483647\n"},
+    {"a-device", "paste 1 1 /dev/zero\n"},
+    {"a-folder", "paste 1 1 /\n"},
+    {"quotes", "set 1 1 \"\"\"\"\"\"\"\nname 1 \"\"\"\"\nset 1 1 \"\"\"\n"},
+    {"undo-past-the-start", "set 1 X 1e308\nundo\nredo\nundo\nundo\n"},
+    {"hostile-numbers",
+     "set 1 X -1.7e308\nreplace 1e300 1e-320 --all --relation >\ntranspose\ncase-numbers\n"
+     "transpose\nreplace \"\" x --all --or < -1e308\n"},
+    {"every-column", "delete-columns 1 5\nset 1 1 x\nundo\nundo\n"},
 };
 
 // Commands that read no data file, with hostile typed values; data-copy takes two files.
@@ -362,6 +387,18 @@ TEST_P(HostileFiles, EveryCommandReturnsWithoutInfinitiesOrNaN) {
   }
 }
 
+TEST_P(HostileFiles, DamagedEditScriptsAreDoneOrNamed) {
+  const THostileFile& file = GetParam();
+  const fs::path data = dir_ / (std::string(file.Name) + ".dat");
+  std::ofstream(data) << file.Text;
+  for (const TDamagedEdits& edits : DamagedEdits) {
+    const fs::path script = dir_ / (std::string(edits.Name) + ".edits");
+    std::ofstream(script, std::ios::binary) << edits.Text;
+    const std::vector<std::string> args{"data-replay", data.string(), "--edits", script.string()};
+    EXPECT_EQ(Faults(args, dir_ / "log.txt"), "") << edits.Name << ": " << Joined(args);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, HostileFiles, ::testing::ValuesIn(FileTable),
                          [](const ::testing::TestParamInfo<THostileFile>& p) {
                            return std::string(p.param.Name);
@@ -387,6 +424,7 @@ TEST(HostileValues, EveryCommandHasARun) {
   std::set<std::string> covered;
   for (const auto& runs : {FileRuns, TypedRuns})
     for (const auto& args : runs) covered.insert(args.front());
+  covered.insert("data-replay");  // DamagedEditScriptsAreDoneOrNamed
   for (const TAnalysisRegistry* registry :
        std::initializer_list<const TAnalysisRegistry*>{&AnalysisRegistry(), &DataCommands()})
     for (const TAnalysis& a : registry->All()) EXPECT_TRUE(covered.count(a.Name)) << a.Name;
