@@ -196,11 +196,30 @@ std::string_view TrimBlanks(std::string_view t) {
   return t.substr(b, e - b);
 }
 
+namespace {
+
+bool IsCleanCellText(std::string_view t) {
+  if (!t.empty() &&
+      (static_cast<unsigned char>(t.front()) <= ' ' || static_cast<unsigned char>(t.back()) <= ' '))
+    return false;
+  for (char ch : t)
+    if (ch == '\t' || ch == '\r' || ch == '\n') return false;
+  return true;
+}
+
+}  // namespace
+
 std::string CleanCellText(std::string_view t) {
   std::string s(TrimBlanks(t));
   for (char& ch : s)
     if (ch == '\t' || ch == '\r' || ch == '\n') ch = ' ';
   return s;
+}
+
+std::string_view CleanCellView(std::string_view t, std::string& scratch) {
+  if (IsCleanCellText(t)) return t;
+  scratch = CleanCellText(t);
+  return scratch;
 }
 
 std::string DefaultColumnName(int n) { return "Col" + std::to_string(n); }

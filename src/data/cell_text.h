@@ -54,6 +54,9 @@ std::string_view TrimBlanks(std::string_view t);
 // and tabs and line breaks inside become blanks, as the file reader would leave it, so
 // that a saved data set reads back as the same cells.
 std::string CleanCellText(std::string_view t);
+// The same without a copy when `t` is clean already (the common case: fields split from a
+// line are); otherwise the cleaned text is put in `scratch` and viewed there.
+std::string_view CleanCellView(std::string_view t, std::string& scratch);
 
 // "Col" + n, and whether `name` equals "COL" + n without regard to case.
 std::string DefaultColumnName(int n);

@@ -246,10 +246,14 @@ TPasteResult PasteIntoData(TDataList& list, std::string_view text, const TGridRe
     std::size_t bytes = 0;
     for (int r = extent.Top; r <= extent.Bottom; ++r)
       PlanPasteRow(block, sel, r, [&](int, std::string_view v) { bytes += v.size(); });
+    // Each cell keeps the text SetCellText would give it; a cleaned copy lives in its
+    // column's scratch until the next row.
+    std::vector<std::string> scratch(static_cast<std::size_t>(list.DataGrid.ColCount()));
     list.DataGrid.EditRows(
         extent.Top, extent.Bottom,
         [&](int r, std::span<std::string_view> cells) {
-          PlanPasteRow(block, sel, r, [&](int c, std::string_view v) { cells[c] = v; });
+          PlanPasteRow(block, sel, r,
+                       [&](int c, std::string_view v) { cells[c] = CleanCellView(v, scratch[c]); });
         },
         bytes);
   } else if (any) {

@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "data/cell_text.h"
 #include "data/data_state.h"
 #include "data/grid_edit.h"
 
@@ -223,6 +224,53 @@ TEST(GridEdit, BlocksOfManyRowsEditLikeSmallOnes) {
           ASSERT_EQ(l.Value(c, r), ParseCellText(want)) << "value " << c << "," << r;
         }
       }
+  }
+}
+
+// A paste of thousands of rows is written in one pass over the grid, a small one cell by
+// cell: both must keep the same texts (blanks and control characters at the ends dropped,
+// as a typed cell keeps them), whatever the fields hold and however the lines are split.
+TEST(GridEdit, LargeAndSmallPastesOfTheSameTextGiveTheSameCells) {
+  using namespace std::string_literals;
+  const std::string lines[] = {
+      " a \t b\x0b\t\x01"
+      "c\x02 \t \t"s,                  // tabs, control characters, a trailing tab
+      "  1,  2 ,, x y \x1f"s,          // commas, an empty field
+      "   p  q\x7f   r "s,             // runs of blanks
+      "\"q\"\t\xC2\xA0nb\xC2\xA0\t"s,  // quotes, no-break spaces
+      ""s,                             // an empty line
+      "a\0b\t\0\t 5 "s,                // NUL bytes
+  };
+  constexpr int N = 5000, Chunk = 100;
+  std::vector<std::string> text(N / Chunk);
+  for (int i = 0; i < N; ++i)
+    text[i / Chunk] += lines[i % std::size(lines)] + (i % 7 ? "\r\n" : "\r");
+  std::string all;
+  for (const auto& t : text) all += t;
+
+  TDataList large, small;
+  ASSERT_EQ(PasteIntoData(large, all, {1, 1, 1, 1}, {}).Status, TPasteResult::Ok);
+  for (int k = 0; k < N / Chunk; ++k)
+    ASSERT_EQ(PasteIntoData(small, text[k], {1, 1 + k * Chunk, 1, 1 + k * Chunk}, {}).Status,
+              TPasteResult::Ok);
+  ASSERT_EQ(large.MaxCol(), small.MaxCol());
+  ASSERT_EQ(large.DataGrid.RowCount(), N + 1);
+  ASSERT_EQ(small.DataGrid.RowCount(), N + 1);
+  for (int r = 1; r <= N; ++r)
+    for (int c = 1; c <= large.MaxCol(); ++c) {
+      const std::string cell = Cell(large, c, r);
+      ASSERT_EQ(cell, Cell(small, c, r)) << "cell " << c << "," << r;
+      ASSERT_EQ(cell, CleanCellText(cell)) << "cell " << c << "," << r;
+    }
+
+  // One value filling a selection of many rows, and of a few.
+  const std::string value = " \x01x\x0by\x02 ";
+  TDataList fillLarge, fillSmall;
+  PasteIntoData(fillLarge, value, {1, 1, 2, N}, {});
+  PasteIntoData(fillSmall, value, {1, 1, 2, 3}, {});
+  for (int c = 1; c <= 2; ++c) {
+    EXPECT_EQ(Cell(fillSmall, c, 3), "x\x0by");
+    EXPECT_EQ(Cell(fillLarge, c, N), Cell(fillSmall, c, 3));
   }
 }
 
