@@ -196,6 +196,8 @@ struct TOutcome {
   std::string Error;  // the exact message the window shows when Status is Refused
   // With Refused: the command line was misused (exit 2) rather than the input refused.
   bool UsageFault = false;
+  // With Refused: a file the command reads itself could not be read (exit 3).
+  bool FileFault = false;
   // With Refused: the window writes the refusal into its report instead of a box; the
   // command line prints that report too (and the message on standard error).
   bool ErrorInReport = false;

@@ -94,8 +94,9 @@ int WriteOutcome(const TAnalysis& command, const TOutcome& outcome, const TWrite
                  std::ostream& out, std::ostream& err) {
   int status = CliOk;
   if (outcome.Status == TOutcome::TStatus::Refused) {
-    err << (outcome.UsageFault ? "sorvelstats-cli: " : "") << outcome.Error << '\n';
-    status = outcome.UsageFault ? CliUsage : CliRefused;
+    const bool fault = outcome.UsageFault || outcome.FileFault;
+    err << (fault ? "sorvelstats-cli: " : "") << outcome.Error << '\n';
+    status = outcome.UsageFault ? CliUsage : outcome.FileFault ? CliFileError : CliRefused;
     if (!outcome.Save && !outcome.ErrorInReport) return status;
   } else if (outcome.Status == TOutcome::TStatus::Stopped) {
     err << "sorvelstats-cli: " << command.Name << " stopped\n";

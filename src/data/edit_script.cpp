@@ -252,6 +252,10 @@ class TReplayer {
   bool Paste(const TScriptStep& s, std::string& why);
   bool Replace(const TScriptStep& s, std::string& note, std::string& why);
 
+ public:
+  bool FileFault = false;  // the last step failed on a file it reads
+
+ private:
   TDataList& list_;
   TEditLog& log_;
   std::filesystem::path folder_;
@@ -269,7 +273,10 @@ bool TReplayer::Paste(const TScriptStep& s, std::string& why) {
   std::filesystem::path path(s.Text);
   if (path.is_relative()) path = folder_ / path;
   std::string text;
-  if (!ReadWhole(path, text, why)) return false;
+  if (!ReadWhole(path, text, why)) {
+    FileFault = true;
+    return false;
+  }
   const TPasteResult res =
       EditPaste(log_, list_, TEditPage::Data, text, sel, [&] { return s.Names; });
   if (res.Status == TPasteResult::NoText) {
@@ -482,6 +489,7 @@ TReplayResult ReplayEdits(TDataList& list, TEditLog& log, const std::vector<TScr
     std::string note, why;
     if (!replayer.Do(s, note, why)) {
       res.Error = LineError(s.Line, why);
+      res.FileFault = replayer.FileFault;
       return res;
     }
     if (!note.empty())
@@ -496,7 +504,10 @@ TReplayResult ReplayEdits(TDataList& list, TEditLog& log, const std::vector<TScr
 TReplayResult ReplayEditFile(TDataList& list, TEditLog& log, const std::filesystem::path& path) {
   TReplayResult res;
   std::string text;
-  if (!ReadWhole(path, text, res.Error)) return res;
+  if (!ReadWhole(path, text, res.Error)) {
+    res.FileFault = true;
+    return res;
+  }
   std::vector<TScriptStep> steps;
   if (!ParseEditScript(text, steps, res.Error)) return res;
   return ReplayEdits(list, log, steps, path.parent_path());

@@ -85,6 +85,7 @@ bool ParseEditScript(std::string_view text, std::vector<TScriptStep>& steps, std
 struct TReplayResult {
   bool Ok = false;
   std::string Error;               // "line N: reason"
+  bool FileFault = false;          // the error is a file that could not be read
   std::vector<std::string> Notes;  // steps that changed nothing ("line N: ...")
   int Steps = 0;                   // steps that changed the data set, undo and redo too
 };

@@ -468,14 +468,18 @@ TAnalysis DataReplay() {
       "separated by blanks; a text with blanks, or an empty one, goes in double quotes (\"\"\n"
       "for a quote inside). Lines starting with # are comments. Paste files are read\n"
       "relative to EDITS's folder. A step that cannot be done stops the run with its line\n"
-      "number (exit 1, nothing written); a step that changes nothing is noted on standard\n"
-      "error.";
+      "number (exit 1; 3 when a file cannot be read; nothing written); a step that changes\n"
+      "nothing is noted on standard error.";
   a.Options = {RequiredSpec(Spec("edits", "the file of edit steps, one per line", "EDITS")),
                SaveOption};
   a.Run = [](const TAnalysisContext& c) {
     TEditLog log;
     const TReplayResult r = ReplayEditFile(*c.Data, log, c.Options.Text("edits"));
-    if (!r.Ok) return TOutcome::Refuse(r.Error);
+    if (!r.Ok) {
+      TOutcome o = TOutcome::Refuse(r.Error);
+      o.FileFault = r.FileFault;
+      return o;
+    }
     TOutcome o;
     o.Notes = r.Notes;
     o.Save = SaveTo(c);

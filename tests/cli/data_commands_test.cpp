@@ -224,6 +224,21 @@ TEST(DataCommands, ReplayWritesOnlyWhereAsked) {
   EXPECT_FALSE(fs::exists(out));
   EXPECT_EQ(Bytes(file), original);
 
+  // A file that cannot be read is a file fault, as for the data file.
+  const fs::path pastes = dir / "pastes.edits";
+  std::ofstream(pastes) << "set 1 1 x\npaste 1 1 nowhere.txt\n";
+  for (const fs::path& edits : {dir / "nowhere.edits", pastes}) {
+    std::ostringstream o2, e2;
+    EXPECT_EQ(
+        RunCli({"data-replay", file.string(), "--edits", edits.string(), "--save", out.string()},
+               o2, e2),
+        CliFileError)
+        << edits;
+    EXPECT_EQ(e2.str().rfind("sorvelstats-cli: ", 0), 0u) << e2.str();
+    EXPECT_NE(e2.str().find("cannot read '"), std::string::npos) << e2.str();
+    EXPECT_FALSE(fs::exists(out));
+  }
+
   EXPECT_EQ(RunData({"data-replay", file.string(), "--edits", cleanup, "--save", file.string()}),
             0);
   EXPECT_EQ(Bytes(file), cleaned);
