@@ -464,12 +464,13 @@ bool ParseEditScript(std::string_view text, std::vector<TScriptStep>& steps, std
                                       std::to_string(static_cast<unsigned char>(ch)) + ")");
         return false;
       }
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos || line[first] == '#') continue;
     std::string why;
     if (!SplitScriptLine(line, words, why)) {
       error = LineError(number, why);
       return false;
     }
-    if (words.empty() || words[0].front() == '#') continue;
     TScriptStep step;
     step.Line = number;
     if (!ReadStep(words, step, why)) {

@@ -98,6 +98,7 @@ TEST(EditScript, EveryBadLineIsNamedWithItsReason) {
   const std::pair<const char*, const char*> cases[] = {
       {"set 1 1 a\nfrobnicate 2\n", "line 2: no step 'frobnicate'"},
       {"set 1 1\n", "line 1: the step is set R C TEXT"},
+      {"  # a comment\n\"\" 1 1\n", "line 2: no step ''"},
       {"set 1 1 a b\n", "line 1: the step is set R C TEXT"},
       {"# note\n\nset 0 1 a\n", "line 3: R must be a whole number from 1 to 2147483647, not '0'"},
       {"set -1 1 a", "line 1: R must be a whole number from 1 to 2147483647, not '-1'"},
