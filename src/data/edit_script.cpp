@@ -1,5 +1,6 @@
 #include "data/edit_script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <fstream>
@@ -8,6 +9,7 @@
 
 #include "data/cell_text.h"
 #include "data/data_rules.h"
+#include "data/data_state.h"
 
 namespace sorvel {
 
@@ -40,6 +42,12 @@ constexpr TVerbSpec Verbs[] = {
     {"case-numbers", TScriptVerb::CaseNumbers, "", 0},
     {"replace", TScriptVerb::Replace,
      "FIND WITH [--all] [--relation REL] [--or REL VALUE] [--within R1 C1 R2 C2] [--from R C]", 2},
+    {"auto-recode", TScriptVerb::AutoRecode, "COLUMNS", 1},
+    {"run-numbers", TScriptVerb::RunNumbers, "COLUMNS", 1},
+    {"weight-cases", TScriptVerb::WeightCases, "C", 1},
+    {"transform", TScriptVerb::Transform,
+     "COLUMNS NAME [--a A] [--b B] [--c C] [--normal-first] [--modify]", 2},
+    {"new", TScriptVerb::New, "", 0},
     {"undo", TScriptVerb::Undo, "", 0},
     {"redo", TScriptVerb::Redo, "", 0},
 };
@@ -82,7 +90,8 @@ bool ReadStep(const std::vector<std::string>& words, TScriptStep& s, std::string
   s.Verb = spec->Verb;
   const std::string usage = std::string(spec->Word) + (*spec->Usage ? " " : "") + spec->Usage;
   const std::size_t fixed = 1 + static_cast<std::size_t>(spec->Words);
-  const bool takesOptions = s.Verb == TScriptVerb::Paste || s.Verb == TScriptVerb::Replace;
+  const bool takesOptions = s.Verb == TScriptVerb::Paste || s.Verb == TScriptVerb::Replace ||
+                            s.Verb == TScriptVerb::Transform;
   if (words.size() < fixed || (!takesOptions && words.size() > fixed)) {
     why = "the step is " + usage;
     return false;
@@ -135,9 +144,20 @@ bool ReadStep(const std::vector<std::string>& words, TScriptStep& s, std::string
       s.Text = words[1];
       s.With = words[2];
       break;
+    case TScriptVerb::AutoRecode:
+    case TScriptVerb::RunNumbers:
+    case TScriptVerb::WeightCases: return column(1, s.Column);
+    case TScriptVerb::Transform:
+      if (!column(1, s.Column)) return false;
+      s.TransformNo = TransformByName(words[2]);
+      if (s.TransformNo <= TransformNone) {
+        why = "no transform '" + words[2] + "'";
+        return false;
+      }
+      break;
     default: return true;
   }
-  // Options of paste and replace.
+  // Options of paste, replace and transform.
   for (std::size_t i = fixed; i < words.size(); ++i) {
     const std::string& o = words[i];
     auto needs = [&](std::size_t n) {
@@ -174,8 +194,22 @@ bool ReadStep(const std::vector<std::string>& words, TScriptStep& s, std::string
     } else if (s.Verb == TScriptVerb::Replace && o == "--from" && s.ToRow == 0) {
       if (!needs(2) || !count(i + 1, "R", s.ToRow) || !column(i + 2, s.ToColumn)) return false;
       i += 2;
+    } else if (s.Verb == TScriptVerb::Transform && (o == "--a" || o == "--b" || o == "--c")) {
+      if (!needs(1)) return false;
+      (o == "--a" ? s.A : o == "--b" ? s.B : s.C) = words[++i];
+    } else if (s.Verb == TScriptVerb::Transform && o == "--normal-first" && !s.NormalFirst) {
+      s.NormalFirst = true;
+    } else if (s.Verb == TScriptVerb::Transform && o == "--modify" && !s.Modify) {
+      s.Modify = true;
     } else {
       why = "'" + o + "' is not an option of " + usage + " (or is given twice)";
+      return false;
+    }
+  }
+  if (s.Verb == TScriptVerb::Transform) {
+    TTransformRec t;
+    if (!SetTransform(t, s.TransformNo, s.A, s.B, s.C, s.NormalFirst, why)) {
+      why = "transform " + words[2] + ": " + why;
       return false;
     }
   }
@@ -214,8 +248,9 @@ class TReplayer {
   TReplayer(TDataList& list, TEditLog& log, const std::filesystem::path& folder)
       : list_(list), log_(log), folder_(folder) {}
 
-  // False with why; `note` says when the step was done but changed nothing.
-  bool Do(const TScriptStep& s, std::string& note, std::string& why);
+  // False with why. Done: `changed` when the data set changed, `note` what to tell (why
+  // nothing changed, or what the command says).
+  bool Do(const TScriptStep& s, bool& changed, std::string& note, std::string& why);
 
  private:
   bool Edit(const TScriptStep& s, std::string& note, std::string& why);
@@ -249,8 +284,26 @@ class TReplayer {
           std::to_string(list_.MaxCol()) + ")";
     return false;
   }
+  // "A,B,3" or "all".
+  bool Columns(const std::string& text, std::vector<int>& cols, std::string& why) const {
+    cols.clear();
+    if (text == "all") {
+      for (int c = 1; c <= list_.MaxCol(); ++c) cols.push_back(c);
+      return true;
+    }
+    std::size_t start = 0;
+    while (start <= text.size()) {
+      const std::size_t comma = std::min(text.find(',', start), text.size());
+      int c = 0;
+      if (!Column(text.substr(start, comma - start), c, why)) return false;
+      cols.push_back(c);
+      start = comma + 1;
+    }
+    return true;
+  }
   bool Paste(const TScriptStep& s, std::string& why);
   bool Replace(const TScriptStep& s, std::string& note, std::string& why);
+  bool Transform(const TScriptStep& s, std::string& why);
 
  public:
   bool FileFault = false;  // the last step failed on a file it reads
@@ -318,16 +371,35 @@ bool TReplayer::Replace(const TScriptStep& s, std::string& note, std::string& wh
   return true;
 }
 
-bool TReplayer::Do(const TScriptStep& s, std::string& note, std::string& why) {
+bool TReplayer::Transform(const TScriptStep& s, std::string& why) {
+  std::vector<int> cols;
+  if (!Columns(s.Column, cols, why)) return false;
+  // The step's own transformation, for this command only: the data set's rules stay.
+  const TTransformRec saved = TransformRec;
+  std::string error;
+  SetTransform(TransformRec, s.TransformNo, s.A, s.B, s.C, s.NormalFirst, error);
+  const TDataCommandResult res = EditAddTransformedVariables(log_, list_, cols, s.Modify, false);
+  TransformRec = saved;
+  if (!res.Message.empty()) {
+    why = res.Message;
+    return false;
+  }
+  for (const auto& f : res.Failed) why += (why.empty() ? "" : ", ") + f;
+  if (why.empty()) return true;
+  why = TransformFailedText + why;
+  return false;
+}
+
+bool TReplayer::Do(const TScriptStep& s, bool& changed, std::string& note, std::string& why) {
   note.clear();
   const int steps = log_.UndoCount();
   const std::size_t bytes = log_.Bytes();
   if (!Edit(s, note, why)) return false;
   // An edit that left the texts as they were records no step (so an undo after it takes
   // back the step before); a full log drops its oldest step as it records one.
-  const bool undoOrRedo = s.Verb == TScriptVerb::Undo || s.Verb == TScriptVerb::Redo;
-  if (note.empty() && !undoOrRedo && log_.UndoCount() == steps && log_.Bytes() == bytes)
-    note = "no change, so no step to undo";
+  changed = s.Verb == TScriptVerb::Undo || s.Verb == TScriptVerb::Redo ||
+            log_.UndoCount() != steps || log_.Bytes() != bytes;
+  if (!changed && note.empty()) note = "no change, so no step to undo";
   return true;
 }
 
@@ -388,6 +460,32 @@ bool TReplayer::Edit(const TScriptStep& s, std::string& note, std::string& why) 
       why = MaxColumnsExceededText;
       return false;
     case TScriptVerb::Replace: return Replace(s, note, why);
+    case TScriptVerb::AutoRecode: {
+      std::vector<int> cols;
+      if (!Columns(s.Column, cols, why)) return false;
+      why = EditAutoRecode(log_, list_, cols).Message;
+      return why.empty();
+    }
+    case TScriptVerb::RunNumbers: {
+      std::vector<int> cols;
+      if (!Columns(s.Column, cols, why)) return false;
+      if (!list_.CanAddColumns(1)) {
+        why = MaxColumnsExceededText;
+        return false;
+      }
+      if (EditGenerateRunNumbers(log_, list_, cols)) return true;
+      why = "Run numbers need more than one case.";
+      return false;
+    }
+    case TScriptVerb::WeightCases: {
+      if (!Column(s.Column, c, why)) return false;
+      const TWeightResult res = EditWeightCases(log_, list_, c, [](std::int64_t) { return true; });
+      why = res.Message;
+      note = res.Note;
+      return why.empty();
+    }
+    case TScriptVerb::Transform: return Transform(s, why);
+    case TScriptVerb::New: EditNew(log_, list_); return true;
     case TScriptVerb::Undo:
       if (log_.Undo(list_).Done) return true;
       why = "nothing to undo";
@@ -488,15 +586,14 @@ TReplayResult ReplayEdits(TDataList& list, TEditLog& log, const std::vector<TScr
   TReplayer replayer(list, log, folder);
   for (const TScriptStep& s : steps) {
     std::string note, why;
-    if (!replayer.Do(s, note, why)) {
+    bool changed = false;
+    if (!replayer.Do(s, changed, note, why)) {
       res.Error = LineError(s.Line, why);
       res.FileFault = replayer.FileFault;
       return res;
     }
-    if (!note.empty())
-      res.Notes.push_back(LineError(s.Line, note));
-    else
-      ++res.Steps;
+    if (!note.empty()) res.Notes.push_back(LineError(s.Line, note));
+    if (changed) ++res.Steps;
   }
   res.Ok = true;
   return res;

@@ -23,6 +23,14 @@
 //                                  "Selection Only"; the search starts at --from (else
 //                                  at the first cell) and replaces the first match, or with
 //                                  --all every match from there on
+//   auto-recode COLUMNS            Auto Recode; COLUMNS: columns separated by commas, or all
+//   run-numbers COLUMNS            Generate Run Numbers
+//   weight-cases C                 Weight Cases by column C
+//   transform COLUMNS NAME [--a A] [--b B] [--c C] [--normal-first] [--modify]
+//                                  Add Transformed Variable with the transform NAME (as
+//                                  --transform names it) and its constants; --modify writes
+//                                  over the columns
+//   new                            File > New
 //   undo, redo
 #pragma once
 
@@ -55,6 +63,11 @@ enum class TScriptVerb {
   Transpose,
   CaseNumbers,
   Replace,
+  AutoRecode,
+  RunNumbers,
+  WeightCases,
+  Transform,
+  New,
   Undo,
   Redo,
 };
@@ -77,6 +90,10 @@ struct TScriptStep {
   std::string WithinLeft, WithinRight;
   int Relation1 = RelEqual, Relation2 = RelNone;
   std::string Value2;
+  // transform: the transform's number and constants (as typed), --normal-first, --modify.
+  int TransformNo = 0;
+  std::string A = "1", B = "0", C = "1";
+  bool NormalFirst = false, Modify = false;
 };
 
 // Reads a whole script; false with "line N: reason" at the first bad line.
@@ -86,7 +103,7 @@ struct TReplayResult {
   bool Ok = false;
   std::string Error;               // "line N: reason"
   bool FileFault = false;          // the error is a file that could not be read
-  std::vector<std::string> Notes;  // steps that changed nothing ("line N: ...")
+  std::vector<std::string> Notes;  // steps that changed nothing, what a step told ("line N: ...")
   int Steps = 0;                   // steps that changed the data set, undo and redo too
 };
 

@@ -464,12 +464,14 @@ TAnalysis DataReplay() {
       "insert-rows R N, delete-rows R N, insert-columns C N, delete-columns C N, name C\n"
       "TEXT, describe C title|usl|target|lsl TEXT, transpose, case-numbers, replace FIND\n"
       "WITH [--all] [--relation REL] [--or REL VALUE] [--within R1 C1 R2 C2] [--from R C],\n"
-      "undo, redo. Rows and columns count from 1; a column may be named. Words are\n"
-      "separated by blanks; a text with blanks, or an empty one, goes in double quotes (\"\"\n"
-      "for a quote inside). Lines starting with # are comments. Paste files are read\n"
-      "relative to EDITS's folder. A step that cannot be done stops the run with its line\n"
-      "number (exit 1; 3 when a file cannot be read; nothing written); a step that changes\n"
-      "nothing is noted on standard error.";
+      "auto-recode COLUMNS, run-numbers COLUMNS, weight-cases C, transform COLUMNS NAME\n"
+      "[--a A] [--b B] [--c C] [--normal-first] [--modify], new, undo, redo. Rows and\n"
+      "columns count from 1; a column may be named (COLUMNS: separated by commas, or all).\n"
+      "Words are separated by blanks; a text with blanks, or an empty one, goes in double\n"
+      "quotes (\"\" for a quote inside). Lines starting with # are comments. Paste files are\n"
+      "read relative to EDITS's folder. A step that cannot be done stops the run with its\n"
+      "line number (exit 1; 3 when a file cannot be read; nothing written); a step that\n"
+      "changes nothing is noted on standard error.";
   a.Options = {RequiredSpec(Spec("edits", "the file of edit steps, one per line", "EDITS")),
                SaveOption};
   a.Run = [](const TAnalysisContext& c) {

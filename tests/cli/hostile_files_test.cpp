@@ -206,6 +206,9 @@ const TDamagedEdits DamagedEdits[] = {
      "set 1 X -1.7e308\nreplace 1e300 1e-320 --all --relation >\ntranspose\ncase-numbers\n"
      "transpose\nreplace \"\" x --all --or < -1e308\n"},
     {"every-column", "delete-columns 1 5\nset 1 1 x\nundo\nundo\n"},
+    {"data-menu",
+     "auto-recode all\nrun-numbers X,G\ntransform all exp\ntransform X log --modify\n"
+     "weight-cases N\nnew\nundo\nundo\nredo\n"},
 };
 
 // Commands that read no data file, with hostile typed values; data-copy takes two files.

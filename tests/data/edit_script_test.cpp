@@ -116,6 +116,11 @@ TEST(EditScript, EveryBadLineIsNamedWithItsReason) {
        "[--or REL VALUE] [--within R1 C1 R2 C2] [--from R C] (or is given twice)"},
       {"replace 5 6 --or >", "line 1: --or needs 2 words"},
       {"paste 1 1 \"\"", "line 1: paste needs a file"},
+      {"transform Score sqrt", "line 1: no transform 'sqrt'"},
+      {"transform Score none", "line 1: no transform 'none'"},
+      {"transform Score power2 --c 0", "line 1: transform power2: C must not be 0 for POWER2"},
+      {"transform Score log --a", "line 1: --a needs 1 word"},
+      {"weight-cases", "line 1: the step is weight-cases C"},
       {"paste 1 1 a.txt --all",
        "line 1: '--all' is not an option of paste R C FILE [--names] [--to R2 C2] (or is "
        "given twice)"},
@@ -193,6 +198,11 @@ TEST(EditScript, EachStepIsUndoneUnderItsEditorName) {
       {"case-numbers", "Insert Case Numbers"},
       {"replace 5 x", "Replace"},
       {"replace 4 x --relation > --all", "Replace All"},
+      {"auto-recode Name", "Auto Recode"},
+      {"run-numbers Name,Score", "Generate Run Numbers"},
+      {"weight-cases Score", "Weight Cases"},
+      {"transform all linear --a 2 --b 1", "Add Transformed Variable"},
+      {"new", "New"},
   };
   // clang-format on
   for (const auto& [line, name] : cases) {
@@ -247,6 +257,45 @@ TEST(EditScript, StepsThatCannotBeDoneNameTheirLine) {
     EXPECT_FALSE(r.Ok);
     EXPECT_EQ(r.Error.rfind(error, 0), 0u) << r.Error;
   }
+}
+
+// The Data menu's commands and New: done, undone back to the file read byte for byte, and
+// redone to the same data set.
+TEST(EditScript, DataMenuStepsUndoAndRedo) {
+  TDataList list = Read("Line\tW\r\n1\t2\r\n2\t0\r\n3\t1\r\n");
+  const std::string original = FileText(list);
+  TEditLog log;
+  std::vector<TScriptStep> steps;
+  std::string error;
+  ASSERT_TRUE(
+      ParseEditScript("auto-recode Line\n"
+                      "transform W linear --a 2 --b 1\n"
+                      "transform Line linear --a 10 --modify\n"
+                      "run-numbers W\n"
+                      "weight-cases W\n"
+                      "new\n"
+                      "undo\n",
+                      steps, error))
+      << error;
+  const TReplayResult r = ReplayEdits(list, log, steps, {});
+  ASSERT_TRUE(r.Ok) << r.Error;
+  // Line_R codes Line; f(W) = 2W + 1; Line times 10 in place; Run numbers W's levels;
+  // case 1 (weight 2) is repeated below, case 2 (weight 0) dropped; New undone.
+  const std::string edited = FileText(list);
+  EXPECT_EQ(edited,
+            "Line\tW\tLine_R\tf(W)\tRun\r\n"
+            "10\t2\t1\t5\t3\r\n"
+            "30\t1\t3\t3\t2\r\n"
+            "10\t2\t1\t5\t3\r\n");
+  while (log.Undo(list).Done) {
+  }
+  EXPECT_EQ(FileText(list), original);
+  // Redo goes on through the New that was undone.
+  while (log.Redo(list).Done) {
+  }
+  EXPECT_EQ(FileText(list), FileText(TDataList()));
+  ASSERT_TRUE(log.Undo(list).Done);
+  EXPECT_EQ(FileText(list), edited);
 }
 
 // A step that changes nothing records no step (an undo after it takes back the one
