@@ -3,6 +3,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
@@ -11,6 +12,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextOption>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -46,12 +48,68 @@ TTextStyle FromFormat(const QTextCharFormat& f, const QFont& fallback) {
   return s;
 }
 
+// A report's tabs stand every 8 characters, as in its saved text, and each moves at least one
+// space on. Qt's own stops lie a fixed 80 pixels apart, and text that ended on one ran
+// straight into the next column.
+constexpr int ReportTabColumns = 8;
+
+// The stops of one line, from its text in order, piece by piece with the font of each piece.
+class TTabStops {
+ public:
+  void Add(const QString& text, const QFont& font) {
+    const QFontMetricsF metrics(font);
+    const qreal space = metrics.horizontalAdvance(QLatin1Char(' '));
+    // The line's first font sets its columns.
+    if (grid_ <= 0) grid_ = ReportTabColumns * space;
+    qsizetype start = 0;
+    for (qsizetype i = text.indexOf(QLatin1Char('\t')); i >= 0;
+         i = text.indexOf(QLatin1Char('\t'), start)) {
+      x_ += metrics.horizontalAdvance(text.mid(start, i - start));
+      start = i + 1;
+      if (grid_ <= 0) continue;
+      // The tolerance keeps a stop the text ends a space before from rounding one further.
+      const qreal stop = grid_ * std::ceil((x_ + space) / grid_ - 1e-6);
+      stops_.append(QTextOption::Tab(stop, QTextOption::LeftTab));
+      x_ = stop;
+    }
+    x_ += metrics.horizontalAdvance(text.mid(start));
+  }
+  const QList<QTextOption::Tab>& Stops() const { return stops_; }
+
+ private:
+  qreal x_ = 0;
+  qreal grid_ = 0;
+  QList<QTextOption::Tab> stops_;
+};
+
+QFont FontOf(const QTextCharFormat& format, const QFont& fallback) {
+  return format.font().resolve(fallback);
+}
+
+// Sets the stops again after the fonts changed size.
+void RefreshTabStops(QTextDocument& document) {
+  QTextCursor cursor(&document);
+  const QFont fallback = document.defaultFont();
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    if (!block.text().contains(QLatin1Char('\t'))) continue;
+    TTabStops stops;
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+      if (it.fragment().isValid())
+        stops.Add(it.fragment().text(), FontOf(it.fragment().charFormat(), fallback));
+    QTextBlockFormat format = block.blockFormat();
+    format.setTabPositions(stops.Stops());
+    cursor.setPosition(block.position());
+    cursor.setBlockFormat(format);
+  }
+}
+
 }  // namespace
 
 void ReportToDocument(const TReport& report, QTextDocument& document) {
   document.clear();
   QTextCursor cursor(&document);
   cursor.beginEditBlock();
+  const QFont fallback = document.defaultFont();
   // Reports run long in one style: each style's format is made once.
   TTextStyle lastStyle = report.BaseFont;
   QTextCharFormat lastFormat = ToFormat(lastStyle);
@@ -64,9 +122,19 @@ void ReportToDocument(const TReport& report, QTextDocument& document) {
   };
   bool first = true;
   for (const auto& line : report.Lines) {
+    QTextBlockFormat blockFormat;
+    if (line.Text().find('\t') != std::string::npos) {
+      TTabStops stops;
+      for (const auto& run : line.Runs)
+        stops.Add(QString::fromStdString(run.Text), FontOf(format(run.Style), fallback));
+      blockFormat.setTabPositions(stops.Stops());
+    }
     const QTextCharFormat lineFormat =
         format(line.Runs.empty() ? report.BaseFont : line.Runs.front().Style);
-    if (!first) cursor.insertBlock(QTextBlockFormat(), lineFormat);
+    if (first)
+      cursor.setBlockFormat(blockFormat);
+    else
+      cursor.insertBlock(blockFormat, lineFormat);
     first = false;
     // An empty paragraph keeps its font in the block's character format.
     cursor.setBlockCharFormat(lineFormat);
@@ -142,6 +210,7 @@ void ScaleDocumentFonts(QTextDocument& document, double factor, int delta) {
     cursor.setPosition(span.Position + span.Length, QTextCursor::KeepAnchor);
     cursor.mergeCharFormat(change);
   }
+  RefreshTabStops(document);
   cursor.endEditBlock();
 }
 

@@ -13,6 +13,8 @@ class QTextDocument;
 
 namespace sorvel {
 
+// Tabs stay in the text; each line's tab stops stand every 8 of its characters, at least a
+// space past the text before them.
 void ReportToDocument(const TReport& report, QTextDocument& document);
 TReport DocumentToReport(const QTextDocument& document);
 // Every font size n becomes round(factor * n) + delta points, at least 1.

@@ -2,12 +2,14 @@
 // offscreen platform.
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -23,11 +25,15 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "hypothesis/forms/statistic_calculator_form.h"
 #include "output/report_writer.h"
@@ -574,6 +580,71 @@ TEST(ReportView, RoundTripKeepsEveryRunStyle) {
   ASSERT_EQ(back.Lines.size(), report.Lines.size());
   for (std::size_t i = 0; i < report.Lines.size(); ++i)
     EXPECT_EQ(back.Lines[i], report.Lines[i]) << "line " << i << ": " << report.Lines[i].Text();
+}
+
+// Where each tab of a laid-out line leaves off and where the text after it starts, in
+// pixels, with the width of a space in the line's font.
+struct TTabGaps {
+  std::vector<std::pair<qreal, qreal>> Gaps;
+  qreal Space = 0;
+};
+TTabGaps TabGaps(const QTextDocument& document, int line) {
+  const QTextBlock block = document.findBlockByNumber(line);
+  document.documentLayout()->blockBoundingRect(block);  // lays the line out
+  const QTextLine laid = block.layout()->lineAt(0);
+  TTabGaps out;
+  out.Space = QFontMetricsF(block.begin().fragment().charFormat().font())
+                  .horizontalAdvance(QLatin1Char(' '));
+  const QString text = block.text();
+  for (int i = text.indexOf(QLatin1Char('\t')); i >= 0; i = text.indexOf(QLatin1Char('\t'), i + 1))
+    out.Gaps.emplace_back(laid.cursorToX(i), laid.cursorToX(i + 1));
+  return out;
+}
+
+TEST(ReportView, TabsStandEveryEightColumnsAndAlwaysLeaveAGap) {
+  // Text before a tab of 0 to 20 characters, ending on a column of eight or not, and a
+  // line of two tabs; the text after each tab starts at the next multiple of eight.
+  struct Case {
+    std::string Text;
+    std::vector<int> Columns;
+  };
+  const std::vector<Case> cases = {
+      {"\ty", {8}},
+      {"x\ty", {8}},
+      {"1234567\ty", {8}},
+      {"12345678\ty", {16}},
+      {"123456789\ty", {16}},
+      {"    a = 0.05\tb = 0.10", {16}},
+      {"123456789012345\ty", {16}},
+      {"1234567890123456\ty", {24}},
+      {"ab\tcd\tef", {8, 16}},
+  };
+  for (int size : {8, 10}) {
+    TReport report;
+    for (const Case& c : cases) {
+      TReportLine line;
+      line.Runs.push_back({c.Text, TTextStyle{"Courier New", size}});
+      report.Lines.push_back(line);
+    }
+    TReportView view;
+    view.resize(900, 400);
+    view.SetReport(report);
+    // The window's font steps scale the columns with the text.
+    for (int step : {0, 3}) {
+      if (step) view.ScaleReportFonts(1.0, step);
+      for (std::size_t i = 0; i < cases.size(); ++i) {
+        const TTabGaps laid = TabGaps(*view.document(), static_cast<int>(i));
+        const std::string what = cases[i].Text + " at " + std::to_string(size + step) + " points";
+        ASSERT_EQ(laid.Gaps.size(), cases[i].Columns.size()) << what;
+        for (std::size_t t = 0; t < laid.Gaps.size(); ++t) {
+          EXPECT_GE(laid.Gaps[t].second - laid.Gaps[t].first, laid.Space - 0.5) << what;
+          EXPECT_NEAR(laid.Gaps[t].second, cases[i].Columns[t] * laid.Space, 0.5) << what;
+        }
+      }
+    }
+    // The tabs themselves stay in the report.
+    EXPECT_EQ(view.Report().Lines[5].Text(), cases[5].Text);
+  }
 }
 
 TEST(ReportView, ScalingRoundsEachSize) {

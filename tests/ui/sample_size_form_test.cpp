@@ -3,8 +3,10 @@
 // reports and a run through "&Action".
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +14,9 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <cmath>
 #include <memory>
 
@@ -205,6 +210,28 @@ TEST_F(SampleSizeFormTest, ActionWritesThePageReport) {
   EXPECT_TRUE(messages.Texts.isEmpty());
   // The other pages keep their own reports.
   EXPECT_EQ(form->RichEdit[0]->toPlainText().split(QChar('\n')).back(), means.back());
+}
+
+// Every tab of the Means and Variances reports leaves a visible gap on screen: the header
+// "    \u03b1 = 0.05" ends on a column of Qt's own tab stops.
+TEST_F(SampleSizeFormTest, TabsLeaveAGapOnScreen) {
+  for (int p : {1, 2}) {
+    Action(p);
+    const QTextDocument& document = *form->RichEdit[static_cast<std::size_t>(p - 1)]->document();
+    int tabs = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+      const QString text = block.text();
+      if (!text.contains(QLatin1Char('\t'))) continue;
+      document.documentLayout()->blockBoundingRect(block);  // lays the line out
+      const QTextLine line = block.layout()->lineAt(0);
+      const qreal space = QFontMetricsF(block.begin().fragment().charFormat().font())
+                              .horizontalAdvance(QLatin1Char(' '));
+      for (int i = text.indexOf(QLatin1Char('\t')); i >= 0;
+           i = text.indexOf(QLatin1Char('\t'), i + 1), ++tabs)
+        EXPECT_GE(line.cursorToX(i + 1) - line.cursorToX(i), space - 0.5) << text.toStdString();
+    }
+    EXPECT_GE(tabs, 3) << p;
+  }
 }
 
 // A refused input shows its message and leaves the title alone in the page's report.
