@@ -463,13 +463,9 @@ bool AttrChartRequestFrom(const TOptionValues& o, const TDataList& data, TAttrCh
   c.Centre = o.Choice<int>("centerline");
   c.Parameter = o.Text("parameter");
   c.StdErr = o.Text("std-err");
-  auto limit = [&](const char* name, bool& use, std::string& text) {
-    text = o.Text(name);
-    use = !text.empty();
-  };
-  limit("ucl", c.UseUCL, c.UCL);
-  limit("cl", c.UseCL, c.CL);
-  limit("lcl", c.UseLCL, c.LCL);
+  ReadUserLimit(o, "ucl", c.UseUCL, c.UCL);
+  ReadUserLimit(o, "cl", c.UseCL, c.CL);
+  ReadUserLimit(o, "lcl", c.UseLCL, c.LCL);
   const std::vector<int>& measures = o.Columns("analysis-variables");
   const std::vector<int>& groups = o.Columns("grouping-variables");
   c.ReferencePage = o.Column("measure") > 0 || !groups.empty();

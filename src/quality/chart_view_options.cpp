@@ -143,6 +143,11 @@ std::string SplitHint(int split) {
   return head + std::to_string(split) + "%/" + std::to_string(100 - split) + "%)";
 }
 
+void ReadUserLimit(const TOptionValues& o, const char* name, bool& use, std::string& text) {
+  text = o.Text(name);
+  use = !text.empty();
+}
+
 TOptionSpec SelectOption() {
   return TextOption("select", "Selection", "",
                     "N | NAME | all: the charts of the selection list reported (default: the "

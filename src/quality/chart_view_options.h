@@ -1,7 +1,7 @@
 // The View menu of the control chart windows as a record, its items as command-line
-// options (one flag or value per menu item, in command shape), and the --select option
-// that picks charts of a selection list. The variables and attribute chart commands share
-// them; each declares the items its window has.
+// options (one flag or value per menu item, in command shape), the --select option that
+// picks charts of a selection list and the reading of user-defined limits. The variables
+// and attribute chart commands share them; each declares the items its window has.
 #pragma once
 
 #include <string>
@@ -70,6 +70,9 @@ std::string SplitHint(int split);
 // A set's value as the chart names it above its points: the cell's text, "(missing)" for
 // an empty cell.
 std::string SetValueText(const std::string& cell);
+
+// A user-defined limit option (--ucl, --cl, --lcl, ...): its text, and whether it was given.
+void ReadUserLimit(const TOptionValues& o, const char* name, bool& use, std::string& text);
 
 // --select N|NAME|all: which charts of the selection list a command reports.
 TOptionSpec SelectOption();

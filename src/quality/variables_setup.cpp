@@ -6,6 +6,7 @@
 
 #include "analysis/analysis.h"
 #include "numerics/distributions.h"
+#include "quality/chart_view_options.h"
 
 namespace sorvel {
 
@@ -392,16 +393,12 @@ bool VarSetupChoicesFrom(const TOptionValues& o, TVarSetupChoices& c, std::strin
   c.Sigma = o.Text("sigma");
   c.Mu = o.Text("mu");
   c.PositiveLimitsOnly = o.Flag("positive-limits-only");
-  auto limit = [&](const char* name, bool& use, std::string& text) {
-    text = o.Text(name);
-    use = !text.empty();
-  };
-  limit("ucl", c.UseUCL, c.UCL);
-  limit("cl", c.UseCL, c.CL);
-  limit("lcl", c.UseLCL, c.LCL);
-  limit("ducl", c.UseDUCL, c.DUCL);
-  limit("dcl", c.UseDCL, c.DCL);
-  limit("dlcl", c.UseDLCL, c.DLCL);
+  ReadUserLimit(o, "ucl", c.UseUCL, c.UCL);
+  ReadUserLimit(o, "cl", c.UseCL, c.CL);
+  ReadUserLimit(o, "lcl", c.UseLCL, c.LCL);
+  ReadUserLimit(o, "ducl", c.UseDUCL, c.DUCL);
+  ReadUserLimit(o, "dcl", c.UseDCL, c.DCL);
+  ReadUserLimit(o, "dlcl", c.UseDLCL, c.DLCL);
   return true;
 }
 
