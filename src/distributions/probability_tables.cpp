@@ -498,6 +498,24 @@ TGeometricTableInputs GeometricTableInputsFrom(const TOptionValues& o) {
   return in;
 }
 
+namespace {
+
+// Every table command runs alike: its refusal, or its report.
+template <typename TInputs, typename TWrite>
+TOutcome TableOutcome(const TInputs& in, TProbTableResult (*compute)(const TInputs&),
+                      TWrite write) {
+  const TProbTableResult res = compute(in);
+  if (!res.Error.empty()) return TOutcome::Refuse(res.Error);
+  TOutcome out;
+  {
+    TReportScope scope(out.Report);
+    write(in, res);
+  }
+  return out;
+}
+
+}  // namespace
+
 TAnalysis BinomialTableAnalysis() {
   TAnalysis a;
   a.Name = BinomialCommand;
@@ -512,15 +530,10 @@ TAnalysis BinomialTableAnalysis() {
       WholeOption("decimals", "Decimals", "4", 1, 9, "decimals of every probability"),
   };
   a.Run = [](const TAnalysisContext& context) {
-    const TBinomialTableInputs in = BinomialTableInputsFrom(context.Options);
-    const TProbTableResult res = ComputeBinomialTable(in);
-    if (!res.Error.empty()) return TOutcome::Refuse(res.Error);
-    TOutcome out;
-    {
-      TReportScope scope(out.Report);
-      WriteBinomialReport(in, res);
-    }
-    return out;
+    return TableOutcome(BinomialTableInputsFrom(context.Options), ComputeBinomialTable,
+                        [](const TBinomialTableInputs& in, const TProbTableResult& res) {
+                          WriteBinomialReport(in, res);
+                        });
   };
   return a;
 }
@@ -535,15 +548,10 @@ TAnalysis PoissonTableAnalysis() {
       NumberOption("lambda", "\xCE\xBB", "0", "the mean"),
   };
   a.Run = [](const TAnalysisContext& context) {
-    const TPoissonTableInputs in = PoissonTableInputsFrom(context.Options);
-    const TProbTableResult res = ComputePoissonTable(in);
-    if (!res.Error.empty()) return TOutcome::Refuse(res.Error);
-    TOutcome out;
-    {
-      TReportScope scope(out.Report);
-      WritePoissonReport(in, res);
-    }
-    return out;
+    return TableOutcome(PoissonTableInputsFrom(context.Options), ComputePoissonTable,
+                        [](const TPoissonTableInputs& in, const TProbTableResult& res) {
+                          WritePoissonReport(in, res);
+                        });
   };
   return a;
 }
@@ -563,15 +571,10 @@ TAnalysis HypergeometricTableAnalysis() {
       FlagOption("enter-count", "Enter Count", "--pi is the number of occurrences in the lot"),
   };
   a.Run = [](const TAnalysisContext& context) {
-    const THypergeometricTableInputs in = HypergeometricTableInputsFrom(context.Options);
-    const TProbTableResult res = ComputeHypergeometricTable(in);
-    if (!res.Error.empty()) return TOutcome::Refuse(res.Error);
-    TOutcome out;
-    {
-      TReportScope scope(out.Report);
-      WriteHypergeometricReport(in, res);
-    }
-    return out;
+    return TableOutcome(HypergeometricTableInputsFrom(context.Options), ComputeHypergeometricTable,
+                        [](const THypergeometricTableInputs& in, const TProbTableResult& res) {
+                          WriteHypergeometricReport(in, res);
+                        });
   };
   return a;
 }
@@ -587,15 +590,10 @@ TAnalysis GeometricTableAnalysis() {
       WholeOption("start", "Start", "1", 1, 2147483647, "the first X tabulated"),
   };
   a.Run = [](const TAnalysisContext& context) {
-    const TGeometricTableInputs in = GeometricTableInputsFrom(context.Options);
-    const TProbTableResult res = ComputeGeometricTable(in);
-    if (!res.Error.empty()) return TOutcome::Refuse(res.Error);
-    TOutcome out;
-    {
-      TReportScope scope(out.Report);
-      WriteGeometricReport(in, res);
-    }
-    return out;
+    return TableOutcome(GeometricTableInputsFrom(context.Options), ComputeGeometricTable,
+                        [](const TGeometricTableInputs& in, const TProbTableResult& res) {
+                          WriteGeometricReport(in, res);
+                        });
   };
   return a;
 }
