@@ -237,6 +237,28 @@ THistogram ComputeHistogram(std::span<double> values, const THistogramInputs& in
   return h;
 }
 
+void AddLimitLines(TChart& c, const char* title,
+                   const std::vector<std::pair<double, std::string>>& at, double height,
+                   TChartColor color) {
+  if (at.empty()) return;
+  auto& lines = c.Add(TSeriesKind::Lines, title);
+  lines.Palette = {color};
+  lines.Width = 2;
+  auto& marks = c.Add(TSeriesKind::Points, title);
+  marks.Palette = {color};
+  marks.Size = 0;
+  for (const auto& [x, mark] : at) {
+    if (!std::isfinite(x)) continue;
+    lines.X.push_back(x);
+    lines.Y.push_back(0);
+    lines.X2.push_back(x);
+    lines.Y2.push_back(height);
+    marks.X.push_back(x);
+    marks.Y.push_back(height);
+    marks.Labels.push_back(mark);
+  }
+}
+
 TChart HistogramChart(const THistogram& h, const THistogramInputs& in,
                       const THistogramLabels& labels) {
   const THistogramOptions& o = in.Options;
@@ -258,25 +280,6 @@ TChart HistogramChart(const THistogram& h, const THistogramInputs& in,
   room.Y = {1.2 * top, 1.2 * top};
 
   const TChartColor limitColor{ChartRed, ChartBlack};
-  auto verticals = [&](const char* title, const std::vector<std::pair<double, std::string>>& at,
-                       double height, TChartColor color) {
-    if (at.empty()) return;
-    auto& lines = c.Add(TSeriesKind::Lines, title);
-    lines.Palette = {color};
-    lines.Width = 2;
-    auto& marks = c.Add(TSeriesKind::Points, title);
-    marks.Palette = {color};
-    marks.Size = 0;
-    for (const auto& [x, mark] : at) {
-      lines.X.push_back(x);
-      lines.Y.push_back(0);
-      lines.X2.push_back(x);
-      lines.Y2.push_back(height);
-      marks.X.push_back(x);
-      marks.Y.push_back(height);
-      marks.Labels.push_back(mark);
-    }
-  };
   const double g = h.g;
   if (o.Type == THistogramType::Histograms) {
     auto& bars = c.Add(TSeriesKind::Bars, left.Title);
@@ -327,12 +330,13 @@ TChart HistogramChart(const THistogram& h, const THistogramInputs& in,
     if (IsPresent(in.LSL)) at.emplace_back(in.LSL, "LSL");
     if (IsPresent(in.Target)) at.emplace_back(in.Target, "Target");
     if (IsPresent(in.USL)) at.emplace_back(in.USL, "USL");
-    verticals("Specifications", at, 1.1 * top, limitColor);
+    AddLimitLines(c, "Specifications", at, 1.1 * top, limitColor);
   }
   if (o.ProcessLimits)
-    verticals("Process Limits",
-              {{h.Mean, "Mean"}, {h.Mean - 3 * h.StdDev, "LPL"}, {h.Mean + 3 * h.StdDev, "UPL"}},
-              1.05 * top, {ChartBlack, ChartBlack});
+    AddLimitLines(
+        c, "Process Limits",
+        {{h.Mean, "Mean"}, {h.Mean - 3 * h.StdDev, "LPL"}, {h.Mean + 3 * h.StdDev, "UPL"}},
+        1.05 * top, {ChartBlack, ChartBlack});
 
   auto& n = c.Add(TSeriesKind::TopText, "n");
   n.X = {h.AxisMax - 0.05 * (h.AxisMax - h.AxisMin)};

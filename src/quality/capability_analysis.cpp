@@ -654,28 +654,6 @@ std::vector<std::string> Titles(const TCapabilityResult& r, const TCapabilityCha
   return t;
 }
 
-// Labelled vertical lines from 0 to `height`.
-void Verticals(TChart& c, const char* title, const std::vector<std::pair<double, std::string>>& at,
-               double height, TChartColor color) {
-  if (at.empty()) return;
-  auto& lines = c.Add(TSeriesKind::Lines, title);
-  lines.Palette = {color};
-  lines.Width = 2;
-  auto& marks = c.Add(TSeriesKind::Points, title);
-  marks.Palette = {color};
-  marks.Size = 0;
-  for (const auto& [x, mark] : at) {
-    if (!Finite(x)) continue;
-    lines.X.push_back(x);
-    lines.Y.push_back(0);
-    lines.X2.push_back(x);
-    lines.Y2.push_back(height);
-    marks.X.push_back(x);
-    marks.Y.push_back(height);
-    marks.Labels.push_back(mark);
-  }
-}
-
 std::vector<std::pair<double, std::string>> SpecMarks(const TSpecLimits& sp) {
   std::vector<std::pair<double, std::string>> at;
   if (sp.HasLSL) at.emplace_back(sp.LSL, "LSL");
@@ -737,9 +715,9 @@ TChart CapabilityHistogram(const TCapabilityResult& r, const TCapabilityChartOpt
       }
     }
     if (o.Histogram.Specifications)
-      Verticals(c, "Specifications", SpecMarks(r.Spec), 1.1 * top, LimitColor);
+      AddLimitLines(c, "Specifications", SpecMarks(r.Spec), 1.1 * top, LimitColor);
     if (o.Histogram.ProcessLimits)
-      Verticals(c, "Process Limits", LimitMarks(r), 1.05 * top, {ChartBlack, ChartBlack});
+      AddLimitLines(c, "Process Limits", LimitMarks(r), 1.05 * top, {ChartBlack, ChartBlack});
   }
   if (out) *out = std::move(h);
   return c;
@@ -792,9 +770,10 @@ TChart CapabilityProbabilityPlot(const TCapabilityResult& r, const TCapabilityCh
   auto& room = c.Add(TSeriesKind::Range, "");
   room.X = {r.Stats.Low, r.Stats.High};
   room.Y = {linear ? pts.Y.front() : 0, height + (linear ? 0.05 * std::fabs(topY) : 0.07)};
-  if (o.Histogram.Specifications) Verticals(c, "Specifications", SpecMarks(sp), height, LimitColor);
+  if (o.Histogram.Specifications)
+    AddLimitLines(c, "Specifications", SpecMarks(sp), height, LimitColor);
   if (o.Histogram.ProcessLimits)
-    Verticals(c, "Process Limits", LimitMarks(r), height, {ChartBlack, ChartBlack});
+    AddLimitLines(c, "Process Limits", LimitMarks(r), height, {ChartBlack, ChartBlack});
   auto& top = c.Add(TSeriesKind::TopText, "n");
   top.X = {r.Stats.High};
   top.Labels = {"n=" + std::to_string(n)};
