@@ -576,32 +576,21 @@ TAnalysis VariablesChartAnalysisAnalysis() {
   a.Run = [](const TAnalysisContext& context) {
     const TOptionValues& o = context.Options;
     TDataList& data = *context.Data;
-    std::string error;
     const double conf = o.Number("conf");
     if (!(conf > 0 && conf < 100))
       return TOutcome::Refuse("Confidence level must be between 0 and 100!");
-    TVarChartRequest rq;
-    if (!VarChartRequestFrom(o, data, rq, error)) return TOutcome::Refuse(error);
-    TControlTestSettings tests = ControlTestSettings();
-    if (!ApplyControlTestOptions(o, tests, error)) return TOutcome::Refuse(error);
-    const TChartViewOptions view = ChartViewOptionsFrom(o);
-    TVarChartBuilder builder(data, context.Rules, rq);
-    const std::vector<TVarChartPosition> positions = builder.Positions();
-    std::vector<std::string> names;
-    for (const auto& p : positions) names.push_back(p.Name);
-    std::vector<int> picked;
-    if (!ResolveSelection(o.Text("select"), names, picked, error)) {
-      TOutcome refused = TOutcome::Refuse(error);
-      refused.TransformError = builder.TransformError();
-      return refused;
-    }
+    TVarChartRun run;
+    if (auto refused = StartVarChartRun(context, run)) return std::move(*refused);
+    TVarChartBuilder& builder = *run.Builder;
+    const TControlTestSettings& tests = run.Tests;
+    const TChartViewOptions& view = run.View;
     const auto page = o.Choice<TChartInfoPage>("page");
     const double alpha = 1 - conf / 100;
     TOutcome out;
     TVarPointTable points;
     bool firstChart = true;
-    for (int index : picked) {
-      const TVarChartPosition& at = positions[static_cast<std::size_t>(index)];
+    for (int index : run.Picked) {
+      const TVarChartPosition& at = run.Positions[static_cast<std::size_t>(index)];
       // The subgroups' values come along for the observed counts.
       builder.Build(at.Column, at.Run, {view.ShowBreaks, true}, tests, points);
       const TChartInfoInputs in =

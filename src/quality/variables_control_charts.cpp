@@ -110,6 +110,26 @@ void WriteVariablesChartReport(const TChart& chart, const TVarChartModelInput& i
   WriteBlankLine();
 }
 
+std::optional<TOutcome> StartVarChartRun(const TAnalysisContext& context, TVarChartRun& run) {
+  const TOptionValues& o = context.Options;
+  std::string error;
+  TVarChartRequest rq;
+  if (!VarChartRequestFrom(o, *context.Data, rq, error)) return TOutcome::Refuse(error);
+  run.Tests = ControlTestSettings();
+  if (!ApplyControlTestOptions(o, run.Tests, error)) return TOutcome::Refuse(error);
+  run.View = ChartViewOptionsFrom(o);
+  run.Builder = std::make_unique<TVarChartBuilder>(*context.Data, context.Rules, rq);
+  run.Positions = run.Builder->Positions();
+  run.Names.clear();
+  for (const auto& p : run.Positions) run.Names.push_back(p.Name);
+  if (!ResolveSelection(o.Text("select"), run.Names, run.Picked, error)) {
+    TOutcome refused = TOutcome::Refuse(error);
+    refused.TransformError = run.Builder->TransformError();
+    return refused;
+  }
+  return std::nullopt;
+}
+
 TAnalysis VariablesControlChartsAnalysis() {
   TAnalysis a;
   a.Name = VariablesControlChartsCommand;
@@ -125,31 +145,18 @@ TAnalysis VariablesControlChartsAnalysis() {
   a.Run = [](const TAnalysisContext& context) {
     const TOptionValues& o = context.Options;
     TDataList& data = *context.Data;
-    std::string error;
-    TVarChartRequest rq;
-    if (!VarChartRequestFrom(o, data, rq, error)) return TOutcome::Refuse(error);
-    TControlTestSettings tests = ControlTestSettings();
-    if (!ApplyControlTestOptions(o, tests, error)) return TOutcome::Refuse(error);
-    const TChartViewOptions view = ChartViewOptionsFrom(o);
-
-    TVarChartBuilder builder(data, context.Rules, rq);
-    const std::vector<TVarChartPosition> positions = builder.Positions();
-    std::vector<std::string> names;
-    for (const auto& p : positions) names.push_back(p.Name);
-    std::vector<int> picked;
-    if (!ResolveSelection(o.Text("select"), names, picked, error)) {
-      TOutcome refused = TOutcome::Refuse(error);
-      refused.TransformError = builder.TransformError();
-      return refused;
-    }
+    TVarChartRun run;
+    if (auto refused = StartVarChartRun(context, run)) return std::move(*refused);
+    TVarChartBuilder& builder = *run.Builder;
+    const TChartViewOptions& view = run.View;
 
     TOutcome out;
     TReportScope scope(out.Report);
-    WriteVariablesChartsHeading(names);
+    WriteVariablesChartsHeading(run.Names);
     TVarPointTable points;
-    for (int index : picked) {
-      const TVarChartPosition& at = positions[static_cast<std::size_t>(index)];
-      builder.Build(at.Column, at.Run, {view.ShowBreaks, view.ShowAllPoints}, tests, points);
+    for (int index : run.Picked) {
+      const TVarChartPosition& at = run.Positions[static_cast<std::size_t>(index)];
+      builder.Build(at.Column, at.Run, {view.ShowBreaks, view.ShowAllPoints}, run.Tests, points);
       TVarChartModelInput in;
       in.Builder = &builder;
       in.Data = &data;

@@ -3,10 +3,14 @@
 // information and one row per point) with the chart itself for --chart.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "quality/chart_view_options.h"
+#include "quality/control_test_selection.h"
 #include "quality/variables_chart.h"
 
 namespace sorvel {
@@ -21,6 +25,21 @@ inline constexpr const char* NothingChartedMessage = "Nothing to chart in this l
 // The request of validated options (the setup's choices); false with the window's message.
 bool VarChartRequestFrom(const TOptionValues& o, const TDataList& data, TVarChartRequest& request,
                          std::string& error);
+
+// What a variables chart command runs over: the run tests and View items of its options,
+// the builder of its request, every chart of the selection list and those --select picked.
+struct TVarChartRun {
+  TControlTestSettings Tests;
+  TChartViewOptions View;
+  std::unique_ptr<TVarChartBuilder> Builder;
+  std::vector<TVarChartPosition> Positions;
+  std::vector<std::string> Names;  // of the positions, numbered as --select takes them
+  std::vector<int> Picked;         // indices into Positions
+};
+// Fills `run` from the command's options and data; the refusal (with the transformation
+// error of a load, when there was one) when the request, the run tests or the selection
+// is refused.
+std::optional<TOutcome> StartVarChartRun(const TAnalysisContext& context, TVarChartRun& run);
 
 // The report's heading: its title and the selection list (the names of the charts that
 // have points, numbered as --select takes them).
