@@ -1,6 +1,7 @@
 // "Exponential Distribution" under the offscreen platform: the X box follows the mode and
 // the percent box, a run writes the report and draws the picture, a refusal shows its box
-// and keeps the last picture, and the decimals, Copy Graph and zoom act on both.
+// and keeps the last picture, the boxes regroup their thousands, and the decimals, Copy
+// Graph and zoom act on both.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -114,6 +115,21 @@ TEST_F(ExponentialFormTest, RunRefusalAndDecimals) {
   messages.Texts.clear();
   form->DecimalSpinEdit1->setValue(3);
   EXPECT_TRUE(messages.Texts.isEmpty());
+}
+
+// Leaving a box groups its thousands; the options read them without separators, and an
+// emptied box as 0.
+TEST_F(ExponentialFormTest, BoxesRegroupOnLeaving) {
+  Type(form->MeanEdit, QStringLiteral("12345.5"));
+  EXPECT_EQ(form->MeanEdit->text(), QStringLiteral("12,345.5"));
+  form->MinEdit->setFocus();
+  form->MinEdit->selectAll();
+  QTest::keyClick(form->MinEdit, Qt::Key_Backspace);
+  QTest::keyClick(form->MinEdit, Qt::Key_Tab);
+  EXPECT_TRUE(form->MinEdit->text().isEmpty());
+  const TOptions o = form->CurrentOptions();
+  EXPECT_EQ(o.at("mean"), "12345.5");
+  EXPECT_EQ(o.at("minimum"), "0");
 }
 
 TEST_F(ExponentialFormTest, CopyGraphAndZoom) {

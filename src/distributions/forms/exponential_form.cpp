@@ -10,29 +10,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "numerics/format.h"
 #include "ui/key_filter_qt.h"
 #include "ui/option_binders.h"
-#include "ui/picture_painter.h"
 #include "ui/picture_view.h"
 #include "ui/report_view.h"
 
 namespace sorvel {
 
-namespace {
-
-// A box's text as an option: commas out, empty as 0.
-std::string Plain(const QLineEdit* e) {
-  std::string s = e->text().trimmed().toStdString();
-  std::erase(s, ',');
-  return s.empty() ? std::string("0") : s;
-}
-
-}  // namespace
-
 TExponentialForm::TExponentialForm(QWidget* owner)
-    : TAnalysisForm(owner, QStringLiteral("Exponential Distribution"),
-                    QStringLiteral("Exponential"), 2700) {
+    : TPictureReportForm(owner, QStringLiteral("Exponential Distribution"),
+                         QStringLiteral("Exponential"), 2700) {
   setObjectName(QStringLiteral("ExponentialForm"));
   auto* central = new QWidget(this);
   auto* row = new QHBoxLayout(central);
@@ -51,10 +38,7 @@ TExponentialForm::TExponentialForm(QWidget* owner)
     if (labelOut) *labelOut = l;
     grid->addWidget(l, gridRow, 0, Qt::AlignRight);
     grid->addWidget(e, gridRow, 1);
-    connect(e, &QLineEdit::editingFinished, this, [e] {
-      if (!e->text().trimmed().isEmpty())
-        e->setText(QString::fromStdString(GroupThousands(Plain(e))));
-    });
+    RegroupOnLeaving(e);
     return e;
   };
   MinEdit = edit("MinEdit", "minimum", QStringLiteral("M&inimum:"),
@@ -92,18 +76,9 @@ TExponentialForm::TExponentialForm(QWidget* owner)
   inputs->addWidget(Button_Action);
   inputs->addStretch(1);
 
-  auto* outputs = new QVBoxLayout;
-  RichEdit = new TReportView(central);
-  RichEdit->setObjectName(QStringLiteral("RichEdit"));
-  Image_Graph = new TPictureView(central);
-  Image_Graph->setObjectName(QStringLiteral("Image_Graph"));
-  connect(Image_Graph, &TPictureView::CopyGraphRequested, this, &TAnalysisForm::CopyGraph);
-  outputs->addWidget(RichEdit, 2);
-  outputs->addWidget(Image_Graph, 3);
   row->addLayout(inputs, 0);
-  row->addLayout(outputs, 1);
+  AddReportAndPicture(central, row);
   setCentralWidget(central);
-  SetCurrentReport(RichEdit);
   connect(Button_Action, &QPushButton::clicked, this, &TExponentialForm::Button_ActionClick);
   UpdateLabels();
   resize(700, 520);
@@ -144,12 +119,6 @@ void TExponentialForm::Button_ActionClick() {
 
 void TExponentialForm::Recompute() {
   if (!RichEdit->document()->isEmpty()) Button_ActionClick();
-}
-
-bool TExponentialForm::HasGraphic() const { return Image_Graph->HasPicture(); }
-
-void TExponentialForm::PaintGraphic(QPainter& painter, const QRectF& target) const {
-  if (Image_Graph->HasPicture()) PaintPicture(painter, Image_Graph->Picture(), target);
 }
 
 }  // namespace sorvel

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "distributions/exponential.h"
-#include "ui/analysis_form.h"
+#include "ui/picture_report_form.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -13,9 +13,7 @@ class QLineEdit;
 
 namespace sorvel {
 
-class TPictureView;
-
-class TExponentialForm : public TAnalysisForm {
+class TExponentialForm : public TPictureReportForm {
   Q_OBJECT
  public:
   explicit TExponentialForm(QWidget* owner);
@@ -29,16 +27,10 @@ class TExponentialForm : public TAnalysisForm {
   QCheckBox* CheckBox_Percent = nullptr;
   TDecimalSpinEdit* DecimalSpinEdit1 = nullptr;
   QPushButton* Button_Action = nullptr;
-  TReportView* RichEdit = nullptr;
-  TPictureView* Image_Graph = nullptr;
 
   std::string CommandName() const override { return ExponentialCommand; }
   TOptions CurrentOptions() const override;
   void Button_ActionClick();
-
-  bool HasGraphic() const override;
-  void PaintGraphic(QPainter& painter, const QRectF& target) const override;
-  bool PrintsGraphic() const override { return true; }
 
   // The X box's label and key filter from the mode and the percent box (no computation).
   void UpdateLabels();

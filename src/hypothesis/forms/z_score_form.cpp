@@ -10,28 +10,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "numerics/format.h"
 #include "ui/key_filter_qt.h"
 #include "ui/option_binders.h"
-#include "ui/picture_painter.h"
 #include "ui/picture_view.h"
 #include "ui/report_view.h"
 
 namespace sorvel {
 
-namespace {
-
-// A box's text as an option: commas out, empty as 0.
-std::string Plain(const QLineEdit* e) {
-  std::string s = e->text().trimmed().toStdString();
-  std::erase(s, ',');
-  return s.empty() ? std::string("0") : s;
-}
-
-}  // namespace
-
 TZscoreForm::TZscoreForm(QWidget* owner)
-    : TAnalysisForm(owner, QStringLiteral("z - Score"), QStringLiteral("z-score"), 2900) {
+    : TPictureReportForm(owner, QStringLiteral("z - Score"), QStringLiteral("z-score"), 2900) {
   setObjectName(QStringLiteral("ZscoreForm"));
   auto* central = new QWidget(this);
   auto* row = new QHBoxLayout(central);
@@ -48,10 +35,7 @@ TZscoreForm::TZscoreForm(QWidget* owner)
     labelOut->setBuddy(e);
     grid->addWidget(labelOut, gridRow, 0, Qt::AlignRight);
     grid->addWidget(e, gridRow, 1);
-    connect(e, &QLineEdit::editingFinished, this, [e] {
-      if (!e->text().trimmed().isEmpty())
-        e->setText(QString::fromStdString(GroupThousands(Plain(e))));
-    });
+    RegroupOnLeaving(e);
     return e;
   };
   MeanEdit = edit("MeanEdit", "mean", QStringLiteral("&Mean:"), RealKeyFilter, MeanLabel, 0);
@@ -89,18 +73,9 @@ TZscoreForm::TZscoreForm(QWidget* owner)
   inputs->addWidget(Button_Action);
   inputs->addStretch(1);
 
-  auto* outputs = new QVBoxLayout;
-  RichEdit = new TReportView(central);
-  RichEdit->setObjectName(QStringLiteral("RichEdit"));
-  Image_Graph = new TPictureView(central);
-  Image_Graph->setObjectName(QStringLiteral("Image_Graph"));
-  connect(Image_Graph, &TPictureView::CopyGraphRequested, this, &TAnalysisForm::CopyGraph);
-  outputs->addWidget(RichEdit, 2);
-  outputs->addWidget(Image_Graph, 3);
   row->addLayout(inputs, 0);
-  row->addLayout(outputs, 1);
+  AddReportAndPicture(central, row);
   setCentralWidget(central);
-  SetCurrentReport(RichEdit);
   connect(Button_Action, &QPushButton::clicked, this, &TZscoreForm::Button_ActionClick);
   UpdateLabels();
   resize(700, 520);
@@ -141,12 +116,6 @@ void TZscoreForm::Button_ActionClick() {
     Image_Graph->SetPicture(*outcome.Picture);
   else
     Image_Graph->Blank();
-}
-
-bool TZscoreForm::HasGraphic() const { return Image_Graph->HasPicture(); }
-
-void TZscoreForm::PaintGraphic(QPainter& painter, const QRectF& target) const {
-  if (Image_Graph->HasPicture()) PaintPicture(painter, Image_Graph->Picture(), target);
 }
 
 }  // namespace sorvel

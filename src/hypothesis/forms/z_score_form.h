@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "hypothesis/z_score.h"
-#include "ui/analysis_form.h"
+#include "ui/picture_report_form.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -14,9 +14,7 @@ class QLineEdit;
 
 namespace sorvel {
 
-class TPictureView;
-
-class TZscoreForm : public TAnalysisForm {
+class TZscoreForm : public TPictureReportForm {
   Q_OBJECT
  public:
   explicit TZscoreForm(QWidget* owner);
@@ -33,17 +31,11 @@ class TZscoreForm : public TAnalysisForm {
   QCheckBox* CheckBox_Zonly = nullptr;
   TDecimalSpinEdit* DecimalSpinEdit1 = nullptr;
   QPushButton* Button_Action = nullptr;
-  TReportView* RichEdit = nullptr;
-  TPictureView* Image_Graph = nullptr;
   QString valuetext = QStringLiteral("X-&Value:");
 
   std::string CommandName() const override { return ZScoreCommand; }
   TOptions CurrentOptions() const override;
   void Button_ActionClick();
-
-  bool HasGraphic() const override;
-  void PaintGraphic(QPainter& painter, const QRectF& target) const override;
-  bool PrintsGraphic() const override { return true; }
 
   // The value label and the boxes "&z only" hides, from the current choices.
   void UpdateLabels();
