@@ -699,8 +699,30 @@ void TAnalysisForm::ToolButton_ResizeClick() {
   }
 }
 
+namespace {
+
+// Ctrl + mouse wheel over a report's page, handed to the window's font steps; it lives
+// and dies with the page it watches.
+class TFontWheelFilter : public QObject {
+ public:
+  TFontWheelFilter(QWidget* page, std::function<void()> increase, std::function<void()> decrease)
+      : QObject(page), increase_(std::move(increase)), decrease_(std::move(decrease)) {
+    page->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    return FontWheelEvent(event, increase_, decrease_) || QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> increase_, decrease_;
+};
+
+}  // namespace
+
 std::pair<QAction*, QAction*> TAnalysisForm::AddFontCommands(std::function<void()> increase,
-                                                             std::function<void()> decrease) {
+                                                             std::function<void()> decrease,
+                                                             TReportView* wheelOver) {
+  if (wheelOver) new TFontWheelFilter(wheelOver->viewport(), increase, decrease);
   auto* up = new QAction(QStringLiteral("&Increase Font"), this);
   up->setToolTip(QStringLiteral("Increase Font"));
   up->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
@@ -769,10 +791,9 @@ TTFOutputForm::TTFOutputForm(QWidget* owner)
   ReturnAction->setText(QStringLiteral("&Return to Mean/Dispersion Tests"));
   ReturnAction->setToolTip(QStringLiteral("Return to Mean/Dispersion Tests"));
   CopyGraphAction->setVisible(false);
-  RichEdit->viewport()->installEventFilter(this);
 
   std::tie(IncreaseFontAction, DecreaseFontAction) =
-      AddFontCommands([this] { IncreaseFont(); }, [this] { DecreaseFont(); });
+      AddFontCommands([this] { IncreaseFont(); }, [this] { DecreaseFont(); }, RichEdit);
   resize(560, 420);
 }
 
@@ -838,14 +859,6 @@ bool FontWheelEvent(QEvent* event, const std::function<void()>& increase,
   else if (wheel->angleDelta().y() < 0)
     decrease();
   return true;
-}
-
-bool TTFOutputForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == RichEdit->viewport() &&
-      FontWheelEvent(
-          event, [this] { IncreaseFont(); }, [this] { DecreaseFont(); }))
-    return true;
-  return TAnalysisForm::eventFilter(watched, event);
 }
 
 }  // namespace sorvel

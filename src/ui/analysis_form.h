@@ -141,9 +141,11 @@ class TAnalysisForm : public QMainWindow, public TAnalysisWindow {
   // A "&Decimals:" box whose change recomputes at once.
   TDecimalSpinEdit* MakeDecimalSpinEdit(QWidget* parent, const QString& name, int initial = 4);
   // "&Increase Font" (Ctrl+I) and "&Decrease Font" (Ctrl+D) in the View menu and the
-  // toolbar, before the resize button; the window's own handlers do the work.
+  // toolbar, before the resize button; the window's own handlers do the work, also for
+  // Ctrl + mouse wheel over `wheelOver` when one is given.
   std::pair<QAction*, QAction*> AddFontCommands(std::function<void()> increase,
-                                                std::function<void()> decrease);
+                                                std::function<void()> decrease,
+                                                TReportView* wheelOver = nullptr);
   // Called when a decimals box changes (not while it is empty).
   virtual void Recompute() {}
   // Called after a zoom with the ratio new / old.
@@ -208,9 +210,6 @@ class TTFOutputForm : public TAnalysisForm {
   void AppendRun(const TReport& run);
   void IncreaseFont();  // not above a title size of 72
   void DecreaseFont();  // not below a body size of 6
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 }  // namespace sorvel

@@ -29,14 +29,20 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "distributions/forms/power_form.h"
+#include "distributions/forms/random_form.h"
+#include "hypothesis/forms/oneway_form.h"
 #include "hypothesis/forms/statistic_calculator_form.h"
 #include "output/report_writer.h"
+#include "quality/forms/autocorrelation_form.h"
 #include "ui/analysis_form.h"
 #include "ui/key_filter_qt.h"
 #include "ui/messages.h"
@@ -751,6 +757,48 @@ TEST(TextOutputForm, FontStepsStopAtTheLimits) {
   QApplication::sendEvent(form.RichEdit->viewport(), &up);
   EXPECT_EQ(form.TitleSize, 11);
   EXPECT_EQ(form.RichEdit->Report().Lines[0].Runs[0].Style.Size, 12);
+}
+
+// A window with font commands: how to open it, its report and its body size.
+struct TWheelCase {
+  const char* Name;
+  std::function<std::unique_ptr<QWidget>()> Make;
+  std::function<TReportView*(QWidget*)> View;
+  std::function<int(QWidget*)> BodySize;
+};
+template <typename T>
+TWheelCase WheelCase(const char* name) {
+  return {name, [] { return std::unique_ptr<QWidget>(new T(nullptr)); },
+          [](QWidget* w) { return static_cast<T*>(w)->RichEdit; },
+          [](QWidget* w) { return static_cast<T*>(w)->BodySize; }};
+}
+
+// Ctrl and the mouse wheel over the report step the fonts of every window that has the
+// font commands; the wheel alone scrolls.
+TEST(FontWheel, StepsTheFontsOfEachWindowWithFontCommands) {
+  const TWheelCase cases[] = {
+      WheelCase<TOnewayForm>("Oneway"),
+      WheelCase<TPowerForm>("Power Curves"),
+      WheelCase<TRandomForm>("Random Sequences"),
+      WheelCase<TForm_AutoCorrelation>("Autocorrelation"),
+      WheelCase<TTFOutputForm>("t-test output"),
+  };
+  auto wheel = [](TReportView* view, int delta, Qt::KeyboardModifiers keys) {
+    QWheelEvent e(QPointF(5, 5), view->viewport()->mapToGlobal(QPointF(5, 5)), QPoint(),
+                  QPoint(0, delta), Qt::NoButton, keys, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->viewport(), &e);
+  };
+  for (const TWheelCase& c : cases) {
+    const std::unique_ptr<QWidget> form = c.Make();
+    TReportView* view = c.View(form.get());
+    const int start = c.BodySize(form.get());
+    wheel(view, 120, Qt::ControlModifier);
+    EXPECT_EQ(c.BodySize(form.get()), start + 1) << c.Name;
+    wheel(view, 120, Qt::NoModifier);
+    EXPECT_EQ(c.BodySize(form.get()), start + 1) << c.Name;
+    wheel(view, -120, Qt::ControlModifier);
+    EXPECT_EQ(c.BodySize(form.get()), start) << c.Name;
+  }
 }
 
 TEST(TextOutputForm, ReturnLeadsBackToTheTestsWindow) {

@@ -59,7 +59,6 @@ TPowerForm::TPowerForm(QWidget* owner)
   RichEdit->setLineWrapMode(QTextEdit::NoWrap);
   RichEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   RichEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  RichEdit->viewport()->installEventFilter(this);
   outer->addWidget(RichEdit, 1);
   setCentralWidget(central);
   SetCurrentReport(RichEdit);
@@ -67,7 +66,7 @@ TPowerForm::TPowerForm(QWidget* owner)
 
   CopyGraphAction->setVisible(false);
   std::tie(IncreaseFontAction, DecreaseFontAction) =
-      AddFontCommands([this] { IncreaseFont(); }, [this] { DecreaseFont(); });
+      AddFontCommands([this] { IncreaseFont(); }, [this] { DecreaseFont(); }, RichEdit);
   Edit_Mean->setFocus();
   // Wide enough for a row of the chart at the body size.
   resize(720, 600);
@@ -101,14 +100,6 @@ void TPowerForm::DecreaseFont() { StepReportFonts(RichEdit, TitleSize, BodySize,
 bool TPowerForm::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate) SetCurrentReport(RichEdit);
   return TAnalysisForm::event(e);
-}
-
-bool TPowerForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == RichEdit->viewport() &&
-      FontWheelEvent(
-          event, [this] { IncreaseFont(); }, [this] { DecreaseFont(); }))
-    return true;
-  return TAnalysisForm::eventFilter(watched, event);
 }
 
 }  // namespace sorvel

@@ -39,7 +39,6 @@ class TPowerForm : public TAnalysisForm {
  protected:
   void Recompute() override { CalcButtonClick(); }
   bool event(QEvent* e) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 }  // namespace sorvel

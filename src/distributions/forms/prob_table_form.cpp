@@ -36,10 +36,9 @@ TProbTableForm::TProbTableForm(QWidget* owner, const QString& caption, const QSt
   outer->addWidget(RichEdit, 1);
   setCentralWidget(Central);
   SetCurrentReport(RichEdit);
-  RichEdit->viewport()->installEventFilter(this);
   CopyGraphAction->setVisible(false);
   std::tie(IncreaseFontAction, DecreaseFontAction) =
-      AddFontCommands([this] { IncreaseFont(); }, [this] { DecreaseFont(); });
+      AddFontCommands([this] { IncreaseFont(); }, [this] { DecreaseFont(); }, RichEdit);
 }
 
 // Leaving a box regroups its text; the boxes' signals must not reach a half-destroyed
@@ -123,13 +122,5 @@ void TProbTableForm::CalcButtonClick() {
 void TProbTableForm::IncreaseFont() { StepReportFonts(RichEdit, TitleSize, BodySize, 1); }
 
 void TProbTableForm::DecreaseFont() { StepReportFonts(RichEdit, TitleSize, BodySize, -1); }
-
-bool TProbTableForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == RichEdit->viewport() &&
-      FontWheelEvent(
-          event, [this] { IncreaseFont(); }, [this] { DecreaseFont(); }))
-    return true;
-  return TAnalysisForm::eventFilter(watched, event);
-}
 
 }  // namespace sorvel

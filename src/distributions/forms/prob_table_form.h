@@ -44,7 +44,6 @@ class TProbTableForm : public TAnalysisForm {
 
  protected:
   void Recompute() override { CalcButtonClick(); }
-  bool eventFilter(QObject* watched, QEvent* event) override;
   // Before the table is written (the geometric window fills an emptied start box).
   virtual void BeforeRun() {}
   // A box of an option in the next row of the top panel, with its label and hint;

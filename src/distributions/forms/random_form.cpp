@@ -80,9 +80,8 @@ TRandomForm::TRandomForm(QWidget* owner)
   setCentralWidget(central);
   SetCurrentReport(RichEdit);
   CopyGraphAction->setVisible(false);
-  RichEdit->viewport()->installEventFilter(this);
   std::tie(IncreaseFontAction, DecreaseFontAction) =
-      AddFontCommands([this] { IncreaseFont(); }, [this] { DecreaseFont(); });
+      AddFontCommands([this] { IncreaseFont(); }, [this] { DecreaseFont(); }, RichEdit);
   connect(CalcButton, &QPushButton::clicked, this, &TRandomForm::CalcButtonClick);
   resize(560, 440);
   setMinimumWidth(std::max(minimumSizeHint().width(), width()));
@@ -128,13 +127,5 @@ void TRandomForm::CalcButtonClick() {
 void TRandomForm::IncreaseFont() { StepReportFonts(RichEdit, TitleSize, BodySize, 1); }
 
 void TRandomForm::DecreaseFont() { StepReportFonts(RichEdit, TitleSize, BodySize, -1); }
-
-bool TRandomForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == RichEdit->viewport() &&
-      FontWheelEvent(
-          event, [this] { IncreaseFont(); }, [this] { DecreaseFont(); }))
-    return true;
-  return TAnalysisForm::eventFilter(watched, event);
-}
 
 }  // namespace sorvel

@@ -36,9 +36,6 @@ class TRandomForm : public TAnalysisForm {
   void IncreaseFont();  // not above a title size of 72
   void DecreaseFont();  // not below a body size of 6
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   std::optional<std::uint64_t> seed_;
 };

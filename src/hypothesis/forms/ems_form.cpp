@@ -41,9 +41,8 @@ TEMSOutput_Form::TEMSOutput_Form(QWidget* owner, QWidget* input)
   SetCurrentReport(RichEdit);
   SetReturnTarget(input, QStringLiteral("EMS Form"));
   CopyGraphAction->setVisible(false);
-  RichEdit->viewport()->installEventFilter(this);
   std::tie(IncreaseFontAction, DecreaseFontAction) =
-      AddFontCommands([this] { IncreaseFont(); }, [this] { DecreaseFont(); });
+      AddFontCommands([this] { IncreaseFont(); }, [this] { DecreaseFont(); }, RichEdit);
   IncreaseFontAction->setText(QStringLiteral("Increase Font Size"));
   IncreaseFontAction->setToolTip(QStringLiteral("Increase Font Size"));
   DecreaseFontAction->setText(QStringLiteral("Decrease Font Size"));
@@ -59,14 +58,6 @@ void TEMSOutput_Form::ShowRun(const TReport& run) {
 void TEMSOutput_Form::IncreaseFont() { StepReportFonts(RichEdit, TitleSize, BodySize, 1); }
 
 void TEMSOutput_Form::DecreaseFont() { StepReportFonts(RichEdit, TitleSize, BodySize, -1); }
-
-bool TEMSOutput_Form::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == RichEdit->viewport() &&
-      FontWheelEvent(
-          event, [this] { IncreaseFont(); }, [this] { DecreaseFont(); }))
-    return true;
-  return TAnalysisForm::eventFilter(watched, event);
-}
 
 // ---------------------------------------------------------------------------
 

@@ -32,9 +32,6 @@ class TEMSOutput_Form : public TAnalysisForm {
   void ShowRun(const TReport& run);
   void IncreaseFont();  // not above a title size of 72
   void DecreaseFont();  // not below a body size of 6
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 class TEMS_form : public TAnalysisForm {

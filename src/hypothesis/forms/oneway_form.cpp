@@ -139,7 +139,6 @@ TOnewayForm::TOnewayForm(QWidget* owner)
   outer->addWidget(RichEdit, 1);
   setCentralWidget(central);
   SetCurrentReport(RichEdit);
-  RichEdit->viewport()->installEventFilter(this);
 
   connect(Button_Action, &QPushButton::clicked, this, &TOnewayForm::Button_ActionClick);
   connect(ComboBox_Meas, &QComboBox::currentIndexChanged, this, [this](int i) {
@@ -172,7 +171,7 @@ TOnewayForm::TOnewayForm(QWidget* owner)
   ViewMenu->addAction(PlotsAction);
 
   std::tie(IncreaseFontAction, DecreaseFontAction) =
-      AddFontCommands([this] { IncreaseFont(); }, [this] { DecreaseFont(); });
+      AddFontCommands([this] { IncreaseFont(); }, [this] { DecreaseFont(); }, RichEdit);
 
   resize(DesignWidth, DesignHeight);
   setMinimumSize(DesignWidth, DesignHeight - 250);
@@ -316,14 +315,6 @@ void TOnewayForm::showEvent(QShowEvent* e) {
 bool TOnewayForm::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate) Activated();
   return TAnalysisForm::event(e);
-}
-
-bool TOnewayForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == RichEdit->viewport() &&
-      FontWheelEvent(
-          event, [this] { IncreaseFont(); }, [this] { DecreaseFont(); }))
-    return true;
-  return TAnalysisForm::eventFilter(watched, event);
 }
 
 }  // namespace sorvel

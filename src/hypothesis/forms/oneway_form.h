@@ -72,7 +72,6 @@ class TOnewayForm : public TAnalysisForm {
   void Recompute() override;
   void showEvent(QShowEvent* event) override;
   bool event(QEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Activated();

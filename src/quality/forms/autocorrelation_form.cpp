@@ -83,7 +83,6 @@ TForm_AutoCorrelation::TForm_AutoCorrelation(QWidget* owner)
   outer->addWidget(RichEdit, 1);
   setCentralWidget(central);
   SetCurrentReport(RichEdit);
-  RichEdit->viewport()->installEventFilter(this);
 
   // Without a series the lag boxes show nothing and take nothing.
   for (QSpinBox* s : {SpinEdit_LagLow, SpinEdit_LagHigh}) {
@@ -104,7 +103,7 @@ TForm_AutoCorrelation::TForm_AutoCorrelation(QWidget* owner)
   AddRecentFileItems(FileMenu, this);
   CopyGraphAction->setVisible(false);
   std::tie(IncreaseFontAction, DecreaseFontAction) =
-      AddFontCommands([this] { IncreaseFont(); }, [this] { DecreaseFont(); });
+      AddFontCommands([this] { IncreaseFont(); }, [this] { DecreaseFont(); }, RichEdit);
 
   resize(DesignWidth, DesignHeight);
   setMinimumSize(DesignWidth, DesignHeight - 250);
@@ -201,14 +200,6 @@ void TForm_AutoCorrelation::showEvent(QShowEvent* e) {
 bool TForm_AutoCorrelation::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate) Activated();
   return TAnalysisForm::event(e);
-}
-
-bool TForm_AutoCorrelation::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == RichEdit->viewport() &&
-      FontWheelEvent(
-          event, [this] { IncreaseFont(); }, [this] { DecreaseFont(); }))
-    return true;
-  return TAnalysisForm::eventFilter(watched, event);
 }
 
 }  // namespace sorvel

@@ -56,7 +56,6 @@ class TForm_AutoCorrelation : public TAnalysisForm {
  protected:
   void showEvent(QShowEvent* event) override;
   bool event(QEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Activated();

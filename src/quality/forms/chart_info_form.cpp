@@ -107,7 +107,6 @@ TForm_CChart_Info::TForm_CChart_Info(QWidget* owner)
   SetCurrentReport(RichEdit);
   StatusPanel = new QLabel(this);
   statusBar()->addWidget(StatusPanel, 1);
-  RichEdit->viewport()->installEventFilter(this);
 
   // File: the report's print, the grid's print, Close Form; Return shows the chart.
   PrintTextAction = PrintAction;
@@ -148,7 +147,7 @@ TForm_CChart_Info::TForm_CChart_Info(QWidget* owner)
     else
       EditCommand(TEditCommand::SelectAll);
   });
-  const auto fonts = AddFontCommands([this] { StepFonts(1); }, [this] { StepFonts(-1); });
+  const auto fonts = AddFontCommands([this] { StepFonts(1); }, [this] { StepFonts(-1); }, RichEdit);
   IncreaseFontAction = fonts.first;
   DecreaseFontAction = fonts.second;
   connect(PageControl, &QTabWidget::currentChanged, this, [this](int page) {
@@ -243,15 +242,6 @@ bool TForm_CChart_Info::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate) Refresh();
   if (e->type() == QEvent::Close) LastGeometry() = geometry();
   return TAnalysisForm::event(e);
-}
-
-bool TForm_CChart_Info::eventFilter(QObject* watched, QEvent* e) {
-  // Ctrl + mouse wheel over the report: the title and body sizes.
-  if (watched == RichEdit->viewport() &&
-      FontWheelEvent(
-          e, [this] { StepFonts(1); }, [this] { StepFonts(-1); }))
-    return true;
-  return TAnalysisForm::eventFilter(watched, e);
 }
 
 void ShowChartInfo(TVARchart_Form* chart, const QString& callerName) {

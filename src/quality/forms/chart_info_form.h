@@ -66,7 +66,6 @@ class TForm_CChart_Info : public TAnalysisForm {
 
  protected:
   bool event(QEvent* e) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void Recompute() override;
 
  private:
