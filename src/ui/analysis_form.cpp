@@ -450,11 +450,17 @@ void TAnalysisForm::UpdateDataFileCommands() {
 }
 
 bool TAnalysisForm::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate) WindowActivated();
   if (e->type() == QEvent::Show || e->type() == QEvent::WindowActivate) {
     UpdateDataFileCommands();
     CopyCommandLineAction->setVisible(!CommandName().empty());
   }
   return QMainWindow::event(e);
+}
+
+void TAnalysisForm::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  WindowActivated();
 }
 
 std::string TAnalysisForm::CommandLine() const {

@@ -136,6 +136,10 @@ class TAnalysisForm : public QMainWindow, public TAnalysisWindow {
 
  protected:
   bool event(QEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+  // Called once the window is shown and each time it becomes the active window: where a
+  // window refills its lists from the data set and makes its report the current one.
+  virtual void WindowActivated() {}
   // The "&Action" button with its hint; Enter in the window's boxes presses it.
   QPushButton* MakeActionButton(QWidget* parent);
   // A "&Decimals:" box whose change recomputes at once.

@@ -250,19 +250,9 @@ void TCorrelationForm::UseFileData() {
   if (test == TCorrTest::TwoDependent) r13edit->setText(U(in.R13Text));
 }
 
-void TCorrelationForm::Activated() {
+void TCorrelationForm::WindowActivated() {
   Button_FileData->setEnabled(DataList().HaveData());
   UpdateDataFileCommands();
-}
-
-void TCorrelationForm::showEvent(QShowEvent* e) {
-  TAnalysisForm::showEvent(e);
-  Activated();
-}
-
-bool TCorrelationForm::event(QEvent* e) {
-  if (e->type() == QEvent::WindowActivate) Activated();
-  return TAnalysisForm::event(e);
 }
 
 }  // namespace sorvel

@@ -54,13 +54,11 @@ class TCorrelationForm : public TAnalysisForm {
   void UseFileData();
 
  protected:
-  void showEvent(QShowEvent* event) override;
-  bool event(QEvent* event) override;
+  void WindowActivated() override;
 
  private:
   void CorrelationEditLeft(QLineEdit* edit);
   void CountEditLeft(QLineEdit* edit);
-  void Activated();
 };
 
 }  // namespace sorvel

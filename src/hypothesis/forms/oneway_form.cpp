@@ -176,7 +176,7 @@ TOnewayForm::TOnewayForm(QWidget* owner)
   resize(DesignWidth, DesignHeight);
   setMinimumSize(DesignWidth, DesignHeight - 250);
   FillLists();
-  Activated();
+  WindowActivated();
 }
 
 void TOnewayForm::FillLists() {
@@ -301,20 +301,10 @@ void TOnewayForm::IncreaseFont() { StepReportFonts(RichEdit, HeadingSize, BodySi
 
 void TOnewayForm::DecreaseFont() { StepReportFonts(RichEdit, HeadingSize, BodySize, -1); }
 
-void TOnewayForm::Activated() {
+void TOnewayForm::WindowActivated() {
   FillLists();
   SetCurrentReport(RichEdit);
   UpdateDataFileCommands();
-}
-
-void TOnewayForm::showEvent(QShowEvent* e) {
-  TAnalysisForm::showEvent(e);
-  Activated();
-}
-
-bool TOnewayForm::event(QEvent* e) {
-  if (e->type() == QEvent::WindowActivate) Activated();
-  return TAnalysisForm::event(e);
 }
 
 }  // namespace sorvel

@@ -70,11 +70,9 @@ class TOnewayForm : public TAnalysisForm {
 
  protected:
   void Recompute() override;
-  void showEvent(QShowEvent* event) override;
-  bool event(QEvent* event) override;
+  void WindowActivated() override;
 
  private:
-  void Activated();
   std::int32_t seenNewData_ = -1, seenColumns_ = -1;
   bool filling_ = false;
 };

@@ -107,7 +107,7 @@ TForm_AutoCorrelation::TForm_AutoCorrelation(QWidget* owner)
 
   resize(DesignWidth, DesignHeight);
   setMinimumSize(DesignWidth, DesignHeight - 250);
-  Activated();
+  WindowActivated();
 }
 
 void TForm_AutoCorrelation::FillList() {
@@ -186,20 +186,10 @@ void TForm_AutoCorrelation::IncreaseFont() { StepReportFonts(RichEdit, TitleSize
 
 void TForm_AutoCorrelation::DecreaseFont() { StepReportFonts(RichEdit, TitleSize, BodySize, -1); }
 
-void TForm_AutoCorrelation::Activated() {
+void TForm_AutoCorrelation::WindowActivated() {
   FillList();
   SetCurrentReport(RichEdit);
   UpdateDataFileCommands();
-}
-
-void TForm_AutoCorrelation::showEvent(QShowEvent* e) {
-  TAnalysisForm::showEvent(e);
-  Activated();
-}
-
-bool TForm_AutoCorrelation::event(QEvent* e) {
-  if (e->type() == QEvent::WindowActivate) Activated();
-  return TAnalysisForm::event(e);
 }
 
 }  // namespace sorvel

@@ -54,11 +54,9 @@ class TForm_AutoCorrelation : public TAnalysisForm {
   void DecreaseFont();  // not below a body size of 6
 
  protected:
-  void showEvent(QShowEvent* event) override;
-  bool event(QEvent* event) override;
+  void WindowActivated() override;
 
  private:
-  void Activated();
   std::int32_t seenNewData_ = -1, seenColumns_ = -1;
   int loadedColumn_ = 0;
   std::int64_t loadedCount_ = -1;

@@ -322,7 +322,7 @@ TForm_VARsetup::TForm_VARsetup(QWidget* owner)
     });
   connect(Button_Action, &QPushButton::clicked, this, &TForm_VARsetup::CalcButtonClick);
 
-  Activated();
+  WindowActivated();
   Refresh();
   resize(900, 640);
 }
@@ -553,7 +553,7 @@ void TForm_VARsetup::UpdateStatusPanels() {
   StatusPanels[2]->setText(U(ProcessIfStatusText()));
 }
 
-void TForm_VARsetup::Activated() {
+void TForm_VARsetup::WindowActivated() {
   if (!DataList().HaveData() || seenNewData_ != NewDataCount || seenColumns_ != ColumnsChangeCount)
     FillLists();
   UpdateStatusPanels();
@@ -564,16 +564,6 @@ void TForm_VARsetup::Activated() {
   TDataEditorHooks& hooks = DataEditorHooks();
   UpdateDataFileCommands();
   ProcessIfAction->setEnabled(static_cast<bool>(hooks.ProcessIf));
-}
-
-void TForm_VARsetup::showEvent(QShowEvent* e) {
-  TAnalysisForm::showEvent(e);
-  Activated();
-}
-
-bool TForm_VARsetup::event(QEvent* e) {
-  if (e->type() == QEvent::WindowActivate) Activated();
-  return TAnalysisForm::event(e);
 }
 
 bool TForm_VARsetup::CalcButtonClick() {

@@ -106,11 +106,9 @@ class TForm_VARsetup : public TAnalysisForm {
   const TVarChartRequest& LastRequest() const { return lastRequest_; }
 
  protected:
-  void showEvent(QShowEvent* event) override;
-  bool event(QEvent* event) override;
+  void WindowActivated() override;
 
  private:
-  void Activated();
   void FillLists();
   void UpdateStatusPanels();
   void MoveGroups(QListWidget* from, QListWidget* to);
