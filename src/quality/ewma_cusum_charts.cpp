@@ -340,7 +340,6 @@ std::string ComputeEwmaCusum(const TOptionValues& o, TDataList& data, const TDat
         Append(c.Cusum.Upper, cs.Upper);
         Append(c.Cusum.Lower, cs.Lower);
         Append(c.Cusum.Signals, cs.Signals);
-        c.KUnits.insert(c.KUnits.end(), count, K);
         c.HUnits.insert(c.HUnits.end(), count, H);
       }
     }
@@ -525,77 +524,104 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChart
   for (std::size_t i = 0; i < n; ++i) x[i] = static_cast<double>(i + 1);
 
   // Lines break where the statistic starts afresh (a set with its own target and sigma), as
-  // the variables chart joins only the points of one set.
-  std::vector<double> lineX;
-  std::vector<std::ptrdiff_t> lineP;  // the point of each position, -1 for a gap
-  for (const TEwmaCusumSegment& s : c.Segments) {
-    if (s.First > 0) {
-      lineX.push_back(s.First + 0.5);
-      lineP.push_back(-1);
+  // the variables chart joins only the points of one set: a gap before every segment but the
+  // first. Each line is filled segment by segment: a chart holds a million points, and every
+  // array of that size the model does not need costs as much as the statistic itself.
+  std::size_t gaps = 0;
+  for (const TEwmaCusumSegment& s : c.Segments) gaps += s.First > 0 ? 1 : 0;
+  const std::size_t m = n + gaps;
+  auto alongLines = [&](auto&& fill) {
+    std::vector<double> out(m);
+    double* at = out.data();
+    for (const TEwmaCusumSegment& s : c.Segments) {
+      if (s.First > 0) *at++ = ChartMissing;
+      at = fill(s, at);
     }
-    for (int i = s.First; i <= s.Last; ++i) {
-      lineX.push_back(i + 1.0);
-      lineP.push_back(i);
-    }
-  }
-  auto lineY = [&](const std::vector<double>& y) {
-    std::vector<double> out(lineX.size(), ChartMissing);
-    for (std::size_t k = 0; k < lineX.size(); ++k)
-      if (lineP[k] >= 0) out[k] = y[static_cast<std::size_t>(lineP[k])];
     return out;
   };
-  auto line = [&](const std::string& title, const std::vector<double>& y, TChartColor color,
-                  TChartPen pen, int panel = 0) -> TChartSeries& {
+  std::vector<double> lineX;
+  if (gaps > 0)
+    lineX = alongLines([](const TEwmaCusumSegment& s, double* at) {
+      if (s.First > 0) at[-1] = s.First + 0.5;
+      for (int i = s.First; i <= s.Last; ++i) *at++ = i + 1.0;
+      return at;
+    });
+  const std::vector<double>& lineXs = gaps > 0 ? lineX : x;
+  auto lineY = [&](const std::vector<double>& y) {
+    if (gaps == 0) return y;
+    return alongLines([&](const TEwmaCusumSegment& s, double* at) {
+      return std::copy(y.begin() + s.First, y.begin() + s.Last + 1, at);
+    });
+  };
+  // A level per segment (a target, H) drawn as a line.
+  auto levelY = [&](auto&& level) {
+    return alongLines([&](const TEwmaCusumSegment& s, double* at) {
+      return std::fill_n(at, s.Last - s.First + 1, level(s));
+    });
+  };
+  auto lineFrom = [&](const std::string& title, std::vector<double> y, TChartColor color,
+                      TChartPen pen, int panel = 0) -> TChartSeries& {
     TChartSeries& s = ch.Add(TSeriesKind::Line, title, panel);
-    s.X = lineX;
-    s.Y = lineY(y);
+    s.X = lineXs;
+    s.Y = std::move(y);
     s.Palette = {color};
     s.Pen = pen;
     s.Width = v.LineThickness;
     return s;
   };
+  auto line = [&](const std::string& title, const std::vector<double>& y, TChartColor color,
+                  TChartPen pen, int panel = 0) -> TChartSeries& {
+    return lineFrom(title, lineY(y), color, pen, panel);
+  };
   // A point with a code in the variables chart's violation colour while violations show,
   // and the piece of line leading to it.
-  std::vector<std::uint8_t> flagged(n, 0);
-  if (v.DisplayViolations) flagged = c.Coded;
-  auto statistic = [&](const std::string& title, const std::vector<double>& y, TChartPen pen,
+  const std::vector<std::uint8_t> none(v.DisplayViolations ? 0 : n, 0);
+  const std::vector<std::uint8_t>& flagged = v.DisplayViolations ? c.Coded : none;
+  auto statistic = [&](const std::string& title, std::vector<double> y, TChartPen pen,
                        const std::vector<std::uint8_t>& colour) {
     TChartSeries& joint = line(title, y, VarPointColor, pen);
     joint.Palette = {VarPointColor, VarViolationColor};
-    joint.ColorIndex.resize(lineX.size(), 0);
-    for (std::size_t k = 0; k < lineX.size(); ++k)
-      if (lineP[k] >= 0) joint.ColorIndex[k] = colour[static_cast<std::size_t>(lineP[k])];
+    if (gaps == 0) {
+      joint.ColorIndex = colour;
+    } else {
+      joint.ColorIndex.assign(m, 0);
+      std::uint8_t* at = joint.ColorIndex.data();
+      for (const TEwmaCusumSegment& s : c.Segments)
+        at = std::copy(colour.begin() + s.First, colour.begin() + s.Last + 1,
+                       at + (s.First > 0 ? 1 : 0));
+    }
     TChartSeries& s = ch.Add(TSeriesKind::Points, title, 0);
     s.X = x;
-    s.Y = y;
+    s.Y = std::move(y);
     s.Palette = {VarPointColor, VarViolationColor};
     s.ColorIndex = colour;
     s.Size = v.PointSize;
   };
-  std::vector<double> centre(n);
-  for (const TEwmaCusumSegment& s : c.Segments)
-    for (int i = s.First; i <= s.Last; ++i) centre[static_cast<std::size_t>(i)] = s.Target;
+  auto target = [](const TEwmaCusumSegment& s) { return s.Target; };
+  const double lastTarget = c.Segments.empty() ? ChartMissing : c.Segments.back().Target;
   if (ewma) {
     line("UCL", c.Ewma.UCL, VarLimitColor, TChartPen::Solid);
     line("LCL", c.Ewma.LCL, VarLimitColor, TChartPen::Solid);
-    line("Target", centre, VarCentreColor, TChartPen::Solid);
+    lineFrom("Target", levelY(target), VarCentreColor, TChartPen::Solid);
     statistic("z", c.Ewma.Z, TChartPen::Solid, flagged);
   } else {
-    std::vector<double> lower(n), minusH(n), zero(n, 0.0);
-    for (std::size_t i = 0; i < n; ++i) {
-      lower[i] = -c.Cusum.Lower[i];
-      minusH[i] = -c.HUnits[i];
-    }
-    line("H", c.HUnits, VarLimitColor, TChartPen::Solid);
-    line("-H", minusH, VarLimitColor, TChartPen::Solid);
-    line("0", zero, VarCentreColor, TChartPen::Solid);
+    auto h = [&](const TEwmaCusumSegment& s) {
+      return c.HUnits[static_cast<std::size_t>(s.First)];
+    };
+    lineFrom("H", levelY(h), VarLimitColor, TChartPen::Solid);
+    lineFrom("-H", levelY([&](const TEwmaCusumSegment& s) { return -h(s); }), VarLimitColor,
+             TChartPen::Solid);
+    lineFrom("0", levelY([](const TEwmaCusumSegment&) { return 0.0; }), VarCentreColor,
+             TChartPen::Solid);
     // Each sum in the violation colour only where it is the one beyond H.
     std::vector<std::uint8_t> up(n, 0), down(n, 0);
     if (v.DisplayViolations)
       for (const TCusumSignal& s : c.Cusum.Signals)
         (s.Side > 0 ? up : down)[static_cast<std::size_t>(s.Point)] = 1;
     statistic("C+", c.Cusum.Upper, TChartPen::Solid, up);
-    statistic("-C-", lower, TChartPen::Dash, down);
+    std::vector<double> lower(n);
+    for (std::size_t i = 0; i < n; ++i) lower[i] = -c.Cusum.Lower[i];
+    statistic("-C-", std::move(lower), TChartPen::Dash, down);
     // Both sums share the point colour: the legend tells the solid from the dashed.
     ch.Legend.Entries = {{"C+  upper sum (solid)", VarPointColor},
                          {"-C-  lower sum (dashed)", VarPointColor}};
@@ -615,7 +641,7 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChart
     ch.Panels.push_back(TChartPanel{});
     ch.Panels[1].Left.Title = name;
     ch.Panels[1].Left.Format = format;
-    line("Target", centre, VarCentreColor, TChartPen::Solid, 1);
+    lineFrom("Target", levelY(target), VarCentreColor, TChartPen::Solid, 1);
     line(name, c.X, VarPointColor, TChartPen::Solid, 1);
     TChartSeries& p = ch.Add(TSeriesKind::Points, name, 1);
     p.X = x;
@@ -642,7 +668,7 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChart
     };
     if (ewma) {
       tag("UCL", c.Ewma.UCL.back(), VarLimitColor);
-      tag("Target", centre.back(), VarCentreColor);
+      tag("Target", lastTarget, VarCentreColor);
       tag("LCL", c.Ewma.LCL.back(), VarLimitColor);
     } else {
       tag("H", c.HUnits.back(), VarLimitColor);

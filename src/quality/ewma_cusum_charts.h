@@ -69,9 +69,9 @@ struct TEwmaCusumChartResult {
   // Per point, the set's name: a text column's level, else the set number ("" without sets).
   std::vector<std::string> SetLabel;
   std::vector<TEwmaCusumSegment> Segments;
-  TEwmaSeries Ewma;                    // EWMA
-  TCusumSeries Cusum;                  // CUSUM: sums of the whole chart
-  std::vector<double> KUnits, HUnits;  // CUSUM: K and H of each point, in the data's units
+  TEwmaSeries Ewma;            // EWMA
+  TCusumSeries Cusum;          // CUSUM: sums of the whole chart
+  std::vector<double> HUnits;  // CUSUM: H of each point, in the data's units
   // Per point, 1 when it carries the variables chart's code for a point beyond the limits:
   // the EWMA beyond a limit or a CUSUM sum beyond H. Code gives the code's text.
   std::vector<std::uint8_t> Coded;
