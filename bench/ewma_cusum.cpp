@@ -69,6 +69,43 @@ BENCHMARK(BM_EwmaChartFromDataSet)->Unit(benchmark::kMillisecond);
 void BM_CusumChartFromDataSet(benchmark::State& state) { ChartFromDataSet(state, "cusum"); }
 BENCHMARK(BM_CusumChartFromDataSet)->Unit(benchmark::kMillisecond);
 
+// The parts of the road above: the statistic from the data set, and the chart model from
+// the statistic.
+void StatisticOrModel(benchmark::State& state, const char* chart, bool model) {
+  TDataList& data = MillionValues();
+  const TAnalysis a = EwmaCusumChartsAnalysis();
+  TValidation v = ValidateOptions(a, {{"chart-variables", "X"}, {"chart-type", chart}}, &data);
+  if (!v.Ok) state.SkipWithError(v.Message.c_str());
+  TEwmaCusumResult r;
+  if (const std::string error = ComputeEwmaCusum(v.Values, data, CurrentDataRules(), r);
+      !error.empty())
+    state.SkipWithError(error.c_str());
+  for (auto _ : state) {
+    if (model) {
+      TChart m = EwmaCusumChart(r, 0);
+      benchmark::DoNotOptimize(m.Series.size());
+    } else {
+      benchmark::DoNotOptimize(ComputeEwmaCusum(v.Values, data, CurrentDataRules(), r));
+    }
+  }
+}
+
+void BM_EwmaStatisticFromDataSet(benchmark::State& state) {
+  StatisticOrModel(state, "ewma", false);
+}
+BENCHMARK(BM_EwmaStatisticFromDataSet)->Unit(benchmark::kMillisecond);
+
+void BM_EwmaChartModel(benchmark::State& state) { StatisticOrModel(state, "ewma", true); }
+BENCHMARK(BM_EwmaChartModel)->Unit(benchmark::kMillisecond);
+
+void BM_CusumStatisticFromDataSet(benchmark::State& state) {
+  StatisticOrModel(state, "cusum", false);
+}
+BENCHMARK(BM_CusumStatisticFromDataSet)->Unit(benchmark::kMillisecond);
+
+void BM_CusumChartModel(benchmark::State& state) { StatisticOrModel(state, "cusum", true); }
+BENCHMARK(BM_CusumChartModel)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -318,7 +318,7 @@ std::string ComputeEwmaCusum(const TOptionValues& o, TDataList& data, const TDat
     }
 
     // The statistics, restarted at each segment.
-    for (const TEwmaCusumSegment& s : c.Segments) {
+    for (TEwmaCusumSegment& s : c.Segments) {
       const auto first = static_cast<std::size_t>(s.First);
       const std::size_t count = static_cast<std::size_t>(s.Last - s.First) + 1;
       const std::span<const double> x(c.X.data() + first, count);
@@ -340,7 +340,7 @@ std::string ComputeEwmaCusum(const TOptionValues& o, TDataList& data, const TDat
         Append(c.Cusum.Upper, cs.Upper);
         Append(c.Cusum.Lower, cs.Lower);
         Append(c.Cusum.Signals, cs.Signals);
-        c.HUnits.insert(c.HUnits.end(), count, H);
+        s.H = H;
       }
     }
     // The variables chart's code for a point beyond its limits; the run rules are not
@@ -605,9 +605,7 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChart
     lineFrom("Target", levelY(target), VarCentreColor, TChartPen::Solid);
     statistic("z", c.Ewma.Z, TChartPen::Solid, flagged);
   } else {
-    auto h = [&](const TEwmaCusumSegment& s) {
-      return c.HUnits[static_cast<std::size_t>(s.First)];
-    };
+    auto h = [&](const TEwmaCusumSegment& s) { return s.H; };
     lineFrom("H", levelY(h), VarLimitColor, TChartPen::Solid);
     lineFrom("-H", levelY([&](const TEwmaCusumSegment& s) { return -h(s); }), VarLimitColor,
              TChartPen::Solid);
@@ -671,8 +669,8 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChart
       tag("Target", lastTarget, VarCentreColor);
       tag("LCL", c.Ewma.LCL.back(), VarLimitColor);
     } else {
-      tag("H", c.HUnits.back(), VarLimitColor);
-      tag("-H", -c.HUnits.back(), VarLimitColor);
+      tag("H", c.Segments.back().H, VarLimitColor);
+      tag("-H", -c.Segments.back().H, VarLimitColor);
     }
   }
   // Set separators and their labels.

@@ -59,6 +59,7 @@ struct TEwmaCusumSegment {
   double Set = 0;
   std::string SetLabel;
   double Target = 0, Sigma = 0, MeanSize = 1;
+  double H = 0;  // CUSUM: the decision interval in the data's units
   std::string TargetSource, SigmaSource;
 };
 
@@ -69,9 +70,8 @@ struct TEwmaCusumChartResult {
   // Per point, the set's name: a text column's level, else the set number ("" without sets).
   std::vector<std::string> SetLabel;
   std::vector<TEwmaCusumSegment> Segments;
-  TEwmaSeries Ewma;            // EWMA
-  TCusumSeries Cusum;          // CUSUM: sums of the whole chart
-  std::vector<double> HUnits;  // CUSUM: H of each point, in the data's units
+  TEwmaSeries Ewma;    // EWMA
+  TCusumSeries Cusum;  // CUSUM: sums of the whole chart
   // Per point, 1 when it carries the variables chart's code for a point beyond the limits:
   // the EWMA beyond a limit or a CUSUM sum beyond H. Code gives the code's text.
   std::vector<std::uint8_t> Coded;
