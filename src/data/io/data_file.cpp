@@ -624,12 +624,18 @@ void ReadLines(TByteSource& src, std::int64_t total, TReader& reader, TFileResul
 class TSink {
  public:
   explicit TSink(int fd = -1) : Fd(fd) {}
+  explicit TSink(const TDataTextSink& out) : Out(&out) {}
   void Put(std::string_view s) {
     Buffer.append(s);
-    if (Fd >= 0 && Buffer.size() >= (std::size_t(1) << 20)) Flush();
+    if ((Fd >= 0 || Out) && Buffer.size() >= (std::size_t(1) << 20)) Flush();
   }
   void Put(char ch) { Buffer += ch; }
   bool Flush() {
+    if (Out) {
+      if (!Failed && !Buffer.empty() && !(*Out)(Buffer)) Failed = true;
+      Buffer.clear();
+      return !Failed;
+    }
     if (Fd < 0) return !Failed;
     size_t off = 0;
     while (off < Buffer.size() && !Failed) {
@@ -645,7 +651,8 @@ class TSink {
     Buffer.clear();
     return !Failed;
   }
-  int Fd;
+  int Fd = -1;
+  const TDataTextSink* Out = nullptr;
   std::string Buffer;
   bool Failed = false;
   int Errno = 0;
@@ -953,6 +960,12 @@ std::string DataFileText(const TDataList& list, const TSaveOptions& options) {
   TSink sink;
   WriteLines(list, options, sink);
   return std::move(sink.Buffer);
+}
+
+bool WriteDataText(const TDataList& list, const TSaveOptions& options, const TDataTextSink& out) {
+  TSink sink(out);
+  WriteLines(list, options, sink);
+  return sink.Flush();
 }
 
 TFileResult WriteDataFile(const std::string& path, const TDataList& list,

@@ -105,6 +105,10 @@ struct TSaveOptions {
 // a column name that a names line cannot carry), it writes a names line, a leading blank
 // or a default name so that the file reads back as the same cases.
 std::string DataFileText(const TDataList& list, const TSaveOptions& options);
+// The same text handed to `out` in pieces of about a megabyte, so that a large data set
+// never sits in memory twice; false as soon as `out` returns false.
+using TDataTextSink = std::function<bool(std::string_view piece)>;
+bool WriteDataText(const TDataList& list, const TSaveOptions& options, const TDataTextSink& out);
 // Writes `list` to `path` safely (temporary file, flush, rename). On failure Error is
 // "Error Writing File" and the old file is untouched. Names saved as defaults give the
 // warning NamesNotSavedText.

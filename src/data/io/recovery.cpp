@@ -1,0 +1,451 @@
+#include "data/io/recovery.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "data/io/data_file.h"
+
+namespace sorvel {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view TrailerStart = "* Sorvelstats recovery copy, version ";
+constexpr std::string_view EndKey = "* end: ";
+
+std::uint64_t Fnv1a(std::uint64_t h, std::string_view bytes) {
+  for (unsigned char ch : bytes) {
+    h ^= ch;
+    h *= 0x100000001b3ULL;
+  }
+  return h;
+}
+constexpr std::uint64_t FnvStart = 0xcbf29ce484222325ULL;
+
+// A path on one comment line: "%", CR and LF escaped.
+std::string EscapePath(std::string_view path) {
+  std::string out;
+  for (char ch : path) {
+    if (ch == '%' || ch == '\r' || ch == '\n') {
+      static const char* hex = "0123456789ABCDEF";
+      out += '%';
+      out += hex[(static_cast<unsigned char>(ch) >> 4) & 15];
+      out += hex[static_cast<unsigned char>(ch) & 15];
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+bool UnescapePath(std::string_view text, std::string& out) {
+  out.clear();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      out += text[i];
+      continue;
+    }
+    if (i + 2 >= text.size()) return false;
+    auto digit = [](char ch) {
+      return ch >= '0' && ch <= '9' ? ch - '0' : (ch >= 'A' && ch <= 'F' ? ch - 'A' + 10 : -1);
+    };
+    const int hi = digit(text[i + 1]), lo = digit(text[i + 2]);
+    if (hi < 0 || lo < 0) return false;
+    out += static_cast<char>(hi * 16 + lo);
+    i += 2;
+  }
+  return true;
+}
+
+bool ParseInt(std::string_view text, std::int64_t& value) {
+  if (text.empty() || text.size() > 19) return false;
+  bool negative = text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  if (text.empty()) return false;
+  std::int64_t v = 0;
+  for (char ch : text) {
+    if (ch < '0' || ch > '9') return false;
+    v = v * 10 + (ch - '0');
+  }
+  value = negative ? -v : v;
+  return true;
+}
+
+std::string TrailerText(const TRecoveryInfo& info) {
+  std::string t;
+  t += TrailerStart;
+  t += std::to_string(RecoveryFormatVersion) + "\r\n";
+  t += "* original: " + EscapePath(info.Original) + "\r\n";
+  t += "* original-size: " + std::to_string(info.OriginalStamp.Size) + "\r\n";
+  t += "* original-modified: " + std::to_string(info.OriginalStamp.ModifiedNs) + "\r\n";
+  t += "* saved: " + std::to_string(info.SavedAt) + "\r\n";
+  t += std::string("* names: ") + (info.VarNames ? "1" : "0") + "\r\n";
+  t += std::string("* descriptions: ") + (info.Descriptions ? "1" : "0") + "\r\n";
+  return t;
+}
+
+class TPosixWriter : public TRecoveryWriter {
+ public:
+  ~TPosixWriter() override { Abandon(); }
+  bool Create(const std::string& path) override {
+    Abandon();
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    return fd_ >= 0;
+  }
+  bool Write(std::string_view bytes) override {
+    while (!bytes.empty()) {
+      const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        if (n == 0) errno = EIO;
+        return false;
+      }
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+  }
+  bool SyncAndClose() override {
+    bool ok = ::fsync(fd_) == 0;
+    const int err = errno;
+    ok = ::close(fd_) == 0 && ok;
+    if (!ok && err) errno = err;
+    fd_ = -1;
+    return ok;
+  }
+  void Abandon() override {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  bool Rename(const std::string& from, const std::string& to) override {
+    if (::rename(from.c_str(), to.c_str()) != 0) return false;
+    const std::string dir = fs::path(to).parent_path().string();
+    const int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+      ::fsync(dfd);
+      ::close(dfd);
+    }
+    return true;
+  }
+  void Remove(const std::string& path) override { ::unlink(path.c_str()); }
+
+ private:
+  int fd_ = -1;
+};
+
+std::string ReadWhole(const std::string& path, bool& ok) {
+  ok = false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  std::ostringstream s;
+  s << in.rdbuf();
+  ok = !in.bad();
+  return std::move(s).str();
+}
+
+}  // namespace
+
+TFileStamp FileStampOf(const std::string& path) {
+  TFileStamp stamp;
+  struct stat st;
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return stamp;
+  stamp.Size = static_cast<std::int64_t>(st.st_size);
+  stamp.ModifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL +
+                     static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+  return stamp;
+}
+
+std::unique_ptr<TRecoveryWriter> SystemRecoveryWriter() { return std::make_unique<TPosixWriter>(); }
+
+std::unique_ptr<TDataList> RecoverySnapshot(const TDataList& list) {
+  auto copy = std::make_unique<TDataList>();
+  copy->DataGrid = list.DataGrid;
+  copy->DescGrid = list.DescGrid;
+  return copy;
+}
+
+TRecoveryWriteResult WriteRecoveryFile(const std::string& path, const TDataList& list,
+                                       const TRecoveryInfo& info, TRecoveryWriter& writer) {
+  TRecoveryWriteResult result;
+  const std::string tmp = path + ".tmp";
+  auto fail = [&](const char* step) {
+    result.Error = std::string(step) + " " + tmp + ": " + std::strerror(errno ? errno : EIO);
+    writer.Abandon();
+    writer.Remove(tmp);
+    return result;
+  };
+  errno = 0;
+  if (!writer.Create(tmp)) return fail("cannot create");
+  std::uint64_t hash = FnvStart;
+  std::int64_t bytes = 0;
+  bool ok = true;
+  auto put = [&](std::string_view piece) {
+    hash = Fnv1a(hash, piece);
+    bytes += static_cast<std::int64_t>(piece.size());
+    ok = writer.Write(piece);
+    return ok;
+  };
+  TSaveOptions options;  // names and descriptions always: the copy keeps everything
+  options.VarNames = options.Descriptions = true;
+  WriteDataText(list, options, put);
+  if (!ok) return fail("cannot write");
+  const std::int64_t dataBytes = bytes;
+  if (!put(TrailerText(info))) return fail("cannot write");
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  const std::string end = std::string(EndKey) + std::to_string(dataBytes) + " " +
+                          std::to_string(bytes) + " " + hex + "\r\n";
+  if (!writer.Write(end)) return fail("cannot write");
+  if (!writer.SyncAndClose()) return fail("cannot write");
+  if (!writer.Rename(tmp, path)) return fail("cannot rename");
+  result.Ok = true;
+  result.Bytes = bytes + static_cast<std::int64_t>(end.size());
+  return result;
+}
+
+TRecoveryReadResult ReadRecoveryFile(const std::string& path, TDataList& list) {
+  TRecoveryReadResult result;
+  bool readOk = false;
+  const std::string bytes = ReadWhole(path, readOk);
+  if (!readOk) {
+    result.Error = "The recovery copy " + path + " cannot be read: " + std::strerror(errno);
+    return result;
+  }
+  auto damaged = [&] {
+    result.Status = TRecoveryStatus::Damaged;
+    result.Error = "The recovery copy " + path + " is damaged and cannot be opened.";
+    return result;
+  };
+  // The version first: another version may lay out its last line differently.
+  std::size_t trailerAt = bytes.rfind(std::string("\n") + std::string(TrailerStart));
+  if (trailerAt != std::string::npos)
+    ++trailerAt;
+  else if (bytes.compare(0, TrailerStart.size(), TrailerStart) == 0)
+    trailerAt = 0;  // no data text at all
+  else
+    return damaged();
+  {
+    const std::size_t from = trailerAt + TrailerStart.size();
+    const std::size_t eol = bytes.find('\r', from);
+    std::int64_t version = 0;
+    if (eol == std::string::npos ||
+        !ParseInt(std::string_view(bytes).substr(from, eol - from), version))
+      return damaged();
+    if (version != RecoveryFormatVersion) {
+      result.Status = TRecoveryStatus::OtherVersion;
+      result.Version = static_cast<int>(std::clamp<std::int64_t>(version, -1, 1 << 30));
+      result.Error = "The recovery copy " + path +
+                     " was written by another version of Sorvelstats and cannot be opened here.";
+      return result;
+    }
+  }
+  // The last line: "* end: DATA TOTAL CHECKSUM".
+  if (bytes.size() < 2 || bytes.compare(bytes.size() - 2, 2, "\r\n") != 0) return damaged();
+  const std::size_t endLine = bytes.rfind('\n', bytes.size() - 3);
+  if (endLine == std::string::npos) return damaged();
+  std::string_view last = std::string_view(bytes).substr(endLine + 1, bytes.size() - endLine - 3);
+  if (last.substr(0, EndKey.size()) != EndKey) return damaged();
+  last.remove_prefix(EndKey.size());
+  std::vector<std::string_view> parts;
+  for (std::size_t b = 0; b <= last.size();) {
+    std::size_t e = last.find(' ', b);
+    if (e == std::string_view::npos) e = last.size();
+    parts.push_back(last.substr(b, e - b));
+    b = e + 1;
+  }
+  std::int64_t dataBytes = 0, total = 0;
+  if (parts.size() != 3 || !ParseInt(parts[0], dataBytes) || !ParseInt(parts[1], total) ||
+      total != static_cast<std::int64_t>(endLine + 1) || dataBytes < 0 ||
+      dataBytes != static_cast<std::int64_t>(trailerAt) || parts[2].size() != 16)
+    return damaged();
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx",
+                static_cast<unsigned long long>(
+                    Fnv1a(FnvStart, std::string_view(bytes).substr(0, endLine + 1))));
+  if (parts[2] != hex) return damaged();
+
+  // The trailer's fields.
+  TRecoveryInfo& info = result.Info;
+  std::string_view trailer = std::string_view(bytes).substr(trailerAt, endLine + 1 - trailerAt);
+  int seen = 0;
+  while (!trailer.empty()) {
+    const std::size_t eol = trailer.find("\r\n");
+    if (eol == std::string_view::npos) return damaged();
+    std::string_view line = trailer.substr(0, eol);
+    trailer.remove_prefix(eol + 2);
+    auto field = [&](std::string_view key, std::string_view& value) {
+      if (line.substr(0, key.size()) != key) return false;
+      value = line.substr(key.size());
+      return true;
+    };
+    std::string_view v;
+    std::int64_t n = 0;
+    if (field("* original: ", v)) {
+      if (!UnescapePath(v, info.Original)) return damaged();
+      seen |= 1;
+    } else if (field("* original-size: ", v)) {
+      if (!ParseInt(v, n)) return damaged();
+      info.OriginalStamp.Size = n;
+      seen |= 2;
+    } else if (field("* original-modified: ", v)) {
+      if (!ParseInt(v, n)) return damaged();
+      info.OriginalStamp.ModifiedNs = n;
+      seen |= 4;
+    } else if (field("* saved: ", v)) {
+      if (!ParseInt(v, n)) return damaged();
+      info.SavedAt = n;
+      seen |= 8;
+    } else if (field("* names: ", v)) {
+      info.VarNames = v == "1";
+    } else if (field("* descriptions: ", v)) {
+      info.Descriptions = v == "1";
+    }
+  }
+  if (seen != 15) return damaged();
+
+  const TFileResult read =
+      ReadDataBytes(std::string_view(bytes).substr(0, static_cast<std::size_t>(dataBytes)), list);
+  if (!read.Ok) return damaged();
+  result.Status = TRecoveryStatus::Ok;
+  return result;
+}
+
+// ------------------------------------------------------------------ locks and the folder
+
+bool ProcessRunning(long pid) {
+  if (pid <= 0) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+TRecoveryFolder::TRecoveryFolder(std::string folder, long pid)
+    : folder_(std::move(folder)), pid_(pid) {}
+
+std::string TRecoveryFolder::DataPath(const std::string& id) const {
+  return (fs::path(folder_) / (id + RecoveryExtension)).string();
+}
+
+std::string TRecoveryFolder::LockPath(const std::string& id) const {
+  return (fs::path(folder_) / (id + RecoveryLockExtension)).string();
+}
+
+std::string TRecoveryFolder::NewId() {
+  std::error_code ec;
+  fs::create_directories(folder_, ec);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::system_clock::now().time_since_epoch())
+                      .count();
+  return std::to_string(pid_) + "-" + std::to_string(ms) + "-" + std::to_string(++counter_);
+}
+
+namespace {
+
+// The process id a lock file names; 0 when it names none.
+long LockOwner(int fd) {
+  char buf[32] = {};
+  const ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
+  if (n <= 0) return 0;
+  std::int64_t pid = 0;
+  std::string_view text(buf, static_cast<std::size_t>(n));
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+  return ParseInt(text, pid) && pid > 0 ? static_cast<long>(pid) : 0;
+}
+
+long LockOwner(const std::string& lockPath) {
+  const int fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  const long pid = LockOwner(fd);
+  ::close(fd);
+  return pid;
+}
+
+}  // namespace
+
+bool TRecoveryFolder::Claim(const std::string& id) {
+  std::error_code ec;
+  fs::create_directories(folder_, ec);
+  const std::string lock = LockPath(id);
+  const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  // flock makes the look and the write one step between two programs starting together.
+  ::flock(fd, LOCK_EX);
+  const long owner = LockOwner(fd);
+  bool ok = owner == 0 || owner == pid_ || !ProcessRunning(owner);
+  if (ok) {
+    const std::string text = std::to_string(pid_) + "\n";
+    ok = ::ftruncate(fd, 0) == 0 &&
+         ::pwrite(fd, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size()) &&
+         ::fsync(fd) == 0;
+  }
+  ::flock(fd, LOCK_UN);
+  ::close(fd);
+  return ok;
+}
+
+void TRecoveryFolder::Release(const std::string& id) {
+  const std::string lock = LockPath(id);
+  if (LockOwner(lock) == pid_) ::unlink(lock.c_str());
+}
+
+void TRecoveryFolder::Discard(const std::string& id) {
+  ::unlink(DataPath(id).c_str());
+  ::unlink((DataPath(id) + ".tmp").c_str());
+  ::unlink(LockPath(id).c_str());
+}
+
+std::string TRecoveryFolder::SetAside(const std::string& id, const std::string& suffix) {
+  const std::string to = (fs::path(folder_) / (id + "." + suffix + ".kept")).string();
+  if (::rename(DataPath(id).c_str(), to.c_str()) != 0) return {};
+  ::unlink(LockPath(id).c_str());
+  return to;
+}
+
+std::vector<std::string> TRecoveryFolder::Orphans() {
+  std::vector<std::pair<fs::file_time_type, std::string>> found;
+  std::vector<std::string> stray;  // temporary files and locks without a copy
+  std::error_code ec;
+  for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path p = it->path();
+    const std::string name = p.filename().string();
+    auto stem = [&](std::string_view ext) -> std::string {
+      if (name.size() <= ext.size() || name.compare(name.size() - ext.size(), ext.size(), ext) != 0)
+        return {};
+      return name.substr(0, name.size() - ext.size());
+    };
+    const std::string tmpId = stem(std::string(RecoveryExtension) + ".tmp");
+    const std::string lockId = stem(RecoveryLockExtension);
+    const std::string dataId = stem(RecoveryExtension);
+    if (!tmpId.empty()) {
+      stray.push_back(tmpId);
+    } else if (!lockId.empty()) {
+      if (!fs::exists(DataPath(lockId), ec)) stray.push_back(lockId);
+    } else if (!dataId.empty()) {
+      const long owner = LockOwner(LockPath(dataId));
+      if (owner == pid_ || (owner != 0 && ProcessRunning(owner))) continue;
+      std::error_code tec;
+      found.emplace_back(fs::last_write_time(p, tec), dataId);
+    }
+  }
+  for (const std::string& id : stray) {
+    const long owner = LockOwner(LockPath(id));
+    if (owner == pid_ || (owner != 0 && ProcessRunning(owner))) continue;
+    ::unlink((DataPath(id) + ".tmp").c_str());
+    if (!fs::exists(DataPath(id), ec)) ::unlink(LockPath(id).c_str());
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> ids;
+  for (auto& f : found) ids.push_back(std::move(f.second));
+  return ids;
+}
+
+}  // namespace sorvel

@@ -1,0 +1,122 @@
+// Recovery copies of unsaved data sets: what autosave writes and start-up offers back.
+//
+// A recovery copy is the data file text (names and descriptions always written) followed
+// by "*" comment lines that the data reader skips: the format version, the original file's
+// path, size and modification time, the save time and the editor's save choices, and a last
+// line with the byte counts and a checksum of everything before it, so a damaged or cut
+// copy is told from a good one.
+//
+// Each running program owns the copies in the recovery folder whose lock file holds its
+// process id ("ID.lock" beside "ID.sorvelrec"). A copy whose lock is missing or names a
+// process that no longer runs was left by a run that did not exit cleanly.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/data_list.h"
+
+namespace sorvel {
+
+inline constexpr int RecoveryFormatVersion = 1;
+inline constexpr const char* RecoveryExtension = ".sorvelrec";
+inline constexpr const char* RecoveryLockExtension = ".lock";
+
+// A file's size and modification time; Size -1 when there is no such file.
+struct TFileStamp {
+  std::int64_t Size = -1;
+  std::int64_t ModifiedNs = 0;  // nanoseconds since 1970
+  bool Exists() const { return Size >= 0; }
+  bool operator==(const TFileStamp&) const = default;
+};
+TFileStamp FileStampOf(const std::string& path);
+
+// What a recovery copy says about the data set it holds.
+struct TRecoveryInfo {
+  std::string Original;  // the data file's path; empty for a data set never saved
+  TFileStamp OriginalStamp;
+  std::int64_t SavedAt = 0;                   // seconds since 1970
+  bool VarNames = true, Descriptions = true;  // the editor's save choices
+};
+
+// The file steps of an atomic write, so that tests can make any of them fail.
+class TRecoveryWriter {
+ public:
+  virtual ~TRecoveryWriter() = default;
+  virtual bool Create(const std::string& path) = 0;  // a new, empty file, open for writing
+  virtual bool Write(std::string_view bytes) = 0;
+  virtual bool SyncAndClose() = 0;  // the bytes on disk, the file closed
+  virtual void Abandon() = 0;       // closes the file after a failure
+  virtual bool Rename(const std::string& from, const std::string& to) = 0;  // over `to`
+  virtual void Remove(const std::string& path) = 0;
+};
+// The real file system (POSIX); its Rename also syncs the folder.
+std::unique_ptr<TRecoveryWriter> SystemRecoveryWriter();
+
+struct TRecoveryWriteResult {
+  bool Ok = false;
+  std::string Error;  // the system's reason
+  std::int64_t Bytes = 0;
+};
+// Writes `list` with `info` to `path` through a temporary file beside it ("PATH.tmp"),
+// synced and renamed over `path`: a failure at any step leaves the previous copy (or none)
+// and no temporary file.
+TRecoveryWriteResult WriteRecoveryFile(const std::string& path, const TDataList& list,
+                                       const TRecoveryInfo& info, TRecoveryWriter& writer);
+
+// A copy of the texts of `list` that a second thread may write while the first edits on.
+std::unique_ptr<TDataList> RecoverySnapshot(const TDataList& list);
+
+enum class TRecoveryStatus { Ok, Unreadable, Damaged, OtherVersion };
+struct TRecoveryReadResult {
+  TRecoveryStatus Status = TRecoveryStatus::Unreadable;
+  std::string Error;  // a sentence for the user when not Ok
+  TRecoveryInfo Info;
+  int Version = 0;  // the version the copy names (OtherVersion)
+};
+// Reads a recovery copy into `list` (a fresh data set). Only Ok leaves a usable `list`.
+TRecoveryReadResult ReadRecoveryFile(const std::string& path, TDataList& list);
+
+// ------------------------------------------------------------------ locks and the folder
+
+// A process with this id is running (a process of another user counts).
+bool ProcessRunning(long pid);
+
+class TRecoveryFolder {
+ public:
+  // `pid` is this program's process id; tests give others.
+  explicit TRecoveryFolder(std::string folder, long pid);
+
+  const std::string& Folder() const { return folder_; }
+  std::string DataPath(const std::string& id) const;
+  std::string LockPath(const std::string& id) const;
+
+  // A new id for this process's own copy ("PID-MILLISECONDS-N"), its folder created.
+  std::string NewId();
+  // Takes the lock of `id` for this process: false (and nothing changed) when another
+  // running process holds it. A lock naming a process that is not running is free.
+  bool Claim(const std::string& id);
+  // Gives the lock up (the copy stays for a later start); only this process's own lock.
+  void Release(const std::string& id);
+  // Deletes the copy and its lock.
+  void Discard(const std::string& id);
+  // Renames the copy aside ("ID.sorvelrec" -> "ID.SUFFIX.kept") where no start offers it
+  // again, and drops its lock; returns the new path ("" when the rename failed: then the
+  // copy stays where it was).
+  std::string SetAside(const std::string& id, const std::string& suffix);
+
+  // The ids of copies left by runs that are not running (no lock, or a lock naming a
+  // process that is not running), oldest first. Leftovers of such runs (a temporary file
+  // of a write that was cut, a lock without a copy) are removed on the way.
+  std::vector<std::string> Orphans();
+
+ private:
+  std::string folder_;
+  long pid_;
+  int counter_ = 0;
+};
+
+}  // namespace sorvel
