@@ -101,7 +101,9 @@ std::uint32_t TTextGrid::CellEnd(const std::vector<std::uint8_t>& ends, const TR
   return ends[row.CellStart + i];
 }
 
-std::uint32_t TTextGrid::CellEnd(const TRow& row, int i) const { return CellEnd(Ends_, row, i); }
+std::uint32_t TTextGrid::CellEnd(const TRow& row, int i) const {
+  return CellEnd(Ends_.Get(), row, i);
+}
 
 TTextGrid::TRow TTextGrid::StoredRow(std::uint64_t textStart, int count, bool wide, bool skipFirst,
                                      std::uint32_t cellStart) {
@@ -222,8 +224,8 @@ void TTextGrid::DeleteCols(int at, int n) {
 void TTextGrid::ClearCells() {
   Touch();
   int cols = ColCount(), rows = RowCount();
-  Text_.clear();
-  Ends_.clear();
+  Text_.Replace({});
+  Ends_.Replace({});
   Rows_.clear();
   Edited_.clear();
   ColMap_.clear();
@@ -252,9 +254,11 @@ void TTextGrid::AppendRow(std::span<const std::string_view> cells, int firstCol)
   const TRow row =
       StoredRow(Text_.size(), count, wide, first != 0, static_cast<std::uint32_t>(Ends_.size()));
   const std::string_view none;
-  for (int i = 0; i < firstCol - first; ++i) PutEnds(Ends_, {&none, 1}, wide);
-  for (auto c : cells) Text_.insert(Text_.end(), c.begin(), c.end());
-  PutEnds(Ends_, cells, wide);
+  std::vector<char>& text = Text_.Own();
+  std::vector<std::uint8_t>& ends = Ends_.Own();
+  for (int i = 0; i < firstCol - first; ++i) PutEnds(ends, {&none, 1}, wide);
+  for (auto c : cells) text.insert(text.end(), c.begin(), c.end());
+  PutEnds(ends, cells, wide);
   Rows_.push_back(row);
 }
 
@@ -279,11 +283,13 @@ void TTextGrid::AppendRowRaw(std::string_view text, std::span<const std::uint32_
   const bool wide = total > 255;
   const TRow row =
       StoredRow(Text_.size(), count, wide, first != 0, static_cast<std::uint32_t>(Ends_.size()));
-  Text_.insert(Text_.end(), text.begin(), text.end());
+  std::vector<char>& held = Text_.Own();
+  held.insert(held.end(), text.begin(), text.end());
   const int leading = firstCol - first;
-  const size_t at = Ends_.size();
-  Ends_.resize(at + std::size_t(count) * (wide ? 2 : 1));
-  std::uint8_t* out = Ends_.data() + at;
+  std::vector<std::uint8_t>& heldEnds = Ends_.Own();
+  const size_t at = heldEnds.size();
+  heldEnds.resize(at + std::size_t(count) * (wide ? 2 : 1));
+  std::uint8_t* out = heldEnds.data() + at;
   if (wide) {
     for (int i = 0; i < leading; ++i, out += 2) std::memset(out, 0, 2);
     for (int i = 0; i < n; ++i, out += 2) {
@@ -345,8 +351,8 @@ void TTextGrid::EditRows(int first, int last,
     }
     PutEnds(ends, stored, wide);
   }
-  Text_.swap(text);
-  Ends_.swap(ends);
+  Text_.Replace(std::move(text));
+  Ends_.Replace(std::move(ends));
   Rows_.swap(newRows);
   Edited_.swap(edited);
   ColMap_.resize(cols);
@@ -411,13 +417,15 @@ void TTextGrid::InsertEmptyRows(std::span<const std::int32_t> at) {
   Rows_.swap(rows);
 }
 
-void TTextGrid::ReserveText(std::size_t textBytes) { Text_.reserve(Text_.size() + textBytes); }
+void TTextGrid::ReserveText(std::size_t textBytes) {
+  Text_.Own().reserve(Text_.size() + textBytes);
+}
 
 void TTextGrid::ReserveRows(std::size_t rows) {
   std::size_t held = std::max<std::size_t>(Rows_.size(), 1);
   Rows_.reserve(Rows_.size() + rows);
-  Ends_.reserve(Ends_.size() +
-                static_cast<std::size_t>(double(Ends_.size()) / double(held) * double(rows)));
+  Ends_.Own().reserve(Ends_.size() +
+                      static_cast<std::size_t>(double(Ends_.size()) / double(held) * double(rows)));
 }
 
 std::size_t TTextGrid::MemoryBytes() const {

@@ -11,12 +11,37 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace sorvel {
+
+// A vector shared between copies until one of them changes it (copy on write): a copy of a
+// grid (the autosave's snapshot) shares the large stored texts instead of copying them.
+template <class T>
+class TSharedVector {
+ public:
+  TSharedVector() : p_(std::make_shared<std::vector<T>>()) {}
+  const T* data() const { return p_->data(); }
+  std::size_t size() const { return p_->size(); }
+  std::size_t capacity() const { return p_->capacity(); }
+  const T& operator[](std::size_t i) const { return (*p_)[i]; }
+  const std::vector<T>& Get() const { return *p_; }
+  // The vector to change, copied first while a copy of the grid still shares it. The other
+  // holder only reads, so a count of one means nobody else can see the change.
+  std::vector<T>& Own() {
+    if (p_.use_count() != 1) p_ = std::make_shared<std::vector<T>>(*p_);
+    return *p_;
+  }
+  // Takes `v` in place of the held vector (the other holders keep theirs).
+  void Replace(std::vector<T>&& v) { p_ = std::make_shared<std::vector<T>>(std::move(v)); }
+
+ private:
+  std::shared_ptr<std::vector<T>> p_;
+};
 
 class TTextGrid {
  public:
@@ -130,8 +155,8 @@ class TTextGrid {
   int NewPhysical();
   std::vector<std::string>& EditRow(int r);
 
-  std::vector<char> Text_;
-  std::vector<std::uint8_t> Ends_;
+  TSharedVector<char> Text_;
+  TSharedVector<std::uint8_t> Ends_;
   std::vector<TRow> Rows_;
   std::vector<std::vector<std::string>> Edited_;  // by physical column
   std::vector<int> ColMap_;  // logical column -> physical column, -1 never written

@@ -25,14 +25,52 @@ namespace {
 constexpr std::string_view TrailerStart = "* Sorvelstats recovery copy, version ";
 constexpr std::string_view EndKey = "* end: ";
 
-std::uint64_t Fnv1a(std::uint64_t h, std::string_view bytes) {
-  for (unsigned char ch : bytes) {
-    h ^= ch;
-    h *= 0x100000001b3ULL;
+// A checksum of the copy's bytes, 32 at a time in four independent lanes (a byte at a time
+// cost as much as the write itself on a large set); pieces may split the bytes anywhere.
+class TChecksum {
+ public:
+  void Add(std::string_view bytes) {
+    while (!bytes.empty() && held_ > 0 && held_ < Block) {
+      pending_[held_++] = static_cast<unsigned char>(bytes.front());
+      bytes.remove_prefix(1);
+    }
+    if (held_ == Block) {
+      Mix(pending_);
+      held_ = 0;
+    }
+    while (bytes.size() >= Block) {
+      Mix(reinterpret_cast<const unsigned char*>(bytes.data()));
+      bytes.remove_prefix(Block);
+    }
+    for (char ch : bytes) pending_[held_++] = static_cast<unsigned char>(ch);
   }
-  return h;
-}
-constexpr std::uint64_t FnvStart = 0xcbf29ce484222325ULL;
+  std::string Hex() const {
+    std::uint64_t h = 0;
+    for (std::uint64_t lane : lanes_) h = Step(h, lane);
+    for (int i = 0; i < held_; ++i) h = Step(h, pending_[i]);
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+    return hex;
+  }
+
+ private:
+  static constexpr int Block = 32;
+  // Invertible in both arguments: one changed word always changes the result.
+  static std::uint64_t Step(std::uint64_t h, std::uint64_t w) {
+    h = (h ^ w) * 0x100000001b3ULL;
+    return h ^ (h >> 32);
+  }
+  void Mix(const unsigned char* p) {
+    for (int k = 0; k < 4; ++k) {
+      std::uint64_t w;
+      std::memcpy(&w, p + 8 * k, 8);
+      lanes_[k] = Step(lanes_[k], w);
+    }
+  }
+  std::uint64_t lanes_[4] = {0xcbf29ce484222325ULL, 1, 2, 3};
+  unsigned char pending_[Block] = {};
+  int held_ = 0;
+};
 
 // A path on one comment line: "%", CR and LF escaped.
 std::string EscapePath(std::string_view path) {
@@ -187,11 +225,11 @@ TRecoveryWriteResult WriteRecoveryFile(const std::string& path, const TDataList&
   };
   errno = 0;
   if (!writer.Create(tmp)) return fail("cannot create");
-  std::uint64_t hash = FnvStart;
+  TChecksum sum;
   std::int64_t bytes = 0;
   bool ok = true;
   auto put = [&](std::string_view piece) {
-    hash = Fnv1a(hash, piece);
+    sum.Add(piece);
     bytes += static_cast<std::int64_t>(piece.size());
     ok = writer.Write(piece);
     return ok;
@@ -202,10 +240,8 @@ TRecoveryWriteResult WriteRecoveryFile(const std::string& path, const TDataList&
   if (!ok) return fail("cannot write");
   const std::int64_t dataBytes = bytes;
   if (!put(TrailerText(info))) return fail("cannot write");
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
   const std::string end = std::string(EndKey) + std::to_string(dataBytes) + " " +
-                          std::to_string(bytes) + " " + hex + "\r\n";
+                          std::to_string(bytes) + " " + sum.Hex() + "\r\n";
   if (!writer.Write(end)) return fail("cannot write");
   if (!writer.SyncAndClose()) return fail("cannot write");
   if (!writer.Rename(tmp, path)) return fail("cannot rename");
@@ -269,11 +305,9 @@ TRecoveryReadResult ReadRecoveryFile(const std::string& path, TDataList& list) {
       total != static_cast<std::int64_t>(endLine + 1) || dataBytes < 0 ||
       dataBytes != static_cast<std::int64_t>(trailerAt) || parts[2].size() != 16)
     return damaged();
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx",
-                static_cast<unsigned long long>(
-                    Fnv1a(FnvStart, std::string_view(bytes).substr(0, endLine + 1))));
-  if (parts[2] != hex) return damaged();
+  TChecksum sum;
+  sum.Add(std::string_view(bytes).substr(0, endLine + 1));
+  if (parts[2] != sum.Hex()) return damaged();
 
   // The trailer's fields.
   TRecoveryInfo& info = result.Info;
