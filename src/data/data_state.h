@@ -36,6 +36,10 @@ struct TDataEditorState {
   bool WantVarNames = false, WantDescriptions = false;
   // Changes not yet announced through the counters (announced when the editor loses focus).
   bool PendingDataChange = false, PendingColumnsChange = false;
+  // Recovered from an autosave copy: the original file's size and modification time when
+  // the copy was made, so Save asks before writing over a file changed since.
+  bool Recovered = false;
+  std::int64_t OriginalSize = -1, OriginalModifiedNs = 0;
 };
 extern TDataEditorState DataEditor;
 

@@ -950,6 +950,7 @@ TFileResult FileToDataGrid(const std::string& path, const TProgress& progress,
   TransformRec.no = 0;
   DataEditor.DataFilename = path;
   DataEditor.FileModified = false;
+  DataEditor.Recovered = false;
   DataEditor.WantVarNames = result.NamesRead;
   DataEditor.WantDescriptions = result.DescriptionsRead;
   DataEditor.PendingDataChange = DataEditor.PendingColumnsChange = true;
@@ -1049,6 +1050,7 @@ TFileResult SaveFile(const std::string& path, const TSaveOptions& options) {
   DataEditor.DataFilename = path;
   if (!result.Ok) return result;  // the data set stays modified
   DataEditor.FileModified = false;
+  DataEditor.Recovered = false;  // the original holds the recovered data now
   if (!options.Selection) {
     DataEditor.WantVarNames = options.VarNames;
     DataEditor.WantDescriptions = options.Descriptions;

@@ -14,6 +14,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "data/data_rules.h"
+#include "data/data_state.h"
 #include "data/io/data_file.h"
 
 namespace sorvel {
@@ -353,6 +355,27 @@ TRecoveryReadResult ReadRecoveryFile(const std::string& path, TDataList& list) {
   if (!read.Ok) return damaged();
   result.Status = TRecoveryStatus::Ok;
   return result;
+}
+
+void PutRecoveredDataInPlace(std::unique_ptr<TDataList> list, const TRecoveryInfo& info) {
+  ReplaceDataList(std::move(list));
+  ResetProcessIf();
+  TransformRec.no = TransformNone;
+  DataEditor.DataFilename = info.Original;
+  DataEditor.FileModified = true;
+  DataEditor.WantVarNames = info.VarNames;
+  DataEditor.WantDescriptions = info.Descriptions;
+  DataEditor.PendingDataChange = DataEditor.PendingColumnsChange = true;
+  DataEditor.Recovered = !info.Original.empty();
+  DataEditor.OriginalSize = info.OriginalStamp.Size;
+  DataEditor.OriginalModifiedNs = info.OriginalStamp.ModifiedNs;
+}
+
+bool RecoveredOriginalChanged() {
+  if (!DataEditor.Recovered) return false;
+  const TFileStamp now = FileStampOf(DataEditor.DataFilename);
+  if (!now.Exists()) return false;  // deleted since: nothing there to lose
+  return now.Size != DataEditor.OriginalSize || now.ModifiedNs != DataEditor.OriginalModifiedNs;
 }
 
 // ------------------------------------------------------------------ locks and the folder

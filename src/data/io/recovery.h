@@ -80,6 +80,16 @@ struct TRecoveryReadResult {
 // Reads a recovery copy into `list` (a fresh data set). Only Ok leaves a usable `list`.
 TRecoveryReadResult ReadRecoveryFile(const std::string& path, TDataList& list);
 
+// Makes a recovered data set the program's, as the editor's Open does (Process If back to
+// "All", no transformation), but named after its original and modified, with the
+// original's stamp kept for Save's question.
+void PutRecoveredDataInPlace(std::unique_ptr<TDataList> list, const TRecoveryInfo& info);
+// The data set came from a recovery copy and its original file was changed or replaced
+// after the copy was made: Save asks before writing there (not when it was deleted).
+bool RecoveredOriginalChanged();
+inline constexpr const char* OriginalChangedQuestion =
+    "%1 was changed after the recovery copy was saved.  Replace it with the recovered data?";
+
 // ------------------------------------------------------------------ locks and the folder
 
 // A process with this id is running (a process of another user counts).

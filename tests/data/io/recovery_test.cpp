@@ -5,13 +5,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "data/data_state.h"
 #include "data/io/data_file.h"
 
 namespace sorvel {
@@ -353,6 +356,51 @@ TEST_F(RecoveryTest, LocksKeepRunningProgramsApart) {
   const std::string a = self1.NewId(), b = self1.NewId();
   EXPECT_NE(a, b);
   EXPECT_EQ(a.rfind(std::to_string(self) + "-", 0), 0u);
+}
+
+// A recovered set is named after its original and modified; Save asks before writing over
+// an original changed since the copy (size or time), not over one unchanged or deleted.
+TEST_F(RecoveryTest, RecoveredSetKnowsWhetherItsOriginalChangedSince) {
+  const std::string original = Path("orig.dat");
+  struct TCase {
+    const char* Name;
+    std::function<void()> After;
+    bool Changed;
+  };
+  const std::vector<TCase> cases = {
+      {"unchanged", [] {}, false},
+      {"rewritten longer", [&] { Spit(original, "A\r\n1\r\n22\r\n"); }, true},
+      {"touched",
+       [&] {
+         fs::last_write_time(original, fs::last_write_time(original) + std::chrono::seconds(3));
+       },
+       true},
+      {"deleted", [&] { fs::remove(original); }, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ResetDataState();
+    Spit(original, "A\r\n1\r\n");
+    TRecoveryInfo info;
+    info.Original = original;
+    info.OriginalStamp = FileStampOf(original);
+    info.VarNames = false;
+    auto list = DataFrom(Fixture);
+    const std::string text = SavedText(*list);
+    PutRecoveredDataInPlace(std::move(list), info);
+    EXPECT_EQ(SavedText(DataList()), text);
+    EXPECT_EQ(DataEditor.DataFilename, original);
+    EXPECT_TRUE(DataEditor.FileModified);
+    EXPECT_FALSE(DataEditor.WantVarNames);
+    c.After();
+    EXPECT_EQ(RecoveredOriginalChanged(), c.Changed);
+    // Once saved there, the file is the data set's own again.
+    TSaveOptions o;
+    ASSERT_TRUE(SaveFile(original, o).Ok);
+    EXPECT_FALSE(RecoveredOriginalChanged());
+    EXPECT_FALSE(DataEditor.FileModified);
+  }
+  ResetDataState();
 }
 
 }  // namespace
