@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editor/autosave.h"
 #include "numerics/settings_store.h"
 #include "shell/forms/main_form.h"
 #include "shell/forms/register_forms.h"
@@ -97,9 +98,19 @@ int main(int argc, char** argv) {
       if (s->availableGeometry().contains(pos)) mainForm.move(pos);
   }
 
+  // Recovery copies of unsaved changes: offered once the start file is open, written while
+  // the program runs, removed by a clean exit.
+  sorvel::TAutosave autosave(sorvel::RecoveryFolderPath());
+  mainForm.SetAfterStart([&autosave, &mainForm] {
+    autosave.OfferRecovery(&mainForm);
+    autosave.Start();
+  });
+
   auto* splash = new QSplashScreen(SplashPicture());
   mainForm.SetSplash(splash);
   splash->show();
   mainForm.show();
-  return app.exec();
+  const int status = app.exec();
+  autosave.Finish();
+  return status;
 }

@@ -825,7 +825,14 @@ bool TDataForm::FileToDataGrid(const QString& file) {
     ShowInfo(text);
     return false;
   }
-  LineCount = static_cast<int>(result.DataLines);
+  ShowNewDataSet(static_cast<int>(result.DataLines));
+  MRUFiles().UpdateList(file.toStdString());
+  for (const auto& w : result.Warnings) ShowWarning(Q(w));
+  return true;
+}
+
+void TDataForm::ShowNewDataSet(int lineCount) {
+  LineCount = lineCount;
   // A new file is announced at once. Left pending (the loading gauge had the focus), it
   // reached the windows at the editor's next loss of focus, long after they had rebuilt
   // their lists for the new data set, and made them rebuild again over the user's choice.
@@ -845,8 +852,13 @@ bool TDataForm::FileToDataGrid(const QString& file) {
   Caption();
   UpdateStatusBarInfo();
   UpdateUndoActions();  // the steps went with the old data set
-  MRUFiles().UpdateList(file.toStdString());
-  for (const auto& w : result.Warnings) ShowWarning(Q(w));
+}
+
+bool TDataForm::OpenRecovered(std::unique_ptr<TDataList> list, const TRecoveryInfo& info) {
+  if (Busy() || !MayDiscardData()) return false;
+  const int lines = list->DataGrid.RowCount() - 1;
+  PutRecoveredDataInPlace(std::move(list), info);
+  ShowNewDataSet(lines);
   return true;
 }
 
@@ -883,8 +895,16 @@ bool TDataForm::SaveFile(const QString& file, bool varnames, bool descriptions, 
 bool TDataForm::Save1Click() {
   if (Busy()) return false;
   // A workbook is never written: its data set is saved under a new name.
-  if (!DataEditor.DataFilename.empty() && !IsWorkbookPath(DataEditor.DataFilename))
+  if (!DataEditor.DataFilename.empty() && !IsWorkbookPath(DataEditor.DataFilename)) {
+    // Recovered changes never overwrite, unasked, a file that changed since their copy.
+    if (RecoveredOriginalChanged()) {
+      const int answer =
+          AskYesNoCancel(QString::fromLatin1(OriginalChangedQuestion).arg(DataFilename()));
+      if (answer == QMessageBox::Cancel) return false;
+      if (answer == QMessageBox::No) return SaveAs();
+    }
     return SaveFile(DataFilename(), true, true, false);
+  }
   return SaveAs();
 }
 

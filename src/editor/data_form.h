@@ -9,7 +9,9 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
+#include "data/io/recovery.h"
 #include "editor/data_grid.h"
 #include "ui/save_options_dialog.h"
 
@@ -85,6 +87,9 @@ class TDataForm : public QMainWindow {
 
   // Files. Each returns true when it did what it says; failures are shown to the user.
   bool FileToDataGrid(const QString& file);
+  // A data set recovered from an autosave copy, after the save question for the one in
+  // place; false when that question was cancelled.
+  bool OpenRecovered(std::unique_ptr<TDataList> list, const TRecoveryInfo& info);
   bool SaveFile(const QString& file, bool varnames, bool descriptions, bool selection);
   bool Save1Click();
   bool SaveAs();
@@ -161,6 +166,8 @@ class TDataForm : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  // The views after the data set was replaced by a file read or a recovered copy.
+  void ShowNewDataSet(int lineCount);
   void BuildMenus();
   QAction* AddAction(QMenu* menu, const char* name, const QString& caption,
                      void (TDataForm::*slot)(), const QKeySequence& key = {},

@@ -18,6 +18,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "numerics/format.h"
 #include "numerics/settings_store.h"
@@ -410,6 +411,7 @@ void TSorvelStatsMainForm::FirstActivation() {
   LoadNumberFormat();
   const std::string file = StartFile(startArgument_.toStdString(), MRUFiles());
   if (!file.empty()) OpenDataFile(Q(file));
+  if (afterStart_) std::exchange(afterStart_, nullptr)();
 }
 
 void TSorvelStatsMainForm::closeEvent(QCloseEvent* e) {

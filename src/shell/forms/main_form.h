@@ -3,6 +3,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@ class TSorvelStatsMainForm : public QMainWindow {
   QString PendingStartFile() const { return pendingStartFile_; }
   // Splash window released at the first activation.
   void SetSplash(QWidget* splash) { splash_ = splash; }
+  // Runs once the start file was opened (the recovery question comes after it).
+  void SetAfterStart(std::function<void()> afterStart) { afterStart_ = std::move(afterStart); }
 
   // Enables each command whose window exists; re-run when windows are registered.
   void UpdateCommandStates();
@@ -84,6 +87,7 @@ class TSorvelStatsMainForm : public QMainWindow {
   QString startArgument_;
   QString pendingStartFile_;
   QPointer<QWidget> splash_;
+  std::function<void()> afterStart_;
   bool activated_ = false;
   std::vector<QPointer<QWidget>> zOrder_;  // front first
 };

@@ -1,0 +1,225 @@
+#include "editor/autosave.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+
+#include "data/data_state.h"
+#include "editor/data_form.h"
+#include "numerics/settings_store.h"
+#include "ui/messages.h"
+#include "ui/window_registry.h"
+
+namespace sorvel {
+
+namespace {
+
+std::int64_t NowMs() {
+  static QElapsedTimer clock = [] {
+    QElapsedTimer t;
+    t.start();
+    return t;
+  }();
+  return clock.elapsed();
+}
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+int AutosaveMinutes() {
+  const auto v = Settings().Read(SettingsGroup, AutosaveMinutesKey);
+  if (!v) return DefaultAutosaveMinutes;
+  bool ok = false;
+  const int m = QString::fromStdString(*v).toInt(&ok);
+  return ok ? std::clamp(m, 0, 24 * 60) : DefaultAutosaveMinutes;
+}
+
+void SetAutosaveMinutes(int minutes) {
+  Settings().Write(SettingsGroup, AutosaveMinutesKey, std::to_string(std::clamp(minutes, 0, 1440)));
+}
+
+int AutosaveSeconds() {
+  if (const char* s = std::getenv("SORVEL_AUTOSAVE_SECONDS"); s && *s) {
+    bool ok = false;
+    const int v = QString::fromLatin1(s).toInt(&ok);
+    if (ok && v >= 0) return v;
+  }
+  return AutosaveMinutes() * 60;
+}
+
+QString RecoveryFolderPath() {
+  return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+         QStringLiteral("/recovery");
+}
+
+TAutosave::TAutosave(const QString& folder, QObject* parent)
+    : QObject(parent), folder_(folder.toStdString(), static_cast<long>(::getpid())) {
+  connect(&timer_, &QTimer::timeout, this, &TAutosave::Tick);
+}
+
+TAutosave::~TAutosave() {
+  if (writing_.valid()) writing_.wait();
+}
+
+void TAutosave::Start() { timer_.start(1000); }
+
+QString TAutosave::CopyPath() const { return haveCopy_ ? Q(folder_.DataPath(id_)) : QString(); }
+
+void TAutosave::Collect() {
+  if (!writing_.valid()) return;
+  const TRecoveryWriteResult r = writing_.get();
+  if (r.Ok) {
+    haveCopy_ = true;
+    writeFailedShown_ = false;
+  } else if (!writeFailedShown_) {
+    // Once: a full disk would otherwise bring the box back every interval.
+    writeFailedShown_ = true;
+    ShowWarning(QStringLiteral("The recovery copy of the unsaved changes could not be written.") +
+                QStringLiteral("\n\n") + Q(r.Error));
+  }
+}
+
+void TAutosave::Discard() {
+  if (!id_.empty()) folder_.Discard(id_);
+  id_.clear();
+  haveCopy_ = false;
+  copiedList_ = nullptr;
+}
+
+void TAutosave::Tick() {
+  if (writing_.valid()) {
+    if (writing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    Collect();
+  }
+  if (!DataEditor.FileModified) {
+    // Saved, opened anew or discarded: the copy has nothing left to keep.
+    if (!id_.empty()) Discard();
+    changedSince_ = -1;
+    return;
+  }
+  const int seconds = AutosaveSeconds();
+  if (seconds <= 0) return;
+  if (changedSince_ < 0) changedSince_ = NowMs();
+  if (NowMs() - changedSince_ < std::int64_t(seconds) * 1000) return;
+  const TDataList& list = DataList();
+  if (haveCopy_ && copiedList_ == &list && copiedData_ == list.DataGrid.Revision() &&
+      copiedDesc_ == list.DescGrid.Revision())
+    return;  // nothing new since the last copy
+  StartWrite();
+}
+
+void TAutosave::StartWrite() {
+  if (id_.empty()) {
+    std::string id = folder_.NewId();
+    if (!folder_.Claim(id)) return;
+    id_ = id;
+  }
+  const TDataList& list = DataList();
+  TRecoveryInfo info;
+  info.Original = DataEditor.DataFilename;
+  info.OriginalStamp = DataEditor.Recovered
+                           ? TFileStamp{DataEditor.OriginalSize, DataEditor.OriginalModifiedNs}
+                           : FileStampOf(DataEditor.DataFilename);
+  info.SavedAt = static_cast<std::int64_t>(std::time(nullptr));
+  info.VarNames = DataEditor.WantVarNames;
+  info.Descriptions = DataEditor.WantDescriptions;
+  // The snapshot shares the stored texts, so the window waits only for the row tables;
+  // the text is made and written on a second thread.
+  std::shared_ptr<TDataList> snapshot = RecoverySnapshot(list);
+  copiedList_ = &list;
+  copiedData_ = list.DataGrid.Revision();
+  copiedDesc_ = list.DescGrid.Revision();
+  changedSince_ = NowMs();
+  const std::string path = folder_.DataPath(id_);
+  writing_ = std::async(std::launch::async, [snapshot, info, path] {
+    auto writer = SystemRecoveryWriter();
+    return WriteRecoveryFile(path, *snapshot, info, *writer);
+  });
+}
+
+void TAutosave::Finish() {
+  timer_.stop();
+  if (writing_.valid()) writing_.wait();
+  Collect();
+  Discard();
+}
+
+void TAutosave::OfferRecovery(QWidget* parent) {
+  for (const std::string& id : folder_.Orphans()) {
+    if (!folder_.Claim(id)) continue;  // another program took it meanwhile
+    const std::string path = folder_.DataPath(id);
+    auto list = std::make_unique<TDataList>();
+    const TRecoveryReadResult read = ReadRecoveryFile(path, *list);
+    if (read.Status == TRecoveryStatus::Unreadable) {
+      folder_.Release(id);  // kept for a later start
+      ShowWarning(Q(read.Error));
+      continue;
+    }
+    if (read.Status != TRecoveryStatus::Ok) {
+      const std::string aside = folder_.SetAside(
+          id, read.Status == TRecoveryStatus::Damaged ? std::string("damaged")
+                                                      : "version-" + std::to_string(read.Version));
+      if (aside.empty()) folder_.Release(id);
+      ShowWarning(Q(read.Error) + QStringLiteral("\n\n") +
+                  (aside.empty() ? QStringLiteral("It was left where it is.")
+                                 : QStringLiteral("It was kept as %1.").arg(Q(aside))));
+      continue;
+    }
+    const TRecoveryInfo& info = read.Info;
+    const QString file =
+        info.Original.empty() ? QStringLiteral("a new data set") : Q(info.Original);
+    const QString time =
+        QDateTime::fromSecsSinceEpoch(info.SavedAt).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(),
+                    QStringLiteral("Recover unsaved changes to %1 from %2?").arg(file, time),
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setObjectName(QStringLiteral("RecoveryQuestion"));
+    QPushButton* later = box.addButton(QStringLiteral("&Later"), QMessageBox::RejectRole);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(later);
+    const TFileStamp now = FileStampOf(info.Original);
+    if (!info.Original.empty() && !now.Exists() && info.OriginalStamp.Exists())
+      box.setInformativeText(
+          QStringLiteral("The file has been deleted since. Save writes it again."));
+    else if (!info.Original.empty() && now != info.OriginalStamp)
+      box.setInformativeText(
+          QStringLiteral("The file has changed since. Save asks before replacing it."));
+    box.exec();
+    if (box.clickedButton() == box.button(QMessageBox::No)) {
+      folder_.Discard(id);
+      continue;
+    }
+    if (box.clickedButton() != box.button(QMessageBox::Yes)) {
+      folder_.Release(id);
+      continue;
+    }
+    auto* editor = static_cast<TDataForm*>(FormFor("data-editor"));
+    if (!editor || !editor->OpenRecovered(std::move(list), info)) {
+      folder_.Release(id);
+      continue;
+    }
+    editor->ShowDataEditor(nullptr, QStringLiteral("Main Form"));
+    // The copy is this run's now: the next autosave replaces it, a save removes it.
+    if (!id_.empty()) Discard();
+    id_ = id;
+    haveCopy_ = true;
+    copiedList_ = &DataList();
+    copiedData_ = DataList().DataGrid.Revision();
+    copiedDesc_ = DataList().DescGrid.Revision();
+    changedSince_ = NowMs();
+    break;  // one data set at a time: the others wait for the next start
+  }
+}
+
+}  // namespace sorvel
