@@ -66,6 +66,12 @@ QString RecoveryFolderPath() {
 TAutosave::TAutosave(const QString& folder, QObject* parent)
     : QObject(parent), folder_(folder.toStdString(), static_cast<long>(::getpid())) {
   connect(&timer_, &QTimer::timeout, this, &TAutosave::Tick);
+  OpenRecovered = [](std::unique_ptr<TDataList> list, const TRecoveryInfo& info) {
+    auto* editor = static_cast<TDataForm*>(FormFor("data-editor"));
+    if (!editor || !editor->OpenRecovered(std::move(list), info)) return false;
+    editor->ShowDataEditor(nullptr, QStringLiteral("Main Form"));
+    return true;
+  };
 }
 
 TAutosave::~TAutosave() {
@@ -204,12 +210,10 @@ void TAutosave::OfferRecovery(QWidget* parent) {
       folder_.Release(id);
       continue;
     }
-    auto* editor = static_cast<TDataForm*>(FormFor("data-editor"));
-    if (!editor || !editor->OpenRecovered(std::move(list), info)) {
+    if (!OpenRecovered(std::move(list), info)) {
       folder_.Release(id);
       continue;
     }
-    editor->ShowDataEditor(nullptr, QStringLiteral("Main Form"));
     // The copy is this run's now: the next autosave replaces it, a save removes it.
     if (!id_.empty()) Discard();
     id_ = id;

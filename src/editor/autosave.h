@@ -6,7 +6,9 @@
 #include <QString>
 #include <QTimer>
 #include <cstdint>
+#include <functional>
 #include <future>
+#include <memory>
 #include <string>
 
 #include "data/io/recovery.h"
@@ -40,6 +42,10 @@ class TAutosave : public QObject {
   // The recovery question for each copy a run that did not exit cleanly left; the one
   // recovered (Yes) becomes this run's own copy.
   void OfferRecovery(QWidget* parent);
+
+  // How Yes opens the recovered data set (the data editor's OpenRecovered unless a test
+  // gives its own); false when the user kept the data set in place.
+  std::function<bool(std::unique_ptr<TDataList>, const TRecoveryInfo&)> OpenRecovered;
 
   // This run's copy (empty when none was written).
   QString CopyPath() const;
