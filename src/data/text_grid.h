@@ -8,6 +8,7 @@
 // column never rewrites the stored rows.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -33,7 +34,10 @@ class TSharedVector {
   // The vector to change, copied first while a copy of the grid still shares it. The other
   // holder only reads, so a count of one means nobody else can see the change.
   std::vector<T>& Own() {
-    if (p_.use_count() != 1) p_ = std::make_shared<std::vector<T>>(*p_);
+    if (p_.use_count() != 1)
+      p_ = std::make_shared<std::vector<T>>(*p_);
+    else
+      std::atomic_thread_fence(std::memory_order_acquire);  // after the other's last read
     return *p_;
   }
   // Takes `v` in place of the held vector (the other holders keep theirs).
