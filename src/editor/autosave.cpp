@@ -88,7 +88,12 @@ void TAutosave::Collect() {
   if (r.Ok) {
     haveCopy_ = true;
     writeFailedShown_ = false;
-  } else if (!writeFailedShown_) {
+  } else if (!haveCopy_) {
+    Discard();  // the next try starts over with a new id and lock
+  } else {
+    copiedList_ = nullptr;  // the copy is older than the data set: try again next time
+  }
+  if (!r.Ok && !writeFailedShown_) {
     // Once: a full disk would otherwise bring the box back every interval.
     writeFailedShown_ = true;
     ShowWarning(QStringLiteral("The recovery copy of the unsaved changes could not be written.") +
@@ -126,11 +131,9 @@ void TAutosave::Tick() {
 }
 
 void TAutosave::StartWrite() {
-  if (id_.empty()) {
-    std::string id = folder_.NewId();
-    if (!folder_.Claim(id)) return;
-    id_ = id;
-  }
+  // The lock of a new copy is taken on the second thread too: its sync may take a while.
+  const bool claim = id_.empty();
+  if (claim) id_ = folder_.NewId();
   const TDataList& list = DataList();
   TRecoveryInfo info;
   info.Original = DataEditor.DataFilename;
@@ -148,10 +151,16 @@ void TAutosave::StartWrite() {
   copiedDesc_ = list.DescGrid.Revision();
   changedSince_ = NowMs();
   const std::string path = folder_.DataPath(id_);
-  writing_ = std::async(std::launch::async, [snapshot, info, path] {
-    auto writer = SystemRecoveryWriter();
-    return WriteRecoveryFile(path, *snapshot, info, *writer);
-  });
+  writing_ = std::async(std::launch::async,
+                        [snapshot, info, path, claim, id = id_, folder = folder_]() mutable {
+                          if (claim && !folder.Claim(id)) {
+                            TRecoveryWriteResult refused;
+                            refused.Error = "cannot lock " + folder.LockPath(id);
+                            return refused;
+                          }
+                          auto writer = SystemRecoveryWriter();
+                          return WriteRecoveryFile(path, *snapshot, info, *writer);
+                        });
 }
 
 void TAutosave::Finish() {

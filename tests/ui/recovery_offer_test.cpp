@@ -227,5 +227,29 @@ TEST_F(RecoveryOfferTest, CopyFollowsTheUnsavedChangesAndNeverTouchesTheUsersFil
   qunsetenv("SORVEL_AUTOSAVE_SECONDS");
 }
 
+// A folder that cannot be made (a file stands in its way): one warning, not one per
+// interval, no copy, and the data set as it was.
+TEST_F(RecoveryOfferTest, CopyThatCannotBeWrittenIsSaidOnce) {
+  qputenv("SORVEL_AUTOSAVE_SECONDS", "1");
+  ASSERT_TRUE(form->FileToDataGrid(original));
+  TAutosave autosave(original + QStringLiteral("/recovery"));
+  DataList().SetCellText(1, 1, "5");
+  form->SetFileModified(true);
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 3500) {
+    autosave.Tick();
+    ::usleep(100000);
+  }
+  autosave.Finish();
+  EXPECT_EQ(messages.Texts.size(), 1);
+  EXPECT_TRUE(messages.Texts.value(0).startsWith(
+      QStringLiteral("The recovery copy of the unsaved changes could not be written.")));
+  EXPECT_TRUE(autosave.CopyPath().isEmpty());
+  EXPECT_EQ(DataList().DataGrid.Cell(1, 1), "5");
+  EXPECT_TRUE(DataEditor.FileModified);
+  qunsetenv("SORVEL_AUTOSAVE_SECONDS");
+}
+
 }  // namespace
 }  // namespace sorvel
