@@ -382,7 +382,18 @@ bool RecoveredOriginalChanged() {
 
 bool ProcessRunning(long pid) {
   if (pid <= 0) return false;
-  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+  if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM) return false;
+  // A killed program whose parent has not reaped it yet still answers kill(): its state in
+  // /proc says it is gone.
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  std::getline(stat, text);
+  const std::size_t close = text.rfind(')');
+  if (close != std::string::npos && close + 2 < text.size()) {
+    const char state = text[close + 2];
+    if (state == 'Z' || state == 'X') return false;
+  }
+  return true;
 }
 
 TRecoveryFolder::TRecoveryFolder(std::string folder, long pid)

@@ -303,6 +303,17 @@ TEST_F(RecoveryTest, DamagedAndOtherVersionCopiesAreToldApart) {
   EXPECT_EQ(ReadRecoveryFile(Path("missing.sorvelrec"), none).Status, TRecoveryStatus::Unreadable);
 }
 
+TEST(RecoveryProcesses, AKilledProgramNotYetReapedIsNotRunning) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  // Until waitpid the child is a zombie: gone, though kill(pid, 0) still answers.
+  for (int i = 0; i < 100 && ::kill(child, 0) == 0 && ProcessRunning(child); ++i) ::usleep(10000);
+  EXPECT_FALSE(ProcessRunning(child));
+  ::waitpid(child, nullptr, 0);
+  EXPECT_TRUE(ProcessRunning(::getpid()));
+  EXPECT_FALSE(ProcessRunning(0));
+}
+
 TEST_F(RecoveryTest, LocksKeepRunningProgramsApart) {
   const long self = ::getpid(), dead = DeadPid();
   auto writer = SystemRecoveryWriter();
