@@ -42,11 +42,12 @@ int AutosaveMinutes() {
   if (!v) return DefaultAutosaveMinutes;
   bool ok = false;
   const int m = QString::fromStdString(*v).toInt(&ok);
-  return ok ? std::clamp(m, 0, 24 * 60) : DefaultAutosaveMinutes;
+  return ok ? std::clamp(m, 0, MaxAutosaveMinutes) : DefaultAutosaveMinutes;
 }
 
 void SetAutosaveMinutes(int minutes) {
-  Settings().Write(SettingsGroup, AutosaveMinutesKey, std::to_string(std::clamp(minutes, 0, 1440)));
+  Settings().Write(SettingsGroup, AutosaveMinutesKey,
+                   std::to_string(std::clamp(minutes, 0, MaxAutosaveMinutes)));
 }
 
 int AutosaveSeconds() {

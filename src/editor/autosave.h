@@ -20,6 +20,7 @@ namespace sorvel {
 // Settings: the minutes between recovery copies, 0 for none.
 inline constexpr const char* AutosaveMinutesKey = "AutosaveMinutes";
 inline constexpr int DefaultAutosaveMinutes = 2;
+inline constexpr int MaxAutosaveMinutes = 24 * 60;
 int AutosaveMinutes();
 void SetAutosaveMinutes(int minutes);
 // The seconds between copies: the setting, or SORVEL_AUTOSAVE_SECONDS when set (the

@@ -8,6 +8,7 @@
 
 #include "data/data_state.h"
 #include "data/edit_log.h"
+#include "editor/autosave.h"
 #include "ui/shell_services.h"
 
 namespace sorvel {
@@ -27,6 +28,15 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
       QStringLiteral("The most memory the data editor's undo steps may hold; the oldest steps "
                      "are dropped beyond it"));
   form->addRow(QStringLiteral("&Undo memory:"), SpinEdit_UndoMemory);
+  SpinEdit_AutosaveMinutes = new QSpinBox(this);
+  SpinEdit_AutosaveMinutes->setObjectName(QStringLiteral("SpinEdit_AutosaveMinutes"));
+  SpinEdit_AutosaveMinutes->setRange(0, MaxAutosaveMinutes);
+  SpinEdit_AutosaveMinutes->setSuffix(QStringLiteral(" min"));
+  SpinEdit_AutosaveMinutes->setSpecialValueText(QStringLiteral("Off"));
+  SpinEdit_AutosaveMinutes->setValue(AutosaveMinutes());
+  SpinEdit_AutosaveMinutes->setToolTip(
+      QStringLiteral("How often a recovery copy of unsaved changes is written; 0 for never"));
+  form->addRow(QStringLiteral("&Autosave every:"), SpinEdit_AutosaveMinutes);
   top->addLayout(form);
 
   auto* buttons = new QDialogButtonBox(this);
@@ -44,6 +54,7 @@ void TSettingsForm::OKClick() {
   WriteUndoCapacity(Settings(), SpinEdit_UndoMemory->value());
   // A smaller cap drops the oldest steps now.
   DataEditLog().SetCapacity(ReadUndoCapacity(Settings()));
+  SetAutosaveMinutes(SpinEdit_AutosaveMinutes->value());  // autosave reads it at each look
   accept();
 }
 

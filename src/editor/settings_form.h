@@ -1,5 +1,5 @@
-// "Settings": the program's own choices that last between runs. Today the memory that the
-// data editor's undo may hold.
+// "Settings": the program's own choices that last between runs: the memory that the data
+// editor's undo may hold, and how often autosave keeps a recovery copy.
 #pragma once
 
 #include <QDialog>
@@ -16,7 +16,8 @@ class TSettingsForm : public QDialog {
  public:
   explicit TSettingsForm(QWidget* parent = nullptr);
 
-  QSpinBox* SpinEdit_UndoMemory;  // megabytes
+  QSpinBox* SpinEdit_UndoMemory;       // megabytes
+  QSpinBox* SpinEdit_AutosaveMinutes;  // 0: off
   QPushButton* Button_OK;
   QPushButton* Button_Cancel;
   QPushButton* Button_Help;

@@ -12,7 +12,9 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <string>
 
@@ -21,6 +23,7 @@
 #include "data/io/recovery.h"
 #include "editor/autosave.h"
 #include "editor/data_form.h"
+#include "editor/settings_form.h"
 #include "numerics/settings_store.h"
 #include "ui/messages.h"
 
@@ -249,6 +252,37 @@ TEST_F(RecoveryOfferTest, CopyThatCannotBeWrittenIsSaidOnce) {
   EXPECT_EQ(DataList().DataGrid.Cell(1, 1), "5");
   EXPECT_TRUE(DataEditor.FileModified);
   qunsetenv("SORVEL_AUTOSAVE_SECONDS");
+}
+
+// Settings > "Autosave every:": the stored interval, 0 for off, kept with OK only.
+TEST_F(RecoveryOfferTest, SettingsWindowSetsTheInterval) {
+  struct TCase {
+    const char* Keys;
+    bool Ok;
+    int Stored;
+  };
+  // clang-format off
+  const TCase cases[] = {
+      {"5", true,  5},
+      {"0", true,  0},
+      {"9", false, 2},  // Cancel keeps the default
+  };
+  // clang-format on
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Keys);
+    store.Values.clear();
+    TSettingsForm settings;
+    QSpinBox* spin = settings.SpinEdit_AutosaveMinutes;
+    EXPECT_EQ(spin->value(), DefaultAutosaveMinutes);
+    spin->setFocus();
+    QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(spin, c.Keys);
+    EXPECT_EQ(spin->value(), QString::fromLatin1(c.Keys).toInt());
+    EXPECT_EQ(spin->specialValueText(), QStringLiteral("Off"));  // what 0 shows
+    QTest::mouseClick(c.Ok ? settings.Button_OK : settings.Button_Cancel, Qt::LeftButton);
+    EXPECT_EQ(AutosaveMinutes(), c.Stored);
+    EXPECT_EQ(AutosaveSeconds(), c.Stored * 60);
+  }
 }
 
 }  // namespace
