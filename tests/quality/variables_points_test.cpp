@@ -385,7 +385,9 @@ TEST_F(VariablesPointsTest, SetEstimatesOnlyAgreesWithTheFullTable) {
               << e.ProcessSigma << " against " << full.Table(RowProcessSigma, e.FirstPoint);
           for (int p = 1; p <= full.Count; ++p) {
             points += full.Table(RowSet, p) == e.Set;
-            if (p < e.FirstPoint) EXPECT_NE(full.Table(RowSet, p), e.Set) << "first point";
+            if (p < e.FirstPoint) {
+              EXPECT_NE(full.Table(RowSet, p), e.Set) << "first point";
+            }
           }
         }
         EXPECT_EQ(points, full.Count);  // every set once

@@ -57,7 +57,9 @@ TEST(AnalysisRegistryWalk, EveryAnalysisIsACommandWithSoundOptions) {
           defaultOffered = defaultOffered || c.Value == o.Default;
         }
         // A check list's default is checked by validating the defaults below.
-        if (o.Kind == TOptionKind::Choice) EXPECT_TRUE(defaultOffered) << o.Default;
+        if (o.Kind == TOptionKind::Choice) {
+          EXPECT_TRUE(defaultOffered) << o.Default;
+        }
       }
     }
     EXPECT_EQ(a.FindOption("decimals") != nullptr, a.HasDecimals) << a.Name;
