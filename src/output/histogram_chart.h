@@ -95,7 +95,7 @@ struct THistogramLabels {
 TChart HistogramChart(const THistogram& h, const THistogramInputs& in,
                       const THistogramLabels& labels);
 // Vertical lines from 0 to `height` at each x, its text at the top; an x that is not finite
-// draws nothing. The spec and process limits of the histogram and the capability charts.
+// draws nothing. The LSL, USL and process limits of the histogram and the capability charts.
 void AddLimitLines(TChart& c, const char* title,
                    const std::vector<std::pair<double, std::string>>& at, double height,
                    TChartColor color);
