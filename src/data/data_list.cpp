@@ -1137,6 +1137,68 @@ TRowColumns LoadRowColumns(const TDataList& list, const TDataRules& rules,
   return out;
 }
 
+TColumnCases LoadColumnCases(const TDataList& list, const TDataRules& rules, int column,
+                             bool rows) {
+  TColumnCases out;
+  if (column < 1 || column > list.MaxCol()) return out;
+  const std::vector<double>& cells = list.CellArray[column];
+  const int last = std::min(list.Ncount, static_cast<int>(cells.size()) - 1);
+  if (last < 1) return out;
+  const TRowFilter ok(list, rules.ProcessIf, rules.Missing, 0, 0);
+  const bool everyRow = ok.PassesAll();
+  // A block of cases at a time gathered in the cache and appended: each value is written
+  // once into the result, with no growth check per value on a million cases.
+  const auto most = static_cast<std::size_t>(last);
+  out.Values.reserve(most);
+  if (rows) out.Rows.reserve(most);
+  constexpr int Block = 2048;
+  double values[Block];
+  std::int32_t at[Block];
+  for (int from = 1; from <= last; from += Block) {
+    const int to = std::min(last, from + Block - 1);
+    std::size_t kept = 0;
+    for (int r = from; r <= to; ++r) {
+      if (!everyRow && !ok(r)) continue;
+      const double x = cells[static_cast<std::size_t>(r)];
+      if (x == x && MissingKeeps(rules.Missing, x)) {
+        values[kept] = x;
+        at[kept] = r;
+        ++kept;
+      }
+    }
+    out.Values.insert(out.Values.end(), values, values + kept);
+    if (rows) out.Rows.insert(out.Rows.end(), at, at + kept);
+  }
+  if (rules.Transform.no == TransformNone) return out;
+  // In case order, as LoadRowColumns transforms one column: a random transformation draws
+  // the same numbers.
+  TTransformRec t = rules.Transform;
+  t.Error = false;
+  const std::size_t n = out.Values.size();
+  for (std::size_t i = 0; i < n && !t.Error; ++i)
+    if (!TransformValue(t, out.Values[i])) out.TransformError = TransformErrorText(t);
+  if (!out.TransformError.empty()) {
+    TDataRules raw = rules;
+    raw.Transform.no = TransformNone;
+    std::string error = std::move(out.TransformError);
+    out = LoadColumnCases(list, raw, column, rows);
+    out.TransformError = std::move(error);
+    return out;
+  }
+  // A value the transformation leaves without a number is no member, as a NaN row of
+  // LoadRowColumns is none.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < n; ++i)
+    if (const double x = out.Values[i]; x == x) {
+      out.Values[kept] = x;
+      if (rows) out.Rows[kept] = out.Rows[i];
+      ++kept;
+    }
+  out.Values.resize(kept);
+  if (rows) out.Rows.resize(kept);
+  return out;
+}
+
 bool TransformNumber(const TDataRules& rules, double& x, std::string& error) {
   TTransformRec t = rules.Transform;
   if (TransformValue(t, x)) return true;

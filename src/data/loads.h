@@ -79,6 +79,16 @@ TRowColumns LoadRowColumns(const TDataList& list, const TDataRules& rules,
                            const std::vector<int>& columns,
                            const std::function<bool(int row)>& keep = {});
 
+// One column's members, compacted: the values of the cases that pass Process If and the
+// missing-value rule, transformed, in case order (what LoadRowColumns gives for the column
+// without its NaN rows); Rows[i] is the row of Values[i], filled only when `rows` is asked.
+struct TColumnCases {
+  std::vector<double> Values;
+  std::vector<std::int32_t> Rows;
+  std::string TransformError;  // set: every value untransformed
+};
+TColumnCases LoadColumnCases(const TDataList& list, const TDataRules& rules, int column, bool rows);
+
 // A number put through the rules' transformation (a location compared with transformed
 // values); false with `error` set when it fails.
 bool TransformNumber(const TDataRules& rules, double& x, std::string& error);

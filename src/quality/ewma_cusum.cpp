@@ -1,32 +1,210 @@
 #include "quality/ewma_cusum.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace sorvel {
+
+namespace {
+
+// max(s, 0) (std::max(0.0, s) for every s, NaN and -0 too) as one instruction where the
+// target has it: a branch on the data would be mispredicted half of the time.
+double PositivePart(double s) {
+#if defined(__SSE2__)
+  return _mm_cvtsd_f64(_mm_max_sd(_mm_set_sd(s), _mm_setzero_pd()));
+#else
+  return s > 0.0 ? s : 0.0;
+#endif
+}
+
+// Points of a block: the long loops work on blocks that stay in the cache.
+constexpr std::size_t Block = 2048;
+
+struct TEwmaBlockEnd {
+  double Z = 0;
+  std::size_t Beyond = 0;
+};
+
+// z of one block from the z before it (centred on mu0) into zs, and the points beyond the
+// limits' half widths (widths[i], the last one for every later point) into beyond; a
+// function of its own so that the loop holds no call.
+[[gnu::noinline]] TEwmaBlockEnd EwmaBlock(const double* xs, std::size_t first, std::size_t count,
+                                          double mu0, double lambda, double keep,
+                                          const double* widths, std::size_t lastWidth, double z,
+                                          double* zs, int* beyond) {
+  std::size_t found = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    z = lambda * (xs[k] - mu0) + keep * z;
+    zs[k] = mu0 + z;
+    const double half = widths[std::min(first + k, lastWidth)];
+    beyond[found] = static_cast<int>(first + k);
+    found += z > half || z < -half ? 1 : 0;
+  }
+  return {z, found};
+}
+
+struct TCusumBlockEnd {
+  double Up = 0, Low = 0;
+  std::size_t Beyond = 0;
+};
+
+// The sums of one block from up and low before it, into upper and lower, and the points
+// where a sum exceeds H into beyond; a function of its own so that the loop holds no call
+// (whose registers it would have to keep in memory) and no branch on the data.
+[[gnu::noinline]] TCusumBlockEnd CusumBlock(const double* xs, std::size_t count, double mu0,
+                                            double K, double H, double up, double low,
+                                            double* upper, double* lower, int* beyond) {
+  std::size_t found = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const double d = xs[i] - mu0;
+    up = PositivePart(d - K + up);
+    low = PositivePart(-K - d + low);
+    upper[i] = up;
+    lower[i] = low;
+    beyond[found] = static_cast<int>(i);
+    found += up > H || low > H ? 1 : 0;
+  }
+  return {up, low, found};
+}
+
+// The last point j in (after, to) of a block whose sum is zero, or `zero` when none: a
+// run's length is its distance from the last zero.
+std::ptrdiff_t LastZero(const double* sums, std::ptrdiff_t after, std::ptrdiff_t to,
+                        std::ptrdiff_t zero, std::ptrdiff_t first) {
+  for (std::ptrdiff_t j = to; j-- > after + 1;)
+    if (!(sums[j] > 0)) return first + j;
+  return zero;
+}
+
+// The tabular CUSUM when a signal changes nothing that follows, a block at a time: the
+// block's signalling points, and their run lengths, are read back while it is still in
+// the cache (each stretch searched for its last zero once), and each sum is written once
+// into its series.
+void CusumWithoutReset(std::span<const double> x, double mu0, double K, double H, double start,
+                       TCusumSeries& out) {
+  const std::size_t n = x.size();
+  out.Upper.reserve(n);
+  out.Lower.reserve(n);
+  double upper[Block], lower[Block];
+  int beyond[Block];
+  double up = start, low = start;
+  // The last point whose sum was zero (-1: none yet).
+  std::ptrdiff_t zeroUp = -1, zeroLow = -1;
+  for (std::size_t from = 0; from < n; from += Block) {
+    const std::size_t count = std::min(n - from, Block);
+    const TCusumBlockEnd end =
+        CusumBlock(x.data() + from, count, mu0, K, H, up, low, upper, lower, beyond);
+    up = end.Up;
+    low = end.Low;
+    out.Upper.insert(out.Upper.end(), upper, upper + count);
+    out.Lower.insert(out.Lower.end(), lower, lower + count);
+    const auto first = static_cast<std::ptrdiff_t>(from);
+    std::ptrdiff_t searched = -1;  // block points up to here are searched for zeros
+    for (std::size_t b = 0; b < end.Beyond; ++b) {
+      const std::ptrdiff_t k = beyond[b];
+      zeroUp = LastZero(upper, searched, k + 1, zeroUp, first);
+      zeroLow = LastZero(lower, searched, k + 1, zeroLow, first);
+      searched = k;
+      const std::ptrdiff_t at = first + k;
+      const int point = static_cast<int>(at);
+      if (const double u = upper[k]; u > H) {
+        const auto run = static_cast<int>(at - zeroUp);
+        out.Signals.push_back({point, +1, u, run, mu0 + (K + u / run)});
+      }
+      if (const double l = lower[k]; l > H) {
+        const auto run = static_cast<int>(at - zeroLow);
+        out.Signals.push_back({point, -1, l, run, mu0 - (K + l / run)});
+      }
+    }
+    const auto to = static_cast<std::ptrdiff_t>(count);
+    zeroUp = LastZero(upper, searched, to, zeroUp, first);
+    zeroLow = LastZero(lower, searched, to, zeroLow, first);
+  }
+}
+
+}  // namespace
+
+double TStepSeries::operator[](std::size_t point) const {
+  const auto run = std::upper_bound(ends_.begin(), ends_.end(), point) - ends_.begin();
+  return values_[static_cast<std::size_t>(run)];
+}
+
+void TStepSeries::Add(double v, std::size_t count) {
+  if (count == 0) return;
+  if (!values_.empty() &&
+      std::bit_cast<std::uint64_t>(values_.back()) == std::bit_cast<std::uint64_t>(v)) {
+    ends_.back() += count;
+    return;
+  }
+  values_.push_back(v);
+  ends_.push_back(size() + count);
+}
+
+void TStepSeries::Append(const TStepSeries& more) {
+  std::size_t from = 0;
+  for (std::size_t r = 0; r < more.values_.size(); ++r) {
+    Add(more.values_[r], more.ends_[r] - from);
+    from = more.ends_[r];
+  }
+}
+
+std::vector<double> TStepSeries::Expanded() const {
+  std::vector<double> out(size());
+  std::size_t from = 0;
+  for (std::size_t r = 0; r < values_.size(); ++r) {
+    std::fill(out.begin() + static_cast<std::ptrdiff_t>(from),
+              out.begin() + static_cast<std::ptrdiff_t>(ends_[r]), values_[r]);
+    from = ends_[r];
+  }
+  return out;
+}
 
 TEwmaSeries EwmaSeries(std::span<const double> x, std::span<const double> sizes, double mu0,
                        double sigma, double lambda, double L, bool steadyState) {
   TEwmaSeries out;
   const std::size_t n = x.size();
-  out.Z.resize(n);
-  out.LCL.resize(n);
-  out.UCL.resize(n);
+  if (n == 0) return out;
   const double keep = 1 - lambda, keep2 = keep * keep, lambda2 = lambda * lambda;
   const double steady = lambda / (2 - lambda);
-  // Centred on mu0, so that a large level costs no digits of the recursion.
-  double z = 0, v = 0;  // v: Var(z_i) / sigma^2
+  // The limits' half widths, from the sizes alone: v = Var(z_i) / sigma^2. With one size a
+  // v that repeats itself stays, and every later point has the last width.
+  std::vector<double> halves;
+  double v = 0, last = std::numeric_limits<double>::quiet_NaN();
   for (std::size_t i = 0; i < n; ++i) {
     const double size = sizes.empty() ? 1.0 : sizes[i];
-    z = lambda * (x[i] - mu0) + keep * z;
     v = steadyState ? steady / size : keep2 * v + lambda2 / size;
-    const double half = L * sigma * std::sqrt(v);
-    out.Z[i] = mu0 + z;
-    out.UCL[i] = mu0 + half;
-    out.LCL[i] = mu0 - half;
-    if (z > half || z < -half) out.Outside.push_back(static_cast<int>(i));
+    if (v == last && sizes.empty()) break;
+    halves.push_back(v == last ? halves.back() : L * sigma * std::sqrt(v));
+    last = v;
+  }
+  for (const double half : halves) {
+    out.UCL.Add(mu0 + half);
+    out.LCL.Add(mu0 - half);
+  }
+  out.UCL.Add(mu0 + halves.back(), n - halves.size());
+  out.LCL.Add(mu0 - halves.back(), n - halves.size());
+
+  // Block by block through the cache, each z written once into its series. Centred on
+  // mu0, so that a large level costs no digits of the recursion.
+  out.Z.reserve(n);
+  double zs[Block];
+  int beyond[Block];
+  double z = 0;
+  for (std::size_t from = 0; from < n; from += Block) {
+    const std::size_t count = std::min(n - from, Block);
+    const TEwmaBlockEnd end = EwmaBlock(x.data() + from, from, count, mu0, lambda, keep,
+                                        halves.data(), halves.size() - 1, z, zs, beyond);
+    z = end.Z;
+    out.Z.insert(out.Z.end(), zs, zs + count);
+    out.Outside.insert(out.Outside.end(), beyond, beyond + end.Beyond);
   }
   return out;
 }
@@ -34,10 +212,14 @@ TEwmaSeries EwmaSeries(std::span<const double> x, std::span<const double> sizes,
 TCusumSeries CusumSeries(std::span<const double> x, double mu0, double K, double H,
                          bool resetAfterSignal, bool fastInitialResponse) {
   TCusumSeries out;
+  const double start = fastInitialResponse ? H / 2 : 0;
+  if (!resetAfterSignal) {
+    CusumWithoutReset(x, mu0, K, H, start, out);
+    return out;
+  }
   const std::size_t n = x.size();
   out.Upper.resize(n);
   out.Lower.resize(n);
-  const double start = fastInitialResponse ? H / 2 : 0;
   double up = start, low = start;
   int runUp = 0, runLow = 0;  // points since each sum left zero
   for (std::size_t i = 0; i < n; ++i) {

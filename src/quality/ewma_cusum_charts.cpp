@@ -6,6 +6,7 @@
 
 #include "data/cell_text.h"
 #include "data/data_rules.h"
+#include "data/loads.h"
 #include "numerics/format.h"
 #include "numerics/plain_number.h"
 #include "output/report_table.h"
@@ -102,6 +103,8 @@ void Append(std::vector<T>& to, std::vector<T>& from) {
     to.insert(to.end(), from.begin(), from.end());
 }
 
+void Append(TStepSeries& to, const TStepSeries& from) { to.Append(from); }
+
 }  // namespace
 
 std::string TEwmaCusumChartResult::Code(std::size_t point) const {
@@ -169,8 +172,13 @@ void EwmaCusumArlTable(const TEwmaCusumInputs& in, std::vector<double>& shifts,
                       : CusumTwoSidedArl(in.K, in.H, in.FastInitialResponse ? in.H / 2 : 0, d));
 }
 
-std::string ComputeEwmaCusum(const TOptionValues& o, TDataList& data, const TDataRules& rules,
-                             TEwmaCusumResult& out) {
+namespace {
+
+// Every layout through the variables chart's point table (pointTable), or individuals
+// straight from their column: a million individuals need neither the table's rows nor its
+// copies, and both roads give the same numbers.
+std::string ComputeWith(const TOptionValues& o, TDataList& data, const TDataRules& rules,
+                        TEwmaCusumResult& out, bool pointTable) {
   out = TEwmaCusumResult{};
   TEwmaCusumInputs& in = out.Inputs;
   if (std::string e = EwmaCusumInputsFrom(o, in); !e.empty()) return e;
@@ -204,41 +212,72 @@ std::string ComputeEwmaCusum(const TOptionValues& o, TDataList& data, const TDat
   if (in.SigmaMethod == TSigmaMethod::Automatic)
     in.SigmaMethod = individuals ? TSigmaMethod::AverageMR : TSigmaMethod::AverageRange;
   if (rq.SetVariable > 0) out.SetTitle = data.ColumnTitleOrName(rq.SetVariable);
+  // A text set column is named by its levels, as the variables chart names it.
+  const bool textSets = rq.SetVariable > 0 && rq.SetVariable <= MaxColumns &&
+                        data.StringVar[static_cast<std::size_t>(rq.SetVariable)];
 
   TVarChartBuilder builder(data, rules, rq);
+  const bool ownRoad = individuals && !pointTable;
+  // The individuals' rules: after a transformation error the later columns load
+  // untransformed, as the builder's do.
+  TDataRules own = rules;
   const TControlTestSettings noTests{};
   // One chart per chart variable (the first stands for all with subgroups in rows): named
   // without a trial load, which would read every column twice.
   std::vector<int> columns = rq.ChartVariables;
   if (rq.Layout == 2) columns.resize(1);
   for (const int column : columns) {
-    const TVarChartPosition at{column, 0, builder.ChartName(column, 0)};
-    TVarPointTable t;
-    TVarBuildOptions lean;
-    lean.SetEstimatesOnly = true;
-    builder.Build(at.Column, at.Run, lean, noTests, t);
-    out.TransformError = builder.TransformError();
-    if (t.Count < 2) return TooFewPointsMessage;
     TEwmaCusumChartResult c;
-    c.Name = at.Name;
-    const auto n = static_cast<std::size_t>(t.Count);
-    // The table's rows count points from 1: taken over, not copied.
-    auto take = [n](auto& from, auto& to) {
-      to = std::move(from);
-      to.erase(to.begin());
-      to.resize(n);
-    };
-    take(t.Table.Rows[RowMean], c.X);
-    take(t.Table.Rows[RowSize], c.Size);
-    take(t.Table.Rows[RowSet], c.SetCode);
-    take(t.FirstRow, c.Row);
-    // A text set column is named by its levels, as the variables chart names it.
-    const bool textSets = rq.SetVariable > 0 && rq.SetVariable <= MaxColumns &&
-                          data.StringVar[static_cast<std::size_t>(rq.SetVariable)];
-    if (rq.SetVariable > 0)
-      for (std::size_t i = 0; i < c.X.size(); ++i)
+    c.Name = builder.ChartName(column, 0);
+    std::vector<TVarSetEstimate> estimates;
+    if (ownRoad) {
+      TColumnCases cases = LoadColumnCases(data, own, column, rq.SetVariable > 0);
+      if (!cases.TransformError.empty()) {
+        if (out.TransformError.empty()) out.TransformError = cases.TransformError;
+        own.Transform.no = TransformNone;
+      }
+      if (cases.Values.size() < 2) return TooFewPointsMessage;
+      c.X = std::move(cases.Values);
+      if (rq.SetVariable > 0) {
+        c.SetCode.resize(c.X.size());
+        for (std::size_t i = 0; i < c.X.size(); ++i)
+          c.SetCode[i] = PointSetCode(data, rq.SetVariable, cases.Rows[i]);
+        if (textSets) c.Row.assign(cases.Rows.begin(), cases.Rows.end());
+      }
+      estimates = IndividualsSetEstimates(c.X, c.SetCode, rq.Settings);
+    } else {
+      TVarPointTable t;
+      TVarBuildOptions lean;
+      lean.SetEstimatesOnly = true;
+      builder.Build(column, 0, lean, noTests, t);
+      out.TransformError = builder.TransformError();
+      if (t.Count < 2) return TooFewPointsMessage;
+      const auto n = static_cast<std::size_t>(t.Count);
+      // The table's rows count points from 1: taken over, not copied.
+      auto take = [n](auto& from, auto& to) {
+        to = std::move(from);
+        to.erase(to.begin());
+        to.resize(n);
+      };
+      take(t.Table.Rows[RowMean], c.X);
+      take(t.Table.Rows[RowSize], c.Size);
+      take(t.Table.Rows[RowSet], c.SetCode);
+      take(t.FirstRow, c.Row);
+      // Kept as the individuals' road keeps them: sizes when a point holds more than one
+      // value, set codes with a set column, rows where a text set names the points.
+      if (std::all_of(c.Size.begin(), c.Size.end(), [](double size) { return size == 1; }))
+        c.Size.clear();
+      if (rq.SetVariable <= 0) c.SetCode.clear();
+      if (!textSets) c.Row.clear();
+      estimates = std::move(t.SetEstimates);
+    }
+    const std::size_t n = c.X.size();
+    if (rq.SetVariable > 0) {
+      c.SetLabel.reserve(n);
+      for (std::size_t i = 0; i < n; ++i)
         c.SetLabel.push_back(textSets ? SetValueText(data.DataGrid.Cell(rq.SetVariable, c.Row[i]))
                                       : SetText(c.SetCode[i]));
+    }
     auto setLabel = [&](double set) {
       for (std::size_t i = 0; i < c.SetLabel.size(); ++i)
         if (c.SetCode[i] == set) return c.SetLabel[i];
@@ -246,25 +285,34 @@ std::string ComputeEwmaCusum(const TOptionValues& o, TDataList& data, const TDat
     };
 
     // Target and sigma of a set, found as the setup says.
-    const double columnTarget = data.ColumnTarget(at.Column);
+    const double columnTarget = data.ColumnTarget(column);
     auto describe = [&](TEwmaCusumSegment& s, double set) -> std::string {
       int first = 0, count = 0;
       double sizes = 0;
-      for (std::size_t i = 0; i < n; ++i)
-        if (c.SetCode[i] == set) {
-          if (count++ == 0) first = static_cast<int>(i) + 1;
-          sizes += c.Size[i];
+      if (c.SetCode.empty() && c.Size.empty()) {
+        // One set of single values: no walk over a million points.
+        if (set == 0) {
+          first = 1;
+          count = static_cast<int>(n);
+          sizes = static_cast<double>(n);
         }
+      } else {
+        for (std::size_t i = 0; i < n; ++i)
+          if (c.SetAt(i) == set) {
+            if (count++ == 0) first = static_cast<int>(i) + 1;
+            sizes += c.SizeAt(i);
+          }
+      }
       if (count == 0) return LimitsSetMissingMessage;
       s.Set = set;
       s.SetLabel = setLabel(set);
       const std::string ofSet = rq.SetVariable > 0 ? " of set " + s.SetLabel : "";
       s.MeanSize = sizes / count;
       const auto estimate =
-          std::find_if(t.SetEstimates.begin(), t.SetEstimates.end(),
+          std::find_if(estimates.begin(), estimates.end(),
                        [&](const TVarSetEstimate& e) { return e.FirstPoint == first; });
       const TVarSetEstimate none;
-      const TVarSetEstimate& est = estimate == t.SetEstimates.end() ? none : *estimate;
+      const TVarSetEstimate& est = estimate == estimates.end() ? none : *estimate;
       if (IsPresent(in.Target)) {
         s.Target = in.Target;
         s.TargetSource = "typed";
@@ -291,16 +339,16 @@ std::string ComputeEwmaCusum(const TOptionValues& o, TDataList& data, const TDat
     if (in.PerSet) {
       for (std::size_t i = 0; i < n;) {
         std::size_t j = i;
-        while (j < n && c.SetCode[j] == c.SetCode[i]) ++j;
+        while (j < n && c.SetAt(j) == c.SetAt(i)) ++j;
         TEwmaCusumSegment s;
-        if (std::string e = describe(s, c.SetCode[i]); !e.empty()) return e;
+        if (std::string e = describe(s, c.SetAt(i)); !e.empty()) return e;
         s.First = static_cast<int>(i);
         s.Last = static_cast<int>(j) - 1;
         c.Segments.push_back(s);
         i = j;
       }
     } else {
-      double set = c.SetCode[0];
+      double set = c.SetAt(0);
       if (!in.LimitsSet.empty()) {
         // A set by its name (a text column's level) or its number.
         double wanted = MissingValue;
@@ -323,7 +371,8 @@ std::string ComputeEwmaCusum(const TOptionValues& o, TDataList& data, const TDat
       const std::size_t count = static_cast<std::size_t>(s.Last - s.First) + 1;
       const std::span<const double> x(c.X.data() + first, count);
       if (in.Kind == TEwmaCusumKind::Ewma) {
-        const std::span<const double> sizes(c.Size.data() + first, count);
+        const std::span<const double> sizes =
+            c.Size.empty() ? std::span<const double>() : std::span(c.Size.data() + first, count);
         TEwmaSeries e = EwmaSeries(x, sizes, s.Target, s.Sigma, in.Lambda, in.L, in.SteadyState);
         for (int& p : e.Outside) p += s.First;
         Append(c.Ewma.Z, e.Z);
@@ -355,6 +404,18 @@ std::string ComputeEwmaCusum(const TOptionValues& o, TDataList& data, const TDat
   if (out.Charts.empty()) return TooFewPointsMessage;
   EwmaCusumArlTable(in, out.ArlShifts, out.Arl);
   return {};
+}
+
+}  // namespace
+
+std::string ComputeEwmaCusum(const TOptionValues& o, TDataList& data, const TDataRules& rules,
+                             TEwmaCusumResult& out) {
+  return ComputeWith(o, data, rules, out, false);
+}
+
+std::string ComputeEwmaCusumByPointTable(const TOptionValues& o, TDataList& data,
+                                         const TDataRules& rules, TEwmaCusumResult& out) {
+  return ComputeWith(o, data, rules, out, true);
 }
 
 void WriteEwmaCusumReport(const TEwmaCusumResult& r, int decimals) {
@@ -435,7 +496,7 @@ void WriteEwmaCusumReport(const TEwmaCusumResult& r, int decimals) {
     for (std::size_t i = 0; i < c.X.size(); ++i) {
       std::vector<std::string> cells{std::to_string(i + 1)};
       if (!r.SetTitle.empty()) cells.push_back(c.SetLabel[i]);
-      cells.push_back(TReportTable::Count(c.Size[i]));
+      cells.push_back(TReportTable::Count(c.SizeAt(i)));
       cells.push_back(num(c.X[i]));
       if (ewma) {
         cells.push_back(num(c.Ewma.Z[i]));

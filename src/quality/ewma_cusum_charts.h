@@ -65,8 +65,13 @@ struct TEwmaCusumSegment {
 
 struct TEwmaCusumChartResult {
   std::string Name;
-  std::vector<double> X, Size, SetCode;  // per point (index from 0)
-  std::vector<int> Row;                  // the data row of the subgroup's first member
+  // Per point (index from 0): the mean (an individual's value), the subgroup size (empty
+  // when every point is one value: SizeAt) and the set code (empty without a set column:
+  // SetAt).
+  std::vector<double> X, Size, SetCode;
+  // Per point, the data row of the subgroup's first member; kept only with a text set
+  // column, whose levels name the sets (empty otherwise).
+  std::vector<int> Row;
   // Per point, the set's name: a text column's level, else the set number ("" without sets).
   std::vector<std::string> SetLabel;
   std::vector<TEwmaCusumSegment> Segments;
@@ -76,6 +81,8 @@ struct TEwmaCusumChartResult {
   // the EWMA beyond a limit or a CUSUM sum beyond H. Code gives the code's text.
   std::vector<std::uint8_t> Coded;
   std::string Code(std::size_t point) const;
+  double SizeAt(std::size_t point) const { return Size.empty() ? 1.0 : Size[point]; }
+  double SetAt(std::size_t point) const { return SetCode.empty() ? 0.0 : SetCode[point]; }
 };
 
 struct TEwmaCusumResult {
@@ -96,6 +103,10 @@ void EwmaCusumArlTable(const TEwmaCusumInputs& in, std::vector<double>& shifts,
 // Everything the report and chart show; the message when refused.
 std::string ComputeEwmaCusum(const TOptionValues& o, TDataList& data, const TDataRules& rules,
                              TEwmaCusumResult& out);
+// The same through the variables chart's general point table for every layout, where
+// ComputeEwmaCusum reads individuals straight from their column: both give the same result.
+std::string ComputeEwmaCusumByPointTable(const TOptionValues& o, TDataList& data,
+                                         const TDataRules& rules, TEwmaCusumResult& out);
 void WriteEwmaCusumReport(const TEwmaCusumResult& r, int decimals);
 // The chart of r.Charts[chart]; the view decides the violation colours and the codes along
 // the top, as in the variables chart.

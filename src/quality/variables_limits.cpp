@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <optional>
 #include <set>
 #include <vector>
@@ -518,6 +519,135 @@ std::vector<TVarSetEstimate> VariablesSetEstimates(const ChartArrayType& t, int 
       x.ProcessSigma = SigmaFromLocationSE(q, s, n);
     }
     out.push_back(x);
+  }
+  return out;
+}
+
+namespace {
+
+// A set's running sums over its individuals: GrandMean's deviations from its first mean,
+// and RowMean's of its moving-range sigmas from the first.
+struct TIndividualSums {
+  double MeanFirst = MissingValue, MeanSum = 0, MeanCount = 0;
+  double SigmaFirst = MissingValue, SigmaSum = 0;
+  std::size_t SigmaCount = 0;
+
+  void AddMean(double v) {
+    if (!Present(v)) return;
+    if (!Present(MeanFirst)) MeanFirst = v;
+    MeanSum += v - MeanFirst;
+    MeanCount += 1;
+  }
+  void AddSigma(double sigma) {
+    if (!Present(sigma)) return;
+    if (SigmaCount++ == 0) SigmaFirst = sigma;
+    SigmaSum += sigma - SigmaFirst;
+  }
+};
+
+// Both sums over a run of one set with moving ranges of two (x[0] starts the run, so it
+// has none), d2 = ConstD2(2): one loop without a call, by value so that the sums stay in
+// registers, and their additions overlap.
+[[gnu::noinline]] TIndividualSums SumPairRun(const double* x, std::size_t count, double d2,
+                                             TIndividualSums sums) {
+  // SigmaFromRange(max - min, 2), the point table's order of max and min.
+  auto sigmaAt = [&](std::size_t i) {
+    return (std::max(x[i], x[i - 1]) - std::min(x[i], x[i - 1])) / d2;
+  };
+  std::size_t i = 0;
+  // Until the set has its first mean and its first sigma.
+  for (; i < count && (!Present(sums.MeanFirst) || sums.SigmaCount == 0); ++i) {
+    sums.AddMean(x[i]);
+    if (i > 0) sums.AddSigma(sigmaAt(i));
+  }
+  // Then the same sums with both firsts fixed: no select that each point waits on.
+  const double meanFirst = sums.MeanFirst, sigmaFirst = sums.SigmaFirst;
+  double meanSum = sums.MeanSum, meanCount = sums.MeanCount, sigmaSum = sums.SigmaSum;
+  std::size_t sigmaCount = sums.SigmaCount;
+  for (; i < count; ++i) {
+    if (const double v = x[i]; Present(v)) {
+      meanSum += v - meanFirst;
+      meanCount += 1;
+    }
+    if (const double sigma = sigmaAt(i); Present(sigma)) {
+      sigmaSum += sigma - sigmaFirst;
+      ++sigmaCount;
+    }
+  }
+  sums.MeanSum = meanSum;
+  sums.MeanCount = meanCount;
+  sums.SigmaSum = sigmaSum;
+  sums.SigmaCount = sigmaCount;
+  return sums;
+}
+
+}  // namespace
+
+std::vector<TVarSetEstimate> IndividualsSetEstimates(std::span<const double> x,
+                                                     std::span<const double> sets,
+                                                     const TVariablesChartSettings& s) {
+  struct TSet {
+    TVarSetEstimate Estimate;
+    TIndividualSums Sums;
+    std::vector<double> Sigmas;  // Median MR
+  };
+  std::vector<TSet> found;
+  std::map<double, std::size_t> index;  // a set's place in found
+  const bool median = s.DispersionMethod == MethodMedianMR;
+  const auto w = static_cast<std::size_t>(std::max(s.MRSpan, 0));
+  // SigmaFromRange(mr, w) without a call per point.
+  const double d2 = w >= 2 ? ConstD2(static_cast<int>(w)) : MissingValue;
+  const std::size_t n = x.size();
+  // A run of points of one set at a time: a million points in one set are one run.
+  for (std::size_t a = 0; a < n;) {
+    const double set = sets.empty() ? 0.0 : sets[a];
+    std::size_t b = sets.empty() ? n : a + 1;
+    while (b < n && sets[b] == set) ++b;
+    const auto [at, added] = index.try_emplace(set, found.size());
+    if (added) {
+      found.emplace_back();
+      found.back().Estimate.Set = set;
+      found.back().Estimate.FirstPoint = static_cast<int>(a) + 1;
+    }
+    TSet& f = found[at->second];
+    // The moving range of the last w values, present when all of them are in this run
+    // (the point before a run is of another set), as the point table gives it.
+    auto sigmaAt = [&](std::size_t i) {
+      if (w < 2 || i + 1 < a + w) return MissingValue;
+      double lo = x[i], hi = x[i];
+      for (std::size_t j = i + 1 - w; j < i; ++j) {
+        lo = std::min(lo, x[j]);
+        hi = std::max(hi, x[j]);
+      }
+      return (hi - lo) / d2;
+    };
+    if (!median && w == 2) {
+      f.Sums = SumPairRun(x.data() + a, b - a, d2, f.Sums);
+    } else {
+      for (std::size_t i = a; i < b; ++i) f.Sums.AddMean(x[i]);
+      for (std::size_t i = a; i < b; ++i) {
+        const double sigma = sigmaAt(i);
+        if (!median)
+          f.Sums.AddSigma(sigma);
+        else if (Present(sigma))
+          f.Sigmas.push_back(sigma);
+      }
+    }
+    a = b;
+  }
+  std::vector<TVarSetEstimate> out;
+  for (const auto& [set, at] : index) {
+    TSet& f = found[at];
+    const TIndividualSums& t = f.Sums;
+    TVarSetEstimate e = f.Estimate;
+    e.GrandMean = t.MeanCount >= 1 ? t.MeanFirst + t.MeanSum / t.MeanCount : MissingValue;
+    if (median)
+      e.ProcessSigma = MedianToMean(Median(std::move(f.Sigmas)), static_cast<int>(w));
+    else if (s.DispersionMethod == MethodAverageMR)
+      e.ProcessSigma = t.SigmaCount == 0
+                           ? MissingValue
+                           : t.SigmaFirst + t.SigmaSum / static_cast<double>(t.SigmaCount);
+    out.push_back(e);
   }
   return out;
 }

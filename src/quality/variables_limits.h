@@ -3,6 +3,7 @@
 // statistics in the point table; and the holder of one column's specification limits.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,14 @@ struct TVarSetEstimate {
 };
 std::vector<TVarSetEstimate> VariablesSetEstimates(const ChartArrayType& table, int count,
                                                    const TVariablesChartSettings& s);
+
+// What VariablesSetEstimates gives for the points of an X chart of individuals whose
+// process sigma comes from its moving ranges (DispersionMethod Average MR or Median MR,
+// span MRSpan), read from the values and their set codes (empty: every point in set 0)
+// rather than from a point table, bit for bit.
+std::vector<TVarSetEstimate> IndividualsSetEstimates(std::span<const double> x,
+                                                     std::span<const double> sets,
+                                                     const TVariablesChartSettings& s);
 
 // The specification limits of one column: LSL, Target and USL with their texts (general
 // format, 12 significant digits, empty when absent) and flags.

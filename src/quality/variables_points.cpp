@@ -158,9 +158,7 @@ class TPointWriter {
     for (int i = 0; i < rowCount_; ++i) t_(rows_[static_cast<std::size_t>(i)], p) = MissingValue;
     if (used_[RowBreak]) t_(RowBreak, p) = 0;
     if (used_[RowLabel]) t_(RowLabel, p) = rq_.AxisLabels > 0 ? row : p;
-    double set = 0;
-    if (rq_.SetVariable > 0)
-      set = static_cast<double>(RoundCode(data_.Value(rq_.SetVariable, row)));
+    const double set = rq_.SetVariable > 0 ? PointSetCode(data_, rq_.SetVariable, row) : 0;
     t_(RowSet, p) = set;
     if (p == 1 || set < out_.MinSet)
       out_.MinSet = static_cast<int>(std::max<double>(set, INT32_MIN));
@@ -187,6 +185,10 @@ class TPointWriter {
 };
 
 }  // namespace
+
+double PointSetCode(const TDataList& data, int setVariable, int row) {
+  return static_cast<double>(RoundCode(data.Value(setVariable, row)));
+}
 
 TVarChartBuilder::TVarChartBuilder(TDataList& data, const TDataRules& rules,
                                    const TVarChartRequest& request)

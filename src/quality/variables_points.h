@@ -65,6 +65,10 @@ struct TVarBuildOptions {
 
 inline constexpr ChartRow SetEstimateRows[] = {RowSize, RowLocation, RowSet, RowMean};
 
+// The set code of a point whose first member is `row`: the set column's value rounded to
+// a whole number (an empty cell is MissingValue's code).
+double PointSetCode(const TDataList& data, int setVariable, int row);
+
 // Reads charts from the data set for one request, under the rules it is given (after a
 // transformation error its own copy goes untransformed). Holds the run information of the
 // chart groups (set up once).

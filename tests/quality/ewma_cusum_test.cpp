@@ -47,7 +47,7 @@ TEST(EwmaSeriesTest, RecursionAndExactLimits) {
 TEST(EwmaSeriesTest, SteadyStateAndSubgroupSizes) {
   // Steady state: 10 ± 2.7 sqrt(0.1/1.9) for every point.
   const TEwmaSeries s = EwmaSeries(Series, {}, 10, 1, 0.1, 2.7, true);
-  for (double u : s.UCL) EXPECT_NEAR(u, 10 + 2.7 * std::sqrt(0.1 / 1.9), 1e-12);
+  for (double u : s.UCL.Expanded()) EXPECT_NEAR(u, 10 + 2.7 * std::sqrt(0.1 / 1.9), 1e-12);
   // Subgroups of 4 with sigma 2 give the limits of individuals with sigma 1.
   const std::vector<double> fours(Series.size(), 4.0);
   const TEwmaSeries m = EwmaSeries(Series, fours, 10, 2, 0.1, 2.7, false);
