@@ -554,11 +554,13 @@ struct TIndividualSums {
   auto sigmaAt = [&](std::size_t i) {
     return (std::max(x[i], x[i - 1]) - std::min(x[i], x[i - 1])) / d2;
   };
-  std::size_t i = 0;
-  // Until the set has its first mean and its first sigma.
+  // The run's first point has no moving range; then, until the set has its first mean and
+  // its first sigma, the general steps.
+  sums.AddMean(x[0]);
+  std::size_t i = 1;
   for (; i < count && (!Present(sums.MeanFirst) || sums.SigmaCount == 0); ++i) {
     sums.AddMean(x[i]);
-    if (i > 0) sums.AddSigma(sigmaAt(i));
+    sums.AddSigma(sigmaAt(i));
   }
   // Then the same sums with both firsts fixed: no select that each point waits on.
   const double meanFirst = sums.MeanFirst, sigmaFirst = sums.SigmaFirst;

@@ -189,10 +189,19 @@ TEST_F(LoadsTest, CaseLoadsAgreeWithTheSetLoads) {
     const TCaseLoad cases = LoadCases(DataList(), rules, {{3}}, true);
     EXPECT_EQ(cases.Values.at(0), c.Value);
     std::vector<double> byRow;
+    std::vector<std::int32_t> rowsKept;
     const TRowColumns rows = LoadRowColumns(DataList(), rules, {3});
-    for (double x : rows.Values.at(0))
-      if (!std::isnan(x)) byRow.push_back(x);
+    for (std::size_t r = 0; r < rows.Values.at(0).size(); ++r)
+      if (const double x = rows.Values[0][r]; !std::isnan(x)) {
+        byRow.push_back(x);
+        rowsKept.push_back(static_cast<std::int32_t>(r));
+      }
     EXPECT_EQ(byRow, c.Value);
+    // The compacted column: the same members, with their rows when asked.
+    const TColumnCases compact = LoadColumnCases(DataList(), rules, 3, true);
+    EXPECT_EQ(compact.Values, c.Value);
+    EXPECT_EQ(compact.Rows, rowsKept);
+    EXPECT_TRUE(LoadColumnCases(DataList(), rules, 3, false).Rows.empty());
   }
   // A grouping column counts any number; `keep` picks the cases of line 2.
   ResetDataRules();
@@ -216,6 +225,10 @@ TEST_F(LoadsTest, ATransformationErrorComesBackWithEverySetUntransformed) {
   EXPECT_NE(load.TransformError.find("Transform Error - Turning Off Transform!"),
             std::string::npos);
   EXPECT_NE(load.TransformError.find("LN(X)"), std::string::npos);
+  // One column compacted: every value untransformed, the same message.
+  const TColumnCases column = LoadColumnCases(d, rules, 3, false);
+  EXPECT_EQ(column.Values, (std::vector<double>{5, -99, -100, 0, 4}));
+  EXPECT_EQ(column.TransformError, load.TransformError);
   // The load reports, it does not act: no message shown, the rule left as it was.
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(TransformRec.no, TransformLog);
