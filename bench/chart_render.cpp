@@ -75,9 +75,10 @@ void Panel(TChart& chart, int panel, const std::vector<double>& y, double cl, do
   for (const auto& [title, v] : limits) {
     auto& s = chart.Add(TSeriesKind::Segments, n + " " + title, panel);
     s.Palette = {std::string(title) == "Centerline" ? green : red};
-    s.X.resize(Points);
+    std::vector<double>& x = s.X.Mutable();
+    x.resize(Points);
     s.Y.assign(Points, v);
-    for (int i = 0; i < Points; ++i) s.X[i] = i + 1;
+    for (int i = 0; i < Points; ++i) x[i] = i + 1;
   }
   auto& line = chart.Add(TSeriesKind::Line, "", panel);
   auto& pts = chart.Add(TSeriesKind::Points, n + " Statistic", panel);

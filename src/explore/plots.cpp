@@ -296,8 +296,10 @@ TChart PlotsChart(const TPlotResult& r, const TPlotOptions& o, const TPlotLabels
     for (int i = 0; i < groups; ++i) {
       const TPlotGroup& g = r.Groups[static_cast<std::size_t>(i)];
       const double x = i;
-      range.X.insert(range.X.end(), {x, x, x});
-      range.Y.insert(range.Y.end(), {g.LPL, g.Mean, g.UPL});
+      std::vector<double>& rx = range.X.Mutable();
+      std::vector<double>& ry = range.Y.Mutable();
+      rx.insert(rx.end(), {x, x, x});
+      ry.insert(ry.end(), {g.LPL, g.Mean, g.UPL});
       // A normal density on its side: 601 points from LPL to UPL, widest (2w) at the mean.
       TChartPolygon curve;
       curve.Vertices.push_back({x - w, g.LPL});

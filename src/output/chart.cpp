@@ -1,12 +1,59 @@
 #include "output/chart.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 #include "numerics/common.h"
 
 namespace sorvel {
+
+double TStepSeries::operator[](std::size_t point) const {
+  const auto run = std::upper_bound(ends_.begin(), ends_.end(), point) - ends_.begin();
+  return values_[static_cast<std::size_t>(run)];
+}
+
+void TStepSeries::Add(double v, std::size_t count) {
+  if (count == 0) return;
+  if (!values_.empty() &&
+      std::bit_cast<std::uint64_t>(values_.back()) == std::bit_cast<std::uint64_t>(v)) {
+    ends_.back() += count;
+    return;
+  }
+  values_.push_back(v);
+  ends_.push_back(size() + count);
+}
+
+void TStepSeries::Append(const TStepSeries& more) {
+  std::size_t from = 0;
+  for (std::size_t r = 0; r < more.values_.size(); ++r) {
+    Add(more.values_[r], more.ends_[r] - from);
+    from = more.ends_[r];
+  }
+}
+
+void TStepSeries::AppendPiece(const TStepSeries& more, std::size_t first, std::size_t count) {
+  const std::size_t end = std::min(first + count, more.size());
+  std::size_t from = 0;
+  for (std::size_t r = 0; r < more.values_.size() && from < end; ++r) {
+    const std::size_t lo = std::max(from, first), hi = std::min(more.ends_[r], end);
+    if (hi > lo) Add(more.values_[r], hi - lo);
+    from = more.ends_[r];
+  }
+}
+
+std::vector<double> TStepSeries::Expanded() const {
+  std::vector<double> out(size());
+  std::size_t from = 0;
+  for (std::size_t r = 0; r < values_.size(); ++r) {
+    std::fill(out.begin() + static_cast<std::ptrdiff_t>(from),
+              out.begin() + static_cast<std::ptrdiff_t>(ends_[r]), values_[r]);
+    from = ends_[r];
+  }
+  return out;
+}
 
 static_assert(MissingValue == -2147483647.0, "ChartValueMissing knows the missing value");
 

@@ -7,11 +7,18 @@
 // point, no bar, and it never widens an axis.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
+#include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
+#include <iterator>
 #include <limits>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sorvel {
@@ -64,6 +71,160 @@ struct TChartPolygon {
   int ColorIndex = 0;
 };
 
+// Per-point values held as runs of equal values: a limit that settles within a few hundred
+// points, a level per set. A million copies of it would cost as much as the statistic.
+class TStepSeries {
+ public:
+  std::size_t size() const { return ends_.empty() ? 0 : ends_.back(); }
+  bool empty() const { return ends_.empty(); }
+  double operator[](std::size_t point) const;  // point < size()
+  double back() const { return values_.back(); }
+  // `count` more points of value v; a run whose value has the same bits grows.
+  void Add(double v, std::size_t count = 1);
+  // The points of `more` after these.
+  void Append(const TStepSeries& more);
+  // The `count` points of `more` from point `first` after these.
+  void AppendPiece(const TStepSeries& more, std::size_t first, std::size_t count);
+  // The runs: their values and, for each, the index after its last point (ascending).
+  const std::vector<double>& RunValues() const { return values_; }
+  const std::vector<std::size_t>& RunEnds() const { return ends_; }
+  // One value per point, for readers that walk every point.
+  std::vector<double> Expanded() const;
+
+ private:
+  std::vector<double> values_;
+  std::vector<std::size_t> ends_;
+};
+
+// A series' X or Y values. Stored values are shared by the series that show them (a line
+// and its points, the positions of every line) until one of them changes them; positions
+// 1, 2, 3, ... and a level along every point are implied, not stored. A chart of a million
+// points would otherwise fill and copy an array of that size for each. Reads as a const
+// sequence; writes go through Mutable(), which first copies values another holder shares
+// and stores implied ones.
+class TChartValues {
+ public:
+  using value_type = double;
+  class const_iterator {
+   public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = double;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const double*;
+    using reference = double;
+    const_iterator() = default;
+    const_iterator(const TChartValues* v, std::size_t i) : v_(v), i_(i) {}
+    double operator*() const { return (*v_)[i_]; }
+    double operator[](difference_type k) const { return (*v_)[i_ + static_cast<std::size_t>(k)]; }
+    const_iterator& operator++() { return ++i_, *this; }
+    const_iterator operator++(int) { return {v_, i_++}; }
+    const_iterator& operator--() { return --i_, *this; }
+    const_iterator operator--(int) { return {v_, i_--}; }
+    const_iterator& operator+=(difference_type k) {
+      i_ += static_cast<std::size_t>(k);
+      return *this;
+    }
+    const_iterator& operator-=(difference_type k) {
+      i_ -= static_cast<std::size_t>(k);
+      return *this;
+    }
+    friend const_iterator operator+(const_iterator a, difference_type k) { return a += k; }
+    friend const_iterator operator+(difference_type k, const_iterator a) { return a += k; }
+    friend const_iterator operator-(const_iterator a, difference_type k) { return a -= k; }
+    friend difference_type operator-(const const_iterator& a, const const_iterator& b) {
+      return static_cast<difference_type>(a.i_) - static_cast<difference_type>(b.i_);
+    }
+    friend bool operator==(const const_iterator& a, const const_iterator& b) {
+      return a.i_ == b.i_;
+    }
+    friend auto operator<=>(const const_iterator& a, const const_iterator& b) {
+      return a.i_ <=> b.i_;
+    }
+
+   private:
+    const TChartValues* v_ = nullptr;
+    std::size_t i_ = 0;
+  };
+  using iterator = const_iterator;
+
+  TChartValues() = default;
+  TChartValues(std::vector<double> values)  // NOLINT: a vector is a series' values
+      : p_(std::make_shared<std::vector<double>>(std::move(values))) {}
+  TChartValues(std::initializer_list<double> values)
+      : p_(std::make_shared<std::vector<double>>(values)) {}
+  // first, first + 1, ..., n of them: point positions.
+  static TChartValues Counting(std::size_t n, double first = 1) {
+    TChartValues v;
+    v.n_ = n;
+    v.first_ = first;
+    return v;
+  }
+  // value n times: a level drawn along the points.
+  static TChartValues Constant(std::size_t n, double value) {
+    TStepSeries runs;
+    runs.Add(value, n);
+    return Steps(std::move(runs));
+  }
+  // Runs of equal values: a settling limit, a level per set.
+  static TChartValues Steps(TStepSeries runs) {
+    TChartValues v;
+    v.steps_ = std::make_shared<const TStepSeries>(std::move(runs));
+    return v;
+  }
+
+  std::size_t size() const { return p_ ? p_->size() : steps_ ? steps_->size() : n_; }
+  bool empty() const { return size() == 0; }
+  double operator[](std::size_t i) const {
+    if (p_) return (*p_)[i];
+    if (steps_) return (*steps_)[i];
+    return first_ + static_cast<double>(i);
+  }
+  double front() const { return (*this)[0]; }
+  double back() const { return (*this)[size() - 1]; }
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, size()}; }
+  // True when both hold the very same stored array (a range found once serves both).
+  bool SharesWith(const TChartValues& other) const { return p_ && p_ == other.p_; }
+  // How the values are held, so that a range needs only the runs or the ends: stored
+  // (Stored() not null), in runs (Runs() not null), else counting from front().
+  const std::vector<double>* Stored() const { return p_.get(); }
+  const TStepSeries* Runs() const { return steps_.get(); }
+
+  std::vector<double>& Mutable() {
+    if (!p_) {
+      auto values = std::make_shared<std::vector<double>>(begin(), end());
+      p_ = std::move(values);
+      steps_.reset();
+      n_ = 0;
+    } else if (p_.use_count() > 1) {
+      p_ = std::make_shared<std::vector<double>>(*p_);
+    }
+    return *p_;
+  }
+  void push_back(double x) { Mutable().push_back(x); }
+  void reserve(std::size_t n) { Mutable().reserve(n); }
+  void resize(std::size_t n, double x = 0) { Mutable().resize(n, x); }
+  template <class... A>
+  void assign(A&&... a) {
+    Mutable().assign(std::forward<A>(a)...);
+  }
+  void clear() { *this = TChartValues(); }
+
+  friend bool operator==(const TChartValues& a, const TChartValues& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+  }
+  friend bool operator==(const TChartValues& a, const std::vector<double>& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+  }
+
+ private:
+  std::shared_ptr<std::vector<double>> p_;
+  std::shared_ptr<const TStepSeries> steps_;
+  // Neither stored nor in runs: n_ values counting from first_.
+  std::size_t n_ = 0;
+  double first_ = 1;
+};
+
 struct TChartSeries {
   TSeriesKind Kind = TSeriesKind::Line;
   std::string Title;       // shown by the mouse readout
@@ -71,7 +232,7 @@ struct TChartSeries {
   bool ExtraAxis = false;  // measured on the panel's extra (right) axis
   bool Visible = true;
 
-  std::vector<double> X, Y;
+  TChartValues X, Y;
   std::vector<double> X2, Y2, Y3, Y4;  // by kind, see above
   std::vector<std::string> Labels;     // per point; may be shorter than X
   // Colours: Palette[ColorIndex[i]], or Palette[0] when ColorIndex is empty.

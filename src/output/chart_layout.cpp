@@ -20,6 +20,17 @@ struct TExtent {
   void AddAll(const std::vector<double>& vs) {
     for (double v : vs) Add(v);
   }
+  // Held values need only their runs or their ends.
+  void AddAll(const TChartValues& vs) {
+    if (const auto* stored = vs.Stored())
+      AddAll(*stored);
+    else if (const auto* runs = vs.Runs())
+      AddAll(runs->RunValues());
+    else if (!vs.empty()) {
+      Add(vs.front());
+      Add(vs.back());
+    }
+  }
   bool Empty() const { return Min > Max; }
 };
 

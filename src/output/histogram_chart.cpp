@@ -302,8 +302,10 @@ TChart HistogramChart(const THistogram& h, const THistogramInputs& in,
       x.push_back(h.f - (1 + k) * g);
       y.push_back(0);
     }
-    bars.X.insert(bars.X.begin(), x.begin(), x.end());
-    bars.Y.insert(bars.Y.begin(), y.begin(), y.end());
+    std::vector<double>& bx = bars.X.Mutable();
+    std::vector<double>& by = bars.Y.Mutable();
+    bx.insert(bx.begin(), x.begin(), x.end());
+    by.insert(by.begin(), y.begin(), y.end());
   } else {
     auto& line = c.Add(TSeriesKind::Line, left.Title);
     line.Palette = {{Lime, ChartBlack}};

@@ -220,7 +220,8 @@ TChart AttrChartModel(const TAttrChartData& d, const TAttrChartRequest& q,
     for (const auto& b : bands) {
       auto& band = c.Add(TSeriesKind::Bands, "", 0);
       band.Palette = {b.Color};
-      for (auto* xs : {&band.X, &band.Y, &band.Y2}) xs->reserve(static_cast<std::size_t>(t.Count));
+      for (auto* xs : {&band.X.Mutable(), &band.Y.Mutable(), &band.Y2})
+        xs->reserve(static_cast<std::size_t>(t.Count));
       for (int p = 1; p <= t.Count; ++p) {
         const double cl = t(AttrRowCL, p), sg = t(AttrRowSigma, p);
         if (!Present(cl) || !Present(sg)) continue;

@@ -132,41 +132,6 @@ void CusumWithoutReset(std::span<const double> x, double mu0, double K, double H
 
 }  // namespace
 
-double TStepSeries::operator[](std::size_t point) const {
-  const auto run = std::upper_bound(ends_.begin(), ends_.end(), point) - ends_.begin();
-  return values_[static_cast<std::size_t>(run)];
-}
-
-void TStepSeries::Add(double v, std::size_t count) {
-  if (count == 0) return;
-  if (!values_.empty() &&
-      std::bit_cast<std::uint64_t>(values_.back()) == std::bit_cast<std::uint64_t>(v)) {
-    ends_.back() += count;
-    return;
-  }
-  values_.push_back(v);
-  ends_.push_back(size() + count);
-}
-
-void TStepSeries::Append(const TStepSeries& more) {
-  std::size_t from = 0;
-  for (std::size_t r = 0; r < more.values_.size(); ++r) {
-    Add(more.values_[r], more.ends_[r] - from);
-    from = more.ends_[r];
-  }
-}
-
-std::vector<double> TStepSeries::Expanded() const {
-  std::vector<double> out(size());
-  std::size_t from = 0;
-  for (std::size_t r = 0; r < values_.size(); ++r) {
-    std::fill(out.begin() + static_cast<std::ptrdiff_t>(from),
-              out.begin() + static_cast<std::ptrdiff_t>(ends_[r]), values_[r]);
-    from = ends_[r];
-  }
-  return out;
-}
-
 TEwmaSeries EwmaSeries(std::span<const double> x, std::span<const double> sizes, double mu0,
                        double sigma, double lambda, double L, bool steadyState) {
   TEwmaSeries out;

@@ -6,31 +6,9 @@
 #include <span>
 #include <vector>
 
+#include "output/chart.h"
+
 namespace sorvel {
-
-// Per-point values held as runs of equal values: EWMA limits reach their asymptote within
-// a few hundred points, and a million copies of it would cost as much as the statistic.
-class TStepSeries {
- public:
-  std::size_t size() const { return ends_.empty() ? 0 : ends_.back(); }
-  bool empty() const { return ends_.empty(); }
-  double operator[](std::size_t point) const;  // point < size()
-  double back() const { return values_.back(); }
-  // `count` more points of value v; a run whose value has the same bits grows.
-  void Add(double v, std::size_t count = 1);
-  // The points of `more` after these.
-  void Append(const TStepSeries& more);
-  // The runs: their values and, for each, the index after its last point (ascending).
-  const std::vector<double>& RunValues() const { return values_; }
-  const std::vector<std::size_t>& RunEnds() const { return ends_; }
-  // One value per point, for readers that walk every point.
-  std::vector<double> Expanded() const;
-  operator std::vector<double>() const { return Expanded(); }
-
- private:
-  std::vector<double> values_;
-  std::vector<std::size_t> ends_;
-};
 
 struct TEwmaSeries {
   std::vector<double> Z;

@@ -94,6 +94,18 @@ void WidenToValues(const std::vector<double>& y, double& lo, double& hi) {
   hi = std::max({h[0], h[1], h[2], h[3]});
 }
 
+// The same for a series' values: stored ones as above, runs by their values, counted ones
+// by their ends.
+void WidenToValues(const TChartValues& y, double& lo, double& hi) {
+  if (const std::vector<double>* stored = y.Stored()) return WidenToValues(*stored, lo, hi);
+  if (const TStepSeries* runs = y.Runs()) return WidenToValues(runs->RunValues(), lo, hi);
+  if (!y.empty()) WidenToValues(std::vector<double>{y.front(), y.back()}, lo, hi);
+}
+
+std::size_t SegmentSize(const TEwmaCusumSegment& s) {
+  return static_cast<std::size_t>(s.Last - s.First) + 1;
+}
+
 // A segment's values after the earlier segments' (the first taken over, not copied).
 template <class T>
 void Append(std::vector<T>& to, std::vector<T>& from) {
@@ -581,13 +593,13 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChart
   const std::string format = AxisValueFormat(v.AxisDecimals);
   ch.Panels[0].Left.Title = ewma ? "EWMA" : "Cumulative Sum";
   ch.Panels[0].Left.Format = format;
-  std::vector<double> x(n);
-  for (std::size_t i = 0; i < n; ++i) x[i] = static_cast<double>(i + 1);
+  const TChartValues x = TChartValues::Counting(n);
 
   // Lines break where the statistic starts afresh (a set with its own target and sigma), as
   // the variables chart joins only the points of one set: a gap before every segment but the
-  // first. Each line is filled segment by segment: a chart holds a million points, and every
-  // array of that size the model does not need costs as much as the statistic itself.
+  // first. A chart holds a million points: positions are counted, levels and settled limits
+  // held as runs, and a statistic's values shared by its line and its points, so that the
+  // model stores one array of that size per statistic.
   std::size_t gaps = 0;
   for (const TEwmaCusumSegment& s : c.Segments) gaps += s.First > 0 ? 1 : 0;
   const std::size_t m = n + gaps;
@@ -600,28 +612,34 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChart
     }
     return out;
   };
-  std::vector<double> lineX;
+  TChartValues lineXs = x;
   if (gaps > 0)
-    lineX = alongLines([](const TEwmaCusumSegment& s, double* at) {
+    lineXs = alongLines([](const TEwmaCusumSegment& s, double* at) {
       if (s.First > 0) at[-1] = s.First + 0.5;
       for (int i = s.First; i <= s.Last; ++i) *at++ = i + 1.0;
       return at;
     });
-  const std::vector<double>& lineXs = gaps > 0 ? lineX : x;
-  auto lineY = [&](const std::vector<double>& y) {
-    if (gaps == 0) return y;
-    return alongLines([&](const TEwmaCusumSegment& s, double* at) {
-      return std::copy(y.begin() + s.First, y.begin() + s.Last + 1, at);
-    });
+  // Runs along the lines: a run per segment from `level`, or the segment's piece of `runs`.
+  auto runsAlongLines = [&](auto&& addSegment) {
+    TStepSeries out;
+    for (const TEwmaCusumSegment& s : c.Segments) {
+      if (s.First > 0) out.Add(ChartMissing);
+      addSegment(s, out);
+    }
+    return TChartValues::Steps(std::move(out));
   };
-  // A level per segment (a target, H) drawn as a line.
   auto levelY = [&](auto&& level) {
-    return alongLines([&](const TEwmaCusumSegment& s, double* at) {
-      return std::fill_n(at, s.Last - s.First + 1, level(s));
+    return runsAlongLines(
+        [&](const TEwmaCusumSegment& s, TStepSeries& out) { out.Add(level(s), SegmentSize(s)); });
+  };
+  auto stepY = [&](const TStepSeries& runs) {
+    if (gaps == 0) return TChartValues::Steps(runs);
+    return runsAlongLines([&](const TEwmaCusumSegment& s, TStepSeries& out) {
+      out.AppendPiece(runs, static_cast<std::size_t>(s.First), SegmentSize(s));
     });
   };
-  auto lineFrom = [&](const std::string& title, std::vector<double> y, TChartColor color,
-                      TChartPen pen, int panel = 0) -> TChartSeries& {
+  auto lineFrom = [&](const std::string& title, TChartValues y, TChartColor color, TChartPen pen,
+                      int panel = 0) -> TChartSeries& {
     TChartSeries& s = ch.Add(TSeriesKind::Line, title, panel);
     s.X = lineXs;
     s.Y = std::move(y);
@@ -630,17 +648,20 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChart
     s.Width = v.LineThickness;
     return s;
   };
-  auto line = [&](const std::string& title, const std::vector<double>& y, TChartColor color,
-                  TChartPen pen, int panel = 0) -> TChartSeries& {
-    return lineFrom(title, lineY(y), color, pen, panel);
+  // A statistic's line and its points; with gaps the line needs its own copy.
+  auto lineY = [&](const TChartValues& y) {
+    if (gaps == 0) return y;
+    return TChartValues(alongLines([&](const TEwmaCusumSegment& s, double* at) {
+      return std::copy(y.begin() + s.First, y.begin() + s.Last + 1, at);
+    }));
   };
   // A point with a code in the variables chart's violation colour while violations show,
   // and the piece of line leading to it.
   const std::vector<std::uint8_t> none(v.DisplayViolations ? 0 : n, 0);
   const std::vector<std::uint8_t>& flagged = v.DisplayViolations ? c.Coded : none;
-  auto statistic = [&](const std::string& title, std::vector<double> y, TChartPen pen,
+  auto statistic = [&](const std::string& title, const TChartValues& y, TChartPen pen,
                        const std::vector<std::uint8_t>& colour) {
-    TChartSeries& joint = line(title, y, VarPointColor, pen);
+    TChartSeries& joint = lineFrom(title, lineY(y), VarPointColor, pen);
     joint.Palette = {VarPointColor, VarViolationColor};
     if (gaps == 0) {
       joint.ColorIndex = colour;
@@ -653,7 +674,7 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChart
     }
     TChartSeries& s = ch.Add(TSeriesKind::Points, title, 0);
     s.X = x;
-    s.Y = std::move(y);
+    s.Y = y;
     s.Palette = {VarPointColor, VarViolationColor};
     s.ColorIndex = colour;
     s.Size = v.PointSize;
@@ -661,10 +682,10 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChart
   auto target = [](const TEwmaCusumSegment& s) { return s.Target; };
   const double lastTarget = c.Segments.empty() ? ChartMissing : c.Segments.back().Target;
   if (ewma) {
-    line("UCL", c.Ewma.UCL, VarLimitColor, TChartPen::Solid);
-    line("LCL", c.Ewma.LCL, VarLimitColor, TChartPen::Solid);
+    lineFrom("UCL", stepY(c.Ewma.UCL), VarLimitColor, TChartPen::Solid);
+    lineFrom("LCL", stepY(c.Ewma.LCL), VarLimitColor, TChartPen::Solid);
     lineFrom("Target", levelY(target), VarCentreColor, TChartPen::Solid);
-    statistic("z", c.Ewma.Z, TChartPen::Solid, flagged);
+    statistic("z", TChartValues(c.Ewma.Z), TChartPen::Solid, flagged);
   } else {
     auto h = [&](const TEwmaCusumSegment& s) { return s.H; };
     lineFrom("H", levelY(h), VarLimitColor, TChartPen::Solid);
@@ -677,10 +698,10 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChart
     if (v.DisplayViolations)
       for (const TCusumSignal& s : c.Cusum.Signals)
         (s.Side > 0 ? up : down)[static_cast<std::size_t>(s.Point)] = 1;
-    statistic("C+", c.Cusum.Upper, TChartPen::Solid, up);
+    statistic("C+", TChartValues(c.Cusum.Upper), TChartPen::Solid, up);
     std::vector<double> lower(n);
     for (std::size_t i = 0; i < n; ++i) lower[i] = -c.Cusum.Lower[i];
-    statistic("-C-", std::move(lower), TChartPen::Dash, down);
+    statistic("-C-", TChartValues(std::move(lower)), TChartPen::Dash, down);
     // Both sums share the point colour: the legend tells the solid from the dashed.
     ch.Legend.Entries = {{"C+  upper sum (solid)", VarPointColor},
                          {"-C-  lower sum (dashed)", VarPointColor}};
@@ -688,10 +709,9 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChart
   if (v.DisplayCodes) {
     TChartSeries& codes = ch.Add(TSeriesKind::TopText, "Control Violation Codes", 0);
     codes.Palette = {VarViolationColor};
-    for (std::size_t i = 0; i < n; ++i) {
-      codes.X.push_back(x[i]);
-      codes.Labels.push_back(c.Coded[i] ? c.Code(i) : " ");
-    }
+    codes.X = x;
+    codes.Labels.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) codes.Labels.push_back(c.Coded[i] ? c.Code(i) : " ");
   }
   if (in.ShowData) {
     bool individuals = true;
@@ -701,10 +721,11 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChart
     ch.Panels[1].Left.Title = name;
     ch.Panels[1].Left.Format = format;
     lineFrom("Target", levelY(target), VarCentreColor, TChartPen::Solid, 1);
-    line(name, c.X, VarPointColor, TChartPen::Solid, 1);
+    const TChartValues data(c.X);
+    lineFrom(name, lineY(data), VarPointColor, TChartPen::Solid, 1);
     TChartSeries& p = ch.Add(TSeriesKind::Points, name, 1);
     p.X = x;
-    p.Y = c.X;
+    p.Y = data;
     p.Palette = {VarPointColor};
     p.Size = v.PointSize;
   }
@@ -712,8 +733,16 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChart
   for (int panel = 0; panel < static_cast<int>(ch.Panels.size()); ++panel) {
     constexpr double Inf = std::numeric_limits<double>::infinity();
     double lo = Inf, hi = -Inf;
-    for (const TChartSeries& s : ch.Series)
-      if (s.Panel == panel && s.Kind != TSeriesKind::TopText) WidenToValues(s.Y, lo, hi);
+    std::vector<const TChartValues*> seen;
+    for (const TChartSeries& s : ch.Series) {
+      if (s.Panel != panel || s.Kind == TSeriesKind::TopText) continue;
+      // A statistic's line and points share their values: read once.
+      if (std::any_of(seen.begin(), seen.end(),
+                      [&](const TChartValues* y) { return y->SharesWith(s.Y); }))
+        continue;
+      seen.push_back(&s.Y);
+      WidenToValues(s.Y, lo, hi);
+    }
     if (!(lo <= hi)) continue;
     const double pad = hi > lo ? (hi - lo) / 20 : std::max(std::abs(hi) / 20, 1.0);
     TChartSeries& range = ch.Add(TSeriesKind::Range, "", panel);

@@ -429,19 +429,22 @@ TChart VariablesChartModel(const TVarChartModelInput& in) {
     }
   }
   const std::size_t slots = lineX.size();
+  // One array of positions for every line.
+  const TChartValues lineXs(std::move(lineX));
   auto clean = [](double y) { return Present(y) ? y : ChartMissing; };
   auto fillLine = [&](TChartSeries* l, const auto& value) {
     if (!l) return;
     if (l->Kind == TSeriesKind::Segments) {  // one slot per point
       l->X.assign(x.begin() + 1, x.end());
-      l->Y.resize(static_cast<std::size_t>(n));
-      for (int p = 1; p <= n; ++p) l->Y[static_cast<std::size_t>(p - 1)] = clean(value(p));
+      std::vector<double>& y = l->Y.Mutable();
+      y.resize(static_cast<std::size_t>(n));
+      for (int p = 1; p <= n; ++p) y[static_cast<std::size_t>(p - 1)] = clean(value(p));
       return;
     }
-    l->X = lineX;
-    l->Y.resize(slots);
-    for (std::size_t i = 0; i < slots; ++i)
-      l->Y[i] = lineP[i] ? clean(value(lineP[i])) : ChartMissing;
+    l->X = lineXs;
+    std::vector<double>& y = l->Y.Mutable();
+    y.resize(slots);
+    for (std::size_t i = 0; i < slots; ++i) y[i] = lineP[i] ? clean(value(lineP[i])) : ChartMissing;
   };
   auto rowLine = [&](TChartSeries* l, int row) {
     const double* v = t.Table.Rows[static_cast<std::size_t>(row)].data();
@@ -473,9 +476,10 @@ TChart VariablesChartModel(const TVarChartModelInput& in) {
     if (!points) return;
     const double* v = t.Table.Rows[static_cast<std::size_t>(row)].data();
     points->X.assign(x.begin() + 1, x.end());
-    points->Y.resize(static_cast<std::size_t>(n));
+    std::vector<double>& y = points->Y.Mutable();
+    y.resize(static_cast<std::size_t>(n));
     points->ColorIndex.assign(colour.begin() + 1, colour.end());
-    for (int p = 1; p <= n; ++p) points->Y[static_cast<std::size_t>(p - 1)] = clean(v[p]);
+    for (int p = 1; p <= n; ++p) y[static_cast<std::size_t>(p - 1)] = clean(v[p]);
     if (texts && !texts->Texts[k].empty()) {
       const auto& list = texts->Texts[k];
       for (int p = 1; p <= n && static_cast<std::size_t>(p) < list.size(); ++p)
@@ -501,7 +505,7 @@ TChart VariablesChartModel(const TVarChartModelInput& in) {
     zoneLine(plus3, RowGrandMean, RowProcessSigma, 3);
     zoneLine(minus3, RowGrandMean, RowProcessSigma, -3);
     if (s.PositiveLimitsOnly)
-      for (double& y : minus3->Y)
+      for (double& y : minus3->Y.Mutable())
         if (Present(y) && y < 0) y = ChartMissing;
   }
   if (disp) {

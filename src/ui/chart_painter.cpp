@@ -43,7 +43,8 @@ Qt::PenStyle PenStyle(TChartPen p) {
   }
 }
 
-bool Missing(const std::vector<double>& v, size_t i) {
+template <class V>
+bool Missing(const V& v, size_t i) {
   return i >= v.size() || ChartValueMissing(v[i]);
 }
 

@@ -156,6 +156,101 @@ TEST(ChartLayoutTest, MissingValuesNeverWidenAnAxis) {
   EXPECT_EQ(empty.PointCount(), 0u);
 }
 
+// Shared values are copied only when one holder changes them; held values (counted
+// positions, runs) read as their expansion and become stored values when changed.
+TEST(ChartValuesTest, SharedUntilChangedAndHeldValuesReadAsTheirExpansion) {
+  TChartValues a(std::vector<double>{1, 2, 3});
+  TChartValues b = a;
+  EXPECT_TRUE(b.SharesWith(a));
+  b.Mutable()[0] = 9;
+  EXPECT_FALSE(b.SharesWith(a));
+  EXPECT_EQ(a, (std::vector<double>{1, 2, 3}));
+  EXPECT_EQ(b, (std::vector<double>{9, 2, 3}));
+
+  TStepSeries runs;
+  runs.Add(4, 2);
+  runs.Add(4, 1);  // the same value: the run grows
+  runs.Add(-1, 2);
+  EXPECT_EQ(runs.RunValues().size(), 2u);
+  struct Case {
+    const char* what;
+    TChartValues held;
+    std::vector<double> expanded;
+  } cases[] = {
+      {"counting from 1", TChartValues::Counting(4), {1, 2, 3, 4}},
+      {"counting from 0.5", TChartValues::Counting(3, 0.5), {0.5, 1.5, 2.5}},
+      {"a level", TChartValues::Constant(3, 2.5), {2.5, 2.5, 2.5}},
+      {"runs", TChartValues::Steps(runs), {4, 4, 4, -1, -1}},
+      {"no values", TChartValues::Counting(0), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.held, c.expanded);
+    EXPECT_EQ(std::vector<double>(c.held.begin(), c.held.end()), c.expanded);
+    EXPECT_EQ(c.held.Stored(), nullptr);
+    TChartValues changed = c.held;
+    changed.push_back(7);
+    std::vector<double> more = c.expanded;
+    more.push_back(7);
+    EXPECT_EQ(changed, more);
+    EXPECT_EQ(c.held, c.expanded);  // the original keeps its values
+  }
+}
+
+TEST(ChartValuesTest, PiecesOfRuns) {
+  TStepSeries runs;
+  runs.Add(1, 3);
+  runs.Add(NaN, 1);
+  runs.Add(5, 4);
+  const std::vector<double> all = runs.Expanded();
+  ASSERT_EQ(all.size(), 8u);
+  for (std::size_t first = 0; first <= 8; ++first)
+    for (std::size_t count = 0; first + count <= 8; ++count) {
+      TStepSeries piece;
+      piece.Add(-7);
+      piece.AppendPiece(runs, first, count);
+      const std::vector<double> got = piece.Expanded();
+      ASSERT_EQ(got.size(), count + 1) << first << "+" << count;
+      for (std::size_t i = 0; i < count; ++i) {
+        const double want = all[first + i];
+        EXPECT_TRUE(got[i + 1] == want || (std::isnan(got[i + 1]) && std::isnan(want)))
+            << first << "+" << count << " at " << i;
+      }
+    }
+}
+
+// The axes see held values exactly as they would see them stored.
+TEST(ChartLayoutTest, HeldValuesWidenTheAxesAsStoredOnes) {
+  TStepSeries limit;
+  limit.Add(NaN);
+  limit.Add(12.5, 3);
+  limit.Add(MissingValue, 2);
+  limit.Add(11, 4);
+  auto chartOf = [](TChartValues x, TChartValues y, TChartValues level) {
+    TChart chart;
+    auto& line = chart.Add(TSeriesKind::Line, "UCL");
+    line.X = x;
+    line.Y = std::move(y);
+    auto& centre = chart.Add(TSeriesKind::Line, "Target");
+    centre.X = std::move(x);
+    centre.Y = std::move(level);
+    return chart;
+  };
+  const TChart held = chartOf(TChartValues::Counting(10, 3), TChartValues::Steps(limit),
+                              TChartValues::Constant(10, -4));
+  const std::vector<double> x = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  const TChart stored = chartOf(x, limit.Expanded(), std::vector<double>(10, -4));
+  for (const TChart* chart : {&held, &stored}) {
+    double lo = 0, hi = 0;
+    ASSERT_TRUE(SeriesRange(*chart, 0, false, lo, hi));
+    EXPECT_EQ(lo, -4);
+    EXPECT_EQ(hi, 12.5);
+    ASSERT_TRUE(SeriesXRange(*chart, lo, hi));
+    EXPECT_EQ(lo, 3);
+    EXPECT_EQ(hi, 12);
+  }
+}
+
 TChart TwoPanels() {
   TChart chart;
   chart.Title = {"Individuals and Moving Range Chart: Weight"};

@@ -193,7 +193,7 @@ TEST_F(VarChartFormTest, PointClickLabelsThePointAndReadout) {
 TEST_F(VarChartFormTest, F9ReadsEditedDataAndANewDataSetClosesTheWindow) {
   Open(MeanRange());
   ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == form; }, 2000));
-  const std::vector<double> before = Find("Location Statistic", TSeriesKind::Points)->Y;
+  const TChartValues before = Find("Location Statistic", TSeriesKind::Points)->Y;
   DataList().SetCellText(1, 9, "14");  // the far value of subgroup 4, machine A
   DataList().UpdateData();
   ++DataChangeCount;
