@@ -165,6 +165,14 @@ class TChartValues {
     runs.Add(value, n);
     return Steps(std::move(runs));
   }
+  // The values of `of` with their signs turned, sharing its array: a lower sum drawn
+  // downward.
+  static TChartValues Negated(const TChartValues& of) {
+    TChartValues v = of;
+    v.sign_ = -of.sign_;
+    if (!v.p_) v.Mutable();  // held values are turned when stored
+    return v;
+  }
   // Runs of equal values: a settling limit, a level per set.
   static TChartValues Steps(TStepSeries runs) {
     TChartValues v;
@@ -175,7 +183,10 @@ class TChartValues {
   std::size_t size() const { return p_ ? p_->size() : steps_ ? steps_->size() : n_; }
   bool empty() const { return size() == 0; }
   double operator[](std::size_t i) const {
-    if (p_) return (*p_)[i];
+    if (p_) {
+      const double v = (*p_)[i];
+      return sign_ > 0 || ChartValueMissing(v) ? v : -v;  // a missing value stays missing
+    }
     if (steps_) return (*steps_)[i];
     return first_ + static_cast<double>(i);
   }
@@ -183,11 +194,16 @@ class TChartValues {
   double back() const { return (*this)[size() - 1]; }
   const_iterator begin() const { return {this, 0}; }
   const_iterator end() const { return {this, size()}; }
-  // True when both hold the very same stored array (a range found once serves both).
-  bool SharesWith(const TChartValues& other) const { return p_ && p_ == other.p_; }
+  // True when both hold the very same stored array with the same signs (a range found
+  // once serves both).
+  bool SharesWith(const TChartValues& other) const {
+    return p_ && p_ == other.p_ && sign_ == other.sign_;
+  }
   // How the values are held, so that a range needs only the runs or the ends: stored
-  // (Stored() not null), in runs (Runs() not null), else counting from front().
+  // (Stored() not null, each value times StoredSign()), in runs (Runs() not null), else
+  // counting from front().
   const std::vector<double>* Stored() const { return p_.get(); }
+  double StoredSign() const { return sign_; }
   const TStepSeries* Runs() const { return steps_.get(); }
 
   std::vector<double>& Mutable() {
@@ -196,8 +212,10 @@ class TChartValues {
       p_ = std::move(values);
       steps_.reset();
       n_ = 0;
-    } else if (p_.use_count() > 1) {
-      p_ = std::make_shared<std::vector<double>>(*p_);
+    } else if (p_.use_count() > 1 || sign_ < 0) {
+      auto values = std::make_shared<std::vector<double>>(begin(), end());
+      p_ = std::move(values);
+      sign_ = 1;
     }
     return *p_;
   }
@@ -220,6 +238,7 @@ class TChartValues {
  private:
   std::shared_ptr<std::vector<double>> p_;
   std::shared_ptr<const TStepSeries> steps_;
+  double sign_ = 1;  // -1: stored values read with their signs turned
   // Neither stored nor in runs: n_ values counting from first_.
   std::size_t n_ = 0;
   double first_ = 1;

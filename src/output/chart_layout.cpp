@@ -22,9 +22,12 @@ struct TExtent {
   }
   // Held values need only their runs or their ends.
   void AddAll(const TChartValues& vs) {
-    if (const auto* stored = vs.Stored())
-      AddAll(*stored);
-    else if (const auto* runs = vs.Runs())
+    if (const auto* stored = vs.Stored()) {
+      if (vs.StoredSign() > 0)
+        AddAll(*stored);
+      else
+        for (double v : *stored) Add(ChartValueMissing(v) ? v : -v);
+    } else if (const auto* runs = vs.Runs())
       AddAll(runs->RunValues());
     else if (!vs.empty()) {
       Add(vs.front());

@@ -91,8 +91,10 @@ std::ptrdiff_t LastZero(const double* sums, std::ptrdiff_t after, std::ptrdiff_t
 void CusumWithoutReset(std::span<const double> x, double mu0, double K, double H, double start,
                        TCusumSeries& out) {
   const std::size_t n = x.size();
-  out.Upper.reserve(n);
-  out.Lower.reserve(n);
+  std::vector<double>& uppers = out.Upper.Mutable();
+  std::vector<double>& lowers = out.Lower.Mutable();
+  uppers.reserve(n);
+  lowers.reserve(n);
   double upper[Block], lower[Block];
   int beyond[Block];
   double up = start, low = start;
@@ -104,8 +106,8 @@ void CusumWithoutReset(std::span<const double> x, double mu0, double K, double H
         CusumBlock(x.data() + from, count, mu0, K, H, up, low, upper, lower, beyond);
     up = end.Up;
     low = end.Low;
-    out.Upper.insert(out.Upper.end(), upper, upper + count);
-    out.Lower.insert(out.Lower.end(), lower, lower + count);
+    uppers.insert(uppers.end(), upper, upper + count);
+    lowers.insert(lowers.end(), lower, lower + count);
     const auto first = static_cast<std::ptrdiff_t>(from);
     std::ptrdiff_t searched = -1;  // block points up to here are searched for zeros
     for (std::size_t b = 0; b < end.Beyond; ++b) {
@@ -159,7 +161,8 @@ TEwmaSeries EwmaSeries(std::span<const double> x, std::span<const double> sizes,
 
   // Block by block through the cache, each z written once into its series. Centred on
   // mu0, so that a large level costs no digits of the recursion.
-  out.Z.reserve(n);
+  std::vector<double>& zOut = out.Z.Mutable();
+  zOut.reserve(n);
   double zs[Block];
   int beyond[Block];
   double z = 0;
@@ -168,7 +171,7 @@ TEwmaSeries EwmaSeries(std::span<const double> x, std::span<const double> sizes,
     const TEwmaBlockEnd end = EwmaBlock(x.data() + from, from, count, mu0, lambda, keep,
                                         halves.data(), halves.size() - 1, z, zs, beyond);
     z = end.Z;
-    out.Z.insert(out.Z.end(), zs, zs + count);
+    zOut.insert(zOut.end(), zs, zs + count);
     out.Outside.insert(out.Outside.end(), beyond, beyond + end.Beyond);
   }
   return out;
@@ -183,8 +186,10 @@ TCusumSeries CusumSeries(std::span<const double> x, double mu0, double K, double
     return out;
   }
   const std::size_t n = x.size();
-  out.Upper.resize(n);
-  out.Lower.resize(n);
+  std::vector<double>& uppers = out.Upper.Mutable();
+  std::vector<double>& lowers = out.Lower.Mutable();
+  uppers.resize(n);
+  lowers.resize(n);
   double up = start, low = start;
   int runUp = 0, runLow = 0;  // points since each sum left zero
   for (std::size_t i = 0; i < n; ++i) {
@@ -193,8 +198,8 @@ TCusumSeries CusumSeries(std::span<const double> x, double mu0, double K, double
     const double newLow = std::max(0.0, -K - d + low);
     runUp = newUp > 0 ? runUp + 1 : 0;
     runLow = newLow > 0 ? runLow + 1 : 0;
-    up = out.Upper[i] = newUp;
-    low = out.Lower[i] = newLow;
+    up = uppers[i] = newUp;
+    low = lowers[i] = newLow;
     const int point = static_cast<int>(i);
     bool signalled = false;
     if (up > H) {

@@ -11,7 +11,7 @@
 namespace sorvel {
 
 struct TEwmaSeries {
-  std::vector<double> Z;
+  TChartValues Z;  // shared with its chart
   TStepSeries LCL, UCL;
   std::vector<int> Outside;  // indices (from 0) of the points beyond a limit
 };
@@ -32,7 +32,7 @@ struct TCusumSignal {
 };
 
 struct TCusumSeries {
-  std::vector<double> Upper, Lower;  // C+ and C- (both >= 0)
+  TChartValues Upper, Lower;  // C+ and C- (both >= 0); shared with their chart
   std::vector<TCusumSignal> Signals;
 };
 

@@ -97,7 +97,16 @@ void WidenToValues(const std::vector<double>& y, double& lo, double& hi) {
 // The same for a series' values: stored ones as above, runs by their values, counted ones
 // by their ends.
 void WidenToValues(const TChartValues& y, double& lo, double& hi) {
-  if (const std::vector<double>* stored = y.Stored()) return WidenToValues(*stored, lo, hi);
+  if (const std::vector<double>* stored = y.Stored()) {
+    if (y.StoredSign() > 0) return WidenToValues(*stored, lo, hi);
+    double l = std::numeric_limits<double>::infinity(), h = -l;
+    WidenToValues(*stored, l, h);
+    if (l <= h) {
+      lo = std::min(lo, -h);
+      hi = std::max(hi, -l);
+    }
+    return;
+  }
   if (const TStepSeries* runs = y.Runs()) return WidenToValues(runs->RunValues(), lo, hi);
   if (!y.empty()) WidenToValues(std::vector<double>{y.front(), y.back()}, lo, hi);
 }
@@ -116,6 +125,15 @@ void Append(std::vector<T>& to, std::vector<T>& from) {
 }
 
 void Append(TStepSeries& to, const TStepSeries& from) { to.Append(from); }
+
+void Append(TChartValues& to, TChartValues& from) {
+  if (to.empty()) {
+    to = std::move(from);
+  } else {
+    std::vector<double>& values = to.Mutable();
+    values.insert(values.end(), from.begin(), from.end());
+  }
+}
 
 }  // namespace
 
@@ -685,7 +703,7 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChart
     lineFrom("UCL", stepY(c.Ewma.UCL), VarLimitColor, TChartPen::Solid);
     lineFrom("LCL", stepY(c.Ewma.LCL), VarLimitColor, TChartPen::Solid);
     lineFrom("Target", levelY(target), VarCentreColor, TChartPen::Solid);
-    statistic("z", TChartValues(c.Ewma.Z), TChartPen::Solid, flagged);
+    statistic("z", c.Ewma.Z, TChartPen::Solid, flagged);
   } else {
     auto h = [&](const TEwmaCusumSegment& s) { return s.H; };
     lineFrom("H", levelY(h), VarLimitColor, TChartPen::Solid);
@@ -698,10 +716,8 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChart
     if (v.DisplayViolations)
       for (const TCusumSignal& s : c.Cusum.Signals)
         (s.Side > 0 ? up : down)[static_cast<std::size_t>(s.Point)] = 1;
-    statistic("C+", TChartValues(c.Cusum.Upper), TChartPen::Solid, up);
-    std::vector<double> lower(n);
-    for (std::size_t i = 0; i < n; ++i) lower[i] = -c.Cusum.Lower[i];
-    statistic("-C-", TChartValues(std::move(lower)), TChartPen::Dash, down);
+    statistic("C+", c.Cusum.Upper, TChartPen::Solid, up);
+    statistic("-C-", TChartValues::Negated(c.Cusum.Lower), TChartPen::Dash, down);
     // Both sums share the point colour: the legend tells the solid from the dashed.
     ch.Legend.Entries = {{"C+  upper sum (solid)", VarPointColor},
                          {"-C-  lower sum (dashed)", VarPointColor}};

@@ -197,6 +197,37 @@ TEST(ChartValuesTest, SharedUntilChangedAndHeldValuesReadAsTheirExpansion) {
   }
 }
 
+// A lower sum drawn downward: the same array read with its signs turned, a missing value
+// left missing, and the axis widened by the turned values.
+TEST(ChartValuesTest, NegatedValuesShareTheirArray) {
+  const TChartValues sums(std::vector<double>{0, 1.5, MissingValue, 4, NaN});
+  const TChartValues down = TChartValues::Negated(sums);
+  EXPECT_EQ(down.Stored(), sums.Stored());
+  EXPECT_FALSE(down.SharesWith(sums));
+  const std::vector<double> turned(down.begin(), down.end());
+  ASSERT_EQ(turned.size(), 5u);
+  EXPECT_EQ(turned[1], -1.5);
+  EXPECT_EQ(turned[2], MissingValue);
+  EXPECT_EQ(turned[3], -4);
+  EXPECT_TRUE(std::isnan(turned[4]));
+  EXPECT_EQ(TChartValues::Negated(down)[3], 4);
+  TChartValues changed = down;
+  changed.push_back(-9);
+  EXPECT_EQ(changed[3], -4);
+  EXPECT_EQ(changed[5], -9);
+  EXPECT_EQ(sums[3], 4);  // the shared array is untouched
+  EXPECT_EQ(TChartValues::Negated(TChartValues::Counting(3)), (std::vector<double>{-1, -2, -3}));
+
+  TChart chart;
+  auto& line = chart.Add(TSeriesKind::Line, "-C-");
+  line.X = TChartValues::Counting(5);
+  line.Y = down;
+  double lo = 0, hi = 0;
+  ASSERT_TRUE(SeriesRange(chart, 0, false, lo, hi));
+  EXPECT_EQ(lo, -4);
+  EXPECT_EQ(hi, 0);
+}
+
 TEST(ChartValuesTest, PiecesOfRuns) {
   TStepSeries runs;
   runs.Add(1, 3);

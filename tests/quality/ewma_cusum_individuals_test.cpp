@@ -24,6 +24,9 @@ std::vector<std::uint64_t> Bits(const std::vector<double>& v) {
   for (double x : v) out.push_back(std::bit_cast<std::uint64_t>(x));
   return out;
 }
+std::vector<std::uint64_t> Bits(const TChartValues& v) {
+  return Bits(std::vector<double>(v.begin(), v.end()));
+}
 std::uint64_t Bits(double x) { return std::bit_cast<std::uint64_t>(x); }
 
 // 120 rows (exact EWMA limits settle within them). Columns: X values; P numeric sets that
