@@ -205,6 +205,7 @@ class TChartValues {
   const std::vector<double>* Stored() const { return p_.get(); }
   double StoredSign() const { return sign_; }
   const TStepSeries* Runs() const { return steps_.get(); }
+  bool Counted() const { return !p_ && !steps_ && n_ > 0; }
 
   std::vector<double>& Mutable() {
     if (!p_) {

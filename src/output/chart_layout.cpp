@@ -511,8 +511,17 @@ TChartHit HitTest(const TChart& chart, const TChartLayout& l, double px, double 
     double halfSlot = l.SlotPixels() / 2;
     double reach = tolerance * l.Scale;
     double xlo = l.UnmapX(px - reach - halfSlot), xhi = l.UnmapX(px + reach + halfSlot);
-    size_t n = std::min(s.X.size(), s.Y.size());
-    for (size_t i = 0; i < n; ++i) {
+    const size_t n = std::min(s.X.size(), s.Y.size());
+    size_t from = 0, to = n;
+    // Counted positions: only the points within reach, not a walk over a million of them
+    // at every move of the mouse.
+    if (s.X.Counted() && std::isfinite(xlo) && std::isfinite(xhi)) {
+      const double first = s.X.front(), count = static_cast<double>(n);
+      from = static_cast<size_t>(std::clamp(std::ceil(xlo - first), 0.0, count));
+      to = static_cast<size_t>(
+          std::clamp(std::floor(xhi - first) + 1, static_cast<double>(from), count));
+    }
+    for (size_t i = from; i < to; ++i) {
       double x = s.X[i], v = s.Y[i];
       if (x < xlo || x > xhi || ChartValueMissing(v)) continue;
       double cx = l.MapX(x), cy = l.MapY(panel, v, s.ExtraAxis);

@@ -539,6 +539,25 @@ TEST(ChartLayoutTest, HitTestFindsTheTopmostPointInItsPanel) {
             "X=Lot C  Y=11.00");
 }
 
+// Counted positions are searched only near the mouse: every hit is the one a walk over
+// the stored positions finds.
+TEST(ChartLayoutTest, CountedPositionsAreHitAsStoredOnes) {
+  TFakeMetrics m;
+  const TChart stored = TwoPanels();
+  TChart counted = stored;
+  for (TChartSeries& s : counted.Series) s.X = TChartValues::Counting(s.X.size(), s.X.front());
+  const TChartLayout l = LayoutChart(stored, m, 1000, 600);
+  int hits = 0;
+  for (double px = 0; px <= 1000; px += 3)
+    for (double py = 0; py <= 600; py += 3) {
+      const TChartHit a = HitTest(stored, l, px, py), b = HitTest(counted, l, px, py);
+      ASSERT_EQ(a.Series, b.Series) << px << "," << py;
+      ASSERT_EQ(a.Point, b.Point) << px << "," << py;
+      hits += a.Series >= 0 ? 1 : 0;
+    }
+  EXPECT_GT(hits, 20);
+}
+
 TEST(ChartLayoutTest, SegmentsAreHitAcrossTheirSlot) {
   TFakeMetrics m;
   TChart chart;
