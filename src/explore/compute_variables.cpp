@@ -218,13 +218,13 @@ TComputeResult ComputeSampleVariable(TDataList& d, const TDataRules& runRules,
           centre = e.Stats.Mean;
         }
         // w/o Midpoint: the first case equal to the sorted value at (n + 1) div 2 stays empty.
-        std::optional<double> midpoint;
-        if (stat == StatAbsDevMedianNoMidpoint) midpoint = v[(v.size() + 1) / 2 - 1];
+        bool midpointPending = stat == StatAbsDevMedianNoMidpoint;
+        const double midpoint = midpointPending ? v[(v.size() + 1) / 2 - 1] : 0.0;
         for (int r : g.Rows) {
           const auto x = cases(r);
           if (!x) continue;
-          if (midpoint && *x == *midpoint) {
-            midpoint.reset();
+          if (midpointPending && *x == midpoint) {
+            midpointPending = false;
             continue;
           }
           const double dev = *x - centre;

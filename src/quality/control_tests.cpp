@@ -225,8 +225,8 @@ std::vector<TTestFiring> RunControlTests(const ChartArrayType& table, int count,
     auto mark = [&](int test, int lookBack) {
       const char code = TestCode(test);
       for (int i = n - lookBack; i <= n - 1 && lookBack > 0; ++i) {
-        std::string& c = codes.At(i);
-        if (c.find(code) == std::string::npos) c += code;
+        std::string& pointCodes = codes.At(i);
+        if (pointCodes.find(code) == std::string::npos) pointCodes += code;
       }
       S += code;
       fired.push_back({n, test});

@@ -447,8 +447,8 @@ TChart VariablesChartModel(const TVarChartModelInput& in) {
     for (std::size_t i = 0; i < slots; ++i) y[i] = lineP[i] ? clean(value(lineP[i])) : ChartMissing;
   };
   auto rowLine = [&](TChartSeries* l, int row) {
-    const double* v = t.Table.Rows[static_cast<std::size_t>(row)].data();
-    fillLine(l, [v](int p) { return v[p]; });
+    const double* values = t.Table.Rows[static_cast<std::size_t>(row)].data();
+    fillLine(l, [values](int p) { return values[p]; });
   };
   auto zoneLine = [&](TChartSeries* l, int centreRow, int sigmaRow, double k) {
     const double* centre = t.Table.Rows[static_cast<std::size_t>(centreRow)].data();
@@ -464,22 +464,23 @@ TChart VariablesChartModel(const TVarChartModelInput& in) {
                           t.Codes[1].size() > static_cast<std::size_t>(n);
   // Colour index per point: 1 for a point carrying a code of its chart while violations show.
   auto colours = [&](int k, bool drawn) {
-    std::vector<std::uint8_t> c(static_cast<std::size_t>(n) + 1, 0);
+    std::vector<std::uint8_t> colour(static_cast<std::size_t>(n) + 1, 0);
     if (drawn && v.DisplayViolations && codesKnown)
-      for (int p = 1; p <= n; ++p) c[static_cast<std::size_t>(p)] = codesOf(k, p).empty() ? 0 : 1;
-    return c;
+      for (int p = 1; p <= n; ++p)
+        colour[static_cast<std::size_t>(p)] = codesOf(k, p).empty() ? 0 : 1;
+    return colour;
   };
   const std::vector<std::uint8_t> locColor = colours(0, loc), dispColor = colours(1, disp);
   const TVarPointTexts* texts = in.PointTexts;
   auto statisticSeries = [&](TChartSeries* points, TChartSeries* joint, int row, int k,
                              const std::vector<std::uint8_t>& colour) {
     if (!points) return;
-    const double* v = t.Table.Rows[static_cast<std::size_t>(row)].data();
+    const double* values = t.Table.Rows[static_cast<std::size_t>(row)].data();
     points->X.assign(x.begin() + 1, x.end());
     std::vector<double>& y = points->Y.Mutable();
     y.resize(static_cast<std::size_t>(n));
     points->ColorIndex.assign(colour.begin() + 1, colour.end());
-    for (int p = 1; p <= n; ++p) y[static_cast<std::size_t>(p - 1)] = clean(v[p]);
+    for (int p = 1; p <= n; ++p) y[static_cast<std::size_t>(p - 1)] = clean(values[p]);
     if (texts && !texts->Texts[k].empty()) {
       const auto& list = texts->Texts[k];
       for (int p = 1; p <= n && static_cast<std::size_t>(p) < list.size(); ++p)

@@ -259,7 +259,7 @@ TEST(OnewayAnova, EveryColumnKeepsABlank) {
     y3.push_back(((k - 1) % 10 + 1) * ((k - 1) / 10 + 1) + 0.5 * (k % 3));
     g10.push_back((k - 1) / 10 + 1);
   }
-  struct TCase {
+  struct TColumnCase {
     const char* Name;
     std::string Data;
     int High, Decimals;
@@ -284,7 +284,7 @@ TEST(OnewayAnova, EveryColumnKeepsABlank) {
        ""},
       {"degrees of freedom are never grouped", Data(y3, g10), 3, 4, {}, {}, {}, "F(2,1640)"},
   };
-  for (const TCase& c : cases) {
+  for (const TColumnCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TDataList& d = test::LoadText(c.Data);
     TOnewayInputs in = Inputs(1, c.High, true, false);

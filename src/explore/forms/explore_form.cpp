@@ -529,12 +529,12 @@ void TWNormal_Form::BuildCommands() {
 
   FileMenu = menuBar()->addMenu(QStringLiteral("&File"));
   FileMenu->addActions({SaveAction, PrintAction});
-  const TDataFileCommands data = AddDataFileCommands(
+  const TDataFileCommands dataCommands = AddDataFileCommands(
       QString::fromLatin1(CallerName),
       {QStringLiteral("&New"), QStringLiteral("&Open File"), QStringLiteral("&Data Editor")});
-  NewAction = data.New;
-  OpenDataAction = data.Open;
-  DataEditorAction = data.Editor;
+  NewAction = dataCommands.New;
+  OpenDataAction = dataCommands.Open;
+  DataEditorAction = dataCommands.Editor;
   NewAction->setToolTip(QStringLiteral("New Data"));
   OpenDataAction->setToolTip(QStringLiteral("Open Data File"));
   OpenDataAction->setIcon(ExploreIcon(TExploreGlyph::Open));

@@ -129,9 +129,9 @@ void THistForm::StartHistogram(const TRunInfo& ri, std::optional<TOptions> selec
   ri_ = ri;
   selection_ = std::move(selection);
   columnsChange_ = ColumnsChangeCount;
-  TDataList& data = DataList();
-  const std::vector<std::string> names = HistogramSetList(data, ri_, &indexes_);
-  HistogramGrandRange(data, ri_, grandLow_, grandHigh_);
+  TDataList& dataList = DataList();
+  const std::vector<std::string> names = HistogramSetList(dataList, ri_, &indexes_);
+  HistogramGrandRange(dataList, ri_, grandLow_, grandHigh_);
   {
     const QSignalBlocker block(ListBox_Sets);
     ListBox_Sets->clear();

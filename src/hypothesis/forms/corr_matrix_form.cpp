@@ -203,8 +203,9 @@ TForm_CorrMatrix::TForm_CorrMatrix(QWidget* owner)
   connect(SelectAllAction, &QAction::triggered, this, &TForm_CorrMatrix::SelectAllClick);
   connect(EditMenu, &QMenu::aboutToShow, this, &TForm_CorrMatrix::UpdateCommands);
   AddFontCommands([this] { FontStep(1); }, [this] { FontStep(-1); });
-  const TDataFileCommands data = AddDataFileCommands(QStringLiteral("Correlation Matrix Form"));
-  for (QAction* a : {data.New, data.Open})
+  const TDataFileCommands dataCommands =
+      AddDataFileCommands(QStringLiteral("Correlation Matrix Form"));
+  for (QAction* a : {dataCommands.New, dataCommands.Open})
     if (a) connect(a, &QAction::triggered, this, [this] { seen_ = TChangeStamp(); });
 
   connect(RowPicker, &TDualListPicker::Moved, this, &TForm_CorrMatrix::ListsChanged);
@@ -267,15 +268,15 @@ TOptions TForm_CorrMatrix::CurrentOptions() const {
 void TForm_CorrMatrix::Recalculate() {
   if (building_ || PageControl1->currentIndex() != PageGrid) return;
   const TAnalysis* analysis = AnalysisRegistry().Find(CorrelationMatrixCommand);
-  TDataList& data = DataList();
-  if (!analysis || !data.HaveData()) return;
-  TValidation v = ValidateOptions(*analysis, CurrentOptions(), &data);
+  TDataList& dataList = DataList();
+  if (!analysis || !dataList.HaveData()) return;
+  TValidation v = ValidateOptions(*analysis, CurrentOptions(), &dataList);
   if (!v.Ok) {
     ShowInfo(U(v.Message));
     return;
   }
   std::string refusal;
-  const TCorrMatrixInputs in = CorrMatrixInputsFrom(v.Values, data, refusal);
+  const TCorrMatrixInputs in = CorrMatrixInputsFrom(v.Values, dataList, refusal);
   if (!refusal.empty()) {
     StringGrid_Corr->ClearGrid();
     return;
@@ -283,7 +284,7 @@ void TForm_CorrMatrix::Recalculate() {
   building_ = true;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const TCorrMatrixResult r = ComputeCorrelationMatrix(
-      data, CurrentDataRules(), in,
+      dataList, CurrentDataRules(), in,
       [](long long cells) {
         QApplication::restoreOverrideCursor();
         const bool yes = AskYesNo(U(TableSizeQuestion(cells)));
@@ -336,8 +337,8 @@ void TForm_CorrMatrix::Activated() {
     const QSignalBlocker block(ConfComboBox);
     ConfComboBox->setCurrentIndex(at);
   }
-  TDataList& data = DataList();
-  if (data.DataChanged) data.UpdateData();
+  TDataList& dataList = DataList();
+  if (dataList.DataChanged) dataList.UpdateData();
   const TChangeStamp now = CurrentChangeStamp();
   setWindowTitle(TitleWithDataFile(QStringLiteral("Correlation Matrix")));
   UpdateStatusBar();
@@ -346,8 +347,8 @@ void TForm_CorrMatrix::Activated() {
   const bool columns = now.NewData != seen_.NewData || now.ColumnsChange != seen_.ColumnsChange;
   seen_ = now;
   if (columns) {
-    RowPicker->Fill(data);
-    ColPicker->Fill(data);
+    RowPicker->Fill(dataList);
+    ColPicker->Fill(dataList);
     ListsChanged();
     PageControl1->setCurrentIndex(PageVariables);
     return;

@@ -287,12 +287,12 @@ TForm_Crosstabs::TForm_Crosstabs(QWidget* owner)
   });
 
   // Commands.
-  const TDataFileCommands data = AddDataFileCommands(
+  const TDataFileCommands dataCommands = AddDataFileCommands(
       QStringLiteral("Crosstabs Form"),
       {QStringLiteral("&New"), QStringLiteral("&Open File"), QStringLiteral("&Data Editor")});
-  NewDataAction = data.New;
-  OpenDataAction = data.Open;
-  DataEditorAction = data.Editor;
+  NewDataAction = dataCommands.New;
+  OpenDataAction = dataCommands.Open;
+  DataEditorAction = dataCommands.Editor;
   QAction* mru = FileMenu->addSeparator();
   mru->setObjectName(QStringLiteral("MenuLineMRU"));
   for (int i = 1; i <= 9; ++i) {

@@ -216,11 +216,11 @@ TT_testForm::TT_testForm(QWidget* owner)
   });
 
   // Commands of this window: the data and the output window.
-  const TDataFileCommands data = AddDataFileCommands(
+  const TDataFileCommands dataCommands = AddDataFileCommands(
       QStringLiteral("Mean/Dispersion Tests Form"),
       {QString(), QStringLiteral("Open Data File"), QStringLiteral("Data Editor")}, SaveAsAction);
-  OpenDataAction = data.Open;
-  DataEditorAction = data.Editor;
+  OpenDataAction = dataCommands.Open;
+  DataEditorAction = dataCommands.Editor;
   ViewOutputAction = new QAction(QStringLiteral("View Mean/Dispersion Tests Output"), this);
   connect(ViewOutputAction, &QAction::triggered, this, [this] { RestoreAndShow(OutputForm()); });
   ViewMenu->addAction(ViewOutputAction);

@@ -205,11 +205,11 @@ TNPForm::TNPForm(QWidget* owner)
   connect(SpinEdit2, &QSpinBox::valueChanged, this, &TNPForm::SpinChanged);
 
   // Commands of this window: the data, which the editor returns to as "MW Form".
-  const TDataFileCommands data = AddDataFileCommands(
+  const TDataFileCommands dataCommands = AddDataFileCommands(
       QStringLiteral("MW Form"),
       {QString(), QStringLiteral("&Open Data File"), QStringLiteral("&Data Editor")});
-  OpenDataAction = data.Open;
-  DataEditorAction = data.Editor;
+  OpenDataAction = dataCommands.Open;
+  DataEditorAction = dataCommands.Editor;
   CopyGraphAction->setVisible(false);
 
   TestChanged();

@@ -156,11 +156,11 @@ TOnewayForm::TOnewayForm(QWidget* owner)
   });
 
   // Commands of this window.
-  const TDataFileCommands data = AddDataFileCommands(
+  const TDataFileCommands dataCommands = AddDataFileCommands(
       QStringLiteral("Oneway Form"),
       {QString(), QStringLiteral("&Open Data File"), QStringLiteral("&Data Editor")});
-  OpenDataAction = data.Open;
-  DataEditorAction = data.Editor;
+  OpenDataAction = dataCommands.Open;
+  DataEditorAction = dataCommands.Editor;
   AddRecentFileItems(FileMenu, this);
   CopyGraphAction->setVisible(false);
 

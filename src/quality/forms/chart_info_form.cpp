@@ -125,10 +125,10 @@ TForm_CChart_Info::TForm_CChart_Info(QWidget* owner)
     if (chart) RestoreAndShow(chart);
   });
   FileMenu->addAction(CloseFormAction);
-  const TDataFileCommands data =
+  const TDataFileCommands dataCommands =
       AddDataFileCommands(QStringLiteral("Control Chart Point Information Form"),
                           {QString(), QString(), QStringLiteral("&Data Editor")});
-  DataEditorAction = data.Editor;
+  DataEditorAction = dataCommands.Editor;
 
   // Edit: Copy and Select All take the grid on its page, the report on the other.
   CopyAction->setText(QStringLiteral("&Copy"));

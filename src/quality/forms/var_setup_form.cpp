@@ -271,13 +271,13 @@ TForm_VARsetup::TForm_VARsetup(QWidget* owner)
 
   // ---- Commands of this window ----
   TDataEditorHooks& hooks = DataEditorHooks();
-  const TDataFileCommands data =
+  const TDataFileCommands dataCommands =
       AddDataFileCommands(QStringLiteral("Variables Chart Setup Form"),
                           {QStringLiteral("&New Data"), QStringLiteral("&Open Data File"),
                            QStringLiteral("&Data Editor")});
-  NewDataAction = data.New;
-  OpenDataAction = data.Open;
-  DataEditorAction = data.Editor;
+  NewDataAction = dataCommands.New;
+  OpenDataAction = dataCommands.Open;
+  DataEditorAction = dataCommands.Editor;
   OpenDataAction->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
   DataEditorAction->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
   ProcessIfAction = new QAction(QStringLiteral("&Process If"), this);
