@@ -133,4 +133,10 @@ std::string OptionText(const QCheckBox* box) {
 
 std::string OptionText(const QLineEdit* edit) { return edit->text().trimmed().toStdString(); }
 
+std::string NumberOptionText(const QLineEdit* edit) {
+  std::string s = OptionText(edit);
+  std::erase(s, ',');
+  return s.empty() ? std::string("0") : s;
+}
+
 }  // namespace sorvel

@@ -47,5 +47,8 @@ std::string OptionText(const QSpinBox* box);        // the number
 std::string OptionText(const QListWidget* list);    // checked values, comma separated
 std::string OptionText(const QCheckBox* box);       // "1" or "0"
 std::string OptionText(const QLineEdit* edit);      // the text, trimmed
+// A number box as an option: trimmed, without the thousands separators it is shown with;
+// an emptied box reads "0".
+std::string NumberOptionText(const QLineEdit* edit);
 
 }  // namespace sorvel

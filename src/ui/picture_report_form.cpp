@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "numerics/format.h"
+#include "ui/option_binders.h"
 #include "ui/picture_painter.h"
 #include "ui/picture_view.h"
 #include "ui/report_view.h"
@@ -16,11 +17,7 @@ void TPictureReportForm::PaintGraphic(QPainter& painter, const QRectF& target) c
   if (HasGraphic()) PaintPicture(painter, Image_Graph->Picture(), target);
 }
 
-std::string TPictureReportForm::Plain(const QLineEdit* edit) {
-  std::string s = edit->text().trimmed().toStdString();
-  std::erase(s, ',');
-  return s.empty() ? std::string("0") : s;
-}
+std::string TPictureReportForm::Plain(const QLineEdit* edit) { return NumberOptionText(edit); }
 
 void TPictureReportForm::AddReportAndPicture(QWidget* parent, QBoxLayout* row) {
   auto* outputs = new QVBoxLayout;

@@ -96,11 +96,7 @@ void TProbTableForm::FinishPanel() {
   setMinimumWidth(width());
 }
 
-std::string TProbTableForm::Plain(const QLineEdit* edit) {
-  std::string s = edit->text().trimmed().toStdString();
-  std::erase(s, ',');
-  return s.empty() ? std::string("0") : s;
-}
+std::string TProbTableForm::Plain(const QLineEdit* edit) { return NumberOptionText(edit); }
 
 void TProbTableForm::CalcButtonClick() {
   BeforeRun();

@@ -30,12 +30,6 @@ namespace {
 QString U(const char* s) { return QString::fromUtf8(s); }
 QString U(const std::string& s) { return QString::fromStdString(s); }
 
-std::string Plain(const QLineEdit* e) {
-  std::string s = e->text().trimmed().toStdString();
-  std::erase(s, ',');
-  return s.empty() ? std::string("0") : s;
-}
-
 const TChoice& ChoiceAt(const char* option, int i) {
   return RegisteredOption(CorrelationTestsCommand, option).Choices.at(static_cast<std::size_t>(i));
 }
@@ -179,7 +173,7 @@ void TCorrelationForm::UpdateLabels() {
 
 void TCorrelationForm::CorrelationEditLeft(QLineEdit* e) {
   double x = 0;
-  if (!ReadPlainNumber(Plain(e), x) || !(std::fabs(x) < 1)) {
+  if (!ReadPlainNumber(NumberOptionText(e), x) || !(std::fabs(x) < 1)) {
     Beep();
     e->setFocus();
   }
@@ -187,7 +181,7 @@ void TCorrelationForm::CorrelationEditLeft(QLineEdit* e) {
 
 void TCorrelationForm::CountEditLeft(QLineEdit* e) {
   double x = 0;
-  const bool read = ReadPlainNumber(Plain(e), x);
+  const bool read = ReadPlainNumber(NumberOptionText(e), x);
   e->setText(read && x >= 1 ? U(FormatReal(std::floor(std::min(x, 2147483647.0)), 0))
                             : QStringLiteral("0"));
 }
@@ -196,12 +190,12 @@ TOptions TCorrelationForm::CurrentOptions() const {
   TOptions o;
   o["test"] = ChoiceAt("test", std::max(0, Test->checkedId())).Value;
   o["hypotheses"] = ChoiceAt("hypotheses", std::max(0, Hyp->checkedId())).Value;
-  o["r12"] = Plain(r12Edit);
-  o["r34"] = Plain(r34Edit);
-  o["r13"] = Plain(r13edit);
-  o["rho"] = Plain(HoEdit);
-  o["n1"] = Plain(n1Edit);
-  o["n2"] = Plain(n2Edit);
+  o["r12"] = NumberOptionText(r12Edit);
+  o["r34"] = NumberOptionText(r34Edit);
+  o["r13"] = NumberOptionText(r13edit);
+  o["rho"] = NumberOptionText(HoEdit);
+  o["n1"] = NumberOptionText(n1Edit);
+  o["n2"] = NumberOptionText(n2Edit);
   std::string conf = ConfComboBox->currentText().trimmed().toStdString();
   std::erase(conf, ',');
   o["conf"] = conf;

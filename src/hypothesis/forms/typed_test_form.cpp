@@ -105,11 +105,7 @@ void TTypedTestForm::AddConfAndDecimals(int row, TDecimalSpinEdit** decimals) {
   Boxes->addWidget(*decimals, row, 3);
 }
 
-std::string TTypedTestForm::Plain(const QLineEdit* edit) {
-  std::string s = edit->text().trimmed().toStdString();
-  std::erase(s, ',');
-  return s.empty() ? std::string("0") : s;
-}
+std::string TTypedTestForm::Plain(const QLineEdit* edit) { return NumberOptionText(edit); }
 
 void TTypedTestForm::Button_ActionClick() { RunAnalysis(command_, CurrentOptions(), RichEdit); }
 

@@ -15,17 +15,6 @@
 
 namespace sorvel {
 
-namespace {
-
-// A box's number as an option: no thousands separators, an emptied box reads 0.
-std::string Plain(const QLineEdit* e) {
-  std::string s = e->text().trimmed().toStdString();
-  std::erase(s, ',');
-  return s.empty() ? "0" : s;
-}
-
-}  // namespace
-
 // QWidget's destructor closes the window, which takes the focus from a box whose
 // editingFinished would then reach this window after its own destructor ran.
 TCapabilityForm::~TCapabilityForm() {
@@ -146,18 +135,18 @@ void TCapabilityForm::UpdateVisibility() {
 
 TOptions TCapabilityForm::CurrentOptions() const {
   TOptions o;
-  o["mean"] = Plain(Edit_Mean);
-  o["std-dev"] = Plain(Edit_Std);
-  if (CheckBox_USL->isChecked()) o["usl"] = Plain(Edit_USL);
-  if (CheckBox_Target->isChecked()) o["target"] = Plain(Edit_Target);
-  if (CheckBox_LSL->isChecked()) o["lsl"] = Plain(Edit_LSL);
+  o["mean"] = NumberOptionText(Edit_Mean);
+  o["std-dev"] = NumberOptionText(Edit_Std);
+  if (CheckBox_USL->isChecked()) o["usl"] = NumberOptionText(Edit_USL);
+  if (CheckBox_Target->isChecked()) o["target"] = NumberOptionText(Edit_Target);
+  if (CheckBox_LSL->isChecked()) o["lsl"] = NumberOptionText(Edit_LSL);
   o["distribution"] = OptionText(Dist);
   o["study"] = OptionText(Study);
   if (Dist->checkedId() == static_cast<int>(TCapabilityDist::Nonnormal)) {
-    o["upl"] = Plain(Edit_UPL);
-    o["lpl"] = Plain(Edit_LPL);
-    if (CheckBox_USL->isChecked()) o["est-out-usl"] = Plain(Edit_OutUSL);
-    if (CheckBox_LSL->isChecked()) o["est-out-lsl"] = Plain(Edit_OutLSL);
+    o["upl"] = NumberOptionText(Edit_UPL);
+    o["lpl"] = NumberOptionText(Edit_LPL);
+    if (CheckBox_USL->isChecked()) o["est-out-usl"] = NumberOptionText(Edit_OutUSL);
+    if (CheckBox_LSL->isChecked()) o["est-out-lsl"] = NumberOptionText(Edit_OutLSL);
   }
   o["decimals"] = std::to_string(DecimalSpinEdit->value());
   return o;
