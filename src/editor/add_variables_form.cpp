@@ -1,6 +1,5 @@
 #include "editor/add_variables_form.h"
 
-#include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -9,8 +8,8 @@
 #include "data/data_state.h"
 #include "data/edit_log.h"
 #include "data/grid_edit.h"
+#include "editor/dialog_buttons.h"
 #include "ui/messages.h"
-#include "ui/shell_services.h"
 #include "ui/variable_lists.h"
 
 namespace sorvel {
@@ -31,16 +30,10 @@ TAddVariablesForm::TAddVariablesForm(TAddVariablesMode mode, QWidget* parent)
       runs ? QStringLiteral("Selected Variables") : QStringLiteral("Recoded Variables"), this);
   top->addWidget(Picker, 1);
 
-  auto* buttons = new QDialogButtonBox(this);
-  Button_OK = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-  Button_Cancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
-  Button_Help = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
-  Button_OK->setDefault(true);
-  top->addWidget(buttons);
+  const int topic = runs ? 7500 : 7550;
+  top->addWidget(AddOkCancelHelp(this, topic, Button_OK, Button_Cancel, Button_Help));
   connect(Button_OK, &QPushButton::clicked, this, &TAddVariablesForm::OKClick);
   connect(Button_Cancel, &QPushButton::clicked, this, &QDialog::reject);
-  const int topic = runs ? 7500 : 7550;
-  connect(Button_Help, &QPushButton::clicked, this, [topic] { ShowHelpTopic(topic); });
   connect(Picker, &TDualListPicker::Moved, this,
           [this] { Button_OK->setEnabled(Picker->Target->count() > 0); });
   Picker->Fill(DataList());

@@ -1,7 +1,6 @@
 #include "editor/missing_form.h"
 
 #include <QButtonGroup>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -10,9 +9,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "editor/dialog_buttons.h"
 #include "numerics/keyfilters.h"
 #include "ui/key_filter_qt.h"
-#include "ui/shell_services.h"
 
 namespace sorvel {
 
@@ -64,16 +63,10 @@ TMissingForm::TMissingForm(QWidget* parent) : QDialog(parent) {
     RelationChanged(i);
   }
 
-  auto* buttons = new QDialogButtonBox(this);
-  Button_OK = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-  Button_Cancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
-  Button_Help = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
-  Button_OK->setDefault(true);
-  top->addWidget(buttons);
+  top->addWidget(AddOkCancelHelp(this, 7300, Button_OK, Button_Cancel, Button_Help));
   ReserveCaptionWidth(this, top);
   connect(Button_OK, &QPushButton::clicked, this, &TMissingForm::OKClick);
   connect(Button_Cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(Button_Help, &QPushButton::clicked, this, [] { ShowHelpTopic(7300); });
   Load(MissingRec);
 }
 

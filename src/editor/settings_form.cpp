@@ -1,6 +1,5 @@
 #include "editor/settings_form.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QPushButton>
 #include <QSpinBox>
@@ -9,7 +8,7 @@
 #include "data/data_state.h"
 #include "data/edit_log.h"
 #include "editor/autosave.h"
-#include "ui/shell_services.h"
+#include "editor/dialog_buttons.h"
 
 namespace sorvel {
 
@@ -39,15 +38,9 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
   form->addRow(QStringLiteral("&Autosave every:"), SpinEdit_AutosaveMinutes);
   top->addLayout(form);
 
-  auto* buttons = new QDialogButtonBox(this);
-  Button_OK = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-  Button_Cancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
-  Button_Help = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
-  Button_OK->setDefault(true);
-  top->addWidget(buttons);
+  top->addWidget(AddOkCancelHelp(this, SettingsHelpTopic, Button_OK, Button_Cancel, Button_Help));
   connect(Button_OK, &QPushButton::clicked, this, &TSettingsForm::OKClick);
   connect(Button_Cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(Button_Help, &QPushButton::clicked, this, [] { ShowHelpTopic(SettingsHelpTopic); });
 }
 
 void TSettingsForm::OKClick() {

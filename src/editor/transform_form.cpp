@@ -2,7 +2,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -17,10 +16,10 @@
 
 #include "data/data_state.h"
 #include "data/edit_log.h"
+#include "editor/dialog_buttons.h"
 #include "numerics/keyfilters.h"
 #include "ui/key_filter_qt.h"
 #include "ui/messages.h"
-#include "ui/shell_services.h"
 
 namespace sorvel {
 
@@ -123,12 +122,7 @@ TTransformForm::TTransformForm(QWidget* parent) : QDialog(parent), saved_(Transf
   addRight->addStretch();
   PageControl->addTab(addPage, QStringLiteral("Add Transformed &Variable"));
 
-  auto* buttons = new QDialogButtonBox(this);
-  Button_OK = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-  Button_Cancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
-  Button_Help = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
-  Button_OK->setDefault(true);
-  top->addWidget(buttons);
+  top->addWidget(AddOkCancelHelp(this, 7400, Button_OK, Button_Cancel, Button_Help));
 
   connect(Transforms, &QButtonGroup::idToggled, this, [this](int, bool on) {
     if (on) ChoiceChanged();
@@ -142,7 +136,6 @@ TTransformForm::TTransformForm(QWidget* parent) : QDialog(parent), saved_(Transf
   connect(Button_Add, &QPushButton::clicked, this, &TTransformForm::AddClick);
   connect(Button_OK, &QPushButton::clicked, this, &TTransformForm::OKClick);
   connect(Button_Cancel, &QPushButton::clicked, this, &TTransformForm::CancelClick);
-  connect(Button_Help, &QPushButton::clicked, this, [] { ShowHelpTopic(7400); });
 
   FillColumns();
   Show(TransformRec);

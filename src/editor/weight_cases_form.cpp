@@ -1,6 +1,5 @@
 #include "editor/weight_cases_form.h"
 
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -10,8 +9,8 @@
 #include "data/data_rules.h"
 #include "data/data_state.h"
 #include "data/edit_log.h"
+#include "editor/dialog_buttons.h"
 #include "ui/messages.h"
-#include "ui/shell_services.h"
 #include "ui/variable_lists.h"
 
 namespace sorvel {
@@ -44,15 +43,10 @@ TWeightCasesForm::TWeightCasesForm(QWidget* parent) : QDialog(parent) {
   top->addLayout(explain, 2, 1);
   top->setRowStretch(3, 1);
 
-  auto* buttons = new QDialogButtonBox(this);
-  Button_OK = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-  Button_Cancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
-  Button_Help = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
-  Button_OK->setDefault(true);
-  top->addWidget(buttons, 4, 1, Qt::AlignBottom);
+  top->addWidget(AddOkCancelHelp(this, WeightCasesHelpTopic, Button_OK, Button_Cancel, Button_Help),
+                 4, 1, Qt::AlignBottom);
   connect(Button_OK, &QPushButton::clicked, this, &TWeightCasesForm::OKClick);
   connect(Button_Cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(Button_Help, &QPushButton::clicked, this, [] { ShowHelpTopic(WeightCasesHelpTopic); });
   resize(420, 260);
 }
 

@@ -1,5 +1,5 @@
 // The column pickers every window shares, and the data editor's Transform, Generate Run
-// Numbers, Auto Recode and Weight Cases dialogs, driven with clicks and keys as a user
+// Numbers, Auto Recode, Weight Cases and Settings dialogs, driven with clicks and keys as a user
 // does under the offscreen platform.
 #include <gtest/gtest.h>
 
@@ -30,11 +30,13 @@
 #include "editor/data_form.h"
 #include "editor/missing_form.h"
 #include "editor/process_if_form.h"
+#include "editor/settings_form.h"
 #include "editor/transform_form.h"
 #include "editor/weight_cases_form.h"
 #include "numerics/settings_store.h"
 #include "ui/key_filter_qt.h"
 #include "ui/messages.h"
+#include "ui/shell_services.h"
 #include "ui/variable_lists.h"
 
 using namespace sorvel;
@@ -513,6 +515,42 @@ TEST_F(DataDialogTest, WeightCasesAsksWithTheRealCount) {
   for (int r = 1; r <= 5; ++r) EXPECT_EQ(Cell(2, r), values[r - 1]) << r;
   EXPECT_EQ(form->DataModel->rowCount(), 5);
   EXPECT_EQ(form->StatusPanels[4]->text(), QStringLiteral("Cols = 2,  Rows = 5"));
+}
+
+// The editor's dialogs end with the same button row: OK the default button, Tab going from
+// OK to Cancel to Help, and Alt+H opening the dialog's own help topic.
+TEST_F(DataDialogTest, ButtonRowTabsInOrderAndHelpOpensTheDialogsTopic) {
+  Load("X\tY\r\n1\t2\r\n");
+  store.Write(SettingsGroup, "HelpAddress", "http://help.test");
+  QStringList launched;
+  SetAddressLauncher([&](const QString& address) {
+    launched << address;
+    return true;
+  });
+  auto check = [&](auto* d, const char* topic) {
+    SCOPED_TRACE(d->windowTitle().toStdString());
+    EXPECT_TRUE(d->Button_OK->isDefault());
+    d->Button_OK->setEnabled(true);  // some wait for a choice before OK takes the focus
+    d->Button_OK->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), d->Button_Cancel);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), d->Button_Help);
+    launched.clear();
+    QTest::keyClick(d, Qt::Key_H, Qt::AltModifier);
+    // a mnemonic clicks its button after a short animation
+    for (int i = 0; i < 100 && launched.isEmpty(); ++i) QTest::qWait(10);
+    EXPECT_EQ(launched, QStringList{QStringLiteral("http://help.test/help/help.php?m") +
+                                    QString::fromLatin1(topic)});
+    QTest::mouseClick(d->Button_Cancel, Qt::LeftButton);
+  };
+  WithDialog<TMissingForm>("MissingValues1", [&](TMissingForm* d) { check(d, "7300"); });
+  WithDialog<TTransformForm>("Transform1", [&](TTransformForm* d) { check(d, "7400"); });
+  WithDialog<TAddVariablesForm>("RunNumbers1", [&](TAddVariablesForm* d) { check(d, "7500"); });
+  WithDialog<TAddVariablesForm>("AutoRecode1", [&](TAddVariablesForm* d) { check(d, "7550"); });
+  WithDialog<TWeightCasesForm>("WeightCases1", [&](TWeightCasesForm* d) { check(d, "7650"); });
+  WithDialog<TSettingsForm>("Settings1", [&](TSettingsForm* d) { check(d, "7010"); });
+  SetAddressLauncher({});
 }
 
 // Each Data menu command that adds or rewrites data is one step: Ctrl+Z in the grid takes
