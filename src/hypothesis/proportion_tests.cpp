@@ -18,6 +18,21 @@ namespace {
 const std::string Pi = "\xCF\x80";
 const std::string Ge = " \xE2\x89\xA5 ", Le = " \xE2\x89\xA4 ";
 
+// The continuity-corrected z of a difference d of proportions: the correction k moves d
+// toward the hypothesis but never past it (R's prop.test caps it at |d| alike), so that a
+// difference within the correction is no evidence at all.
+double CorrectedZ(double d, double k, double se, int alt) {
+  if (d == 0) return 0;
+  double shifted = 0;
+  if (alt == 1)
+    shifted = d < 0 ? std::min(d + k, 0.0) : d + k;
+  else if (alt == 2)
+    shifted = d > 0 ? std::max(d - k, 0.0) : d - k;
+  else
+    shifted = SignOf(d) * std::max(std::fabs(d) - k, 0.0);
+  return shifted == 0 ? 0 : shifted / se;
+}
+
 }  // namespace
 
 void ProportionInterval(double p, double n, double alpha, double& lower, double& upper) {
@@ -88,11 +103,8 @@ TProportionResult ComputeProportion(const TProportionInputs& in) {
     res.P = BinomialTestP(static_cast<int>(std::lround(x1)), static_cast<int>(std::lround(in.N1)),
                           p2, alt);
   } else if (!two) {
-    const double se = std::sqrt(p2 * (1 - p2) / in.N1), k = 0.5 / in.N1;
-    res.Z = p1 == p2   ? 0
-            : alt == 1 ? (p1 - p2 + k) / se
-            : alt == 2 ? (p1 - p2 - k) / se
-                       : (p1 - p2 - SignOf(p1 - p2) * k) / se;
+    const double se = std::sqrt(p2 * (1 - p2) / in.N1);
+    res.Z = CorrectedZ(p1 - p2, 0.5 / in.N1, se, alt);
     res.P = ZPValueExact(res.Z, alt);
   } else if (res.ExactUsed) {
     const auto a = static_cast<std::int64_t>(std::llround(x1));
@@ -104,11 +116,7 @@ TProportionResult ComputeProportion(const TProportionInputs& in) {
   } else {
     const double pooled = (x1 + x2) / (in.N1 + in.N2);
     const double se = std::sqrt(pooled * (1 - pooled) * (1 / in.N1 + 1 / in.N2));
-    const double k = 0.5 / in.N1 + 0.5 / in.N2;
-    res.Z = p1 == p2   ? 0
-            : alt == 1 ? (p1 - p2 + k) / se
-            : alt == 2 ? (p1 - p2 - k) / se
-                       : (p1 - p2 - SignOf(p1 - p2) * k) / se;
+    res.Z = CorrectedZ(p1 - p2, 0.5 / in.N1 + 0.5 / in.N2, se, alt);
     res.P = ZPValueExact(res.Z, alt);
   }
   return res;

@@ -77,6 +77,18 @@ TEST(ProportionAccuracy, TestsAsR) {
       {"exactNoSpread", {false, 0, 0.5, 1, 20, 0, false, true}, 0, 0},
       // 0.3 of 20 against 0.5 approximate, index 1: pnorm((0.3 - 0.5 + 0.025)/sqrt(0.0125))
       {"zLower", {false, 1, 0.3, 0.5, 20, 0, false, false}, 0.0587624340483196, 1e-12},
+      // A difference within the continuity correction is none: prop.test caps the correction.
+      // prop.test(c(0, 10), c(5, 1e5))$p.value: 1 (it was z 22.34, p 0.000)
+      {"zWithinCorrectionTwo", {true, 0, 0, 10, 5, 100000, true, false}, 0.999999999999983, 1e-9},
+      // prop.test(c(0, 10), c(5, 1e5), alternative = "less")$p.value: 0.5
+      {"zWithinCorrectionLess", {true, 1, 0, 10, 5, 100000, true, false}, 0.5, 1e-9},
+      // prop.test(0, 2, p = 1e-4)$p.value: 1 (it was z 35.34)
+      {"zWithinCorrectionOne", {false, 0, 0, 0.0001, 2, 0, false, false}, 1, 1e-12},
+      // prop.test(1, 20, p = 0.06)$p.value 1; alternative = "less" 0.5
+      {"zWithinCorrectionOneTwo", {false, 0, 0.05, 0.06, 20, 0, false, false}, 1, 1e-12},
+      {"zWithinCorrectionOneLess", {false, 1, 0.05, 0.06, 20, 0, false, false}, 0.5, 1e-12},
+      // Past the correction the formula stands: prop.test(c(10, 20), c(50, 50))$p.value
+      {"zBeyondCorrection", {true, 0, 10, 20, 50, 50, true, false}, 0.0495346134356268, 1e-12},
   };
   for (const auto& c : cases) {
     const TProportionResult r = ComputeProportion(c.In);
