@@ -250,17 +250,22 @@ void TCurveFit::Solve() {
     }
   };
   sums(false, nullptr, r);
-  // A pivot this small against the count of pairs is rounding left of a singular system
-  // (fewer distinct values than coefficients): t lies in [-1, 1].
-  const double tiny = 1e-12 * static_cast<double>(n);
+  // The system scaled to a unit diagonal (each power by its own norm), so that a pivot is
+  // measured against its column's scale: a single x far from the rest leaves the high
+  // powers' pivots small in absolute terms but well defined. A pivot within rounding of 0
+  // against 1 is a singular system (fewer distinct values than coefficients).
+  double norm[6] = {};
+  for (int i = 0; i < m; ++i) norm[i] = std::sqrt(s[2 * i]);
+  constexpr double tiny = 1e-13;
   auto solve = [&](const double* rhs, double* out) {
     double mat[6][7] = {};
     for (int i = 0; i < m; ++i) {
-      for (int k = 0; k < m; ++k) mat[i][k] = s[i + k];
-      mat[i][m] = rhs[i];
+      if (!(norm[i] > 0) || !std::isfinite(norm[i])) return false;
+      for (int k = 0; k < m; ++k) mat[i][k] = s[i + k] / norm[i] / norm[k];
+      mat[i][m] = rhs[i] / norm[i];
     }
     if (!Eliminate(mat, m, tiny)) return false;
-    for (int i = 0; i < m; ++i) out[i] = mat[i][m];
+    for (int i = 0; i < m; ++i) out[i] = mat[i][m] / norm[i];
     return true;
   };
   double a[6] = {};

@@ -233,6 +233,24 @@ TEST(CurveFit, PairsFarFromZero) {
   EXPECT_GE(LRE(quad.R2Columns(years, y), 0.87201426024955409), 9);
 }
 
+TEST(CurveFit, OneXFarFromTheRest) {
+  // x = 1..20 and 200: the high powers' pivots are small only against the outlier's scale,
+  // and the 5th order was refused. R: m <- lm(y ~ poly(x, 5)) (orthogonal: the best
+  // conditioned), summary(m)$r.squared and fitted(m)[c(1, 10, 20, 21)].
+  std::vector<double> x;
+  for (int i = 1; i <= 20; ++i) x.push_back(i);
+  x.push_back(200);
+  const std::vector<double> y = {3.8, 3.8, 4.6,  5.4,  5,    6.2,  6.5,  6.9,  7.8,  7.7,  8.7,
+                                 9.1, 9.1, 10.5, 10.3, 11.1, 11.5, 12.3, 12.4, 13.2, 102.4};
+  TCurveFit f = Fitted(Fit5thOrder, x, y);
+  ASSERT_EQ(StatError, 0);
+  EXPECT_NEAR(f.R2Columns(x, y), 0.99984432526816502, 1e-10);
+  EXPECT_NEAR(f.GetY(1), 3.6752058023007703, 1e-9);
+  EXPECT_NEAR(f.GetY(10), 8.0177863012441275, 1e-9);
+  EXPECT_NEAR(f.GetY(20), 13.1502444178759177, 1e-9);
+  EXPECT_NEAR(f.GetY(200), 102.3999999957881784, 1e-9);
+}
+
 struct TNistCase {
   const char* Name;
   int Fit;
