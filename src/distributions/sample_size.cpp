@@ -2,6 +2,7 @@
 
 #include "distributions/sample_size_searches.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -45,11 +46,13 @@ constexpr double MaxSearchDf = 1099511627776.0;  // 2^40
 // ---------------------------------------------------------------------------
 // Means
 
-double MeansBetaT(double d, double x, double k, double alphaPrime) {
-  const double delta = d * std::sqrt((x + k) / k);
-  const double tc = TQuantile(alphaPrime, x, 1);
-  const double t = TTail(delta - tc, x, 1);
-  return delta > tc ? t : 1 - t;
+double MeansPowerT(double d, double n, bool oneSample, int tails, double alphaPrime) {
+  const double df = oneSample ? n - 1 : 2 * (n - 1);
+  const double ncp = d * std::sqrt(oneSample ? n : n / 2);
+  const double tc = TQuantile(alphaPrime, df, TTails::Upper);
+  double power = NoncentralTTail(tc, df, ncp, TTails::Upper);
+  if (tails == 2) power += NoncentralTTail(-tc, df, ncp, TTails::Lower);
+  return power;
 }
 
 std::string WriteMeansPage(const TSampleSizeInputs& in) {
@@ -92,40 +95,26 @@ std::string WriteMeansPage(const TSampleSizeInputs& in) {
 
   WriteBlankLine();
   WriteLine("t-Test for Means  (\xCF\x83 Unknown)");
-  auto betaT = [&](double x) { return MeansBetaT(d, x, k, f.AlphaPrime); };
+  auto powerT = [&](double n) { return MeansPowerT(d, n, f.OneSample, f.Tails, f.AlphaPrime); };
   if (f.PowerMode) {
     WriteLine("   n = " + FormatReal(in.N, 0) +
-              "\tPower = " + FormatReal(ClampPower(1 - betaT(in.N - 1)), 4));
+              "\tPower = " + FormatReal(ClampPower(powerT(in.N)), 4));
     return "";
   }
-  const double beta = f.Beta;
-  double x = RoundEven(n0 - 1);
-  if (x <= 0) x = 1;
-  double lo = x;
-  // The start is within a few steps of the answer; the count bounds a start that is not.
-  for (int i = 0; betaT(x) > beta; ++i) {
-    if (i > 1000000 || x + 5 == x) return TooLargeMessage;
-    x += 5;
+  // The smallest n from 2 up whose power reaches 1 - beta (the power rises with n): doubling
+  // from the known-sigma n, then bisection.
+  const double target = 1 - f.Beta;
+  double lo = 1, hi = std::max(2.0, std::ceil(n0));
+  while (powerT(hi) < target) {
+    if (hi > MaxSearchDf) return TooLargeMessage;
+    lo = hi;
+    hi *= 2;
   }
-  double hi = x;
   while (hi - lo > 1) {
-    x = RoundEven((hi + lo) / 2);
-    if (betaT(x) > beta)
-      lo = x;
-    else
-      hi = x;
+    const double mid = std::floor((lo + hi) / 2);
+    (powerT(mid) < target ? lo : hi) = mid;
   }
-  // The bisection leaves x within one of the edge; these steps settle on it, testing x > 1
-  // first so that no 0 df is evaluated.
-  if (f.OneSample) {
-    while (x > 1 && betaT(x) < beta) x -= 1;
-    if (betaT(x) < beta) x -= 1;
-  } else {
-    if (betaT(x) < beta) x -= 1;
-    while (x > 1 && betaT(x) < beta) x -= 1;
-  }
-  WriteLine("   n = " + FormatReal(x + 2, 0) +
-            "\tPower = " + FormatReal(ClampPower(1 - betaT(x + 1)), 4));
+  WriteLine("   n = " + FormatReal(hi, 0) + "\tPower = " + FormatReal(ClampPower(powerT(hi)), 4));
   return "";
 }
 

@@ -4,9 +4,11 @@
 
 namespace sorvel {
 
-// The shifted central t test with x degrees of freedom (k = 1 one sample, 2 two samples):
-// delta = d*sqrt((x + k)/k) against the upper alphaPrime point of t(x).
-double MeansBetaT(double d, double x, double k, double alphaPrime);
+// The power of the t test of a standardised difference d with n observations (in each
+// sample with two): the noncentral t with n - 1 degrees of freedom and noncentrality
+// d*sqrt(n) for one sample, 2n - 2 and d*sqrt(n/2) for two, beyond the upper alphaPrime
+// point; with two tails the lower rejection region counts too.
+double MeansPowerT(double d, double n, bool oneSample, int tails, double alphaPrime);
 // The chi-square (one sample) or F (two samples) test of a variance ratio with f degrees of
 // freedom, c = 1/r^2.
 double VarianceBeta(double c, double f, double alphaPrime, bool chiSquare);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <random>
 
 #include "numerics/common.h"
@@ -782,6 +783,75 @@ double FTail(double f, double df1, double df2, TTails side) {
   if (std::isnan(f) || !ValidDf(df1) || !ValidDf(df2)) return NaN;
   if (f <= 0) return SideOf({0, 1}, side);
   return SideOf(FSides(f, df1, df2), side);
+}
+
+namespace {
+
+// P(T < t) of the noncentral t for t >= 0 (AS 243, Lenth 1989: Guenther's twin series of
+// incomplete beta functions weighted by Poisson terms).
+double NoncentralTLowerOfPositive(double t, double df, double delta) {
+  constexpr int iterations = 1000;
+  constexpr double tolerance = 1e-12;
+  // The recurrences subtract terms of like size: extended precision keeps their digits.
+  using TWide = long double;
+  TWide sum = 0;
+  if (t > 0) {
+    const double lambda = delta * delta;
+    TWide p = 0.5 * std::exp(-0.5 * lambda);
+    TWide q = std::sqrt(2 / std::numbers::pi) * p * delta;
+    TWide s = 0.5 - p;
+    if (s < 1e-7) s = -0.5 * std::expm1(-0.5 * lambda);
+    double a = 0.5;
+    const double b = 0.5 * df;
+    // 1 - x without its rounding where t² is small against df.
+    const double x = t * t / (t * t + df), y = df / (t * t + df);
+    const double rxb = std::pow(y, b);
+    const double logBeta = 0.5 * std::log(std::numbers::pi) + std::lgamma(b) - std::lgamma(0.5 + b);
+    TWide xodd = IncompleteBeta(a, b, x, y).Lower;
+    TWide godd = 2 * rxb * std::exp(a * std::log(x) - logBeta);
+    const double bx = b * x;
+    TWide xeven = bx < std::numeric_limits<double>::epsilon() ? bx : 1 - rxb;
+    TWide geven = bx * rxb;
+    sum = p * xodd + q * xeven;
+    for (int it = 1; it <= iterations; ++it) {
+      a += 1;
+      xodd -= godd;
+      xeven -= geven;
+      godd *= x * (a + b - 1) / a;
+      geven *= x * (a + b - 0.5) / (a + 0.5);
+      p *= lambda / (2 * it);
+      q *= lambda / (2 * it + 1);
+      sum += p * xodd + q * xeven;
+      s -= p;
+      if (s < -1e-10 || (s <= 0 && it > 1)) break;
+      if (std::fabs(static_cast<double>(2 * s * (xodd - godd))) < tolerance) break;
+    }
+  }
+  return std::min(1.0, static_cast<double>(sum + NormalTailExact(-delta, TTails::Lower)));
+}
+
+}  // namespace
+
+double NoncentralTTail(double t, double df, double delta, TTails side) {
+  if (std::isnan(t) || std::isnan(delta) || !ValidDf(df)) return NaN;
+  if (delta == 0) return TTail(t, df, side);
+  if (side == TTails::Two)
+    return std::min(1.0, NoncentralTTail(std::fabs(t), df, delta, TTails::Upper) +
+                             NoncentralTTail(-std::fabs(t), df, delta, TTails::Lower));
+  if (std::isinf(t)) return (t < 0) == (side == TTails::Lower) ? 0 : 1;
+  // P(T < t) for t < 0 is P(T' > -t) of the t with noncentrality -delta.
+  const bool mirrored = t < 0;
+  const double tt = std::fabs(t), d = mirrored ? -delta : delta;
+  const bool lowerOfTt = (side == TTails::Lower) != mirrored;
+  // Where the series' first Poisson weight e^(-d²/2) would leave the doubles.
+  if (df > 4e5 || d * d > 2 * std::numbers::ln2 * 1021) {
+    const double s = 1 / (4 * df);
+    const double z = (tt * (1 - s) - d) / std::sqrt(1 + tt * tt * 2 * s);
+    // The side asked directly, so that a small area keeps its digits.
+    return NormalTailExact(z, lowerOfTt ? TTails::Lower : TTails::Upper);
+  }
+  const double lower = NoncentralTLowerOfPositive(tt, df, d);
+  return lowerOfTt ? lower : 1 - lower;
 }
 
 double NormalQuantileExact(double p, TTails side) {

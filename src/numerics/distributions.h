@@ -68,6 +68,12 @@ double TQuantile(double p, double df, TTails side);
 double ChiSqQuantile(double p, double df, TTails side);
 double FQuantile(double p, double df1, double df2, TTails side);
 
+// Noncentral t with df degrees of freedom and noncentrality delta: P(T < t) (Lower) or
+// P(T > t) (Upper); Two is P(|T| > |t|). Lenth's AS 243 series, and the normal
+// approximation of Abramowitz and Stegun 26.7.10 beyond df 4e5 or |delta| 37.6, as R's pt
+// with ncp; about 1e-12 absolute. NaN for NaN or df <= 0.
+double NoncentralTTail(double t, double df, double delta, TTails side);
+
 // P-values of a statistic for an alternative code.
 void ZPValue(double z, int alt, double& p);
 void TPValue(double t, double df, int alt, double& p);

@@ -83,28 +83,33 @@ void ExpectLastLines(const std::vector<TResultCase>& cases) {
   }
 }
 
-// bt(d, x, k, a) below is the window's rule evaluated in R 4.2.2:
-//   delta <- d*sqrt((x+k)/k); tc <- qt(a, x, lower.tail = FALSE)
-//   if (delta > tc) pt(delta - tc, x, lower.tail = FALSE) else 1 - pt(tc - delta, x, lower.tail =
-//   FALSE)
+// The t test's power is the noncentral t's, as pwr 1.3-0's pwr.t.test (n in each sample).
 TEST(SampleSizeMeans, AgreesWithR) {
   // clang-format off
   ExpectLastLines({
-      // ((qnorm(0.975) + qnorm(0.9))/1)^2 = 10.50742; the t search 10 -> 15 -> 12 -> 11 ends
-      // at n 13, 1 - bt(1, 12, 1, 0.025) = 0.9104237
-      {{P::Means, S::OneSample, Two, false, {}}, "   n = 13\tPower = 0.9104"},
-      // 1 - bt(1, 22, 2, 0.025) = 0.910817
-      {{P::Means, S::TwoSample, Two, false, {}}, "   n = 23\tPower = 0.9108"},
+      // pwr.t.test(d = 1, power = 0.9, type = "one.sample")$n = 12.58546; at n 13 power 0.9107085
+      {{P::Means, S::OneSample, Two, false, {}}, "   n = 13\tPower = 0.9107"},
+      // pwr.t.test(d = 1, power = 0.9)$n = 22.02109; pwr.t.test(n = 23, d = 1)$power = 0.9124984
+      {{P::Means, S::TwoSample, Two, false, {}}, "   n = 23\tPower = 0.9125"},
       // qnorm(0.975)^2 = 3.841459: estimation prints the known-sigma result only
       {{P::Means, S::Estimation, Two, false, {}}, "   n = 3.8"},
-      // 1 - bt(1, 19, 1, 0.025) = 0.9860033
-      {{P::Means, S::OneSample, Two, true, {{"n", "20"}}}, "   n = 20\tPower = 0.9860"},
-      // two samples in power mode: df n - 1 and delta d*sqrt((n + 1)/2): 1 - bt(1.8671, 3, 2, 0.01)
-      // = 0.1051848
+      // pwr.t.test(n = 20, d = 1, type = "one.sample")$power = 0.9885913
+      {{P::Means, S::OneSample, Two, true, {{"n", "20"}}}, "   n = 20\tPower = 0.9886"},
+      // two samples: 2n - 2 df, ncp d*sqrt(n/2): pwr.t.test(n = 4, d = 1.8671, sig.level = 0.01,
+      // alternative = "greater")$power = 0.3953419 (it was 0.1052 on n - 1 df)
       {{P::Means, S::TwoSample, One, true, {{"n", "4"}, {"delta", "1.8671"}, {"alpha", "0.01"}}},
-       "   n = 4\tPower = 0.1052"},
-      // The two-sample search may end at n 2 (x = 0 is never evaluated): 1 - bt(13, 1, 2, 0.025)
-      {{P::Means, S::TwoSample, Two, false, {{"delta", "13"}}}, "   n = 2\tPower = 0.9040"},
+       "   n = 4\tPower = 0.3953"},
+      // The two-sample search may end at n 2: pwr.t.test(n = 2, d = 13)$power = 0.999749
+      {{P::Means, S::TwoSample, Two, false, {{"delta", "13"}}}, "   n = 2\tPower = 0.9997"},
+      // pwr.t.test(d = 0.5, power = 0.9, type = "one.sample")$n = 43.99548: n 44 (it was 45),
+      // power 0.9000306
+      {{P::Means, S::OneSample, Two, false, {{"delta", "0.5"}}}, "   n = 44\tPower = 0.9000"},
+      // pwr.t.test(n = 45, d = 0.5, type = "one.sample")$power = 0.9065953 (it was 0.9062)
+      {{P::Means, S::OneSample, Two, true, {{"delta", "0.5"}, {"n", "45"}}},
+       "   n = 45\tPower = 0.9066"},
+      // pwr.t.test(n = 40, d = 0.5)$power = 0.5981469 (it was 0.5947)
+      {{P::Means, S::TwoSample, Two, true, {{"delta", "0.5"}, {"n", "40"}}},
+       "   n = 40\tPower = 0.5981"},
   });
   // clang-format on
   // The known-sigma line of the first case: ((qnorm(0.975) + qnorm(0.9)))^2 = 10.50742.
@@ -115,15 +120,24 @@ TEST(SampleSizeMeans, AgreesWithR) {
             "   n = 20\tPower = 0.9940");
 }
 
-// The steps of the t search in its worked example (alpha 0.05 two tails, beta 0.1, d 1, one
-// sample): it starts at x = round(10.507 - 1) = 10, steps to 15, bisects to 12 and 11, and
-// ends with n = 11 + 2. Each value is bt(1, x, 1, 0.025) in R.
-TEST(SampleSizeMeans, TSearchPathOfTheWorkedExample) {
+// The power around the answer of a search, to more digits than the report shows: the search
+// stops at the first n whose power reaches 0.9, whatever the digits printed.
+TEST(SampleSizeMeans, TPowerAgainstPwr) {
   const struct {
-    double X, Beta;
-  } path[] = {{10, 0.1509586731}, {15, 0.04067087183}, {12, 0.08957633885}, {11, 0.1163320841}};
-  for (const auto& step : path)
-    EXPECT_NEAR(MeansBetaT(1, step.X, 1, 0.025), step.Beta, 1e-8 * step.Beta) << step.X;
+    double D, N;
+    bool OneSample;
+    int Tails;
+    double Power;
+  } cases[] = {
+      {0.5, 43, true, 2, 0.893050486},   // pwr.t.test(n = 43, d = 0.5, type = "one.sample")
+      {0.5, 44, true, 2, 0.9000305933},  // ... n = 44
+      {1, 17, false, 1, 0.8864966363},   // pwr.t.test(n = 17, d = 1, alternative = "greater")
+      {1, 18, false, 1, 0.9022724887},   // ... n = 18
+      {1, 2, true, 2, 0.09280915506},    // pwr.t.test(n = 2, d = 1, type = "one.sample")
+  };
+  for (const auto& c : cases)
+    EXPECT_NEAR(MeansPowerT(c.D, c.N, c.OneSample, c.Tails, 0.05 / c.Tails), c.Power, 1e-9)
+        << c.D << " " << c.N;
 }
 
 // 1 - pw(n, k, d, s, a) in R 4.2.2 (pw as in SampleSizeAnova.AgreesWithR), within 1e-6.

@@ -302,5 +302,39 @@ TEST_F(TailSides, IncompleteBetaBothSidesAgainstReference) {
   }
 }
 
+// The noncentral t of the t test's power, against R's pt(q, df, ncp).
+TEST_F(TailSides, NoncentralTAgainstR) {
+  struct Case {
+    double t, df, delta;
+    TTails side;
+    double expected;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {2, 10, 1, L, 0.80761156253031108},        // pt(2, 10, 1)
+      {2, 10, 1, U, 0.19238843746968892},        // pt(2, 10, 1, lower.tail = FALSE)
+      {-1, 5, 2, L, 0.0023163756541634273},      // pt(-1, 5, 2)
+      {-1, 5, 2, U, 0.99768362434583657},        // pt(-1, 5, 2, lower.tail = FALSE)
+      {1, 3, -2, U, 0.0030052475954500668},      // pt(1, 3, -2, lower.tail = FALSE)
+      {0, 7, 1.5, L, 0.066807201268858071},      // pt(0, 7, 1.5)
+      {1.99, 78, 3.162278, U, 0.87778649503828055},  // pt(1.99, 78, 3.162278, lower.tail = FALSE)
+      {8, 30, 2, U, 9.2053697555716241e-06},     // pt(8, 30, 2, lower.tail = FALSE)
+      // pt(2, 10, 1, lower.tail = FALSE) + pt(-2, 10, 1)
+      {2, 10, 1, T, 0.19569092323636972},
+      // Normal approximations: df beyond 4e5, and delta beyond 37.6.
+      {3, 1e6, 2, U, 0.15865597984247368},       // pt(3, 1e6, 2, lower.tail = FALSE)
+      {50, 20, 40, U, 0.11970163291627541},      // pt(50, 20, 40, lower.tail = FALSE)
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE("t = " + std::to_string(c.t) + ", df = " + std::to_string(c.df) +
+                 ", delta = " + std::to_string(c.delta));
+    EXPECT_NEAR(NoncentralTTail(c.t, c.df, c.delta, c.side), c.expected, 1e-12);
+  }
+  // No noncentrality is the central t; no df is no distribution.
+  EXPECT_EQ(NoncentralTTail(1.5, 8, 0, U), TTail(1.5, 8, U));
+  EXPECT_TRUE(std::isnan(NoncentralTTail(1, 0, 1, U)));
+}
+
 }  // namespace
 }  // namespace sorvel

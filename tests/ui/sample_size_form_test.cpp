@@ -194,7 +194,7 @@ TEST_F(SampleSizeFormTest, RhoEditBeepsAndKeepsFocus) {
 TEST_F(SampleSizeFormTest, ActionWritesThePageReport) {
   const QStringList means = Action(1);
   EXPECT_EQ(means.front(), QStringLiteral("Sample Size Calculations - Means"));
-  EXPECT_EQ(means.back(), QStringLiteral("   n = 13\tPower = 0.9104"));
+  EXPECT_EQ(means.back(), QStringLiteral("   n = 13\tPower = 0.9107"));
   // Power mode titles the report so; the thousands of the n edit are grouped on leaving.
   form->PageControl->setCurrentIndex(4);
   ClickPower(5);
