@@ -162,7 +162,8 @@ TChartInfoResult ComputeChartInfo(const TChartInfoInputs& in) {
   std::iota(order.begin(), order.end(), 1);
   std::stable_sort(order.begin(), order.end(),
                    [&](int a, int b) { return t(RowSet, a) < t(RowSet, b); });
-  const bool values = pt.AllStart.size() >= static_cast<std::size_t>(pt.Count) + 1;
+  // Point p's values are AllValues[AllStart[p] .. AllStart[p + 1]) (AllStart[0] is unused).
+  const bool values = pt.AllStart.size() >= static_cast<std::size_t>(pt.Count) + 2;
   for (std::size_t i = 0; i < order.size();) {
     TSetAnalysis a;
     a.Set = t(RowSet, order[i]);
@@ -198,8 +199,8 @@ TChartInfoResult ComputeChartInfo(const TChartInfoInputs& in) {
     }
     if (values)
       for (int p : a.Points) {
-        const auto from = static_cast<std::size_t>(pt.AllStart[static_cast<std::size_t>(p) - 1]);
-        const auto to = static_cast<std::size_t>(pt.AllStart[static_cast<std::size_t>(p)]);
+        const auto from = static_cast<std::size_t>(pt.AllStart[static_cast<std::size_t>(p)]);
+        const auto to = static_cast<std::size_t>(pt.AllStart[static_cast<std::size_t>(p) + 1]);
         for (std::size_t v = from; v < to; ++v) {
           const double value = pt.AllValues[v];
           if (spec.HasUSL && value > spec.USL) ++a.CountAbove;

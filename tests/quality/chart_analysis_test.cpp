@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numeric>
 
+#include "data/io/data_file.h"
 #include "numerics/format.h"
 #include "output/report_text.h"
 #include "output/report_writer.h"
@@ -32,7 +34,6 @@ struct TChartFixture {
     if (sets.empty()) sets.assign(groups.size(), 0);
     t.Table.Resize(count);
     t.Count = count;
-    t.AllStart.assign(1, 0);
     t.FirstRow.assign(1, 0);
     for (int p = 1; p <= count; ++p) {
       const auto& g = groups[static_cast<std::size_t>(p - 1)];
@@ -51,10 +52,9 @@ struct TChartFixture {
       t.Table(RowSubgroupSD, p) = n > 1 && big > 0 ? big * std::sqrt(ss / (n - 1)) : 0;
       t.Table(RowSet, p) = sets[static_cast<std::size_t>(p - 1)];
       t.Table(RowBreak, p) = 0;
-      t.AllValues.insert(t.AllValues.end(), g.begin(), g.end());
-      t.AllStart.push_back(static_cast<std::int32_t>(t.AllValues.size()));
       t.FirstRow.push_back(p);
     }
+    LoadValuesAsTheChartDoes(groups);
     // Each set's grand mean, as the limits leave it.
     for (int p = 1; p <= count; ++p) {
       double sn = 0, sx = 0;
@@ -72,6 +72,29 @@ struct TChartFixture {
     In.Subject = In.ColumnName = "Width";
     In.AxisTitle = "Point";
     In.Tests = DefaultControlTestSettings();
+  }
+  // The subgroups' values laid out by the chart's own builder: a file of value and subgroup
+  // number read by a sample-variable layout.
+  void LoadValuesAsTheChartDoes(const std::vector<std::vector<double>>& groups) {
+    std::string file = "X\tG\n";
+    char cell[64];
+    for (std::size_t g = 0; g < groups.size(); ++g)
+      for (double x : groups[g]) {
+        std::snprintf(cell, sizeof cell, "%.17g\t%zu\n", x, g + 1);
+        file += cell;
+      }
+    TDataList data;
+    ASSERT_TRUE(ReadDataBytes(file, data).Ok);
+    data.UpdateData();
+    TVarChartRequest rq;
+    rq.Layout = 3;
+    rq.ChartVariables = {1};
+    rq.SampleVariable = 2;
+    rq.Settings.LocationChart = ChartMean;
+    rq.Settings.DispersionChart = ChartRange;
+    TVarChartBuilder builder(data, TDataRules{}, rq);
+    builder.LoadValues(1, 0, false, Points);
+    ASSERT_EQ(Points.AllStart.size(), groups.size() + 2);
   }
   void Sigma(double s) {
     for (int p = 1; p <= Points.Count; ++p) Points.Table(RowProcessSigma, p) = s;
@@ -274,6 +297,63 @@ TEST(ChartAnalysis, ObservedPartsPerMillion) {
   EXPECT_EQ(a.CountBelow, 0);
   const std::string text = f.Report();
   EXPECT_TRUE(Has(text, "\t       Above Upper Spec  =      3,000   300,000\n")) << text;
+}
+
+// Each subgroup's own values are counted, the first and the last included, and in its own
+// set: the point table comes from the chart's builder as the command builds it.
+TEST(ChartAnalysis, ObservedCountsPerSubgroupFromTheBuilder) {
+  struct TCase {
+    const char* what;
+    const char* file;  // X and S; USL 10.5, LSL 9
+    int layout, sampleSize;
+    bool sets;
+    std::vector<std::pair<std::int64_t, std::int64_t>> aboveBelow;  // per set
+  } cases[] = {
+      // R: tapply(c(10, 10, 10, 11, 10, 10, 10, 10) > 10.5, rep(1:2, each = 4), sum): 1, 0.
+      {"subgroups of 2 in two sets",
+       "10\t1\n10\t1\n10\t1\n11\t1\n10\t2\n10\t2\n10\t2\n10\t2\n",
+       4,
+       2,
+       true,
+       {{1, 0}, {0, 0}}},
+      // R: sum(c(10, 10.2, 10, 10.1, 10, 11) > 10.5): 1 (the last value).
+      {"individuals", "10\t1\n10.2\t1\n10\t1\n10.1\t1\n10\t1\n11\t1\n", 1, 0, false, {{1, 0}}},
+      // The first subgroup holds the value below, the last the value above.
+      {"first and last subgroups",
+       "8\t1\n10\t1\n10\t1\n10\t1\n10\t1\n11\t1\n",
+       4,
+       2,
+       false,
+       {{1, 1}}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TDataList data;
+    ASSERT_TRUE(ReadDataBytes(std::string("X\tS\nUSL:\t10.5\t\nLSL:\t9\t\n") + c.file, data).Ok);
+    data.UpdateData();
+    TVarChartRequest rq;
+    rq.Layout = c.layout;
+    rq.ChartVariables = {1};
+    rq.SampleSize = c.sampleSize;
+    rq.SetVariable = c.sets ? 2 : 0;
+    const bool individuals = c.layout == 1;
+    rq.Settings.LocationChart = individuals ? ChartX : ChartMean;
+    rq.Settings.DispersionChart = individuals ? ChartMovingRange : ChartRange;
+    rq.Settings.LocationMethod = rq.Settings.DispersionMethod =
+        individuals ? MethodAverageMR : MethodAverageRange;
+    TVarChartBuilder builder(data, TDataRules{}, rq);
+    TVarPointTable points;
+    builder.Build(1, 0, {false, true}, DefaultControlTestSettings(), points);
+    const TChartInfoInputs in =
+        ChartInfoInputsOf(builder, data, points, 1, 0, "", DefaultControlTestSettings(), 0.05);
+    ASSERT_EQ(in.USL, 10.5);
+    const TChartInfoResult r = ComputeChartInfo(in);
+    ASSERT_EQ(r.Sets.size(), c.aboveBelow.size());
+    for (std::size_t k = 0; k < r.Sets.size(); ++k) {
+      EXPECT_EQ(r.Sets[k].CountAbove, c.aboveBelow[k].first) << "set " << k + 1;
+      EXPECT_EQ(r.Sets[k].CountBelow, c.aboveBelow[k].second) << "set " << k + 1;
+    }
+  }
 }
 
 TEST(ChartAnalysis, Correlation) {
