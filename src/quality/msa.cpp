@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numeric>
 #include <set>
 
+#include "data/cell_text.h"
 #include "data/data_list.h"
 #include "data/data_rules.h"
 #include "data/grid_edit.h"
@@ -120,6 +122,41 @@ TMSAStudy LoadMSAStudy(const TDataList& data, const TDataRules& rules,
   }
   if (s.HasStandard()) s.Standard = column(k);
   return s;
+}
+
+void CodeRatingsByText(const TDataList& data, TMSAStudy& s) {
+  bool anyText = false;
+  for (const TMSARow& row : s.Rows)
+    for (int c : row.Columns) anyText = anyText || data.StringVar[c];
+  if (!anyText) return;
+  std::map<std::string, double> texts, numbers;
+  auto codeOf = [&](int column, std::vector<double>& ratings) {
+    for (std::size_t i = 0; i < ratings.size(); ++i) {
+      if (!IsPresent(ratings[i])) continue;
+      const std::string text = Trimmed(data.DataGrid.Cell(column, s.Cases[i]));
+      double x = 0;
+      // "1" and "1.0" are one category; other texts by their letters.
+      const bool number = ParseCell(text, x) == TCellKind::Number;
+      auto& codes = number ? numbers : texts;
+      const std::string key = number ? FormatGeneral(x, 17) : text;
+      auto [it, added] = codes.try_emplace(key, 0.0);
+      if (added) {
+        it->second = static_cast<double>(s.CodeTexts.size() + 1);
+        s.CodeTexts.push_back(text);
+      }
+      ratings[i] = it->second;
+    }
+  };
+  std::size_t a = 0;
+  for (std::size_t r = 0; r < s.Rows.size(); ++r) {
+    if (static_cast<int>(r) == s.StandardRow) {
+      codeOf(s.Rows[r].Columns.front(), s.Standard);
+      continue;
+    }
+    for (std::size_t k = 0; k < s.Rows[r].Columns.size(); ++k)
+      codeOf(s.Rows[r].Columns[k], s.Trials[a][k]);
+    ++a;
+  }
 }
 
 // ---- The analysis matrix ----
@@ -383,8 +420,21 @@ TMSAInputs MSAInputsFrom(const TOptionValues& o, const TDataList* data, const TD
         return in;
       }
   }
+  // Measurements are numbers: a text column's level codes are no measurements.
+  if (in.Level == TMSADataLevel::IntervalRatio)
+    for (const auto& g : groups)
+      for (int c : g)
+        if (data->StringVar[c]) {
+          in.Refusal = "Column " + data->ColumnName(c) + " holds text, not numbers!";
+          return in;
+        }
+  if (in.Level == TMSADataLevel::IntervalRatio && standard > 0 && data->StringVar[standard]) {
+    in.Refusal = "Column " + data->ColumnName(standard) + " holds text, not numbers!";
+    return in;
+  }
   const int standardRow = o.Whole("standard-row");
   in.Study = LoadMSAStudy(*data, rules, groups, standard, standardRow - 1);
+  if (in.Level == TMSADataLevel::Nominal) CodeRatingsByText(*data, in.Study);
   const TReportSource src = ReportSource();
   in.FileName = src.FileName;
   in.Modifications = src.Modifications;
@@ -397,7 +447,13 @@ TMsaNominalInputs MSANominalInputs(const TMSAInputs& in) {
     n.Appraisers.push_back({in.Study.Labels[a], in.Study.Trials[a]});
   n.Standard = in.Study.Standard;
   double ok = 0;
-  if (NumberOf(in.Specs.Ok, ok)) n.OkCode = ok;
+  // With ratings coded by their texts, "OK" names a rating ("Pass") or, as a number, a code.
+  const auto& texts = in.Study.CodeTexts;
+  const auto named = std::find(texts.begin(), texts.end(), in.Specs.Ok);
+  if (!in.Specs.Ok.empty() && named != texts.end())
+    n.OkCode = static_cast<double>(named - texts.begin() + 1);
+  else if (NumberOf(in.Specs.Ok, ok))
+    n.OkCode = ok;
   n.Conf = in.Conf;
   n.Decimals = in.Decimals;
   n.TitleSize = in.TitleSize;

@@ -45,6 +45,9 @@ struct TMSAStudy {
   std::vector<std::vector<std::vector<double>>> Trials;
   std::vector<double> Standard;  // empty without a standard
   std::string TransformError;
+  // Set when nominal ratings were coded by their texts (CodeRatingsByText): the text of
+  // code k + 1.
+  std::vector<std::string> CodeTexts;
 
   int Items() const { return static_cast<int>(Cases.size()); }
   int Appraisers() const { return static_cast<int>(Trials.size()); }
@@ -118,6 +121,12 @@ struct TMSAInputs {
 TMSAStudy LoadMSAStudy(const TDataList& data, const TDataRules& rules,
                        const std::vector<std::vector<int>>& appraisers, int standardColumn,
                        int standardRow);
+
+// Nominal ratings in text columns: every trial's and the standard's cells coded jointly by
+// their texts (numbers by their values), 1, 2, ... in order of first appearance over the
+// grid's rows, trials and items, so that a text is one category for every rater. Cells
+// the load left missing stay missing. Does nothing when no study column holds text.
+void CodeRatingsByText(const TDataList& data, TMSAStudy& study);
 
 // --appraisers "C1,C2;C3,C4": one group of columns per grid row. False with `error` set
 // on a column the data set does not have.

@@ -11,6 +11,7 @@
 #include "output/report_text.h"
 #include "output/report_writer.h"
 #include "quality/chart_constants.h"
+#include "quality/msa_nominal.h"
 #include "quality/msa_setup.h"
 #include "support/load_text.h"
 
@@ -428,6 +429,80 @@ TEST(MSAStudyTest, NominalMatrixModesAndValues) {
   EXPECT_EQ(mx.M[modeA][4], M);       // no column summary for codes
   const TTextGrid g = MSAItemGrid(in, mx);
   EXPECT_EQ(g.Cell(1, 4), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The study's inputs as the command reads them from a file of the given text.
+TMSAInputs InputsOfFile(const std::string& text, TOptions options) {
+  TDataList& data = test::LoadText(text);
+  const TValidation v = ValidateOptions(MeasurementSystemsAnalysis(), options, &data);
+  EXPECT_TRUE(v.Ok) << v.Message;
+  return MSAInputsFrom(v.Values, &data, TDataRules{});
+}
+
+const TKappaRow* RowLabelled(const TMsaNominalResult& r, const std::string& label) {
+  for (const TKappaBlock& b : r.Blocks)
+    for (const TKappaRow& row : b.Rows)
+      if (row.Label == label) return &row;
+  return nullptr;
+}
+
+// A text is one category for every rater, whichever column meets it first: "Pass" comes
+// first in R1 and S, "Fail" in R2.
+TEST(MSAInputsTest, TextRatingsAreCodedJointly) {
+  const std::string file =
+      "R1,R2,S\nPass,Fail,Pass\nFail,Fail,Fail\nPass,Pass,Fail\nPass,Pass,Pass\n"
+      "Fail,Fail,Fail\nPass,Pass,Pass\n";
+  const TMSAInputs in = InputsOfFile(
+      file,
+      {{"appraisers", "R1;R2"}, {"standard", "S"}, {"data-level", "nominal"}, {"ok", "Pass"}});
+  ASSERT_EQ(in.Refusal, "");
+  EXPECT_EQ(in.Study.CodeTexts, (std::vector<std::string>{"Pass", "Fail"}));
+  EXPECT_EQ(in.Study.Trials[1][0], (std::vector<double>{2, 2, 1, 1, 2, 1}));
+  EXPECT_EQ(in.Study.Standard, (std::vector<double>{1, 2, 2, 1, 2, 1}));
+  const TMsaNominalInputs n = MSANominalInputs(in);
+  ASSERT_TRUE(n.OkCode.has_value());
+  EXPECT_EQ(*n.OkCode, 1);  // "Pass"
+  const TMsaNominalResult r = ComputeMsaNominal(n);
+  struct TExpect {
+    const char* label;
+    double po, kappa, se;
+  } expected[] = {
+      // vcd::Kappa(table(R1, R2)): 0.6666667, ASE 0.2868877; mean(R1 == R2) 0.8333333.
+      {"R1 vs R2", 5.0 / 6, 2.0 / 3, 0.286887655274623},
+      // vcd::Kappa(table(R1, S)): 0.6666667, ASE 0.2868877.
+      {"R1 vs Standard", 5.0 / 6, 2.0 / 3, 0.286887655274623},
+      // vcd::Kappa(table(R2, S)): 0.3333333, ASE 0.3849002.
+      {"R2 vs Standard", 4.0 / 6, 1.0 / 3, 0.384900179459751},
+  };
+  for (const TExpect& e : expected) {
+    SCOPED_TRACE(e.label);
+    const TKappaRow* row = RowLabelled(r, e.label);
+    ASSERT_NE(row, nullptr);
+    EXPECT_NEAR(row->Po, e.po, 1e-12);
+    EXPECT_NEAR(row->Kappa, e.kappa, 1e-12);
+    EXPECT_NEAR(row->SEk, e.se, 1e-12);
+  }
+  // McNemar's counts per appraiser: R1 accepts one standard "Fail" (item 3); R2 also
+  // rejects one standard "Pass" (item 1).
+  std::vector<std::pair<std::int64_t, std::int64_t>> mcnemar;
+  for (const TKappaBlock& b : r.Blocks)
+    if (b.Kind == TKappaBlockKind::McNemar) mcnemar.push_back({b.OkRejected, b.NotOkAccepted});
+  EXPECT_EQ(mcnemar, (std::vector<std::pair<std::int64_t, std::int64_t>>{{0, 1}, {1, 1}}));
+}
+
+// A text cell among measurements is refused, as the other analyses of numbers refuse it.
+TEST(MSAInputsTest, TextInAMeasurementColumnIsRefused) {
+  const std::string file =
+      "A1,A2,B1,B2\n10.1,10.2,10.0,10.1\n9.9,abc,9.8,9.9\n10.3,10.2,10.4,10.3\n";
+  EXPECT_EQ(InputsOfFile(file, {{"appraisers", "A1,A2;B1,B2"}}).Refusal,
+            "Column A2 holds text, not numbers!");
+  EXPECT_EQ(InputsOfFile(file, {{"appraisers", "A1;B1,B2"}, {"standard", "A2"}}).Refusal,
+            "Column A2 holds text, not numbers!");
+  EXPECT_EQ(InputsOfFile(file, {{"appraisers", "A1;B1,B2"}}).Refusal, "");
 }
 
 }  // namespace
