@@ -250,7 +250,8 @@ double DispersionCentre(TSetEstimates& e, const TVariablesChartSettings& s, int 
   if (chart == ChartStdDev) {
     if (code == 4) return n >= 2 ? e.SBarC() * ConstC4(n) : MissingValue;
     if (code == 5) return e.STilde();
-    if (code == 6) return s.Sigma0;
+    // E(s) = c4·σ: the centre its known-sigma limits are built around.
+    if (code == 6) return n >= 2 ? Times(s.Sigma0, ConstC4(n)) : MissingValue;
   }
   if (chart == ChartVariance) {
     if (code == 4) return e.V();

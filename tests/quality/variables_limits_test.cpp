@@ -203,18 +203,37 @@ TEST(CalcVariablesLimitsTest, UserLimitsAndPositiveLimitsOnly) {
   EXPECT_LT(low(RowLocLCL, 1), 0);
 }
 
-TEST(CalcVariablesLimitsTest, StdDevChartWithKnownSigmaCentresLimitsOnC4Sigma) {
-  TVariablesChartSettings s = MeanRange();
-  s.DispersionChart = ChartStdDev;
-  s.DispersionMethod = MethodKnownSigma;
-  s.DispersionCentre = 6;
-  s.Sigma0 = 2;
-  ChartArrayType t = Subgroups({{1, 2, 3, 4, 5}, {2, 3, 4, 5, 6}});
-  EXPECT_TRUE(CalcVariablesLimits(t, 2, s));
-  const double c4 = ConstC4(5);
-  EXPECT_EQ(t(RowDispCL, 1), 2);
-  EXPECT_NEAR(t(RowDispUCL, 1), 2 * c4 + 3 * 2 * std::sqrt(1 - c4 * c4), 1e-12);
-  EXPECT_EQ(t(RowProcessSigma, 1), 2);
+// A known sigma centres each dispersion chart on the statistic's expected value, the centre
+// its limits are built around: d2·σ for R, c4·σ for s (it was σ), σ² for s².
+TEST(CalcVariablesLimitsTest, KnownSigmaCentresEachDispersionChartOnItsExpectation) {
+  struct TCase {
+    const char* what;
+    int location, dispersion;
+    double centre, ucl;  // R: c4(5) = sqrt(2/4) * gamma(5/2) / gamma(2) = 0.9399856
+  } cases[] = {
+      // 2 * c4(5) = 1.879971; UCL 2 * c4 + 3 * 2 * sqrt(1 - c4^2) = 3.927256
+      {"mean and s", ChartMean, ChartStdDev, 1.87997120597325, 3.92725584236442},
+      // d2(5) = integrate(function(w) 1 - ptukey(w, 5, Inf), 0, Inf): 2.325929; 2 * d2
+      {"mean and range", ChartMean, ChartRange, 4.65185789460727, M},
+      {"median and range", ChartMedian, ChartRange, 4.65185789460727, M},
+      {"mean and variance", ChartMean, ChartVariance, 4, M},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TVariablesChartSettings s = MeanRange();
+    s.LocationChart = c.location;
+    s.DispersionChart = c.dispersion;
+    s.DispersionMethod = MethodKnownSigma;
+    s.DispersionCentre = 6;
+    s.Sigma0 = 2;
+    ChartArrayType t = Subgroups({{1, 2, 3, 4, 5}, {2, 3, 4, 5, 6}}, {}, c.location == ChartMedian);
+    EXPECT_TRUE(CalcVariablesLimits(t, 2, s));
+    EXPECT_NEAR(t(RowDispCL, 1), c.centre, 1e-5);  // d2 as tabled, to 5 decimals
+    if (c.ucl != M) {
+      EXPECT_NEAR(t(RowDispUCL, 1), c.ucl, 1e-9);
+    }
+    EXPECT_EQ(t(RowProcessSigma, 1), 2);
+  }
 }
 
 TEST(SpecLimitsTest, TextsAndFlags) {
