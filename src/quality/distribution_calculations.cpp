@@ -113,8 +113,11 @@ TDistCalcAnswer ComputeDistCalc(const TDistCalcModel& model, const TDistCalcInpu
       break;
     case TDistWant::ValueGivenUpper:
     case TDistWant::ValueGivenLower: {
-      const double p = in.Want == TDistWant::ValueGivenUpper ? 1 - f : f;
-      a.Result = FormatReal(DistQuantile(model.Fit, p), d);
+      const bool upper = in.Want == TDistWant::ValueGivenUpper;
+      const double p = upper ? 1 - f : f;
+      // The upper proportion is passed as given: 1 - f would lose a tiny one.
+      a.Result =
+          FormatReal(upper ? DistQuantileUpper(model.Fit, f) : DistQuantile(model.Fit, p), d);
       // The sample's (n + 1)p percentile; 0 outside its range, as the engine gives it.
       // Percentile only reads the sorted sample: no copy of a large one per answer.
       TStatsEngine engine(std::span<double>(const_cast<double*>(x.data()), x.size()));

@@ -332,7 +332,7 @@ double Quantile(const TDistFit& f, double p, double q) {
     case DistWeibull:
       return f.Eta * std::pow(p <= 0.5 ? -std::log1p(-p) : -std::log(q), 1 / f.Beta);
     case DistUniform: return p <= 0.5 ? f.Mu + p * f.Width : f.Mu + f.Width - q * f.Width;
-    case DistJohnson: return JohnsonQuantile(f.Johnson, p);
+    case DistJohnson: return JohnsonQuantile(f.Johnson, p, q);
     case DistGamma0:
     case DistGammaLow: return f.Mu + StandardGammaQuantile(f.Nu, p, q) / f.Lambda;
     case DistBeta: return f.Mu + f.Width * StandardBetaQuantile(f.ShapeA, f.ShapeB, p, q);
@@ -571,6 +571,11 @@ double DistUpper(const TDistFit& fit, double x) {
 double DistQuantile(const TDistFit& fit, double p) {
   if (fit.Failed() || !(p >= 0 && p <= 1)) return fit.Mean;
   return Quantile(fit, p, 1 - p);
+}
+
+double DistQuantileUpper(const TDistFit& fit, double q) {
+  if (fit.Failed() || !(q >= 0 && q <= 1)) return fit.Mean;
+  return Quantile(fit, 1 - q, q);
 }
 
 double DistDensity(const TDistFit& f, double x) {

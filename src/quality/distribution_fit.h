@@ -146,6 +146,9 @@ TDistFit FitDistributionSorted(int code, std::span<const double> sorted, const T
 // end of the support, which may be infinite: callers ask for 0 < p < 1.
 double DistCDF(const TDistFit& fit, double x);
 double DistQuantile(const TDistFit& fit, double p);
+// The value with the proportion q of the model above it, from q itself: a q below the
+// doubles' spacing near 1 keeps its digits, as 1 - (1 - q) would not.
+double DistQuantileUpper(const TDistFit& fit, double q);
 double DistDensity(const TDistFit& fit, double x);
 // Upper tail 1 - F(x), computed directly where the model allows (far tails keep digits).
 double DistUpper(const TDistFit& fit, double x);

@@ -79,10 +79,14 @@ double JohnsonUpper(const TJohnsonFit& f, double x) {
   return Mirrored(f) ? Phi(t) : PhiUpper(t);
 }
 
-double JohnsonQuantile(const TJohnsonFit& f, double p) {
-  if (f.Failed || !(p >= 0 && p <= 1)) return f.Mean;
-  if (f.Type == TJohnsonType::TwoPoint) return p <= 1 - f.Delta ? f.Xi : f.Lambda;
-  const double z = NormalQuantileExact(p, TTails::Lower);
+double JohnsonQuantile(const TJohnsonFit& f, double p) { return JohnsonQuantile(f, p, 1 - p); }
+
+double JohnsonQuantile(const TJohnsonFit& f, double p, double q) {
+  if (f.Failed || !(p >= 0 && p <= 1) || !(q >= 0 && q <= 1)) return f.Mean;
+  if (f.Type == TJohnsonType::TwoPoint) return q >= f.Delta ? f.Xi : f.Lambda;
+  // The normal quantile from the smaller side, so that a tiny upper q keeps its digits.
+  const double z =
+      p <= 0.5 ? NormalQuantileExact(p, TTails::Lower) : NormalQuantileExact(q, TTails::Upper);
   const double w = (z - f.Gamma) / f.Delta;
   switch (f.Type) {
     case TJohnsonType::Su: return f.Xi + f.Lambda * std::sinh(w);

@@ -37,6 +37,8 @@ struct TJohnsonFit {
 double JohnsonCDF(const TJohnsonFit& fit, double x);
 double JohnsonUpper(const TJohnsonFit& fit, double x);
 double JohnsonQuantile(const TJohnsonFit& fit, double p);
+// Q from both sides, p + q = 1: the smaller one is used, so that a tiny q keeps its digits.
+double JohnsonQuantile(const TJohnsonFit& fit, double p, double q);
 double JohnsonDensity(const TJohnsonFit& fit, double x);
 
 // Percentile fit to a sorted sample with its mean and standard deviation.

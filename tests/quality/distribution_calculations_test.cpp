@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "output/report_text.h"
@@ -48,6 +50,10 @@ const TAnswerCase Cases[] = {
     {"100 percent",         DistNormal, W::ValueGivenUpper, D::Percent, 100, 4, "Error", "Error"},
     {"proportion 1",        DistNormal, W::ValueGivenUpper, D::Proportion, 1, 4, "Error", "Error"},
     {"negative proportion", DistNormal, W::ValueGivenLower, D::Ppb, -5, 4, "Error", "Error"},
+    // Upper proportions below the doubles' spacing near 1 (they were 999.000000 and a wrong
+    // 5th digit): R qnorm(1e-17, m, s, lower.tail = FALSE) = 14.5325622337, 1e-12: 13.764565691
+    {"upper 1e-17",         DistNormal, W::ValueGivenUpper, D::Proportion, 1e-17, 6, "14.532562", "0.000000"},
+    {"upper 1e-12",         DistNormal, W::ValueGivenUpper, D::Proportion, 1e-12, 6, "13.764566", "0.000000"},
     // R: 100 * pgamma(9.5, 365.5847, 36.3314) = 14.18805 (parameters as printed to 4 places)
     {"gamma",               DistGamma0, W::ProportionBelow, D::Percent, 9.5, 3, "14.188%", "12.500%"},
     // "None" is no model to answer from.
@@ -67,6 +73,30 @@ TEST(DistributionCalculations, AnswerTable) {
     const TDistCalcAnswer a = ComputeDistCalc(model, in);
     EXPECT_EQ(a.Result, c.Result);
     EXPECT_EQ(a.Observed, c.Observed);
+  }
+}
+
+// Every model's value for a tiny upper proportion has that proportion above it: the upper
+// tail, computed on its own side, gives it back.
+TEST(DistributionCalculations, TinyUpperProportionsEveryModel) {
+  for (int code = DistNormal; code < DistCodeCount; ++code) {
+    const TDistCalcModel model = MakeDistCalcModel(code, Sample, "X");
+    ASSERT_TRUE(model.Usable) << code;
+    for (double q : {1e-6, 1e-12, 1e-17, 1e-30}) {
+      SCOPED_TRACE(::testing::Message() << model.Fit.Name() << " at " << q);
+      const double x = DistQuantileUpper(model.Fit, q);
+      ASSERT_TRUE(std::isfinite(x));
+      // The bounded models' far tails here are slivers at their end, no wider than q of
+      // the width (the beta's shape is below 1 there): the answer is the end to within the
+      // doubles' spacing and the sliver.
+      if ((code == DistUniform || code == DistBeta) && q < 1e-6) {
+        const double end = model.Fit.Mu + model.Fit.Width;
+        EXPECT_LE(x, end);
+        EXPECT_NEAR(x, end, q * model.Fit.Width + 1e-14 * end);
+        continue;
+      }
+      EXPECT_NEAR(DistUpper(model.Fit, x) / q, 1, 1e-6);
+    }
   }
 }
 
