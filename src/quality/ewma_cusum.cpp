@@ -138,7 +138,7 @@ void CusumWithoutReset(std::span<const double> x, double mu0, double K, double H
 }  // namespace
 
 TEwmaSeries EwmaSeries(std::span<const double> x, std::span<const double> sizes, double mu0,
-                       double sigma, double lambda, double L, bool steadyState) {
+                       double sigma, double lambda, double L, bool steadyState, double start) {
   TEwmaSeries out;
   const std::size_t n = x.size();
   if (n == 0) return out;
@@ -168,7 +168,7 @@ TEwmaSeries EwmaSeries(std::span<const double> x, std::span<const double> sizes,
   zOut.reserve(n);
   double zs[Block];
   int beyond[Block];
-  double z = 0;
+  double z = start;
   for (std::size_t from = 0; from < n; from += Block) {
     const std::size_t count = std::min(n - from, Block);
     const TEwmaBlockEnd end = EwmaBlock(x.data() + from, from, count, mu0, lambda, keep,

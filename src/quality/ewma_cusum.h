@@ -17,12 +17,12 @@ struct TEwmaSeries {
   std::vector<int> Outside;  // indices (from 0) of the points beyond a limit
 };
 
-// z_i = lambda x_i + (1 - lambda) z_{i-1} from z_0 = mu0, with limits mu0 ± L sd(z_i).
+// z_i = lambda x_i + (1 - lambda) z_{i-1} from z_0 = mu0 + start, with limits mu0 ± L sd(z_i).
 // sizes[i] is the subgroup size of x_i (empty: all 1); sd(z_i) is exact for the sizes
 // (Var z_i = (1 - lambda)^2 Var z_{i-1} + lambda^2 sigma^2 / n_i), or its limit for
 // steady-state limits.
 TEwmaSeries EwmaSeries(std::span<const double> x, std::span<const double> sizes, double mu0,
-                       double sigma, double lambda, double L, bool steadyState);
+                       double sigma, double lambda, double L, bool steadyState, double start = 0);
 
 struct TCusumSignal {
   int Point = 0;  // index from 0
