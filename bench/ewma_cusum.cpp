@@ -31,6 +31,17 @@ void BM_EwmaCriticalL(benchmark::State& state) {
 }
 BENCHMARK(BM_EwmaCriticalL)->Unit(benchmark::kMillisecond);
 
+// The chart's default limits are exact: their run lengths step through the limits.
+void BM_EwmaArlExactLimits(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(EwmaArl(0.1, 2.7, 1, 0, true));
+}
+BENCHMARK(BM_EwmaArlExactLimits)->Unit(benchmark::kMillisecond);
+
+void BM_EwmaCriticalLExactLimits(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(EwmaCriticalL(0.1, 370, 0, true));
+}
+BENCHMARK(BM_EwmaCriticalLExactLimits)->Unit(benchmark::kMillisecond);
+
 void BM_CusumCriticalH(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(CusumCriticalH(0.5, 370, false));
 }

@@ -30,6 +30,11 @@ if (requireNamespace("spc", quietly = TRUE)) {
               med(5, function() for (k in 1:100) spc::xewma.arl(0.1, 2.7, 1, sided = "two")) / 100))
   cat(sprintf("spc::xewma.crit(0.1, 370, sided = \"two\"):    %.4f s\n",
               med(5, function() spc::xewma.crit(0.1, 370, sided = "two"))))
+  cat(sprintf("spc::xewma.arl(0.1, 2.7, 1, sided = \"two\", limits = \"vacl\"):  %.4f s\n",
+              med(5, function() for (k in 1:100)
+                spc::xewma.arl(0.1, 2.7, 1, sided = "two", limits = "vacl")) / 100))
+  cat(sprintf("spc::xewma.crit(0.1, 370, sided = \"two\", limits = \"vacl\"):    %.4f s\n",
+              med(5, function() spc::xewma.crit(0.1, 370, sided = "two", limits = "vacl"))))
   cat(sprintf("spc::xcusum.crit(0.5, 370, 0, sided = \"two\"): %.4f s\n",
               med(5, function() spc::xcusum.crit(0.5, 370, 0, sided = "two"))))
 }

@@ -6,10 +6,13 @@
 #include <cstdint>
 #include <limits>
 #include <numbers>
+#include <string>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+#include "numerics/format.h"
 
 namespace sorvel {
 
@@ -135,7 +138,7 @@ void CusumWithoutReset(std::span<const double> x, double mu0, double K, double H
 }  // namespace
 
 TEwmaSeries EwmaSeries(std::span<const double> x, std::span<const double> sizes, double mu0,
-                       double sigma, double lambda, double L, bool steadyState) {
+                       double sigma, double lambda, double L, bool steadyState, double start) {
   TEwmaSeries out;
   const std::size_t n = x.size();
   if (n == 0) return out;
@@ -165,7 +168,7 @@ TEwmaSeries EwmaSeries(std::span<const double> x, std::span<const double> sizes,
   zOut.reserve(n);
   double zs[Block];
   int beyond[Block];
-  double z = 0;
+  double z = start;
   for (std::size_t from = 0; from < n; from += Block) {
     const std::size_t count = std::min(n - from, Block);
     const TEwmaBlockEnd end = EwmaBlock(x.data() + from, from, count, mu0, lambda, keep,
@@ -227,6 +230,9 @@ double Density(double x) { return std::exp(-0.5 * x * x) / std::sqrt(2 * std::nu
 
 struct TQuadrature {
   std::vector<double> Nodes, Weights;
+  // A composite rule: Panels equal panels of width Step from From, PanelNodes nodes each.
+  double From = 0, Step = 0;
+  int Panels = 0;
 };
 
 // Gauss-Legendre nodes and weights on [a, b] (Newton on P_n from the Tricomi guesses).
@@ -260,116 +266,362 @@ TQuadrature GaussLegendre(int n, double a, double b) {
   return q;
 }
 
-// Solves A x = b in place (A row-major m x m) by Gaussian elimination with partial pivoting;
-// false when A is singular to working precision.
-bool SolveDense(std::vector<double>& A, std::vector<double>& b, int m) {
-  auto at = [&](int r, int c) -> double& {
-    return A[static_cast<std::size_t>(r) * static_cast<std::size_t>(m) +
-             static_cast<std::size_t>(c)];
+// The composite rule's panels are one kernel standard deviation wide with this many nodes
+// each: a 6-point rule integrates a normal density times a smooth run length over one
+// standard deviation to about 1e-12.
+constexpr std::size_t PanelNodes = 6;
+// The kernel is cut this many standard deviations from its centre (the mass beyond is 1e-17).
+constexpr double KernelReach = 8.5;
+// The most nodes a quadrature may take; parameters that need more are refused.
+constexpr int MostNodes = 20000;
+// Exact EWMA limits: the most nodes summed over the steps before the limits settle.
+constexpr double MostStepNodes = 1e6;
+constexpr double MostL = 20, MostH = 1000;
+
+// Panels of one kernel standard deviation across a width: the rule's size.
+double PanelsFor(double width, double kernelSd) {
+  return std::max(1.0, std::ceil(width / kernelSd));
+}
+
+// Composite Gauss-Legendre on [a, b] with panels no wider than kernelSd; empty when that
+// needs more than MostNodes nodes.
+TQuadrature Composite(double a, double b, double kernelSd) {
+  static const TQuadrature base = GaussLegendre(static_cast<int>(PanelNodes), -1, 1);
+  TQuadrature q;
+  const double panels = PanelsFor(b - a, kernelSd);
+  if (!(panels * static_cast<double>(PanelNodes) <= MostNodes)) return q;
+  const int count = static_cast<int>(panels);
+  const double step = (b - a) / count;
+  q.From = a;
+  q.Step = step;
+  q.Panels = count;
+  q.Nodes.reserve(static_cast<std::size_t>(count) * PanelNodes);
+  q.Weights.reserve(q.Nodes.capacity());
+  for (int p = 0; p < count; ++p) {
+    const double mid = a + (p + 0.5) * step;
+    for (std::size_t j = 0; j < base.Nodes.size(); ++j) {
+      q.Nodes.push_back(mid + step / 2 * base.Nodes[j]);
+      q.Weights.push_back(step / 2 * base.Weights[j]);
+    }
+  }
+  return q;
+}
+
+// The normal density along a row of a composite rule: a product of factors that a
+// multiplication carries from one node to the next (exp(-(a + d)^2 / 2) = exp(-a^2 / 2)
+// exp(-a d) exp(-d^2 / 2)), so that a row takes a few exponentials rather than one a node.
+struct TKernelFactors {
+  double Sd = 1, Delta = 0, PanelStep = 1;  // Delta: a panel's width in sd
+  double Beta[PanelNodes] = {}, Base[PanelNodes] = {}, Move[PanelNodes] = {};
+};
+
+TKernelFactors KernelFactors(const TQuadrature& q, double sd) {
+  static const TQuadrature base = GaussLegendre(static_cast<int>(PanelNodes), -1, 1);
+  TKernelFactors f;
+  f.Sd = sd;
+  f.Delta = q.Step / sd;
+  f.PanelStep = std::exp(-f.Delta * f.Delta);
+  const double half = q.Step / 2;
+  for (std::size_t k = 0; k < PanelNodes; ++k) {
+    f.Beta[k] = half * base.Nodes[k] / sd;
+    f.Base[k] = base.Weights[k] * half / sd * Density(f.Beta[k]);
+    f.Move[k] = std::exp(-f.Delta * f.Beta[k]);
+  }
+  return f;
+}
+
+// Calls add(j, K_j) for the nodes j of q's panels within KernelReach sd of centre, with
+// K_j = w_j phi((v_j - centre) / sd) / sd, in the order of the nodes.
+template <class F>
+void ForKernelRow(const TQuadrature& q, const TKernelFactors& f, double centre, F add) {
+  const double sd = f.Sd;
+  const double first = std::floor((centre - KernelReach * sd - q.From) / q.Step);
+  const double last = std::floor((centre + KernelReach * sd - q.From) / q.Step);
+  if (!(last >= 0 && first < q.Panels)) return;
+  const int p0 = first > 0 ? static_cast<int>(first) : 0;
+  const int p1 = std::min(q.Panels - 1, static_cast<int>(last));
+  const double alpha = (q.From + (p0 + 0.5) * q.Step - centre) / sd;
+  double g = std::exp(-alpha * alpha / 2),
+         step = std::exp(-alpha * f.Delta - f.Delta * f.Delta / 2);
+  double h[PanelNodes];
+  for (std::size_t k = 0; k < PanelNodes; ++k) h[k] = std::exp(-alpha * f.Beta[k]);
+  for (int p = p0; p <= p1; ++p) {
+    const auto j = static_cast<std::size_t>(p) * PanelNodes;
+    for (std::size_t k = 0; k < PanelNodes; ++k) {
+      add(j + k, g * h[k] * f.Base[k]);
+      h[k] *= f.Move[k];
+    }
+    g *= step;
+    step *= f.PanelStep;
+  }
+}
+
+// The kernel K(i, j) = w_j phi((v_j - centre_i) / sd) / sd of an integral equation, row by
+// row, kept where it is not negligible: row i holds columns First[i] .. First[i] + count - 1
+// from Values[Offset[i]] on (Offset[i + 1] - Offset[i] of them).
+struct TKernelRows {
+  std::vector<int> First;
+  std::vector<std::size_t> Offset{0};
+  std::vector<double> Values;
+  std::size_t Rows() const { return First.size(); }
+  std::size_t Count(std::size_t i) const { return Offset[i + 1] - Offset[i]; }
+};
+
+TKernelRows KernelRows(std::span<const double> centres, const TQuadrature& q, double sd) {
+  TKernelRows k;
+  k.First.reserve(centres.size());
+  k.Offset.reserve(centres.size() + 1);
+  const TKernelFactors f = KernelFactors(q, sd);
+  for (const double centre : centres) {
+    int first = 0;
+    bool any = false;
+    ForKernelRow(q, f, centre, [&](std::size_t j, double v) {
+      if (!any) first = static_cast<int>(j);
+      any = true;
+      k.Values.push_back(v);
+    });
+    k.First.push_back(first);
+    k.Offset.push_back(k.Values.size());
+  }
+  return k;
+}
+
+// Solves (I - K) x = b in place for each right-hand side. K >= 0 with rows summing below 1
+// makes I - K an M-matrix, so elimination without pivoting is stable and fills only the band
+// that the kernel's rows span; a kernel wholly on one side of the diagonal (a strong drift)
+// is a triangular system. False when a pivot vanishes or the band is too wide to hold.
+bool SolveKernel(const TKernelRows& K, std::vector<std::vector<double>*> bs) {
+  const std::size_t m = K.Rows();
+  std::ptrdiff_t kl = 0, ku = 0;
+  for (std::size_t i = 0; i < m; ++i)
+    if (const std::size_t n = K.Count(i); n > 0) {
+      const auto row = static_cast<std::ptrdiff_t>(i), first = std::ptrdiff_t{K.First[i]};
+      kl = std::max(kl, row - first);
+      ku = std::max(ku, first + static_cast<std::ptrdiff_t>(n) - 1 - row);
+    }
+  // One row of I - K applied to x, without its diagonal; the diagonal returned.
+  auto sweep = [&](std::size_t i, const std::vector<double>& x, double& sum) {
+    double diagonal = 1;
+    const std::size_t first = static_cast<std::size_t>(K.First[i]);
+    for (std::size_t t = 0; t < K.Count(i); ++t) {
+      const std::size_t j = first + t;
+      const double v = K.Values[K.Offset[i] + t];
+      if (j == i)
+        diagonal -= v;
+      else
+        sum += v * x[j];
+    }
+    return diagonal;
   };
-  for (int c = 0; c < m; ++c) {
-    int pivot = c;
-    for (int r = c + 1; r < m; ++r)
-      if (std::abs(at(r, c)) > std::abs(at(pivot, c))) pivot = r;
-    if (at(pivot, c) == 0) return false;
-    if (pivot != c) {
-      for (int k = 0; k < m; ++k) std::swap(at(c, k), at(pivot, k));
-      std::swap(b[static_cast<std::size_t>(c)], b[static_cast<std::size_t>(pivot)]);
-    }
-    const double inv = 1 / at(c, c);
-    for (int r = c + 1; r < m; ++r) {
-      const double f = at(r, c) * inv;
+  if (kl == 0 || ku == 0) {
+    // Back substitution from the last row (upper triangular) or forward from the first.
+    for (std::vector<double>* b : bs)
+      for (std::size_t step = 0; step < m; ++step) {
+        const std::size_t i = kl == 0 ? m - 1 - step : step;
+        double sum = (*b)[i];
+        const double diagonal = sweep(i, *b, sum);
+        if (!(diagonal > 0)) return false;
+        (*b)[i] = sum / diagonal;
+      }
+    return true;
+  }
+  const auto width = static_cast<std::size_t>(kl + ku + 1);
+  if (width > 8'000'000 / std::max<std::size_t>(m, 1)) return false;
+  const auto ukl = static_cast<std::size_t>(kl), uku = static_cast<std::size_t>(ku);
+  // Row i, column j at A[i * width + j - i + kl].
+  std::vector<double> A(m * width, 0.0);
+  for (std::size_t i = 0; i < m; ++i) {
+    A[i * width + ukl] = 1;
+    const auto first = static_cast<std::size_t>(K.First[i]);
+    for (std::size_t t = 0; t < K.Count(i); ++t)
+      A[i * width + first + t - i + ukl] -= K.Values[K.Offset[i] + t];
+  }
+  for (std::size_t c = 0; c < m; ++c) {
+    const double pivot = A[c * width + ukl];
+    if (!(pivot > 0)) return false;
+    for (std::size_t r = c + 1; r < std::min(m, c + ukl + 1); ++r) {
+      const double f = A[r * width + c - r + ukl] / pivot;
       if (f == 0) continue;
-      for (int k = c + 1; k < m; ++k) at(r, k) -= f * at(c, k);
-      b[static_cast<std::size_t>(r)] -= f * b[static_cast<std::size_t>(c)];
+      for (std::size_t j = c + 1; j < std::min(m, c + uku + 1); ++j)
+        A[r * width + j - r + ukl] -= f * A[c * width + j - c + ukl];
+      for (std::vector<double>* b : bs) (*b)[r] -= f * (*b)[c];
     }
   }
-  for (int r = m - 1; r >= 0; --r) {
-    double s = b[static_cast<std::size_t>(r)];
-    for (int k = r + 1; k < m; ++k) s -= at(r, k) * b[static_cast<std::size_t>(k)];
-    b[static_cast<std::size_t>(r)] = s / at(r, r);
-  }
+  for (std::vector<double>* b : bs)
+    for (std::size_t i = m; i-- > 0;) {
+      double s = (*b)[i];
+      for (std::size_t j = i + 1; j < std::min(m, i + uku + 1); ++j)
+        s -= A[i * width + j - i + ukl] * (*b)[j];
+      (*b)[i] = s / A[i * width + ukl];
+    }
   return true;
 }
 
-// An ARL is at least 1; an ill-conditioned solve (a run length beyond double range) is
-// reported as infinite rather than as a wrong number.
+// sum_j w_j phi((v_j - centre) / sd) / sd g_j over the rule q: the integral of an equation's
+// kernel against g, from a point off the nodes (Nystrom's interpolation).
+double KernelIntegral(const TQuadrature& q, double centre, double sd,
+                      const std::vector<double>& g) {
+  double s = 0;
+  ForKernelRow(q, KernelFactors(q, sd), centre, [&](std::size_t j, double k) { s += k * g[j]; });
+  return s;
+}
+
+// An ARL is at least 1; a solve beyond double range is reported as infinite rather than as a
+// wrong number.
 double CheckedArl(double arl) { return std::isfinite(arl) && arl >= 1 ? arl : Infinity; }
 
-// Nodes enough for the kernel's width against the interval (checked against N doubled).
-int NodesFor(double width, double kernelSd) {
-  return std::clamp(static_cast<int>(std::ceil(3 * width / kernelSd)) + 24, 24, 320);
+// The EWMA with limits ±c for good: the run lengths from the nodes of q (Crowder's equation).
+bool EwmaFixedAtNodes(double lambda, double c, double mu, TQuadrature& q, std::vector<double>& g) {
+  q = Composite(-c, c, lambda);
+  if (q.Nodes.empty()) return false;
+  std::vector<double> centres(q.Nodes.size());
+  for (std::size_t i = 0; i < centres.size(); ++i)
+    centres[i] = (1 - lambda) * q.Nodes[i] + lambda * mu;
+  g.assign(q.Nodes.size(), 1.0);
+  return SolveKernel(KernelRows(centres, q, lambda), {&g});
+}
+
+// The EWMA's nodes for limits ±L sqrt(lambda / (2 - lambda)), and the steps before exact
+// limits are those limits to 11 digits ((1 - lambda)^2n <= 1e-11).
+double EwmaNodes(double lambda, double L) {
+  return static_cast<double>(PanelNodes) *
+         PanelsFor(2 * L * std::sqrt(lambda / (2 - lambda)), lambda);
+}
+double EwmaSettlingSteps(double lambda) {
+  return lambda < 1 ? std::ceil(std::log(1e-11) / (2 * std::log1p(-lambda))) : 1;
+}
+bool EwmaWithinReach(double lambda, double L, bool exactLimits) {
+  const double nodes = EwmaNodes(lambda, L);
+  return nodes <= MostNodes && (!exactLimits || EwmaSettlingSteps(lambda) * nodes <= MostStepNodes);
 }
 
 }  // namespace
 
-// Crowder (1987): ARL(u) = 1 + (1/lambda) ∫_{-c}^{c} ARL(v) phi((v - (1 - lambda) u) / lambda - mu)
-// dv, solved by Nyström's method with Gauss-Legendre nodes.
-double EwmaArl(double lambda, double L, double mu) {
-  if (!(lambda > 0 && lambda <= 1 && L > 0)) return std::numeric_limits<double>::quiet_NaN();
-  const double c = L * std::sqrt(lambda / (2 - lambda));
-  const int m = NodesFor(2 * c, lambda);
-  const TQuadrature q = GaussLegendre(m, -c, c);
-  const double keep = 1 - lambda;
-  std::vector<double> A(static_cast<std::size_t>(m) * static_cast<std::size_t>(m));
-  std::vector<double> g(static_cast<std::size_t>(m), 1.0);
-  for (int i = 0; i < m; ++i)
-    for (int j = 0; j < m; ++j) {
-      const auto ui = static_cast<std::size_t>(i), vj = static_cast<std::size_t>(j);
-      const double k =
-          q.Weights[vj] / lambda * Density((q.Nodes[vj] - keep * q.Nodes[ui]) / lambda - mu);
-      A[ui * static_cast<std::size_t>(m) + vj] = (i == j ? 1.0 : 0.0) - k;
-    }
-  if (!SolveDense(A, g, m)) return Infinity;
-  double arl = 1;
-  for (std::size_t j = 0; j < q.Nodes.size(); ++j)
-    arl += q.Weights[j] / lambda * Density(q.Nodes[j] / lambda - mu) * g[j];
-  return CheckedArl(arl);
+std::string EwmaArlRefusal(double lambda, double L, bool exactLimits) {
+  if (L > MostL) return "Run length not computed for L above " + FormatGeneral(MostL);
+  if (!(lambda > 0 && lambda <= 1) || EwmaWithinReach(lambda, L, exactLimits)) return {};
+  // The least lambda within reach for this L (the work falls as lambda grows), rounded up to
+  // two digits.
+  double lo = lambda, hi = 1;
+  for (int i = 0; i < 100; ++i) {
+    const double mid = std::sqrt(lo * hi);
+    (EwmaWithinReach(mid, L, exactLimits) ? hi : lo) = mid;
+  }
+  const double unit = std::pow(10.0, std::floor(std::log10(hi)) - 1);
+  return "Run length not computed for \xCE\xBB below " + FormatGeneral(std::ceil(hi / unit) * unit);
 }
 
-// Page's integral equation for the upper CUSUM (Brook and Evans 1972 is its Markov-chain
-// form): ARL(u) = 1 + ARL(0) Phi(k - u - mu) + ∫_0^h ARL(v) phi(v - u + k - mu) dv,
-// solved by Nyström's method with Gauss-Legendre nodes and ARL(0) as one more unknown.
-double CusumUpperArl(double k, double h, double hs, double mu) {
-  if (!(h > 0) || !std::isfinite(k) || !(hs >= 0 && hs <= h))
+std::string CusumArlRefusal(double h) {
+  if (h > MostH) return "Run length not computed for h above " + FormatGeneral(MostH);
+  return {};
+}
+
+// Crowder (1987): ARL(u) = 1 + (1/lambda) ∫_{-c}^{c} ARL(v) phi((v - (1 - lambda) u) / lambda - mu)
+// dv, solved by Nyström's method on a composite Gauss-Legendre rule whose panels are as wide as
+// the kernel, so that the kernel never falls between nodes. Exact limits c_n = c sqrt(1 -
+// (1 - lambda)^2n) change with the step n: the run lengths go back from the step where c_n is
+// c to 11 digits (the equation above) one step at a time to the start.
+double EwmaArl(double lambda, double L, double mu, double hs, bool exactLimits) {
+  if (!(lambda > 0 && lambda <= 1 && L > 0 && std::isfinite(mu) && std::isfinite(hs)) ||
+      !EwmaArlRefusal(lambda, L, exactLimits).empty())
     return std::numeric_limits<double>::quiet_NaN();
-  const int n = NodesFor(h, 1);
-  const int m = n + 1;  // unknown 0: ARL(0); 1 .. n: ARL at the nodes
-  const TQuadrature q = GaussLegendre(n, 0, h);
-  std::vector<double> A(static_cast<std::size_t>(m) * static_cast<std::size_t>(m));
-  std::vector<double> g(static_cast<std::size_t>(m), 1.0);
-  auto row = [&](int r, double u) {
-    const std::size_t base = static_cast<std::size_t>(r) * static_cast<std::size_t>(m);
-    A[base] = (r == 0 ? 1.0 : 0.0) - Phi(k - u - mu);
-    for (int j = 0; j < n; ++j) {
-      const auto vj = static_cast<std::size_t>(j);
-      A[base + vj + 1] =
-          (r == j + 1 ? 1.0 : 0.0) - q.Weights[vj] * Density(q.Nodes[vj] - u + k - mu);
-    }
-  };
-  row(0, 0);
-  for (int j = 0; j < n; ++j) row(j + 1, q.Nodes[static_cast<std::size_t>(j)]);
-  if (!SolveDense(A, g, m)) return Infinity;
-  if (hs == 0) return CheckedArl(g[0]);
-  double arl = 1 + g[0] * Phi(k - hs - mu);
-  for (int j = 0; j < n; ++j) {
-    const auto vj = static_cast<std::size_t>(j);
-    arl += q.Weights[vj] * Density(q.Nodes[vj] - hs + k - mu) * g[vj + 1];
+  // The same run lengths mirrored: a drift up keeps the kernel above the diagonal.
+  if (mu < 0) {
+    mu = -mu;
+    hs = -hs;
   }
-  return CheckedArl(arl);
+  const double scale = std::sqrt(lambda / (2 - lambda)), c = L * scale, z0 = hs * scale;
+  TQuadrature q;
+  std::vector<double> g;
+  if (!EwmaFixedAtNodes(lambda, c, mu, q, g)) return Infinity;
+  if (exactLimits && lambda < 1) {
+    const double keep2 = (1 - lambda) * (1 - lambda);
+    std::vector<double> next;
+    for (auto n = static_cast<long>(EwmaSettlingSteps(lambda)) - 1; n >= 1; --n) {
+      const double cn = c * std::sqrt(1 - std::pow(keep2, static_cast<double>(n)));
+      TQuadrature here = Composite(-cn, cn, lambda);
+      const TKernelFactors f = KernelFactors(q, lambda);
+      next.resize(here.Nodes.size());
+      for (std::size_t i = 0; i < next.size(); ++i) {
+        double sum = 1;
+        ForKernelRow(q, f, (1 - lambda) * here.Nodes[i] + lambda * mu,
+                     [&](std::size_t j, double k) { sum += k * g[j]; });
+        next[i] = sum;
+      }
+      g.swap(next);
+      q = std::move(here);
+    }
+  }
+  return CheckedArl(1 + KernelIntegral(q, (1 - lambda) * z0 + lambda * mu, lambda, g));
+}
+
+namespace {
+
+// The upper CUSUM's run lengths from 0 and from hs, by Page's integral equation (Brook and
+// Evans 1972 is its Markov-chain form) ARL(u) = 1 + ARL(0) Phi(k - u - mu) + ∫_0^h ARL(v)
+// phi(v - u + k - mu) dv on a composite Gauss-Legendre rule as wide as the kernel. With
+// ARL = a + ARL(0) (1 - d), where a = 1 + K a and d = P(exceed h) + K d is the chance of a
+// signal before the sum returns to 0, ARL(0) = a(0) / d(0): sums of positive terms, exact to
+// the last digits even where ARL(0) is beyond double range (1 / ARL(0) is then 0).
+struct TUpperCusum {
+  double InverseArl0 = 0;  // 1 / ARL(0)
+  double ArlHs = 0;        // ARL(hs)
+  double RatioHs = 1;      // ARL(hs) / ARL(0)
+  bool Valid = false;
+};
+
+TUpperCusum UpperCusum(double k, double h, double hs, double mu) {
+  TUpperCusum r;
+  const TQuadrature q = Composite(0, h, 1);
+  if (q.Nodes.empty()) return r;
+  const std::size_t m = q.Nodes.size();
+  const double drift = mu - k;
+  std::vector<double> centres(m), a(m, 1.0), d(m);
+  for (std::size_t i = 0; i < m; ++i) {
+    centres[i] = q.Nodes[i] + drift;
+    d[i] = Phi(drift + q.Nodes[i] - h);  // P(u + x - k > h)
+  }
+  if (!SolveKernel(KernelRows(centres, q, 1), {&a, &d})) return r;
+  auto at = [&](double u, double& au, double& du) {
+    au = 1 + KernelIntegral(q, u + drift, 1, a);
+    du = Phi(drift + u - h) + KernelIntegral(q, u + drift, 1, d);
+  };
+  double a0 = 0, d0 = 0, as = 0, ds = 0;
+  at(0, a0, d0);
+  at(hs, as, ds);
+  if (!(a0 >= 1 && d0 >= 0 && std::isfinite(as) && std::isfinite(ds))) return r;
+  r.InverseArl0 = d0 / a0;
+  r.RatioHs = as * r.InverseArl0 + (1 - ds);
+  r.ArlHs = r.InverseArl0 > 0 ? r.RatioHs / r.InverseArl0 : Infinity;
+  r.Valid = true;
+  return r;
+}
+
+}  // namespace
+
+double CusumUpperArl(double k, double h, double hs, double mu) {
+  if (!(h > 0) || !std::isfinite(k) || !std::isfinite(mu) || !(hs >= 0 && hs <= h) ||
+      !CusumArlRefusal(h).empty())
+    return std::numeric_limits<double>::quiet_NaN();
+  const TUpperCusum up = UpperCusum(k, h, hs, mu);
+  return up.Valid ? CheckedArl(up.ArlHs) : Infinity;
 }
 
 // Lucas and Crosier (1982): with both sums started at s,
 // ARL = (ARL+(s) ARL-(0) + ARL+(0) ARL-(s) - ARL+(0) ARL-(0)) / (ARL+(0) + ARL-(0)),
-// which is 1/ARL = 1/ARL+ + 1/ARL- without a head start.
+// written as (R+ + R- - 1) / (1/ARL+(0) + 1/ARL-(0)) with R = ARL(s) / ARL(0), which holds
+// where one side's run length is beyond reach (its 1/ARL is 0 and R the chance that its sum
+// falls back to 0 first): there it is the other side's run length with the head start.
+// Without a head start it is 1/ARL = 1/ARL+ + 1/ARL-.
 double CusumTwoSidedArl(double k, double h, double hs, double mu) {
-  const double up = CusumUpperArl(k, h, 0, mu), down = CusumUpperArl(k, h, 0, -mu);
-  if (std::isnan(up) || std::isnan(down)) return std::numeric_limits<double>::quiet_NaN();
-  if (!std::isfinite(up) || !std::isfinite(down)) return CheckedArl(std::min(up, down));
-  const double r = 1 / (1 / up + 1 / down);
-  if (hs == 0) return CheckedArl(r);
-  const double upS = CusumUpperArl(k, h, hs, mu), downS = CusumUpperArl(k, h, hs, -mu);
-  return CheckedArl(r * (upS / up + downS / down - 1));
+  if (!(h > 0) || !std::isfinite(k) || !std::isfinite(mu) || !(hs >= 0 && hs <= h) ||
+      !CusumArlRefusal(h).empty())
+    return std::numeric_limits<double>::quiet_NaN();
+  const TUpperCusum up = UpperCusum(k, h, hs, mu), down = UpperCusum(k, h, hs, -mu);
+  if (!up.Valid || !down.Valid) return Infinity;
+  const double inverse = up.InverseArl0 + down.InverseArl0;
+  if (!(inverse > 0)) return Infinity;
+  return CheckedArl((up.RatioHs + down.RatioHs - 1) / inverse);
 }
 
 namespace {
@@ -379,8 +631,10 @@ namespace {
 template <class F>
 double SolveForArl(F arl, double target, double lo, double hi, double widestHi) {
   if (!(target > 1) || !std::isfinite(target)) return std::numeric_limits<double>::quiet_NaN();
+  bool refused = false;  // a value the run length is not computed for
   auto f = [&](double x) {
     const double a = arl(x);
+    refused = refused || std::isnan(a);
     return std::isfinite(a) ? std::log(a) - std::log(target) : Infinity;
   };
   double flo = f(lo), fhi = f(hi);
@@ -396,7 +650,7 @@ double SolveForArl(F arl, double target, double lo, double hi, double widestHi) 
     hi = std::min(2 * hi, widestHi);
     fhi = f(hi);
   }
-  if (!(flo <= 0 && fhi >= 0)) return std::numeric_limits<double>::quiet_NaN();
+  if (!(flo <= 0 && fhi >= 0) || refused) return std::numeric_limits<double>::quiet_NaN();
   int side = 0;
   for (int i = 0; i < 200; ++i) {
     double x = std::isfinite(fhi) ? (lo * fhi - hi * flo) / (fhi - flo) : (lo + hi) / 2;
@@ -416,14 +670,15 @@ double SolveForArl(F arl, double target, double lo, double hi, double widestHi) 
     }
     if (hi - lo <= 1e-13 * hi) break;
   }
-  return (lo + hi) / 2;
+  return refused ? std::numeric_limits<double>::quiet_NaN() : (lo + hi) / 2;
 }
 
 }  // namespace
 
-double EwmaCriticalL(double lambda, double arl0) {
+double EwmaCriticalL(double lambda, double arl0, double hs, bool exactLimits) {
   if (!(lambda > 0 && lambda <= 1)) return std::numeric_limits<double>::quiet_NaN();
-  return SolveForArl([&](double L) { return EwmaArl(lambda, L, 0); }, arl0, 1, 3, 12);
+  return SolveForArl([&](double L) { return EwmaArl(lambda, L, 0, hs, exactLimits); }, arl0,
+                     std::max(1.0, 1.01 * std::abs(hs)), 3, 12);
 }
 
 double CusumCriticalH(double k, double arl0, bool fastInitialResponse) {

@@ -159,6 +159,8 @@ std::string EwmaCusumInputsFrom(const TOptionValues& o, TEwmaCusumInputs& in) {
   in.ResetAfterSignal = o.Flag("reset-after-signal");
   in.FastInitialResponse = o.Flag("fast-initial-response");
   in.SteadyState = o.Flag("steady-state-limits");
+  in.HeadStart = o.Number("head-start");
+  if (!std::isfinite(in.HeadStart)) return HeadStartNotValidMessage;
   in.PerSet = o.Flag("per-set");
   in.ShowData = o.Flag("show-data");
   in.LimitsSet = std::string(TrimBlanks(o.Text("limits-set")));
@@ -179,27 +181,36 @@ std::string EwmaCusumInputsFrom(const TOptionValues& o, TEwmaCusumInputs& in) {
     double arl0 = 0;
     if (!ReadPlainNumber(o.Text("design-arl0"), arl0) || !(arl0 > 1) || arl0 > 1e9)
       return DesignArlNotValidMessage;
+    // L is sought up to 6 (ARL0 1e9 without smoothing), h within reach.
+    if (in.Kind == TEwmaCusumKind::Ewma)
+      if (std::string why = EwmaArlRefusal(in.Lambda, 6, !in.SteadyState); !why.empty()) return why;
     const double solved = in.Kind == TEwmaCusumKind::Ewma
-                              ? EwmaCriticalL(in.Lambda, arl0)
+                              ? EwmaCriticalL(in.Lambda, arl0, in.HeadStart, !in.SteadyState)
                               : CusumCriticalH(in.K, arl0, in.FastInitialResponse);
     if (!std::isfinite(solved)) return DesignNotReachedMessage;
     (in.Kind == TEwmaCusumKind::Ewma ? in.L : in.H) = solved;
     in.DesignGiven = true;
     in.DesignArl0 = arl0;
   }
+  if (in.Kind == TEwmaCusumKind::Ewma && !(std::abs(in.HeadStart) < in.L))
+    return HeadStartNotValidMessage;
   return {};
 }
 
-void EwmaCusumArlTable(const TEwmaCusumInputs& in, std::vector<double>& shifts,
-                       std::vector<double>& arl) {
+std::string EwmaCusumArlTable(const TEwmaCusumInputs& in, std::vector<double>& shifts,
+                              std::vector<double>& arl) {
+  const bool ewma = in.Kind == TEwmaCusumKind::Ewma;
+  shifts.clear();
+  arl.clear();
+  std::string why = ewma ? EwmaArlRefusal(in.Lambda, in.L, !in.SteadyState) : CusumArlRefusal(in.H);
+  if (!why.empty()) return why;
   shifts.assign(1, 0.0);
   for (double d : in.Shifts)
     if (d != 0) shifts.push_back(d);
-  arl.clear();
   for (double d : shifts)
-    arl.push_back(in.Kind == TEwmaCusumKind::Ewma
-                      ? EwmaArl(in.Lambda, in.L, d)
-                      : CusumTwoSidedArl(in.K, in.H, in.FastInitialResponse ? in.H / 2 : 0, d));
+    arl.push_back(ewma ? EwmaArl(in.Lambda, in.L, d, in.HeadStart, !in.SteadyState)
+                       : CusumTwoSidedArl(in.K, in.H, in.FastInitialResponse ? in.H / 2 : 0, d));
+  return {};
 }
 
 namespace {
@@ -403,7 +414,11 @@ std::string ComputeWith(const TOptionValues& o, TDataList& data, const TDataRule
       if (in.Kind == TEwmaCusumKind::Ewma) {
         const std::span<const double> sizes =
             c.Size.empty() ? std::span<const double>() : std::span(c.Size.data() + first, count);
-        TEwmaSeries e = EwmaSeries(x, sizes, s.Target, s.Sigma, in.Lambda, in.L, in.SteadyState);
+        // The head start in the data's units: steady-state sd of z for the mean subgroup size.
+        const double start =
+            in.HeadStart * s.Sigma / std::sqrt(s.MeanSize) * std::sqrt(in.Lambda / (2 - in.Lambda));
+        TEwmaSeries e =
+            EwmaSeries(x, sizes, s.Target, s.Sigma, in.Lambda, in.L, in.SteadyState, start);
         for (int& p : e.Outside) p += s.First;
         Append(c.Ewma.Z, e.Z);
         Append(c.Ewma.LCL, e.LCL);
@@ -432,7 +447,7 @@ std::string ComputeWith(const TOptionValues& o, TDataList& data, const TDataRule
     out.Charts.push_back(std::move(c));
   }
   if (out.Charts.empty()) return TooFewPointsMessage;
-  EwmaCusumArlTable(in, out.ArlShifts, out.Arl);
+  out.ArlRefusal = EwmaCusumArlTable(in, out.ArlShifts, out.Arl);
   return {};
 }
 
@@ -463,6 +478,8 @@ void WriteEwmaCusumReport(const TEwmaCusumResult& r, int decimals) {
               (in.DesignGiven ? "  (solved for ARL0 = " + general(in.DesignArl0) + ")" : ""));
     WriteLine(std::string("Limits:  ") +
               (in.SteadyState ? "steady-state" : "exact (time-varying)"));
+    if (in.HeadStart != 0)
+      WriteLine("Head Start:  " + general(in.HeadStart) + " steady-state sd of z");
   } else {
     WriteLine("k:       " + general(in.K) + " sigma of the means");
     WriteLine("h:       " + general(in.H) + " sigma of the means" +
@@ -474,8 +491,10 @@ void WriteEwmaCusumReport(const TEwmaCusumResult& r, int decimals) {
   WriteBlankLine();
 
   // Run lengths of the standardized statistic.
-  WriteLine(ewma ? "Average run length (two-sided, steady-state limits; Crowder's integral "
-                   "equation):"
+  WriteLine(ewma ? in.SteadyState ? "Average run length (two-sided, steady-state limits; Crowder's "
+                                    "integral equation):"
+                                  : "Average run length (two-sided, exact limits; Crowder's "
+                                    "integral equation stepped through the limits):"
             : in.FastInitialResponse
                 ? "Average run length (two-sided from H/2; Page's integral equation, Lucas and "
                   "Crosier's two-sided formula):"
@@ -489,7 +508,10 @@ void WriteEwmaCusumReport(const TEwmaCusumResult& r, int decimals) {
     arl.AddRow(
         {general(r.ArlShifts[i]), std::isfinite(a) && a < ArlShown ? FormatReal(a, 2) : "> 1E+12"});
   }
-  arl.Write();
+  if (r.ArlRefusal.empty())
+    arl.Write();
+  else
+    WriteLine(r.ArlRefusal);
   WriteBlankLine();
 
   for (const TEwmaCusumChartResult& c : r.Charts) {
@@ -591,7 +613,8 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChart
   // limits were drawn.
   auto g = [](double x) { return FormatGeneral(x, 6); };
   std::string foot = ewma ? "\xCE\xBB = " + g(in.Lambda) + ",  L = " + g(in.L) +
-                                (in.SteadyState ? ",  steady-state limits" : ",  exact limits")
+                                (in.SteadyState ? ",  steady-state limits" : ",  exact limits") +
+                                (in.HeadStart != 0 ? ",  head start " + g(in.HeadStart) : "")
                           : "k = " + g(in.K) + ",  h = " + g(in.H) +
                                 (in.FastInitialResponse ? ",  fast initial response" : "") +
                                 (in.ResetAfterSignal ? ",  reset after signal" : "");
@@ -844,6 +867,8 @@ TAnalysis EwmaCusumChartsAnalysis() {
                  "a signal"),
       FlagOption("fast-initial-response", "Fast Initial Response", "CUSUM: sums start at H/2"),
       FlagOption("steady-state-limits", "Steady-State Limits", "EWMA: the limits' asymptote"),
+      NumberOption("head-start", "Head Start", "0",
+                   "EWMA: z starts at the target + this many steady-state sd of z (|hs| < L)"),
       FlagOption("show-data", "Show Data", "a second panel with the means"),
       TextOption("arl-shifts", "ARL Shifts", "0.5,1,1.5,2",
                  "shifts in sigmas of the means for the run-length table"),

@@ -32,6 +32,7 @@ inline constexpr const char* ShiftsNotValidMessage =
     "ARL Shifts must be numbers separated by commas!";
 inline constexpr const char* DesignArlNotValidMessage = "The wanted ARL0 must be greater than 1!";
 inline constexpr const char* DesignNotReachedMessage = "No parameter within range gives that ARL0!";
+inline constexpr const char* HeadStartNotValidMessage = "Head Start must lie between -L and L!";
 inline constexpr const char* SigmaMethodLayoutMessage =
     "Average MR and Median MR are for individuals; Average Range, Average s and Pooled s for "
     "subgroups!";
@@ -48,6 +49,7 @@ struct TEwmaCusumInputs {
   double Target = MissingValue, Sigma = MissingValue;  // typed
   TSigmaMethod SigmaMethod = TSigmaMethod::Automatic;
   bool ResetAfterSignal = false, FastInitialResponse = false, SteadyState = false;
+  double HeadStart = 0;  // EWMA: z_0 = target + HeadStart steady-state sd of z
   bool PerSet = false, ShowData = false;
   std::string LimitsSet;  // the set whose target and sigma serve all sets ("" the first)
   std::vector<double> Shifts{0.5, 1, 1.5, 2};
@@ -89,6 +91,7 @@ struct TEwmaCusumResult {
   TEwmaCusumInputs Inputs;        // with a solved L or h put in
   std::vector<double> ArlShifts;  // 0 first, then the shifts asked
   std::vector<double> Arl;        // per shift
+  std::string ArlRefusal;         // why there are no run lengths ("" when there are)
   std::vector<TEwmaCusumChartResult> Charts;
   std::string SetTitle;  // the set column's title ("" without sets)
   std::string TransformError;
@@ -97,9 +100,10 @@ struct TEwmaCusumResult {
 // Reads and checks the options (the refusals above, with the variables chart's layout
 // messages); empty when valid.
 std::string EwmaCusumInputsFrom(const TOptionValues& o, TEwmaCusumInputs& in);
-// The run lengths of the chosen parameters at 0 and each shift (in sigmas of the means).
-void EwmaCusumArlTable(const TEwmaCusumInputs& in, std::vector<double>& shifts,
-                       std::vector<double>& arl);
+// The run lengths of the chosen parameters and the limits drawn at 0 and each shift (in
+// sigmas of the means); the reason instead when they are beyond the method's reach.
+std::string EwmaCusumArlTable(const TEwmaCusumInputs& in, std::vector<double>& shifts,
+                              std::vector<double>& arl);
 // Everything the report and chart show; the message when refused.
 std::string ComputeEwmaCusum(const TOptionValues& o, TDataList& data, const TDataRules& rules,
                              TEwmaCusumResult& out);

@@ -124,13 +124,56 @@ TEST_F(EwmaCusumChartsTest, SetsAndPerSet) {
 }
 
 TEST_F(EwmaCusumChartsTest, DesignSolvesTheParameter) {
-  // spc::xewma.crit(0.1, 370, sided = "two") = 2.7010461515
+  // L for the limits drawn: exact by default, steady-state when ticked.
+  // spc::xewma.crit(0.1, 370, sided = "two", limits = "vacl", r = 200) = 2.71420790883
   TEwmaCusumResult r = Run({{"lambda", "0.1"}, {"design-arl0", "370"}});
+  EXPECT_NEAR(r.Inputs.L, 2.71420790883, 1e-7 * 2.7);
+  EXPECT_NEAR(r.Arl[0], 370, 1e-6 * 370);
+  // spc::xewma.crit(0.1, 370, sided = "two") = 2.7010461515
+  r = Run({{"lambda", "0.1"}, {"design-arl0", "370"}, {"steady-state-limits", "1"}});
   EXPECT_NEAR(r.Inputs.L, 2.7010461515, 1e-6 * 2.7);
   EXPECT_NEAR(r.Arl[0], 370, 1e-6 * 370);
   // spc::xcusum.crit(0.5, 370, 0, sided = "two") = 4.77383370688
   r = Run({{"chart-type", "cusum"}, {"design-arl0", "370"}});
   EXPECT_NEAR(r.Inputs.H, 4.77383370688, 1e-6 * 4.8);
+}
+
+// The run lengths are those of the limits the chart draws, with its head start.
+TEST_F(EwmaCusumChartsTest, RunLengthsOfTheLimitsDrawn) {
+  // clang-format off
+  struct { TOptions options; std::vector<double> arl; } cases[] = {
+      // spc::xewma.arl(0.1, 2.7, mu, sided = "two", limits = "vacl", r = 200)
+      {{{"lambda", "0.1"}, {"l", "2.7"}},
+       {356.095096885, 25.3275518285, 7.54127643522, 3.88284060824, 2.49543002106}},
+      // spc::xewma.arl(0.1, 2.7, mu, sided = "two"): 368.993733981 at 0, 28.1905396205 at 0.5
+      {{{"lambda", "0.1"}, {"l", "2.7"}, {"steady-state-limits", "1"}, {"arl-shifts", "0.5"}},
+       {368.993733981, 28.1905396205}},
+      // spc::xewma.arl(0.2, 3, mu, hs = 0.5, sided = "two", limits = "vacl", r = 200)
+      {{{"head-start", "0.5"}},
+       {548.919339886, 39.9116441886, 8.51572312627, 3.80815007168, 2.2906912175}},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    TEwmaCusumResult r = Run(c.options);
+    ASSERT_EQ(r.Arl.size(), c.arl.size());
+    for (std::size_t i = 0; i < c.arl.size(); ++i)
+      EXPECT_NEAR(r.Arl[i], c.arl[i], 1e-7 * c.arl[i]) << i;
+  }
+  // The head start moves the chart's start too: z_1 = lambda x_1 + (1 - lambda) z_0 with
+  // z_0 = target + 0.5 sigma sqrt(0.2 / 1.8).
+  TEwmaCusumResult r = Run({{"head-start", "0.5"}, {"target", "10"}, {"sigma", "2"}});
+  EXPECT_NEAR(r.Charts[0].Ewma.Z[0], 0.2 * 9.45 + 0.8 * (10 + 0.5 * 2 * std::sqrt(0.2 / 1.8)),
+              1e-12);
+  // Beyond the method's reach: the chart, and the reason instead of run lengths.
+  r = Run({{"lambda", "0.001"}});
+  EXPECT_EQ(r.Charts.size(), 1u);
+  EXPECT_TRUE(r.Arl.empty());
+  EXPECT_EQ(r.ArlRefusal, "Run length not computed for \xCE\xBB below 0.0048");
+  std::string error;
+  Run({{"lambda", "0.001"}, {"design-arl0", "370"}}, &error);
+  EXPECT_EQ(error, "Run length not computed for \xCE\xBB below 0.0075");
+  r = Run({{"chart-type", "cusum"}, {"h", "1e300"}});
+  EXPECT_EQ(r.ArlRefusal, "Run length not computed for h above 1000");
 }
 
 TEST_F(EwmaCusumChartsTest, Refusals) {
@@ -145,6 +188,8 @@ TEST_F(EwmaCusumChartsTest, Refusals) {
       {{{"target", "ten"}}, TargetNotValidMessage},
       {{{"arl-shifts", "1,,2"}}, ShiftsNotValidMessage},
       {{{"design-arl0", "1"}}, DesignArlNotValidMessage},
+      {{{"head-start", "3"}}, HeadStartNotValidMessage},
+      {{{"head-start", "-3.5"}}, HeadStartNotValidMessage},
       {{{"sigma-method", "average-range"}}, SigmaMethodLayoutMessage},
       {{{"sample-variable", "S"}, {"sigma-method", "median-mr"}}, SigmaMethodLayoutMessage},
       {{{"constant-sample-size", "30"}}, TooFewPointsMessage},

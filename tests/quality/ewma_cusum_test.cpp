@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 using namespace sorvel;
@@ -149,6 +151,154 @@ TEST(ArlTest, CriticalValuesAgainstSpc) {
   // The solved value gives back the wanted ARL, with a head start too.
   const double h = CusumCriticalH(0.5, 400, true);
   ExpectRelative(CusumTwoSidedArl(0.5, h, h / 2, 0), 400, 1e-9);
+}
+
+// Both CUSUM sums from a head start where one side's run length is beyond reach (small k,
+// large shifts): the two-sided run length is then the other side's with the head start.
+// R: spc::xcusum.arl(k, h, mu, hs = hs, sided = "two")
+TEST(ArlTest, TwoSidedCusumWithHeadStartAgainstSpc) {
+  // clang-format off
+  struct { double k, h, hs, mu, arl; } cases[] = {
+      {0.1, 10, 5, 0, 105.735312814},   {0.1, 10, 5, 0.5, 14.1566381548},
+      {0.1, 10, 5, 1, 6.48978793242},   {0.1, 10, 5, 2, 3.26213010519},
+      {0.1, 10, 5, 3, 2.28459051483},   {0.1, 10, 5, -3, 2.28459051483},
+      {0.25, 8, 4, 0, 315.916410278},   {0.25, 8, 4, 1, 6.38992217007},
+      {0.25, 8, 4, 4, 1.60537689914},   {0.5, 4, 2, 3, 1.32539312234},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.k << " " << c.h << " " << c.hs << " " << c.mu);
+    ExpectRelative(CusumTwoSidedArl(c.k, c.h, c.hs, c.mu), c.arl, 1e-7);
+  }
+}
+
+// Exact (time-varying) limits and a head start (z from hs sqrt(lambda / (2 - lambda))).
+// R: spc::xewma.arl(l, L, mu, hs = hs, sided = "two", limits = "vacl" or "fix", r = 200)
+TEST(ArlTest, EwmaExactLimitsAndHeadStartAgainstSpc) {
+  // clang-format off
+  struct { double lambda, L, mu, hs; bool exact; double arl; } cases[] = {
+      {0.05, 2.615, 0, 0, true, 469.479904772}, {0.05, 2.615, 1, 0, true, 7.19500417414},
+      {0.05, 2.615, 0, 0, false, 499.933}, // r = 40 prints 499.933, its digits
+      {0.1, 2.7, 0, 0, true, 356.095096885},    {0.1, 2.7, 0.5, 0, true, 25.3275518285},
+      {0.2, 3, 0, 0, true, 554.487538531},      {0.2, 3, 1, 0, true, 9.85658951136},
+      {0.3, 2.9, 0, 0, true, 340.729526132},    {0.3, 2.9, 2, 0, true, 2.80965841115},
+      {0.02, 2.4, 0, 0, true, 564.425683542},   {0.02, 2.4, 0.5, 0, true, 20.2270158158},
+      {1, 3, 0, 0, true, 370.398347345},        {0.5, 3, 1.5, 0, true, 5.85128545344},
+      {0.1, 2.7, 0, 1, true, 253.051736769},    {0.1, 2.7, 0, 1, false, 363.339539193},
+      {0.1, 2.7, 1, 1, true, 2.76838757009},    {0.1, 2.7, 1, 1, false, 7.40014937168},
+      {0.1, 2.7, -1, 1, true, 9.82846503303},   {0.1, 2.7, -1, 1, false, 11.6148989356},
+      {0.2, 3, 0.5, -1.5, true, 43.0713945054}, {0.2, 3, 0.5, -1.5, false, 46.7174761099},
+      {0.01, 2.5, -0.5, 0.2, true, 26.372098123}, // r = 100
+      // A start beyond the first exact limits (2.5 lambda) signals at once, nearly always.
+      {0.01, 2.5, -0.5, 1, true, 1.00088510404}, // r = 40
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lambda << " " << c.L << " " << c.mu << " hs " << c.hs
+                                    << (c.exact ? " exact" : " steady"));
+    ExpectRelative(EwmaArl(c.lambda, c.L, c.mu, c.hs, c.exact), c.arl, 1e-7);
+  }
+  // R: spc::xewma.crit(l, L0, hs = hs, sided = "two", limits = "vacl" or "fix", r = 200)
+  ExpectRelative(EwmaCriticalL(0.05, 370, 0, true), 2.52261502299, 1e-7);
+  ExpectRelative(EwmaCriticalL(0.1, 500, 0, true), 2.82387398998, 1e-7);
+  ExpectRelative(EwmaCriticalL(0.2, 370, 0, true), 2.86387696011, 1e-7);
+  ExpectRelative(EwmaCriticalL(0.1, 370, 1, true), 2.81949013856, 1e-7);
+  ExpectRelative(EwmaCriticalL(0.1, 370, 1, false), 2.70686476803, 1e-7);
+}
+
+// Parameters far from the usual: the quadrature sized to the kernel, against spc with nodes
+// enough to converge. R: spc::xewma.arl(1e-4, 3, 1, sided = "two", r = 1200) (r = 400
+// gives 201.95, r = 40 gives 1), spc::xcusum.arl(0.5, 400, 1, sided = "two", r = 1500)
+// (r = 300 gives 852.7), spc::xcusum.arl(0.5, 100, 0.75, r = 600).
+TEST(ArlTest, ExtremeParametersAgainstSpc) {
+  ExpectRelative(EwmaArl(1e-4, 3, 1), 215.28350271, 1e-7);
+  ExpectRelative(EwmaArl(1e-3, 3, 0.5), 145.305913468, 1e-7);
+  ExpectRelative(CusumTwoSidedArl(0.5, 400, 0, 1), 800.371749156, 1e-7);
+  ExpectRelative(CusumUpperArl(0.5, 100, 0, 0.75), 396.681497649, 1e-7);
+}
+
+// The run lengths at extreme settings against a seeded simulation of the charts themselves:
+// the mean run length of `runs` charts within 4 standard errors of the computed ARL.
+TEST(ArlTest, ExtremeSettingsAgainstSimulation) {
+  std::mt19937_64 random(20261214);
+  std::normal_distribution<double> normal;
+  struct TRuns {
+    double mean = 0, sd = 0;
+  };
+  auto simulate = [&](int runs, auto runLength) {
+    double sum = 0, sum2 = 0;
+    for (int r = 0; r < runs; ++r) {
+      const double n = runLength();
+      sum += n;
+      sum2 += n * n;
+    }
+    const double mean = sum / runs;
+    return TRuns{mean, std::sqrt((sum2 - runs * mean * mean) / (runs - 1))};
+  };
+  // EWMA, lambda 1e-4, L 3, steady-state limits, shift 1 (was 72 with too few nodes).
+  {
+    const double lambda = 1e-4, c = 3 * std::sqrt(lambda / (2 - lambda));
+    const TRuns s = simulate(4000, [&] {
+      double z = 0;
+      for (int n = 1;; ++n) {
+        z = (1 - lambda) * z + lambda * (1 + normal(random));
+        if (std::abs(z) > c) return double(n);
+      }
+    });
+    EXPECT_NEAR(EwmaArl(lambda, 3, 1), s.mean, 4 * s.sd / std::sqrt(4000.0)) << s.mean;
+  }
+  // CUSUM, k 0.5, h 400, shift 1, both sums from h/2 (was 700 with too few nodes).
+  {
+    const TRuns s = simulate(1000, [&] {
+      double up = 200, low = 200;
+      for (int n = 1;; ++n) {
+        const double x = 1 + normal(random);
+        up = std::max(0.0, up + x - 0.5);
+        low = std::max(0.0, low - x - 0.5);
+        if (up > 400 || low > 400) return double(n);
+      }
+    });
+    EXPECT_NEAR(CusumTwoSidedArl(0.5, 400, 200, 1), s.mean, 4 * s.sd / std::sqrt(1000.0)) << s.mean;
+  }
+  // EWMA, lambda 0.01, L 2.5, exact limits, z from a head start of 0.2, shift -0.5.
+  {
+    const double lambda = 0.01, L = 2.5, scale = std::sqrt(lambda / (2 - lambda));
+    const TRuns s = simulate(4000, [&] {
+      double z = 0.2 * scale, keep2 = 1;
+      for (int n = 1;; ++n) {
+        z = (1 - lambda) * z + lambda * (-0.5 + normal(random));
+        keep2 *= (1 - lambda) * (1 - lambda);
+        if (std::abs(z) > L * scale * std::sqrt(1 - keep2)) return double(n);
+      }
+    });
+    EXPECT_NEAR(EwmaArl(lambda, L, -0.5, 0.2, true), s.mean, 4 * s.sd / std::sqrt(4000.0))
+        << s.mean;
+  }
+}
+
+// Where the method would need more nodes than it may take, no figure: a reason instead.
+TEST(ArlTest, RefusedBeyondReach) {
+  // clang-format off
+  struct { double lambda, L; bool exact; const char* why; } ewma[] = {
+      {1e-9, 3, false, "Run length not computed for \xCE\xBB below 1.7E-06"},
+      {1e-9, 3, true, "Run length not computed for \xCE\xBB below 0.0048"},
+      {0.001, 3, true, "Run length not computed for \xCE\xBB below 0.0048"},
+      {0.001, 6, true, "Run length not computed for \xCE\xBB below 0.0075"},
+      {0.2, 1e308, false, "Run length not computed for L above 20"},
+  };
+  // clang-format on
+  for (const auto& c : ewma) {
+    SCOPED_TRACE(testing::Message() << c.lambda << " " << c.L << " " << c.exact);
+    EXPECT_EQ(EwmaArlRefusal(c.lambda, c.L, c.exact), c.why);
+    EXPECT_TRUE(std::isnan(EwmaArl(c.lambda, c.L, 1, 0, c.exact)));
+  }
+  // The bound named is within reach.
+  EXPECT_EQ(EwmaArlRefusal(1.7e-6, 3, false), "");
+  EXPECT_EQ(EwmaArlRefusal(0.0048, 3, true), "");
+  EXPECT_EQ(CusumArlRefusal(1e300), "Run length not computed for h above 1000");
+  EXPECT_EQ(CusumArlRefusal(1000), "");
+  EXPECT_TRUE(std::isnan(CusumTwoSidedArl(0.5, 1e300, 0, 1)));
+  EXPECT_TRUE(std::isnan(EwmaCriticalL(1e-9, 370)));
 }
 
 TEST(ArlTest, OutOfRangeInputs) {

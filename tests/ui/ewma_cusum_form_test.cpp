@@ -141,10 +141,16 @@ TEST_F(EwmaCusumFormTest, BadParametersAreRefusedWithTheirBox) {
 }
 
 TEST_F(EwmaCusumFormTest, DesignPutsTheSolvedParameterInItsBox) {
-  // spc::xewma.crit(0.1, 370, sided = "two") = 2.7010461515
+  // L for the limits drawn: spc::xewma.crit(0.1, 370, sided = "two", limits = "vacl",
+  // r = 200) = 2.71420790883; steady-state: spc::xewma.crit(0.1, 370, sided = "two") =
+  // 2.7010461515.
   form->Edit_Lambda->setText(QStringLiteral("0.1"));
   ASSERT_TRUE(form->Design(QStringLiteral("370")));
+  EXPECT_EQ(form->Edit_L->text(), QStringLiteral("2.7142079"));
+  form->CheckBox_SteadyState->setChecked(true);
+  ASSERT_TRUE(form->Design(QStringLiteral("370")));
   EXPECT_EQ(form->Edit_L->text(), QStringLiteral("2.7010462"));
+  form->CheckBox_SteadyState->setChecked(false);
   // Through the dialog, for the CUSUM: spc::xcusum.crit(0.5, 370, 0, sided = "two") = 4.773834.
   form->ComboBox_Chart->setCurrentIndex(1);
   QTimer::singleShot(0, [] {

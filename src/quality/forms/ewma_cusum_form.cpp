@@ -112,6 +112,8 @@ TForm_EwmaCusumSetup::TForm_EwmaCusumSetup(QWidget* owner)
   BindOption(ComboBox_Chart, Spec("chart-type"));
   Edit_Lambda = OptionEdit(central, "lambda", "Edit_Lambda");
   Edit_L = OptionEdit(central, "l", "Edit_L");
+  Edit_HeadStart = OptionEdit(central, "head-start", "Edit_HeadStart");
+  SetKeyFilter(Edit_HeadStart, RealKeyFilter);
   Edit_K = OptionEdit(central, "k", "Edit_K");
   Edit_H = OptionEdit(central, "h", "Edit_H");
   Edit_Target = OptionEdit(central, "target", "Edit_Target");
@@ -139,6 +141,7 @@ TForm_EwmaCusumSetup::TForm_EwmaCusumSetup(QWidget* owner)
   row("&Chart:", ComboBox_Chart);
   row("&λ (lambda):", Edit_Lambda);
   row("&L:", Edit_L);
+  row("Head St&art:", Edit_HeadStart);
   row("&k:", Edit_K);
   row("&h:", Edit_H);
   row("&Target:", Edit_Target);
@@ -179,6 +182,7 @@ void TForm_EwmaCusumSetup::Refresh() {
   const bool ewma = ComboBox_Chart->currentIndex() == static_cast<int>(TEwmaCusumKind::Ewma);
   Edit_Lambda->setEnabled(ewma);
   Edit_L->setEnabled(ewma);
+  Edit_HeadStart->setEnabled(ewma);
   CheckBox_SteadyState->setEnabled(ewma);
   Edit_K->setEnabled(!ewma);
   Edit_H->setEnabled(!ewma);
@@ -223,6 +227,7 @@ TOptions TForm_EwmaCusumSetup::CurrentOptions() const {
   o["chart-type"] = OptionText(ComboBox_Chart);
   o["lambda"] = OptionText(Edit_Lambda);
   o["l"] = OptionText(Edit_L);
+  if (Edit_HeadStart->isEnabled()) o["head-start"] = OptionText(Edit_HeadStart);
   o["k"] = OptionText(Edit_K);
   o["h"] = OptionText(Edit_H);
   for (auto [name, edit] : {std::pair{"target", Edit_Target}, std::pair{"sigma", Edit_Sigma},
@@ -264,8 +269,17 @@ bool TForm_EwmaCusumSetup::Design(const QString& arl0Text) {
     ShowInfo(QString::fromLatin1(ewma ? LambdaNotValidMessage : KNotValidMessage));
     return false;
   }
-  const double solved =
-      ewma ? EwmaCriticalL(given, arl0) : CusumCriticalH(given, arl0, CheckBox_FIR->isChecked());
+  // L for the limits drawn and the head start typed (a head start not a number: none).
+  double hs = 0;
+  if (!ReadPlainNumber(OptionText(Edit_HeadStart), hs) || !std::isfinite(hs)) hs = 0;
+  const bool exact = !CheckBox_SteadyState->isChecked();
+  if (ewma)
+    if (std::string why = EwmaArlRefusal(given, 6, exact); !why.empty()) {
+      ShowInfo(U(why));
+      return false;
+    }
+  const double solved = ewma ? EwmaCriticalL(given, arl0, hs, exact)
+                             : CusumCriticalH(given, arl0, CheckBox_FIR->isChecked());
   if (!std::isfinite(solved)) {
     ShowInfo(QString::fromLatin1(DesignNotReachedMessage));
     return false;

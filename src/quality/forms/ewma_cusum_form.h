@@ -37,6 +37,7 @@ class TForm_EwmaCusumSetup : public TAnalysisForm {
   QLineEdit* Edit_LimitsSet = nullptr;
   QComboBox* ComboBox_Chart = nullptr;
   QLineEdit *Edit_Lambda = nullptr, *Edit_L = nullptr, *Edit_K = nullptr, *Edit_H = nullptr;
+  QLineEdit* Edit_HeadStart = nullptr;
   QLineEdit *Edit_Target = nullptr, *Edit_Sigma = nullptr;
   QComboBox* ComboBox_Sigma = nullptr;
   QCheckBox *CheckBox_Reset = nullptr, *CheckBox_FIR = nullptr, *CheckBox_SteadyState = nullptr;
