@@ -241,7 +241,13 @@ TEST(CapabilityAnalysisTest, ReversedSpecificationsWarnAndGiveNoIndices) {
     EXPECT_EQ(r.Warnings, std::vector<std::string>{ReversedSpecsWarning});
     for (const char* label : {"Cp", "Cpk", "Pp", "Ppk", "Cp(potential)", "Est %Below Spec"})
       EXPECT_EQ(Row(r, label), nullptr) << label;
-    EXPECT_EQ(Row(r, "n Below Spec")->Value, "3");  // what was observed stays
+    // Each value is both below 13 and above 7: counts against these limits say nothing
+    // (they summed to 200 %), while the limits themselves are echoed.
+    for (const char* label : {"n Below Spec", "n Above Spec", "n Out Spec", "% Below Spec",
+                              "% Above Spec", "% Out Spec"})
+      EXPECT_EQ(Row(r, label), nullptr) << label;
+    ASSERT_NE(Row(r, "LSL"), nullptr);
+    EXPECT_EQ(Row(r, "LSL")->Value, "13");
   }
 }
 
