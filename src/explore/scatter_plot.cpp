@@ -35,6 +35,17 @@ TScatterPlot ComputeScatterPlot(const TDataList& data, const TDataRules& rules,
   p.n = static_cast<std::int32_t>(p.X.size());
 
   int fit = o.Fit;
+  // A text column plots as its level codes, which follow the order its texts first appear
+  // in: no curve through them means anything.
+  for (int c : {o.XColumn, o.YColumn})
+    if (fit != FitNone && c >= 1 && static_cast<std::size_t>(c) < data.StringVar.size() &&
+        data.StringVar[static_cast<std::size_t>(c)]) {
+      if (warn)
+        warn("Column " + data.ColumnName(c) + " holds text, not numbers.\nCannot perform " +
+             CurveFitName(fit) + " Curve Fit.");
+      fit = FitNone;
+      p.FitDropped = true;
+    }
   if (fit != FitNone) {
     p.Curve.Init(fit);
     p.Curve.Reserve(p.X.size());

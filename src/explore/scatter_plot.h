@@ -40,7 +40,7 @@ struct TScatterPlot {
   double XMin = 0, XMax = 0;     // of the plotted pairs
   std::vector<double> X, Y;      // the pairs, in case order
   int Fit = FitNone;             // the fit drawn: 0 when none was chosen or it was dropped
-  bool FitDropped = false;       // a pair failed the value check
+  bool FitDropped = false;       // a pair failed the value check, or a column holds text
   bool RegressionError = false;  // Solve failed: no curve, equation or count label
   TCurveFit Curve;
   double R2 = 0;

@@ -174,6 +174,11 @@ TCorrMatrixCell PearsonPair(const TCentred& a, const TCentred& b, double dot) {
   cell.Value = corr.PearsonR();
   cell.N = corr.n;
   cell.P = corr.pvalue;
+  if (corr.Error) {
+    cell.Undefined = true;
+    cell.Value = MissingValue;
+    cell.P = NotAvailable;
+  }
   return cell;
 }
 
@@ -520,6 +525,7 @@ TCorrMatrixResult ComputeCorrelationMatrix(TDataList& data, const TDataRules& ru
 std::string CorrMatrixCellText(const TCorrMatrixCell& cell, TCorrMatrixKind kind, int decimals,
                                double alpha) {
   if (cell.Empty) return "";
+  if (cell.Undefined && kind != TCorrMatrixKind::N) return "-- ";
   std::string text;
   const bool defined = IsPresent(cell.Value);
   switch (kind) {
@@ -568,6 +574,17 @@ TCorrMatrixInputs CorrMatrixInputsFrom(const TOptionValues& o, const TDataList& 
   else if (CorrMatrixItemOfKind(in.Type, in.Kind) < 0)
     refusal = "Correlation" + CorrMatrixTitleSuffix(in.Type) + " has no " +
               (in.Kind == TCorrMatrixKind::Square ? "square" : "p-value") + " to show!";
+  // r and r(s) need numbers: a text column's level codes follow the order its texts first
+  // appear in, which is no scale. The point-biserial r takes a two-level text column as
+  // its dichotomy, and the nominal measures take any.
+  if (refusal.empty() &&
+      (in.Type == TCorrMatrixType::Pearson || in.Type == TCorrMatrixType::Spearman)) {
+    for (const std::vector<int>* list : {&in.Rows, &in.Cols})
+      for (int c : *list)
+        if (refusal.empty() && c >= 1 && c < static_cast<int>(data.StringVar.size()) &&
+            data.StringVar[c])
+          refusal = "Column " + data.ColumnName(c) + " holds text, not numbers!";
+  }
   return in;
 }
 
@@ -586,6 +603,12 @@ void WriteCorrelationMatrixReport(const TCorrMatrixInputs& in, const TCorrMatrix
       BodyStyle(8);
     WriteLine(lines[k]);
   }
+  const bool undefined = std::any_of(result.Cells.begin(), result.Cells.end(), [](const auto& row) {
+    return std::any_of(row.begin(), row.end(),
+                       [](const TCorrMatrixCell& c) { return c.Undefined; });
+  });
+  if (undefined && in.Kind != TCorrMatrixKind::N)
+    WriteLine("--: Correlation Cannot be Calculated!");
 }
 
 TAnalysis CorrelationMatrixAnalysis() {

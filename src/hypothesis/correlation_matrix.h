@@ -57,6 +57,7 @@ struct TCorrMatrixCell {
   double Value = -2147483647.0;  // the measure; the missing-value marker when undefined
   std::int64_t N = 0;
   double P = 999;
+  bool Undefined = false;  // Pearson's r is 0/0 (a column without spread): shown as "--"
 };
 
 struct TCorrMatrixResult {

@@ -6,6 +6,7 @@
 
 #include "data/column_selection.h"
 #include "data/loads.h"
+#include "numerics/common.h"
 #include "numerics/distributions.h"
 #include "numerics/format.h"
 #include "numerics/intervals.h"
@@ -64,9 +65,12 @@ TCorrResult ComputeCorrelationTests(const TCorrInputs& input) {
     res.Error = CorrNMessage;
     return res;
   }
-  // Hotelling's t needs the determinant of the three correlations' matrix to be positive.
+  // Hotelling's t needs the determinant of the three correlations' matrix to be positive;
+  // one within the rounding of its terms is taken as the 0 it stands for.
   const double det = 1 - r12 * r12 - r13 * r13 - r34 * r34 + 2 * r12 * r13 * r34;
-  if (test == TCorrTest::TwoDependent && !(det > 0)) {
+  const double detNoise = 16 * std::numeric_limits<double>::epsilon() *
+                          (1 + r12 * r12 + r13 * r13 + r34 * r34 + std::fabs(2 * r12 * r13 * r34));
+  if (test == TCorrTest::TwoDependent && !(det > detNoise)) {
     res.Error = CorrCoexistMessage;
     return res;
   }
@@ -192,16 +196,30 @@ TCorrFileData ComputeCorrFileData(const TDataList& data, const TDataRules& rules
   if (test == TCorrTest::TwoIndependent) columns.push_back({c.Reference, false, false});
   const TCaseLoad load = LoadCases(data, rules, columns, false);
   f.TransformError = load.TransformError;
+  bool undefined = false;
+  // r is free of the unit: each column divided by a power of two of its largest size
+  // (exact) keeps the sums of squares finite for values near the doubles' ends.
+  std::vector<double> unit(load.Values.size(), 1.0);
+  for (std::size_t k = 0; k < load.Values.size(); ++k) {
+    double big = 0;
+    for (double v : load.Values[k])
+      if (std::isfinite(v) && IsPresent(v)) big = std::max(big, std::fabs(v));
+    if (big > 0) unit[k] = std::ldexp(1.0, -std::ilogb(big));
+  }
   auto pearson = [&](std::size_t a, std::size_t b, double& n, double code, bool byCode) {
     TCorr corr;
     for (std::size_t i = 0; i < load.Rows.size(); ++i) {
       const double x = load.Values[a][i], y = load.Values[b][i];
       if (!std::isfinite(x) || !std::isfinite(y)) continue;
       if (byCode && !(load.Values[2][i] == code)) continue;
-      corr.AddPair(x, y);
+      // Missing values stay the marker TCorr leaves out.
+      corr.AddPair(IsPresent(x) ? x * unit[a] : x, IsPresent(y) ? y * unit[b] : y);
     }
     n = corr.n;
-    return corr.PearsonR();
+    const double r = corr.PearsonR();
+    // Fewer than two pairs fail the count check of the test itself.
+    if (corr.Error && corr.n >= 2) undefined = true;
+    return r;
   };
   double unused = 0;
   switch (test) {
@@ -216,6 +234,15 @@ TCorrFileData ComputeCorrFileData(const TDataList& data, const TDataRules& rules
       f.R13 = pearson(0, 2, unused, 0, false);
       f.N2 = f.N1;
       break;
+  }
+  if (undefined) {
+    f.Error = CorrUndefinedMessage;
+  } else if (test == TCorrTest::TwoDependent) {
+    // Correlations of one sample carry rounding of a few units in their last digits; a
+    // third column that is an exact combination of the other two leaves only that.
+    const double det =
+        1 - f.R12 * f.R12 - f.R13 * f.R13 - f.R34 * f.R34 + 2 * f.R12 * f.R13 * f.R34;
+    if (!(det > 1e-10)) f.Error = CorrCoexistMessage;
   }
   return f;
 }
@@ -380,6 +407,11 @@ TAnalysis CorrelationTestsAnalysis() {
       if (!FileChoiceFrom(o, *context.Data, in.Test, choice, error)) return TOutcome::Misuse(error);
       const TCorrFileData file = ComputeCorrFileData(*context.Data, context.Rules, in.Test, choice);
       out.TransformError = file.TransformError;
+      if (!file.Error.empty()) {
+        TOutcome refused = TOutcome::Refuse(file.Error);
+        refused.TransformError = out.TransformError;
+        return refused;
+      }
       ApplyCorrFileData(in, file);
     }
     const TCorrResult res = ComputeCorrelationTests(in);

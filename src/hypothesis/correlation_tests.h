@@ -22,6 +22,8 @@ inline constexpr const char* CorrAbsMessage = "ABS(r) must be \xE2\x89\xA4 1.00"
 inline constexpr const char* CorrNMessage = "n must be > 3";
 // Three correlations whose matrix is not positive definite cannot come from one sample.
 inline constexpr const char* CorrCoexistMessage = "r12, r23 and r13 cannot occur together!";
+// A column without spread (or fewer than two pairs): r is 0/0.
+inline constexpr const char* CorrUndefinedMessage = "Correlation Cannot be Calculated!";
 
 inline constexpr int CorrTitleSize = 10;
 inline constexpr int CorrBodySize = 8;
@@ -62,8 +64,11 @@ struct TCorrFileChoice {
 // Coefficients and counts from the data: Pearson's r of each pair over the cases that pass
 // Process If with both values valid (transformed); test 2 splits the cases by the reference
 // column's codes. The boxes then hold the correlations to 4 decimals and the counts.
+// Error: a pair whose r is undefined, or three correlations whose matrix is singular before
+// the boxes round them (rounding would leave a determinant of noise for Hotelling's t).
 struct TCorrFileData {
   double R12 = 0, R34 = 0, R13 = 0, N1 = 0, N2 = 0;
+  std::string Error;
   std::string TransformError;
 };
 TCorrFileData ComputeCorrFileData(const TDataList& data, const TDataRules& rules, TCorrTest test,

@@ -83,25 +83,32 @@ TCmdResult ComputeCriticalMeanDifference(const TCmdInputs& in) {
 
   const double h = 1.0 / in.N1 + 1.0 / in.N2;
   const double df = in.Df, g = in.Groups;
+  // √(a·MSE), as two roots when the product leaves the doubles (an MSE of 1e308).
+  auto root = [&](double a) {
+    const double product = a * in.Mse;
+    if (std::isfinite(product) && product >= std::numeric_limits<double>::min())
+      return std::sqrt(product);
+    return std::sqrt(a) * std::sqrt(in.Mse);
+  };
   switch (m) {
     case TCmdMethod::Tukey:
       res.Quantile = StudentizedRangeQuantile(in.Alpha, g, df);
-      res.Cmd = res.Quantile * std::sqrt(in.Mse * h / 2);
+      res.Cmd = res.Quantile * root(h / 2);
       break;
     case TCmdMethod::Bonferroni: {
       // Sidak's per-test level 1 - (1 - alpha)^(1/k), formed without cancellation.
       const double perTest = -std::expm1(std::log1p(-in.Alpha) / g);
       res.Quantile = TQuantile(perTest, df, TTails::Two);
-      res.Cmd = res.Quantile * std::sqrt(in.Mse * h);
+      res.Cmd = res.Quantile * root(h);
       break;
     }
     case TCmdMethod::Scheffe:
       res.Quantile = FQuantile(in.Alpha, g - 1, df, TTails::Upper);
-      res.Cmd = std::sqrt((g - 1) * res.Quantile * in.Mse * h);
+      res.Cmd = root((g - 1) * res.Quantile * h);
       break;
     case TCmdMethod::TTest:
       res.Quantile = TQuantile(in.Alpha, df, TTails::Two);
-      res.Cmd = res.Quantile * std::sqrt(in.Mse * h);
+      res.Cmd = res.Quantile * root(h);
       break;
   }
   return res;

@@ -35,7 +35,9 @@ void TwoPoissonZ(double c1, double c2, double n1, double n2, int alt, double& z,
   // X² = (c1 - n1 r)²/(n1 r) + (c2 - n2 r)²/(n2 r) with r = (c1 + c2)/(n1 + n2) is
   // (c1 n2 - c2 n1)²/(n1 n2 (c1 + c2)); taken with the ratio of the units, so that no
   // product of the units over- or underflows.
-  const double s = std::sqrt(n2 / n1);
+  double s = std::sqrt(n2 / n1);
+  // Units far apart (1e-300 and 1e300) overflow the ratio, not its root.
+  if (!std::isfinite(s) || !(s > 0)) s = std::sqrt(n2) / std::sqrt(n1);
   z = (c1 * s - c2 / s) / std::sqrt(total);
   p = ZPValueExact(z, alt);
 }

@@ -155,7 +155,9 @@ void WriteProportionReport(const TProportionInputs& in, const TProportionResult&
     WriteLine(std::string(two ? "   Fisher Exact p-value" : "   Exact Binomial p-value") + tail +
               " = " + p);
   else
-    WriteLine("   z-value = " + FormatReal(res.Z, 2) + "  p-value" + tail + " = " + p);
+    // Po = 1 leaves no spread under the hypothesis: z is infinite, its p-value the limit.
+    WriteLine("   z-value = " + (std::isfinite(res.Z) ? FormatReal(res.Z, 2) : "Undefined") +
+              "  p-value" + tail + " = " + p);
 }
 
 TProportionInputs ProportionInputsFrom(const TOptionValues& o) {

@@ -85,10 +85,18 @@ double NiceStep(double v) {
   const double k = std::log10(v);
   double e = k < 0 ? std::trunc(std::abs(k) + 1) : k > 0 ? -std::trunc(std::abs(k)) : 0;
   e += 1;
-  if (e < -20) e = 0;
-  const double t = Rnd(v * std::pow(10.0, e));
+  // Near the ends of the doubles 10^e itself overflows or underflows: scaled in two halves
+  // there. (Setting e to 0 for the largest values left steps of 100 on data of 1e21.)
+  auto times10 = [](double x, double power) {
+    if (std::fabs(power) <= 300) return x * std::pow(10.0, power);
+    const double half = std::trunc(power / 2);
+    return x * std::pow(10.0, half) * std::pow(10.0, power - half);
+  };
+  const double t = Rnd(times10(v, e));
   const double step = t < 15 ? 10 : t < 27 ? 20 : t < 42 ? 30 : t < 75 ? 50 : 100;
-  return step / std::pow(10.0, e);
+  const double g = std::fabs(e) <= 300 ? step / std::pow(10.0, e) : times10(step, -e);
+  // A round step past the largest double: the width itself serves.
+  return std::isfinite(g) ? g : v;
 }
 
 double AutoFirstMidpoint(double lo, double g) {

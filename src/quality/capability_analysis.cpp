@@ -529,7 +529,9 @@ TCapabilityResult ComputeCapability(const TCapabilityData& data, const TCapabili
     if (sp.HasLSL) row("LSL", sp.LSLText);
     if (sp.HasTarget) row("Target", sp.TargetText);
     if (sp.HasUSL) row("USL", sp.USLText);
-    // Counted on the sorted sample by two searches.
+    r.SpecsReversed = sp.TwoSided && !(sp.USL > sp.LSL);
+    // Counted on the sorted sample by two searches; against limits past each other a value
+    // would count as both below and above, so there are no counts (the warning says why).
     int below = 0, above = 0;
     if (sp.HasLSL)
       below = static_cast<int>(std::lower_bound(r.Sorted.begin(), r.Sorted.end(), sp.LSL) -
@@ -537,13 +539,14 @@ TCapabilityResult ComputeCapability(const TCapabilityData& data, const TCapabili
     if (sp.HasUSL)
       above = static_cast<int>(r.Sorted.end() -
                                std::upper_bound(r.Sorted.begin(), r.Sorted.end(), sp.USL));
-    if (sp.HasLSL) row("n Below Spec", std::to_string(below));
-    if (sp.HasUSL) row("n Above Spec", std::to_string(above));
-    if (sp.TwoSided) row("n Out Spec", std::to_string(below + above));
-    if (sp.HasLSL) row("% Below Spec", Dec(100.0 * below / r.n, 3));
-    if (sp.HasUSL) row("% Above Spec", Dec(100.0 * above / r.n, 3));
-    if (sp.TwoSided) row("% Out Spec", Dec(100.0 * (below + above) / r.n, 3));
-    r.SpecsReversed = sp.TwoSided && !(sp.USL > sp.LSL);
+    if (!r.SpecsReversed) {
+      if (sp.HasLSL) row("n Below Spec", std::to_string(below));
+      if (sp.HasUSL) row("n Above Spec", std::to_string(above));
+      if (sp.TwoSided) row("n Out Spec", std::to_string(below + above));
+      if (sp.HasLSL) row("% Below Spec", Dec(100.0 * below / r.n, 3));
+      if (sp.HasUSL) row("% Above Spec", Dec(100.0 * above / r.n, 3));
+      if (sp.TwoSided) row("% Out Spec", Dec(100.0 * (below + above) / r.n, 3));
+    }
     if (r.SpecsReversed) r.Warnings.push_back(ReversedSpecsWarning);
   }
   if (rq.Indices && sp.AnySpec && !r.SpecsReversed) {

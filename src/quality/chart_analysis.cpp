@@ -174,7 +174,10 @@ TChartInfoResult ComputeChartInfo(const TChartInfoInputs& in) {
       if (ChartShown(s, chart)) CountFindings(pt, chart, a);
 
     const int first = a.Points.front();
-    a.SigmaHat = t(RowProcessSigma, first);
+    // Typed location limits imply a sigma only by the user's word: no capability from it
+    // unless a dispersion chart estimates the sigma from the data.
+    const bool typedSigma = s.LocationMethod == MethodUserDefined && !ProcessSigmaFromDispersion(s);
+    a.SigmaHat = typedSigma ? MissingValue : t(RowProcessSigma, first);
     a.GrandMean = t(RowGrandMean, first);
     for (int p : a.Points) a.N += t(RowSize, p);
     const bool mean = Present(a.GrandMean);
@@ -210,8 +213,23 @@ TChartInfoResult ComputeChartInfo(const TChartInfoInputs& in) {
       }
 
     if (ChartShown(s, 0) && ChartShown(s, 1)) {
+      // r is free of the unit: each statistic divided by a power of two of its largest
+      // size (exact) keeps the sums of squares finite for values near the doubles' end.
+      double bigX = 0, bigY = 0;
+      for (int p : a.Points) {
+        if (Present(t(RowLocation, p))) bigX = std::max(bigX, std::fabs(t(RowLocation, p)));
+        if (Present(t(RowDispersion, p))) bigY = std::max(bigY, std::fabs(t(RowDispersion, p)));
+      }
+      auto unit = [](double big) {
+        return big > 0 && std::isfinite(big) ? std::ldexp(1.0, -std::ilogb(big)) : 1.0;
+      };
+      const double ux = unit(bigX), uy = unit(bigY);
       TCorr corr;
-      for (int p : a.Points) corr.AddPair(t(RowLocation, p), t(RowDispersion, p));
+      for (int p : a.Points) {
+        const double x = t(RowLocation, p), y = t(RowDispersion, p);
+        // Missing pairs stay as they are: TCorr leaves them out.
+        corr.AddPair(Present(x) ? x * ux : x, Present(y) ? y * uy : y);
+      }
       a.R = corr.PearsonR();
       a.RP = corr.pvalue;
       a.CorrError = corr.Error;

@@ -6,6 +6,7 @@
 
 #include "numerics/common.h"
 #include "numerics/distributions.h"
+#include "numerics/format.h"
 #include "numerics/specfunc.h"
 #include "stats/stats_engine.h"
 
@@ -144,8 +145,10 @@ bool Estimate(TDistFit& f, std::span<const double> sorted) {
     case DistGammaLow: {
       f.Mu = f.Code == DistGamma0 ? 0 : f.Low;
       const double d = f.Mean - f.Mu;
-      f.Lambda = d / (f.StdDev * f.StdDev);
-      f.Nu = d * f.Lambda;
+      // Divided one at a time: s² overflows for data beyond 1e154 where d/s does not.
+      const double ds = d / f.StdDev;
+      f.Lambda = ds / f.StdDev;
+      f.Nu = ds * ds;
       SetParams(f, {{"Min", f.Mu}, {"Lambda", f.Lambda}, {"Nu", f.Nu}});
       return Positive(d) && Positive(f.Lambda) && Positive(f.Nu);
     }
@@ -161,9 +164,12 @@ bool Estimate(TDistFit& f, std::span<const double> sorted) {
     case DistRayleigh0:
     case DistRayleighLow: {
       f.Mu = f.Code == DistRayleigh0 ? 0 : f.Low;
-      // Σ (x - μ)² = (n - 1)s² + n(x̄ - μ)².
+      // Σ (x - μ)² = (n - 1)s² + n(x̄ - μ)², in units of the larger of s and |x̄ - μ| so
+      // that no square overflows.
       const double d = f.Mean - f.Mu;
-      f.Beta = std::sqrt(((n - 1) * f.StdDev * f.StdDev + n * d * d) / (2 * n));
+      const double big = std::max(f.StdDev, std::fabs(d));
+      const double a = f.StdDev / big, b = d / big;
+      f.Beta = big * std::sqrt(((n - 1) * a * a + n * b * b) / (2 * n));
       SetParams(f, {{"Min", f.Mu}, {"Beta", f.Beta}});
       return Positive(f.Beta);
     }
@@ -458,6 +464,21 @@ std::string TDistFit::Name() const {
 
 namespace {
 
+// The models with their threshold at 0 put no mass below it: a sample reaching below would
+// be fitted with an F that contradicts it, so the fit names the value instead.
+std::string BelowThreshold(const TDistFit& f) {
+  switch (f.Code) {
+    case DistExponential0:
+    case DistWeibull:
+    case DistGamma0:
+    case DistRayleigh0: break;
+    default: return {};
+  }
+  if (!(f.Low < 0)) return {};
+  return std::string(DistributionItem(f.Code)) + " Distribution Fit Failed: the value " +
+         FormatGeneral(f.Low) + " is below the threshold 0!";
+}
+
 // The fit after the sample's statistics are set in `f`: `sorted` is ascending; `moments`
 // gives the skewness and kurtosis a Johnson fit needs (called only then).
 template <typename Moments>
@@ -479,6 +500,9 @@ TDistFit FitSorted(TDistFit f, std::span<const double> sorted, const TFixedDistP
     // No model to fit: the normal curve of the sample serves the limits.
   } else if (f.N == 0 || !(f.Range > 0) || !std::isfinite(f.Range)) {
     Fail(f, f.Code == DistJohnson ? "Johnson Distribution Fit Failed" : failed);
+    return f;
+  } else if (const std::string below = BelowThreshold(f); !below.empty()) {
+    Fail(f, below);
     return f;
   } else if (f.Code == DistJohnson) {
     double skew = NotAvailable, kurt = NotAvailable;

@@ -246,6 +246,10 @@ std::string ComputeWith(const TOptionValues& o, TDataList& data, const TDataRule
   const bool mrMethod = m == TSigmaMethod::AverageMR || m == TSigmaMethod::MedianMR;
   if (m != TSigmaMethod::Automatic && mrMethod != individuals) return SigmaMethodLayoutMessage;
   rq.ChartVariables = o.Columns("chart-variables");
+  // A text column's level codes follow the order its texts first appear in: nothing to chart.
+  for (const int column : rq.ChartVariables)
+    if (column >= 1 && column <= MaxColumns && data.StringVar[static_cast<std::size_t>(column)])
+      return "Column " + data.ColumnName(column) + " holds text, not numbers!";
   rq.SampleVariable = choices.SampleVariable ? o.Column("sample-variable") : 0;
   rq.SampleSize = choices.ConstantSampleSize ? choices.SampleSize : 0;
   rq.SetVariable = data.MaxCol() > 1 ? o.Column("sets") : 0;

@@ -152,7 +152,8 @@ bool PercentileAt(const TStatsEngine& e, double mean, double sd, double low, dou
   q.M = m;
   q.N = n;
   q.P = p;
-  out.Criteria = p == 0 ? 0 : m * n / (p * p);
+  // As ratios first: m·n and p² overflow for values beyond 1e154 where their ratio does not.
+  out.Criteria = p == 0 ? 0 : (m / p) * (n / p);
   if (type == TJohnsonType::None) {
     type = out.Criteria > 1.05   ? TJohnsonType::Su
            : out.Criteria < 0.95 ? TJohnsonType::Sb
@@ -174,7 +175,7 @@ bool PercentileAt(const TStatsEngine& e, double mean, double sd, double low, dou
     }
     case TJohnsonType::Sb: {
       if (m == 0 || n == 0 || p == 0) return false;
-      const double ratio = p * p / (m * n);
+      const double ratio = (p / m) * (p / n);
       const double a = (1 + p / m) * (1 + p / n);
       if (ratio == 1 || a < 4) return false;
       out.Delta = z / std::acosh(std::sqrt(a) / 2);

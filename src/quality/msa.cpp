@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <numeric>
 #include <set>
@@ -272,7 +273,8 @@ TMSAMatrix BuildMSAMatrix(const TMSAStudy& study, TMSADataLevel level, TMSACalcu
 
 // ---- Paired comparison and d2* ----
 
-TPairedComparison PairedComparison(const TMatrix& m, int column1, int column2, int n) {
+TPairedComparison PairedComparison(const TMatrix& m, int column1, int column2, int n,
+                                   double measureScale) {
   TPairedComparison pc;
   const std::vector<double>& x = m[column1];
   const std::vector<double>& y = m[column2];
@@ -306,13 +308,18 @@ TPairedComparison PairedComparison(const TMatrix& m, int column1, int column2, i
   pc.M1 = m1;
   pc.M2 = m2;
   if (count <= 1) return pc;
-  double big1 = 0, big2 = 0, bigd = 0;
+  double big1 = 0, big2 = 0, bigd = 0, mag1 = measureScale, mag2 = measureScale;
   for (int i = 1; i <= n; ++i)
     if (both(i)) {
       big1 = std::max(big1, std::fabs(x[i] - m1));
       big2 = std::max(big2, std::fabs(y[i] - m2));
       bigd = std::max(bigd, std::fabs((x[i] - y[i]) - md));
+      mag1 = std::max(mag1, std::fabs(x[i]));
+      mag2 = std::max(mag2, std::fabs(y[i]));
     }
+  // A spread of a few units in the values' last digits is their rounding, not a spread
+  // (ranges of 0.05 everywhere, trials that differ by one constant): no test stands on it.
+  const double noise = 64 * std::numeric_limits<double>::epsilon();
   auto unit = [](double big) {
     return big > 0 && std::isfinite(big) ? std::ldexp(1.0, -std::ilogb(big)) : 1.0;
   };
@@ -330,7 +337,7 @@ TPairedComparison PairedComparison(const TMatrix& m, int column1, int column2, i
   pc.S1 = std::sqrt(sxx / (nn - 1)) / u1;
   pc.S2 = std::sqrt(syy / (nn - 1)) / u2;
   pc.SD = std::sqrt(sdd / (nn - 1)) / ud;
-  if (sxx > 0 && syy > 0) {
+  if (sxx > 0 && syy > 0 && pc.S1 > noise * mag1 && pc.S2 > noise * mag2) {
     pc.HasR = true;
     pc.R = std::clamp(sxy / std::sqrt(sxx) / std::sqrt(syy), -1.0, 1.0);
     pc.RIsOne = std::fabs(pc.R) >= 1 - 1e-12;
@@ -350,8 +357,9 @@ TPairedComparison PairedComparison(const TMatrix& m, int column1, int column2, i
       }
     }
   }
-  // Paired t on the differences themselves (df n - 1): equal trials give sD = 0 exactly.
-  if (pc.SD > 0) {
+  // Paired t on the differences themselves (df n - 1): equal trials give sD = 0 exactly,
+  // trials that differ by one constant an sD of rounding.
+  if (pc.SD > noise * std::max(mag1, mag2)) {
     pc.HasMeansTest = true;
     pc.TMeans = md / (pc.SD / std::sqrt(nn));
     TPValue(pc.TMeans, nn - 1, 0, pc.PMeans);
@@ -395,6 +403,10 @@ TMSAInputs MSAInputsFrom(const TOptionValues& o, const TDataList* data, const TD
   in.Specs.Usl = Trimmed(o.Text("usl"));
   in.Specs.Lsl = Trimmed(o.Text("lsl"));
   in.Specs.Ok = Trimmed(o.Text("ok"));
+  if (double range = 0; !in.Specs.Range.empty() && !NumberOf(in.Specs.Range, range)) {
+    in.Refusal = "Range must be a number!";
+    return in;
+  }
   if (!data || !data->HaveData()) {
     in.Refusal = "There is no data to analyse!";
     return in;
@@ -466,12 +478,12 @@ TMsaNominalInputs MSANominalInputs(const TMSAInputs& in) {
 namespace {
 
 void PairsOf(const TMatrix& m, const std::vector<std::pair<int, std::string>>& columns, int n,
-             std::vector<TMSAPairRow>& out, int& reference) {
+             double measureScale, std::vector<TMSAPairRow>& out, int& reference) {
   for (std::size_t a = 0; a < columns.size(); ++a)
     for (std::size_t b = a + 1; b < columns.size(); ++b) {
       TMSAPairRow row;
       row.Label = columns[a].second + " vs " + columns[b].second;
-      row.C = PairedComparison(m, columns[a].first, columns[b].first, n);
+      row.C = PairedComparison(m, columns[a].first, columns[b].first, n, measureScale);
       reference = row.C.N;
       out.push_back(std::move(row));
     }
@@ -483,10 +495,18 @@ TMSAResult ComputeMSA(const TMSAInputs& in, const TMSAMatrix& mx) {
   TMSAResult r;
   const int n = mx.N, A = static_cast<int>(mx.Appraisers.size());
   const double tol = MSATolerance(in.Specs);
-  const bool hasTol = IsPresent(tol) && tol > 0;
+  const bool hasTol = IsPresent(tol) && tol > 0 && std::isfinite(tol);
+  r.HasTolerance = hasTol;
   const bool rangeCalc = in.Calculation == TMSACalculation::Range;
   auto percent = [&](double sigma) { return hasTol ? 100 * in.Sigmas * sigma / tol : 0.0; };
   int reference = 0;  // the n of the latest comparison, which d2* consults
+  // The measurements' size: their ranges and means carry its rounding.
+  double scale = 0;
+  for (const auto& ap : mx.Appraisers)
+    for (int k = 0; k < ap.Trials; ++k)
+      for (int i = 1; i <= n; ++i)
+        if (const double v = mx.M[ap.FirstMeasure + k][i]; IsPresent(v) && std::isfinite(v))
+          scale = std::max(scale, std::fabs(v));
   for (int a = 0; a < A; ++a) {
     const auto& ap = mx.Appraisers[a];
     if (ap.Trials > 1) r.Repeatability = true;
@@ -500,13 +520,13 @@ TMSAResult ComputeMSA(const TMSAInputs& in, const TMSAMatrix& mx) {
         trials.push_back({ap.FirstMeasure + k, "m" + std::to_string(k + 1)});
       r.TrialPairAppraisers.push_back(a);
       r.TrialPairs.emplace_back();
-      PairsOf(mx.M, trials, n, r.TrialPairs.back(), reference);
+      PairsOf(mx.M, trials, n, scale, r.TrialPairs.back(), reference);
     }
     if (A > 1) {
       std::vector<std::pair<int, std::string>> spreads;
       for (const auto& ap : mx.Appraisers)
         spreads.push_back({ap.FirstSummary + mx.SummaryColumns - 1, ap.Label});
-      PairsOf(mx.M, spreads, n, r.SpreadPairs, reference);
+      PairsOf(mx.M, spreads, n, scale, r.SpreadPairs, reference);
     }
     double weighted = 0, weights = 0, trials = 0;
     int counted = 0;
@@ -554,7 +574,7 @@ TMSAResult ComputeMSA(const TMSAInputs& in, const TMSAMatrix& mx) {
   if (A >= 2) {
     std::vector<std::pair<int, std::string>> means;
     for (const auto& ap : mx.Appraisers) means.push_back({ap.FirstSummary, ap.Label});
-    PairsOf(mx.M, means, n, r.MeanPairs, reference);
+    PairsOf(mx.M, means, n, scale, r.MeanPairs, reference);
     double low = 0, high = 0;
     for (std::size_t k = 0; k < r.MeanPairs.size(); ++k) {
       const auto& c = r.MeanPairs[k].C;
@@ -595,6 +615,10 @@ std::string PCell(double p, double alpha, int width) {
 }
 
 std::string Percent(double x, int width) { return FormatRight(x, width, 1) + "%"; }
+// A share of the tolerance, or "--" without one (0 % would read as a perfect gauge).
+std::string TolerancePercent(double x, int width, bool hasTolerance) {
+  return hasTolerance ? Percent(x, width) : Dash(width + 1);
+}
 
 // The trial-pair and mean-pair layout.
 std::string PairHeading(int first) {
@@ -693,7 +717,9 @@ void WriteMSAHeading(const TMSAInputs& in) {
     const int w = static_cast<int>(std::max(u.size(), l.size()));
     if (hasUsl) WriteLine("\t  USL = " + PadLeft(u, w));
     if (hasLsl) WriteLine("\t  LSL = " + PadLeft(l, w));
-    if (hasUsl && hasLsl) WriteLine("\tRange = " + PadLeft(FormatReal(usl - lsl, in.Decimals), w));
+    // Limits at or past each other make no tolerance: no range to print.
+    if (hasUsl && hasLsl)
+      WriteLine("\tRange = " + PadLeft(usl > lsl ? FormatReal(usl - lsl, in.Decimals) : "--", w));
   }
 }
 
@@ -737,7 +763,7 @@ void WriteMSAReport(const TMSAInputs& in, const TMSAMatrix& mx, const TMSAResult
                       FormatIntRight(row.G, 9);
       if (row.HasAvg)
         s += FormatRight(row.Avg, 10, dec) + FormatRight(row.SigmaE, 12, dec) +
-             FormatRight(row.NT, 10, dec) + Percent(row.EVPercent, 9);
+             FormatRight(row.NT, 10, dec) + TolerancePercent(row.EVPercent, 9, r.HasTolerance);
       else
         s += Dash(10) + Dash(12) + Dash(10) + Dash(9);
       WriteLine("\t\t" + s);
@@ -763,7 +789,7 @@ void WriteMSAReport(const TMSAInputs& in, const TMSAMatrix& mx, const TMSAResult
     TableHeading("Group        Range     Std Dev     NT(AV)      AV", body);
     WriteLine("\t\t" + PadRight("Overall", 8) + FormatRight(r.Range, 10, dec) +
               FormatRight(r.SigmaAV, 12, dec) + FormatRight(r.NTAV, 10, dec) +
-              Percent(r.AVPercent, 9));
+              TolerancePercent(r.AVPercent, 9, r.HasTolerance));
   }
   WriteBlankLine();
   WriteBlankLine();
@@ -772,8 +798,14 @@ void WriteMSAReport(const TMSAInputs& in, const TMSAMatrix& mx, const TMSAResult
   BodyStyle(body);
   WriteBlankLine();
   TableHeading("Group         EV         AV       NT(E)      %R&R", body);
-  WriteLine("\t\t" + PadRight("Overall", 8) + Percent(r.EVPercent, 8) + Percent(r.AVPercent, 10) +
-            FormatRight(r.NTE, 10, dec) + Percent(r.RR, 11));
+  const bool t = r.HasTolerance;
+  WriteLine("\t\t" + PadRight("Overall", 8) + TolerancePercent(r.EVPercent, 8, t) +
+            TolerancePercent(r.AVPercent, 10, t) + FormatRight(r.NTE, 10, dec) +
+            TolerancePercent(r.RR, 11, t));
+  if (!t) {
+    WriteBlankLine();
+    WriteLine("\tNo tolerance: USL and LSL needed");
+  }
 }
 
 TTextGrid MSAItemGrid(const TMSAInputs& in, const TMSAMatrix& mx) {

@@ -89,7 +89,10 @@ struct TPairedComparison {
   bool HasMeansTest = false;  // n >= 2 and the differences vary (paired t, df n - 1)
   double TMeans = 0, PMeans = 999;
 };
-TPairedComparison PairedComparison(const TMatrix& m, int column1, int column2, int n);
+// `measureScale`: the largest size of the measurements the columns were derived from (their
+// ranges, means): a spread within their rounding counts as none.
+TPairedComparison PairedComparison(const TMatrix& m, int column1, int column2, int n,
+                                   double measureScale = 0);
 
 // d2* of an average range of g samples of size m; `reference` is the n of the latest
 // paired comparison (16 or more switches to d2, as g >= 15 does).
@@ -165,6 +168,7 @@ struct TMSAResult {
   std::vector<TMSAPairRow> MeanPairs;
   double Range = 0, SigmaAV = 0, NTAV = 0, AVPercent = 0;
   double SigmaE = 0, EVPercent = 0, NTE = 0, RR = 0;
+  bool HasTolerance = false;  // a positive range, or USL above LSL: the percents mean something
 };
 TMSAResult ComputeMSA(const TMSAInputs& in, const TMSAMatrix& matrix);
 

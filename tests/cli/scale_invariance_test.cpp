@@ -1,5 +1,6 @@
 // Scale invariance: a small fixture, and the same fixture times 1e300 and 1e-300, through
-// the descriptive engine, the one-way analysis of variance and the one-sample t test.
+// the descriptive engine, the one-way analysis of variance, the one-sample t test, the
+// correlations, the capability fits, the chart information and the gauge study.
 // Location and scale statistics scale with the data; p-values, F, t, W and the other
 // statistics free of the unit are equal. The unscaled values are R 4.2.2's.
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 
 #include "cli/cli_run.h"
@@ -35,6 +37,23 @@ class ScaleInvariance : public ::testing::Test {
     setenv("SORVEL_SETTINGS", (dir_ / "settings.ini").c_str(), 1);
   }
   void TearDown() override { fs::remove_all(dir_); }
+
+  // A table of numbers: the header, then rows whose every number gets the scale's suffix
+  // (a row starting with a label such as "USL:" keeps its label).
+  std::string Table(const std::string& name, const std::vector<std::vector<std::string>>& rows,
+                    const TScale& s) {
+    const fs::path path = dir_ / (name + s.Suffix + ".dat");
+    std::ofstream out(path);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      for (std::size_t c = 0; c < rows[r].size(); ++c) {
+        const std::string& cell = rows[r][c];
+        const bool number = r > 0 && !cell.empty() && cell.back() != ':';
+        out << (c ? "\t" : "") << cell << (number ? s.Suffix : "");
+      }
+      out << '\n';
+    }
+    return path.string();
+  }
 
   std::string Fixture(const TScale& s) {
     const fs::path path = dir_ / (std::string("x") + s.Suffix + ".dat");
@@ -147,6 +166,124 @@ TEST_F(ScaleInvariance, OneSampleTIsEqual) {
                              "--group1", "X", "--x2", std::string("4") + s.Suffix});
     ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_NE(run.Out.find("t = 1.565   df = 7   p = 0.162"), std::string::npos) << run.Out;
+  }
+}
+
+// y <- c(2.0, 2.9, 1.5, 3.1, 2.2, 2.4, 3.8, 2.1) beside x.
+const std::vector<std::vector<std::string>> Pairs = {
+    {"X", "Y", "C"},     {"4.1", "2.0", "5"}, {"5.3", "2.9", "5"},
+    {"2.2", "1.5", "5"}, {"6.8", "3.1", "5"}, {"5.0", "2.2", "5"},
+    {"3.9", "2.4", "5"}, {"7.4", "3.8", "5"}, {"4.6", "2.1", "5"},
+};
+
+TEST_F(ScaleInvariance, CorrelationsAreEqual) {
+  // R: cor(x, y) 0.931346639147582; the box holds 0.9313, whose t is 6.262705494641316
+  // (r * sqrt(6 / (1 - r^2))), p 0.000769414116210907.
+  for (const TScale& s : Scales) {
+    SCOPED_TRACE(s.Factor);
+    const std::string file = Table("pairs", Pairs, s);
+    const TCliRun test = Cli({"correlation-tests", file, "--variable1", "X", "--variable2", "Y"});
+    ASSERT_EQ(test.Status, 0) << test.Err;
+    EXPECT_NE(test.Out.find("r = 0.9313"), std::string::npos) << test.Out;
+    EXPECT_NE(test.Out.find("t = 6.263   df = 6   p = 0.001*"), std::string::npos) << test.Out;
+    const TCliRun matrix =
+        Cli({"correlation-matrix", file, "--rows", "X", "--cols", "Y", "--decimals", "6"});
+    ASSERT_EQ(matrix.Status, 0) << matrix.Err;
+    EXPECT_NE(matrix.Out.find("0.931347"), std::string::npos) << matrix.Out;
+    // A constant column has no r at any scale.
+    const TCliRun constant =
+        Cli({"correlation-tests", file, "--variable1", "X", "--variable2", "C"});
+    EXPECT_EQ(constant.Status, 1);
+    EXPECT_NE(constant.Err.find("Correlation Cannot be Calculated!"), std::string::npos);
+  }
+}
+
+// The capability window's "Label<TAB>value" rows.
+std::map<std::string, std::string> GridRows(const std::string& text) {
+  std::map<std::string, std::string> rows;
+  for (const std::string& line : OutputLines(text)) {
+    const auto tab = line.find('\t');
+    if (tab != std::string::npos) rows[line.substr(0, tab)] = line.substr(tab + 1);
+  }
+  return rows;
+}
+
+TEST_F(ScaleInvariance, CapabilityFitsGiveEqualShares) {
+  // The models with a threshold (their estimates once overflowed as s² did) and Johnson's,
+  // whose type criterion m·n/p² overflowed beyond 1e154: the shares out of specification
+  // and the indices are free of the unit, the process limits scale.
+  std::vector<std::vector<std::string>> rows = {{"X"}, {"USL:", "7"}, {"LSL:", "3"}};
+  for (const char* x : X) rows.push_back({x});
+  for (const char* model : {"gamma-0", "gamma-low", "rayleigh-0", "weibull-2-param", "johnson"}) {
+    std::map<std::string, std::string> unscaled;
+    for (const TScale& s : Scales) {
+      SCOPED_TRACE(std::string(model) + " times " + std::to_string(s.Factor));
+      const TCliRun run =
+          Cli({"capability-performance-distribution-analysis", Table("capability", rows, s),
+               "--measures", "X", "--distribution", model});
+      ASSERT_EQ(run.Status, 0) << run.Err;
+      EXPECT_EQ(run.Out.find("Failed"), std::string::npos) << run.Out;
+      const auto got = GridRows(run.Out);
+      for (const char* label : {"Est %Below Spec", "Est %Above Spec", "Cp", "Fit"}) {
+        ASSERT_TRUE(got.count(label)) << label << "\n" << run.Out;
+        if (s.Factor == 1)
+          unscaled[label] = got.at(label);
+        else
+          EXPECT_EQ(got.at(label), unscaled[label]) << label;
+      }
+      if (std::string(model) == "johnson") {
+        ASSERT_TRUE(got.count("Johnson")) << run.Out;
+        if (s.Factor == 1)
+          unscaled["Johnson"] = got.at("Johnson");
+        else
+          EXPECT_EQ(got.at("Johnson"), unscaled["Johnson"]);  // the same type
+      }
+    }
+  }
+}
+
+TEST_F(ScaleInvariance, ChartInformationCorrelationIsEqual) {
+  // The means and ranges of the subgroups g: R cor(tapply(x, g, mean), tapply(x, g,
+  // function(v) diff(range(v)))) = -0.999575144219355, cor.test p 0.018558.
+  for (const TScale& s : Scales) {
+    SCOPED_TRACE(s.Factor);
+    const TCliRun run = Cli({"variables-control-chart-analysis", Fixture(s), "--chart-variables",
+                             "X", "--sample-variable", "G", "--location-chart-type", "mean",
+                             "--dispersion-chart-type", "range"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Out.find("r = -1.000   p = 0.019"), std::string::npos) << run.Out;
+  }
+}
+
+TEST_F(ScaleInvariance, GaugeStudySharesAreEqual) {
+  // Two appraisers, two trials, five items; the tolerance scales with them.
+  const std::vector<std::vector<std::string>> rows = {
+      {"A1", "A2", "B1", "B2"},
+      {"10.01", "10.03", "10.05", "10.02"},
+      {"10.22", "10.27", "10.25", "10.21"},
+      {"9.87", "9.84", "9.90", "9.86"},
+      {"10.13", "10.18", "10.10", "10.16"},
+      {"9.95", "10.00", "9.99", "9.93"},
+  };
+  std::string unscaled;
+  for (const TScale& s : Scales) {
+    SCOPED_TRACE(s.Factor);
+    const TCliRun run =
+        Cli({"measurement-systems-analysis", Table("gauge", rows, s), "--appraisers", "A1,A2;B1,B2",
+             "--usl", std::string("10.5") + s.Suffix, "--lsl", std::string("9.5") + s.Suffix});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    // Every share of the tolerance (EV per appraiser and overall, AV, %R&R); NT and the
+    // spreads scale. Read as "12.3%" wherever it stands (wide values run into it).
+    std::string shares;
+    const std::regex share("[0-9]+\\.[0-9]%");
+    for (std::sregex_iterator m(run.Out.begin(), run.Out.end(), share), end; m != end; ++m)
+      shares += m->str() + " ";
+    ASSERT_GE(shares.size(), 5u) << run.Out;
+    if (s.Factor == 1)
+      unscaled = shares;
+    else
+      EXPECT_EQ(shares, unscaled);
+    EXPECT_EQ(run.Out.find("No tolerance"), std::string::npos);
   }
 }
 

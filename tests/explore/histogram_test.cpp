@@ -55,6 +55,20 @@ TEST(NiceIntervalTest, StepsOfTheWidthPerTarget) {
     EXPECT_DOUBLE_EQ(NiceInterval(c.Width, c.Target, fine), c.G) << c.Width;
 }
 
+// The same 1-2-3-5 steps at every scale: data of 1e21 and beyond once got steps of 100
+// (thousands of bars), and 10^e itself overflows near the doubles' ends.
+TEST(NiceIntervalTest, StepsAtTheEndsOfTheDoubles) {
+  struct {
+    double V, Step;
+  } cases[] = {
+      {3.6e21, 3e21},   {1.4e25, 1e25},     {7.4e250, 5e250},
+      {2.2e307, 2e307}, {1.7e308, 1.7e308},  // the round step, 2e308, is no double: the width
+                                             // itself
+      {3.6e-21, 3e-21}, {1.4e-305, 1e-305}, {4.2e-300, 5e-300},
+  };
+  for (const auto& c : cases) EXPECT_NEAR(NiceStep(c.V), c.Step, 1e-12 * c.Step) << c.V;
+}
+
 TEST(NiceIntervalTest, NeverNarrowerThanTheDataResolution) {
   const std::vector<double> halves = {2.0, 2.5, 3.0};
   EXPECT_DOUBLE_EQ(NiceInterval(1, 10.03, halves), 0.5);

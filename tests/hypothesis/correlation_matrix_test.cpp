@@ -12,6 +12,7 @@
 
 #include "data/data_rules.h"
 #include "hypothesis/crosstabs.h"
+#include "numerics/common.h"
 #include "support/load_text.h"
 
 namespace sorvel {
@@ -127,10 +128,11 @@ TEST(CorrelationMatrix, PearsonKeepsDigitsThePairNeeds) {
        0.12402706265755457, 5, "the same times 1e300"},
       {"x,y\n1000000001,2\n1000000002,4\n1000000003,5\n1000000004,4\n1000000005,5\n", 0.7745966692414834,
        0.12402706265755457, 5, "the same plus 1e9"},
-      // Constant, or constant where the other column has values: not computable.
-      {"x,y\n0.1,1\n0.1,2\n0.1,3\n", 0, 999, 3, "sd(x) = 0"},
-      {"x,y\n0.1,1\n0.1,2\n0.1,3\n7,\n", 0, 999, 3, "x constant on the pair's cases"},
-      {"x,y\n1,1\n,2\n", 0, 999, 1, "one pair"},
+      // Constant, or constant where the other column has values: not computable (R: NA), the
+      // missing-value marker and "--" rather than an r of 0.
+      {"x,y\n0.1,1\n0.1,2\n0.1,3\n", MissingValue, 999, 3, "sd(x) = 0"},
+      {"x,y\n0.1,1\n0.1,2\n0.1,3\n7,\n", MissingValue, 999, 3, "x constant on the pair's cases"},
+      {"x,y\n1,1\n,2\n", MissingValue, 999, 1, "one pair"},
   };
   // clang-format on
   for (const TCase& c : cases) {
@@ -140,6 +142,11 @@ TEST(CorrelationMatrix, PearsonKeepsDigitsThePairNeeds) {
     EXPECT_NEAR(cell.Value, c.R, 1e-12);
     EXPECT_NEAR(cell.P, c.P, 1e-9 * c.P);
     EXPECT_EQ(cell.N, c.N);
+    const bool undefined = c.R == MissingValue;
+    EXPECT_EQ(cell.Undefined, undefined);
+    for (TCorrMatrixKind kind :
+         {TCorrMatrixKind::Measure, TCorrMatrixKind::Square, TCorrMatrixKind::PValue})
+      EXPECT_EQ(CorrMatrixCellText(cell, kind, 3, 0.05) == "-- ", undefined);
   }
 }
 

@@ -241,7 +241,13 @@ TEST(CapabilityAnalysisTest, ReversedSpecificationsWarnAndGiveNoIndices) {
     EXPECT_EQ(r.Warnings, std::vector<std::string>{ReversedSpecsWarning});
     for (const char* label : {"Cp", "Cpk", "Pp", "Ppk", "Cp(potential)", "Est %Below Spec"})
       EXPECT_EQ(Row(r, label), nullptr) << label;
-    EXPECT_EQ(Row(r, "n Below Spec")->Value, "3");  // what was observed stays
+    // Each value is both below 13 and above 7: counts against these limits say nothing
+    // (they summed to 200 %), while the limits themselves are echoed.
+    for (const char* label : {"n Below Spec", "n Above Spec", "n Out Spec", "% Below Spec",
+                              "% Above Spec", "% Out Spec"})
+      EXPECT_EQ(Row(r, label), nullptr) << label;
+    ASSERT_NE(Row(r, "LSL"), nullptr);
+    EXPECT_EQ(Row(r, "LSL")->Value, "13");
   }
 }
 
@@ -340,7 +346,7 @@ TEST(CapabilityAnalysisTest, FittedGammaEndToEnd) {
 }
 
 TEST(CapabilityAnalysisTest, AFailedFitShowsNoFittedRows) {
-  // Weibull on values at and below 0 leaves the model.
+  // Weibull on values at and below 0 leaves the model; the lowest is named.
   TFixture f("X\nUSL:\t1\n-3\n-2\n-1\n0\n");
   TCapabilitySetup s;
   s.Measures = {1};
@@ -349,7 +355,8 @@ TEST(CapabilityAnalysisTest, AFailedFitShowsNoFittedRows) {
   const TCapabilityResult r = ComputeCapability(f.Load(s), rq);
   EXPECT_FALSE(r.FitUsable);
   ASSERT_EQ(r.Warnings.size(), 1u);
-  EXPECT_EQ(r.Warnings[0], "Weibull (2 Param) Distribution Fit Failed");
+  EXPECT_EQ(r.Warnings[0],
+            "Weibull (2 Param) Distribution Fit Failed: the value -3 is below the threshold 0!");
   for (const char* label : {"LPL", "Fit", "Est %Above Spec", "Cpk(E)"})
     EXPECT_EQ(Row(r, label), nullptr) << label;
   EXPECT_NE(Row(r, "n Above Spec"), nullptr);

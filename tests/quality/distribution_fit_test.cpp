@@ -193,25 +193,39 @@ TEST(DistributionFit, GammaShareBelowSpec) {
 }
 
 // Estimates outside the model fail with the item's message instead of giving NaN limits,
-// dividing by zero or hanging.
+// dividing by zero or hanging; a sample reaching below a threshold of 0 is named.
 TEST(DistributionFit, EstimatesOutsideTheModelFail) {
   struct TCase {
     int Code;
     std::vector<double> Sample;
+    const char* Reason;  // after the item's " Distribution Fit Failed"
   };
   const TCase cases[] = {
-      {DistWeibull, {-3, -2, -1, 0}},                    // every ln x is 0: no slope
-      {DistExponential0, {-1, 1}},                       // mean - 0 = 0
-      {DistGamma0, {-2, -1, 0, 1, 1.5}},                 // lambda < 0
-      {DistBeta, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1}},  // shapes < 0
+      {DistWeibull, {-3, -2, -1, 0}, ": the value -3 is below the threshold 0!"},
+      {DistExponential0, {-1, 1}, ": the value -1 is below the threshold 0!"},
+      {DistGamma0, {-2, -1, 0, 1, 1.5}, ": the value -2 is below the threshold 0!"},
+      {DistBeta, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1}, ""},  // shapes < 0
+      {DistWeibull, {0, 0, 0, 1}, ""},                       // ln 0 taken as 0: no spread
+      // Without the check these fitted and put 12.65 % below 0.5 where 20 % lie.
+      {DistGamma0, {-1, 2, 3, 4, 5}, ": the value -1 is below the threshold 0!"},
+      {DistExponential0, {-1, 2, 3, 4, 5}, ": the value -1 is below the threshold 0!"},
+      {DistWeibull, {-1, 2, 3, 4, 5}, ": the value -1 is below the threshold 0!"},
+      {DistRayleigh0, {-1, 2, 3, 4, 5}, ": the value -1 is below the threshold 0!"},
+      {DistRayleigh0, {-0.25, 2, 3, 4, 5}, ": the value -0.25 is below the threshold 0!"},
   };
   for (const TCase& c : cases) {
     const TDistFit f = FitDistribution(c.Code, c.Sample);
     EXPECT_TRUE(f.Failed()) << c.Code;
-    EXPECT_EQ(f.Message, std::string(DistributionItem(c.Code)) + " Distribution Fit Failed");
+    EXPECT_EQ(f.Message,
+              std::string(DistributionItem(c.Code)) + " Distribution Fit Failed" + c.Reason);
     EXPECT_EQ(DistCDF(f, 0.5), 0);
     EXPECT_TRUE(std::isfinite(f.LPL) && std::isfinite(f.UPL));
   }
+  // The threshold models starting at the sample's low fit it, and 0 itself is in support.
+  const std::vector<double> reaching = {-1, 2, 3, 4, 5};
+  for (int code : {DistExponentialLow, DistGammaLow, DistRayleighLow})
+    EXPECT_FALSE(FitDistribution(code, reaching).Failed()) << code;
+  EXPECT_FALSE(FitDistribution(DistGamma0, std::vector<double>{0, 2, 3, 4, 5}).Failed());
 }
 
 TEST(DistributionFit, RayleighAndWeibullEdgeCases) {

@@ -89,7 +89,9 @@ const TRoadCase Cases[] = {
     {"text sets limits set by name", {{"sets", "T"}, {"limits-set", "Late"},
                                       {"chart-type", "cusum"}}, TRules::None, ""},
     {"missing values and empty cells", {{"chart-variables", "M"}}, TRules::Missing, ""},
-    {"a text cell in the column", {{"chart-variables", "Mixed"}}, TRules::None, ""},
+    // A text cell makes the column a text column of level codes: refused, not charted.
+    {"a text cell in the column", {{"chart-variables", "Mixed"}}, TRules::None,
+     "Column Mixed holds text, not numbers!"},
     {"process if", {{"sets", "P"}}, TRules::ProcessIf, ""},
     {"process if and missing values", {{"chart-variables", "M"}, {"sigma-method", "median-mr"}},
      TRules::ProcessIfAndMissing, ""},

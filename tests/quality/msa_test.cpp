@@ -233,7 +233,8 @@ TEST(MSAStudyTest, StandardMissingLeavesStdDiffEmpty) {
 }
 
 TEST(MSAStudyTest, SmallStudies) {
-  // One appraiser, three trials: three trial pairs, no reproducibility, AV 0.0%.
+  // One appraiser, three trials: three trial pairs, no reproducibility; no tolerance, so
+  // "--" where the shares of it would stand (0.0% read as a perfect gauge).
   TMSAInputs one = Study({{T1, T2, T3}});
   TMSAResult r = RunStudy(one);
   ASSERT_EQ(r.TrialPairs.size(), 1u);
@@ -243,7 +244,9 @@ TEST(MSAStudyTest, SmallStudies) {
   const std::string text = ReportOf(one);
   EXPECT_EQ(text.find("Reproducibility (Between Appraisers)"), std::string::npos);
   EXPECT_EQ(text.find("Appraisers "), std::string::npos);
-  EXPECT_NE(text.find("\t\tOverall      0.0%       0.0%"), std::string::npos) << text;
+  EXPECT_NE(text.find("\t\tOverall        --         --"), std::string::npos) << text;
+  EXPECT_NE(text.find("\tNo tolerance: USL and LSL needed\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("0.0%"), std::string::npos) << text;
 
   // Two appraisers, two trials, ten items: d2* by the formula (g 10, then 20 overall).
   TMSAInputs two = Study({{T1, T2}, {T3, T2}});
@@ -268,20 +271,36 @@ TEST(MSAStudyTest, SmallStudies) {
   EXPECT_NEAR(five.RR / six.RR, 5.15 / 6, 1e-12);
   EXPECT_GT(six.RR, 0);
 
-  // Range 0 and USL alone: no tolerance, every percentage 0.
+  // Range 0, USL alone, or limits at or past each other: no tolerance, every percentage 0
+  // and shown as "--" with the note.
+  EXPECT_TRUE(six.HasTolerance);
   two.Specs.Range = "0";
   r = RunStudy(two);
   EXPECT_EQ(r.RR, 0);
+  EXPECT_FALSE(r.HasTolerance);
   two.Specs = {"", "12", "", ""};
   r = RunStudy(two);
   EXPECT_EQ(r.EVPercent, 0);
+  EXPECT_FALSE(r.HasTolerance);
   const std::string usl = ReportOf(two);
   EXPECT_NE(usl.find("\t  USL = 12.00\n"), std::string::npos) << usl;
   EXPECT_EQ(usl.find("Range = "), std::string::npos);
+  EXPECT_NE(usl.find("No tolerance: USL and LSL needed"), std::string::npos);
   two.Specs = {"", "12", "8", ""};
   EXPECT_NE(ReportOf(two).find("\t  USL = 12.00\n\t  LSL =  8.00\n\tRange =  4.00\n"),
             std::string::npos)
       << ReportOf(two);
+  EXPECT_EQ(ReportOf(two).find("No tolerance"), std::string::npos);
+  for (const TMSASpecs& specs : {TMSASpecs{"", "8", "12", ""}, TMSASpecs{"", "0", "0", ""}}) {
+    two.Specs = specs;
+    EXPECT_FALSE(RunStudy(two).HasTolerance) << specs.Usl;
+    const std::string report = ReportOf(two);
+    const auto range = report.find("\tRange =");
+    ASSERT_NE(range, std::string::npos) << report;
+    EXPECT_EQ(report.substr(report.find('\n', range) - 3, 3), " --") << report;
+    EXPECT_EQ(report.find("0.0%"), std::string::npos) << report;
+    EXPECT_NE(report.find("No tolerance: USL and LSL needed"), std::string::npos);
+  }
 }
 
 TEST(MSAStudyTest, PairLabelWidth) {

@@ -279,6 +279,9 @@ void TForm_CorrMatrix::Recalculate() {
   const TCorrMatrixInputs in = CorrMatrixInputsFrom(v.Values, dataList, refusal);
   if (!refusal.empty()) {
     StringGrid_Corr->ClearGrid();
+    // The lists and the selection keep the other refusals from arising here; a text column
+    // under r or r(s) is the user's to hear of.
+    if (refusal.find("holds text") != std::string::npos) ShowInfo(U(refusal));
     return;
   }
   building_ = true;

@@ -231,6 +231,10 @@ void TCorrelationForm::UseFileData() {
   if (list.DataChanged) list.UpdateData();
   const TCorrFileData file = ComputeCorrFileData(list, CurrentDataRules(), test, choice);
   if (!file.TransformError.empty()) EditorTransformFailed(file.TransformError);
+  if (!file.Error.empty()) {
+    ShowInfo(U(file.Error));
+    return;
+  }
   TCorrInputs in;
   in.Test = test;
   ApplyCorrFileData(in, file);
