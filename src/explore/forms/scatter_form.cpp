@@ -18,6 +18,7 @@
 #include "data/data_state.h"
 #include "data/loads.h"
 #include "data/rules.h"
+#include "data/start_columns.h"
 #include "explore/forms/graph_options.h"
 #include "numerics/format.h"
 #include "shell/analysis_registry.h"
@@ -211,8 +212,10 @@ void TForm_ScatterPlot::FillLists(bool force) {
     ComboBox_X->addItem(name);
     ComboBox_Y->addItem(name);
   }
-  ComboBox_X->setCurrentIndex(0);
-  ComboBox_Y->setCurrentIndex(0);
+  // Two different measurements, not a column against itself.
+  const int x = MeasureColumnFirst(list);
+  ComboBox_X->setCurrentIndex(x - 1);
+  ComboBox_Y->setCurrentIndex(SecondMeasureColumn(list, x) - 1);
   columnsChange_ = ColumnsChangeCount;
 }
 
