@@ -75,7 +75,7 @@ TEST(ZScorePicture, LabelsTheAxisTheValueAndTheTail) {
       texts.push_back(item.Text);
       if (item.TextColor == PictureRed) red = item.Text;
     }
-    for (const char* t : c.texts)
+    for (const std::string& t : c.texts)
       EXPECT_NE(std::find(texts.begin(), texts.end(), t), texts.end()) << c.name << ": " << t;
     EXPECT_EQ(red, c.tail) << c.name;
     EXPECT_EQ(std::find(texts.begin(), texts.end(), "X") != texts.end(), c.xAxis) << c.name;
