@@ -181,8 +181,8 @@ TEST_F(AutocorrelationTest, BarsOnAFixedScaleWithTheirBounds) {
     double R, Bound;
     const char* Bar;
   } cases[] = {
-      {"one", 1, 0.2, "                    |--------------------"},
-      {"minus one", -1, 0.2, "--------------------|"},
+      {"one", 1, 0.2, "                :   |--------------------"},
+      {"minus one", -1, 0.2, "--------------------|   :"},
       {"small negative", -0.23, 0.2, "               -----|   :"},
       {"inside the bounds", 0.1, 0.2, "                :   |-- :"},
       {"past the bound", 0.5, 0.2, "                :   |----------"},
