@@ -212,10 +212,11 @@ void TForm_ScatterPlot::FillLists(bool force) {
     ComboBox_X->addItem(name);
     ComboBox_Y->addItem(name);
   }
-  // Two different measurements, not a column against itself.
-  const int x = MeasureColumnFirst(list);
-  ComboBox_X->setCurrentIndex(x - 1);
-  ComboBox_Y->setCurrentIndex(SecondMeasureColumn(list, x) - 1);
+  // Two different columns, not one against itself: the first measurement up the side,
+  // against the next column of its kind (or a count, a case number) along the bottom.
+  const int y = MeasureColumnFirst(list);
+  ComboBox_Y->setCurrentIndex(y - 1);
+  ComboBox_X->setCurrentIndex(SecondMeasureColumn(list, y) - 1);
   columnsChange_ = ColumnsChangeCount;
 }
 
