@@ -281,14 +281,17 @@ const TPicture& DrawLabelledCurvePicture(TPictureRecord& r, const TCurvePictureL
   if (!labels.XAtTicks.empty()) pic.Items.push_back(Text("X", 2810, LabelRow));
   const int arrow = Column(l, x);
   pic.Items.push_back(Arrow(arrow));
-  // The marked value's lines above the curve, over the arrow (kept on the picture).
+  // The marked value's lines over the curve at the arrow, no lower than the picture's
+  // middle (a far tail's own text stands near the axis).
+  const int lines = static_cast<int>(labels.MarkerLines.size());
   const int textColumn = std::clamp(arrow, 450, 2550);
-  for (std::size_t k = 0; k < labels.MarkerLines.size(); ++k)
+  const int firstRow = std::min(Row(PictureDensity(r, x)) - 130 - 110 * lines, 1150);
+  for (int k = 0; k < lines; ++k)
     pic.Items.push_back(
-        Text(labels.MarkerLines[k], textColumn, 210 + 110 * static_cast<int>(k), 0.5));
+        Text(labels.MarkerLines[static_cast<std::size_t>(k)], textColumn, firstRow + 110 * k, 0.5));
   if (direction != 0 && !labels.TailText.empty()) {
-    // Inside the tail's reach, a little beyond the arrow, above the curve there.
-    const double at = std::clamp(x + direction * 0.35 * (l.XMax - l.XMin) / 8, l.XMin, l.XMax);
+    // Halfway out along the tail, just above the curve there.
+    const double at = (x + (direction > 0 ? l.XMax : l.XMin)) / 2;
     const int column = std::clamp(Column(l, at), 300, 2700);
     TPicturePrimitive t = Text(labels.TailText, column, Row(PictureDensity(r, at)) - 130, 0.5);
     t.TextColor = PictureRed;
