@@ -51,6 +51,28 @@ int MeasureColumnFirst(const TDataList& data) {
   return numeric != 0 ? numeric : 1;
 }
 
+std::vector<int> MeasureColumnsFirst(const TDataList& data) {
+  std::vector<int> fraction, whole, text;
+  if (!data.HaveData()) return {};
+  for (int c = 1; c <= data.MaxCol(); ++c) {
+    if (data.StringVar[c])
+      text.push_back(c);
+    else if (HoldsFraction(data, c))
+      fraction.push_back(c);
+    else
+      whole.push_back(c);
+  }
+  fraction.insert(fraction.end(), whole.begin(), whole.end());
+  fraction.insert(fraction.end(), text.begin(), text.end());
+  return fraction;
+}
+
+int SecondMeasureColumn(const TDataList& data, int first) {
+  for (int c : MeasureColumnsFirst(data))
+    if (c != first) return c;
+  return first;
+}
+
 int GroupsColumnFor(const TDataList& data, int measure) {
   for (int c : CategoryColumnsFirst(data))
     if (c != measure) return c;

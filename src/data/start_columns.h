@@ -17,6 +17,15 @@ std::vector<int> CategoryColumnsFirst(const TDataList& data);
 // column 1; 0 without data.
 int MeasureColumnFirst(const TDataList& data);
 
+// Columns 1..MaxCol, measurements first: numeric columns holding fractions, then the other
+// numeric columns (counts, case numbers), then text columns, each kind in column order.
+// Empty without data.
+std::vector<int> MeasureColumnsFirst(const TDataList& data);
+
+// The first column of MeasureColumnsFirst other than `first` (a second measurement for a
+// scatter plot); `first` itself when the data set has no other column.
+int SecondMeasureColumn(const TDataList& data, int first);
+
 // The first column of CategoryColumnsFirst other than `measure`; `measure` itself when the
 // data set has no other column.
 int GroupsColumnFor(const TDataList& data, int measure);

@@ -81,9 +81,10 @@ void WritePowerCurveReport(const TPowerCurveInputs& in, const TPowerCurveResult&
   if (in.Interval > 0) line += "      Interval = " + FormatReal(in.Interval, k);
   WriteLine(line);
   WriteBlankLine();
+  // Each percentage ends over its "+" of the scale line, five columns apart.
   std::string heading = PadLeft("Mean", 14) + PadLeft("Power", 12);
-  for (int u = 0; u <= 10; ++u) heading += FormatRight(10 * u, 5, 0) + "%";
-  WriteLine(heading);
+  for (int u = 0; u <= 10; ++u) heading += PadLeft(std::to_string(10 * u), 5);
+  WriteLine(heading + " %");
   std::string scale = PadLeft(Dashes(4), 14) + PadLeft(Dashes(5), 12) + PadLeft("+", 5);
   for (int u = 0; u < 10; ++u) scale += Dashes(4) + "+";
   WriteLine(scale);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "numerics/distributions.h"
 #include "numerics/format.h"
+#include "numerics/labelled_picture.h"
 #include "output/report_writer.h"
 
 namespace sorvel {
@@ -108,13 +110,41 @@ void WriteZScoreReport(const TZScoreInputs& in, const TZScoreResult& res) {
   WriteLine("\t" + name + " below X = " + FormatNumber(res.Below, d) + suffix);
 }
 
-void FillZScorePicture(const TZScoreResult& res, TPictureRecord& picture) {
+void FillZScorePicture(const TZScoreInputs& in, const TZScoreResult& res, TPictureRecord& picture) {
   if (res.AreaInvalid || !res.Error.empty()) {
     BlankPicture(picture.graphic);
     return;
   }
+  const int d = std::clamp(in.Decimals, 0, 9);
+  TCurvePictureLabels labels;
+  labels.MarkerLines.push_back("z = " + FormatReal(res.Zscore, std::max(d, 3)));
+  if (!in.ZOnly) {
+    // X at the numbered z's, all with the fewest decimals (up to the report's) that show
+    // each exactly: 7 .. 13 for a mean of 10 and a deviation of 1.
+    std::vector<double> at;
+    for (int z = -3; z <= 3; ++z) at.push_back(in.Mean + z * in.Std);
+    int xd = 0;
+    for (; xd < d; ++xd) {
+      const double scale = std::pow(10.0, xd);
+      if (std::all_of(at.begin(), at.end(), [&](double v) {
+            return std::fabs(std::round(v * scale) / scale - v) <= 1e-9 * std::fabs(in.Std);
+          }))
+        break;
+    }
+    for (double v : at) labels.XAtTicks.push_back(FormatReal(v, xd));
+    labels.MarkerLines.push_back("X = " + (in.WantValue ? FormatReal(res.X, d) : in.ValueText));
+  }
+  const std::string suffix = ZDisplaySuffix(in.Display);
+  if (in.WantValue) {
+    labels.TailDirection = 1;
+    labels.TailText = in.ValueText + suffix;
+  } else {
+    // The tail beyond the value, on its side of the mean.
+    labels.TailDirection = res.Zscore >= 0 ? 1 : -1;
+    labels.TailText = FormatNumber(res.Zscore >= 0 ? res.Above : res.Below, d) + suffix;
+  }
   SetPicture(picture, PictureNormal, res.Zscore, 0, 0, 0, 0, true, 0);
-  DrawCurvePicture(picture);
+  DrawLabelledCurvePicture(picture, labels);
 }
 
 TZScoreInputs ZScoreInputsFrom(const TOptionValues& o) {
@@ -173,7 +203,7 @@ TAnalysis ZScoreAnalysis() {
       return out;
     }
     TPictureRecord picture;
-    FillZScorePicture(res, picture);
+    FillZScorePicture(in, res, picture);
     out.Picture = picture.graphic;
     return out;
   };

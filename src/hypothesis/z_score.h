@@ -44,8 +44,10 @@ struct TZScoreResult {
 
 TZScoreResult ComputeZScore(const TZScoreInputs& in);
 void WriteZScoreReport(const TZScoreInputs& in, const TZScoreResult& res);
-// The normal curve with the z-score marked (kind 1).
-void FillZScorePicture(const TZScoreResult& res, TPictureRecord& picture);
+// The normal curve (kind 1) with the z-score marked and labelled: z numbered along the axis
+// with X under it, the value written at its arrow, and the tail beyond it shaded with its
+// area as the report gives it.
+void FillZScorePicture(const TZScoreInputs& in, const TZScoreResult& res, TPictureRecord& picture);
 
 TZScoreInputs ZScoreInputsFrom(const TOptionValues& o);
 TAnalysis ZScoreAnalysis();

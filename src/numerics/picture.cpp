@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "numerics/distributions.h"
+#include "numerics/labelled_picture.h"
 
 namespace sorvel {
 
@@ -251,6 +252,51 @@ const TPicture& DrawCurvePicture(TPictureRecord& r) {
     pic.Items.push_back(Line({c, Baseline}, {c, Row(PictureDensity(r, i))}, dotted));
   }
   pic.Items.push_back(Arrow(Column(l, r.Xvalue)));
+  return pic;
+}
+
+const TPicture& DrawLabelledCurvePicture(TPictureRecord& r, const TCurvePictureLabels& labels) {
+  TPicture& pic = r.graphic;
+  TLayout l = Begin(r, pic);
+  const double x = std::clamp(r.Xvalue, l.XMin, l.XMax);  // a z beyond the range at its end
+  const int direction = labels.TailDirection > 0 ? 1 : labels.TailDirection < 0 ? -1 : 0;
+  if (direction != 0) Tail(r, l, pic, x, direction);
+  Axis(pic);
+  auto plain = [](const std::string& text, int column, int row) {
+    TPicturePrimitive t = Text(text, column, row, 0.5);
+    t.Bold = false;
+    return t;
+  };
+  const TPicturePen dotted{PictureBlack, 1, TPenStyle::Dot};
+  constexpr int LabelRow = TextRow + 110;
+  for (int i = -3; i <= 3; ++i) {
+    if (i < l.XMin || i > l.XMax) continue;
+    const int c = Column(l, i);
+    pic.Items.push_back(Line({c, Baseline}, {c, Row(PictureDensity(r, i))}, dotted));
+    pic.Items.push_back(Line({c, Baseline}, {c, Baseline + 25}, {PictureBlack, 10}));
+    pic.Items.push_back(plain(std::to_string(i), c, TextRow));
+    const auto k = static_cast<std::size_t>(i + 3);
+    if (k < labels.XAtTicks.size()) pic.Items.push_back(plain(labels.XAtTicks[k], c, LabelRow));
+  }
+  if (!labels.XAtTicks.empty()) pic.Items.push_back(Text("X", 2810, LabelRow));
+  const int arrow = Column(l, x);
+  pic.Items.push_back(Arrow(arrow));
+  // The marked value's lines over the curve at the arrow, no lower than the picture's
+  // middle (a far tail's own text stands near the axis).
+  const int lines = static_cast<int>(labels.MarkerLines.size());
+  const int textColumn = std::clamp(arrow, 450, 2550);
+  const int firstRow = std::min(Row(PictureDensity(r, x)) - 130 - 110 * lines, 1150);
+  for (int k = 0; k < lines; ++k)
+    pic.Items.push_back(
+        Text(labels.MarkerLines[static_cast<std::size_t>(k)], textColumn, firstRow + 110 * k, 0.5));
+  if (direction != 0 && !labels.TailText.empty()) {
+    // Halfway out along the tail, just above the curve there.
+    const double at = (x + (direction > 0 ? l.XMax : l.XMin)) / 2;
+    const int column = std::clamp(Column(l, at), 300, 2700);
+    TPicturePrimitive t = Text(labels.TailText, column, Row(PictureDensity(r, at)) - 130, 0.5);
+    t.TextColor = PictureRed;
+    pic.Items.push_back(std::move(t));
+  }
   return pic;
 }
 

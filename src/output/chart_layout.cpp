@@ -49,14 +49,23 @@ void Settle(TExtent& e) {
   }
 }
 
+// The smallest step a format's labels can tell apart: 1 for "#,##0", 0.01 for "0.00"; 0
+// where the decimals float.
+double LeastStep(const std::string& format) {
+  const TValueFormat f = ParseValueFormat(format);
+  return f.MaxDecimals > f.MinDecimals ? 0 : std::pow(10.0, -f.MinDecimals);
+}
+
 std::vector<TChartTick> VerticalTicks(double min, double max, const TChartAxis& axis, double top,
                                       double bottom, double labelHeight) {
   std::vector<TChartTick> ticks;
-  const std::string& format = axis.Format;
   int room = static_cast<int>((bottom - top) / std::max(1.0, 2 * labelHeight));
-  for (double v : NiceTicks(min, max, std::max(2, room), axis.WholeNumbers)) {
-    double pos = bottom - (v - min) / (max - min) * (bottom - top);
-    ticks.push_back({v, pos, FormatAxisValue(v, format)});
+  const std::vector<double> values = NiceTicks(min, max, std::clamp(room, 2, MaxAxisTicks),
+                                               axis.WholeNumbers, LeastStep(axis.Format));
+  const std::vector<std::string> texts = AxisTickTexts(values, axis.Format);
+  for (size_t i = 0; i < values.size(); ++i) {
+    double pos = bottom - (values[i] - min) / (max - min) * (bottom - top);
+    ticks.push_back({values[i], pos, texts[i]});
   }
   return ticks;
 }
@@ -119,7 +128,7 @@ int TChartLayout::PanelAt(double px, double py) const {
   return -1;
 }
 
-std::vector<double> NiceTicks(double min, double max, int maxCount, bool whole) {
+std::vector<double> NiceTicks(double min, double max, int maxCount, bool whole, double least) {
   std::vector<double> out;
   if (!(max > min) || !std::isfinite(min) || !std::isfinite(max) || maxCount < 1) return out;
   // Halves first: a range across both signs near the largest double overflows its width.
@@ -131,6 +140,7 @@ std::vector<double> NiceTicks(double min, double max, int maxCount, bool whole) 
     if (step >= raw) break;
   }
   if (whole) step = std::max(step, 1.0);
+  if (least > 0 && step < least) step = least;
   if (!std::isfinite(step) || !(step > 0)) return out;
   double first = std::ceil(min / step - 1e-9) * step;
   // About maxCount ticks; the bound ends a loop whose step no longer changes the value.
@@ -141,6 +151,35 @@ std::vector<double> NiceTicks(double min, double max, int maxCount, bool whole) 
     out.push_back(v);
   }
   return out;
+}
+
+std::vector<std::string> AxisTickTexts(const std::vector<double>& ticks,
+                                       const std::string& format) {
+  const TValueFormat f = ParseValueFormat(format);
+  int decimals = f.MinDecimals;
+  if (f.MaxDecimals > f.MinDecimals && !ticks.empty()) {
+    // A label may miss its tick by a millionth of the step (the step's own rounding).
+    double step = Inf;
+    for (size_t i = 1; i < ticks.size(); ++i)
+      if (ticks[i] != ticks[i - 1]) step = std::min(step, std::abs(ticks[i] - ticks[i - 1]));
+    if (!std::isfinite(step)) step = std::max(std::abs(ticks.front()), 1.0);
+    auto exact = [&](int d) {
+      const double scale = std::pow(10.0, d);
+      for (double v : ticks) {
+        const double scaled = v * scale;
+        if (!std::isfinite(scaled) || std::abs(scaled) >= 1e15) continue;  // whole already
+        if (std::abs(std::round(scaled) / scale - v) > step * 1e-6) return false;
+      }
+      return true;
+    };
+    while (decimals < 15 && !exact(decimals)) ++decimals;
+  }
+  std::string fixed = f.Group ? "#,##0" : "0";
+  if (decimals > 0) fixed += "." + std::string(static_cast<size_t>(decimals), '0');
+  std::vector<std::string> texts;
+  texts.reserve(ticks.size());
+  for (double v : ticks) texts.push_back(FormatAxisValue(v, fixed));
+  return texts;
 }
 
 std::vector<double> StepTicks(double min, double max, double from, double step, int maxCount) {
@@ -436,17 +475,31 @@ TChartLayout LayoutChart(const TChart& chart, TChartMetrics& m, double width, do
   if (!chart.Bottom.Labels.empty()) {
     l.BottomTicks = ThinLabels(chart.Bottom.Labels, l, m, f.XLabel, rotated, 2 * gap);
   } else {
-    double sample = std::max(
-        m.TextWidth(FormatAxisValue(l.XMin, chart.Bottom.Format), TChartFont::Label, f.XLabel),
-        m.TextWidth(FormatAxisValue(l.XMax, chart.Bottom.Format), TChartFont::Label, f.XLabel));
-    int room = std::max(2, static_cast<int>(l.Plot.Width() / std::max(1.0, sample + 4 * gap)));
     const TBottomAxis& b = chart.Bottom;
+    // As many ticks as their labels leave room for, measured on the labels themselves.
+    double sample =
+        std::max(m.TextWidth(FormatAxisValue(l.XMin, b.Format), TChartFont::Label, f.XLabel),
+                 m.TextWidth(FormatAxisValue(l.XMax, b.Format), TChartFont::Label, f.XLabel));
+    int room = std::clamp(static_cast<int>(l.Plot.Width() / std::max(1.0, sample + 4 * gap)), 2,
+                          MaxAxisTicks);
     std::vector<double> values;
-    if (b.Step > 0) values = StepTicks(l.XMin, l.XMax, b.StepFrom, b.Step, room);
-    // round numbers where the step cannot tick the range (a zoom far into one interval)
-    if (values.empty()) values = NiceTicks(l.XMin, l.XMax, room, b.WholeNumbers);
-    for (double v : values)
-      l.BottomTicks.push_back({v, l.MapX(v), FormatAxisValue(v, chart.Bottom.Format)});
+    std::vector<std::string> texts;
+    for (; room >= 2; --room) {
+      values.clear();
+      if (b.Step > 0) values = StepTicks(l.XMin, l.XMax, b.StepFrom, b.Step, room);
+      // round numbers where the step cannot tick the range (a zoom far into one interval)
+      if (values.empty())
+        values = NiceTicks(l.XMin, l.XMax, room, b.WholeNumbers, LeastStep(b.Format));
+      texts = AxisTickTexts(values, b.Format);
+      double widest = 0;
+      for (const auto& t : texts)
+        widest = std::max(widest, m.TextWidth(t, TChartFont::Label, f.XLabel));
+      const double spacing =
+          values.size() > 1 ? l.MapX(values[1]) - l.MapX(values[0]) : l.Plot.Width();
+      if (spacing >= widest + 2 * gap) break;
+    }
+    for (size_t i = 0; i < values.size(); ++i)
+      l.BottomTicks.push_back({values[i], l.MapX(values[i]), texts[i]});
   }
 
   // Tags: beside their lines, moved apart where they would overprint, inside their panel.
@@ -473,6 +526,36 @@ TChartLayout LayoutChart(const TChart& chart, TChartMetrics& m, double width, do
     for (size_t i = 0; i < placed.size(); ++i)
       placed[i].Top = std::max(i ? placed[i - 1].Top + tagLine : lo, placed[i].Top);
     l.Tags.insert(l.Tags.end(), placed.begin(), placed.end());
+
+    // Labels of full-height lines along the top, left to right, each centred over its
+    // line (kept inside the plot) in the highest row where it overprints no other.
+    std::vector<TLineTagPlace> across;
+    for (size_t si = 0; si < chart.Series.size(); ++si) {
+      const TChartSeries& s = chart.Series[si];
+      if (s.Kind != TSeriesKind::Lines || !s.FullHeight || !s.Visible ||
+          s.Panel != static_cast<int>(pi))
+        continue;
+      for (size_t i = 0; i < s.X.size() && i < s.Labels.size(); ++i) {
+        const double x = s.X[i];
+        if (s.Labels[i].empty() || ChartValueMissing(x) || x < l.XMin || x > l.XMax) continue;
+        const double w = m.TextWidth(s.Labels[i], TChartFont::Label, f.YLabel);
+        const double left = std::max(p.Plot.Left, std::min(l.MapX(x) - w / 2, p.Plot.Right - w));
+        across.push_back({si, i, left, 0, w});
+      }
+    }
+    std::stable_sort(across.begin(), across.end(),
+                     [&](const TLineTagPlace& a, const TLineTagPlace& b) {
+                       return chart.Series[a.Series].X[a.Point] < chart.Series[b.Series].X[b.Point];
+                     });
+    std::vector<double> rowEnd;  // per row, where its last text ends
+    for (auto& t : across) {
+      size_t row = 0;
+      while (row < rowEnd.size() && t.Left < rowEnd[row] + gap) ++row;
+      if (row == rowEnd.size()) rowEnd.push_back(-Inf);
+      rowEnd[row] = t.Left + t.Width;
+      t.Top = p.Plot.Top + gap / 2 + static_cast<double>(row) * tagLine;
+    }
+    l.LineTags.insert(l.LineTags.end(), across.begin(), across.end());
   }
   if (!chart.Bottom.TopLabels.empty())
     l.TopTicks = ThinLabels(chart.Bottom.TopLabels, l, m, f.XLabel, false, 2 * gap, true);

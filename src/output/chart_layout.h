@@ -47,6 +47,14 @@ struct TTagPlace {
   double LineY = 0, Left = 0, Top = 0;
 };
 
+// Where the label of a full-height line (a Lines series with FullHeight: a limit drawn
+// across the plot) goes: along the top of its panel, centred over its line and kept inside
+// the plot, one row lower where it would print over another ("LSL = 9.95").
+struct TLineTagPlace {
+  size_t Series = 0, Point = 0;
+  double Left = 0, Top = 0, Width = 0;
+};
+
 struct TPanelLayout {
   TChartRect Plot;
   TVerticalAxisLayout Left, Extra;
@@ -84,6 +92,7 @@ struct TChartLayout {
   double LegendSwatch = 0, LegendPad = 0;
   std::vector<TTagPlace> Tags;
   double TagHeight = 0;  // one tag's line
+  std::vector<TLineTagPlace> LineTags;
 
   double MapX(double x) const { return Plot.Left + (x - XMin) / (XMax - XMin) * Plot.Width(); }
   double UnmapX(double px) const;
@@ -99,8 +108,16 @@ struct TChartLayout {
 };
 
 // Round steps (1, 2, 5 times a power of ten) from min to max, at most about maxCount;
-// whole: steps of at least 1 at whole numbers (counts, point numbers).
-std::vector<double> NiceTicks(double min, double max, int maxCount, bool whole = false);
+// whole: steps of at least 1 at whole numbers (counts, point numbers); least: steps of at
+// least this (an axis whose labels show a fixed number of decimals).
+std::vector<double> NiceTicks(double min, double max, int maxCount, bool whole = false,
+                              double least = 0);
+// An axis carries at most this many numbered ticks: more only crowd it.
+inline constexpr int MaxAxisTicks = 10;
+// The labels of an axis's ticks, all with one number of decimals: the format's fixed
+// decimals, or (where the format lets decimals float) the fewest that show every tick
+// exactly, so that "10" never stands beside "10.005".
+std::vector<std::string> AxisTickTexts(const std::vector<double>& ticks, const std::string& format);
 // Ticks at from + k * step inside [min, max]; when there would be more than maxCount, only
 // every second, fifth, tenth, twentieth ... of them (a histogram's interval size).
 std::vector<double> StepTicks(double min, double max, double from, double step, int maxCount);

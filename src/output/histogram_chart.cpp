@@ -219,9 +219,16 @@ THistogram ComputeHistogram(std::span<double> values, const THistogramInputs& in
     if (midpoint > hi + g / 2) break;
   }
   h.Drawn = drawn;
-  h.AxisMin = f - g;
-  // Histograms add an empty bar, polygons a zero point, after the last interval.
-  h.AxisMax = f + static_cast<double>(drawn) * g;
+  if (o.Type == THistogramType::Histograms) {
+    // From the first interval's lower bound to the last's upper one, as the bars stand:
+    // values all >= 1 in intervals of 10 start the axis at -5, not at -10 under an empty bar.
+    h.AxisMin = f - g / 2;
+    h.AxisMax = f + (static_cast<double>(drawn) - 0.5) * g;
+  } else {
+    // A zero point an interval before the first midpoint and after the last.
+    h.AxisMin = f - g;
+    h.AxisMax = f + static_cast<double>(drawn) * g;
+  }
 
   if (o.NormalCurve && h.StdDev > 0 && std::isfinite(h.StdDev)) {
     // Whole intervals out to the mean +- 3 standard deviations, counted rather than
@@ -246,24 +253,20 @@ THistogram ComputeHistogram(std::span<double> values, const THistogramInputs& in
 }
 
 void AddLimitLines(TChart& c, const char* title,
-                   const std::vector<std::pair<double, std::string>>& at, double height,
-                   TChartColor color) {
+                   const std::vector<std::pair<double, std::string>>& at, TChartColor color) {
   if (at.empty()) return;
   auto& lines = c.Add(TSeriesKind::Lines, title);
   lines.Palette = {color};
   lines.Width = 2;
-  auto& marks = c.Add(TSeriesKind::Points, title);
-  marks.Palette = {color};
-  marks.Size = 0;
-  for (const auto& [x, mark] : at) {
+  lines.Pen = TChartPen::DashDot;
+  lines.FullHeight = true;
+  for (const auto& [x, name] : at) {
     if (!std::isfinite(x)) continue;
     lines.X.push_back(x);
     lines.Y.push_back(0);
     lines.X2.push_back(x);
-    lines.Y2.push_back(height);
-    marks.X.push_back(x);
-    marks.Y.push_back(height);
-    marks.Labels.push_back(mark);
+    lines.Y2.push_back(0);
+    lines.Labels.push_back(name + " = " + FormatGeneral(x, 5));  // its tag along the top
   }
 }
 
@@ -340,13 +343,13 @@ TChart HistogramChart(const THistogram& h, const THistogramInputs& in,
     if (IsPresent(in.LSL)) at.emplace_back(in.LSL, "LSL");
     if (IsPresent(in.Target)) at.emplace_back(in.Target, "Target");
     if (IsPresent(in.USL)) at.emplace_back(in.USL, "USL");
-    AddLimitLines(c, "Specifications", at, 1.1 * top, limitColor);
+    AddLimitLines(c, "Specifications", at, limitColor);
   }
   if (o.ProcessLimits)
     AddLimitLines(
         c, "Process Limits",
         {{h.Mean, "Mean"}, {h.Mean - 3 * h.StdDev, "LPL"}, {h.Mean + 3 * h.StdDev, "UPL"}},
-        1.05 * top, {ChartBlack, ChartBlack});
+        {ChartBlack, ChartBlack});
 
   auto& n = c.Add(TSeriesKind::TopText, "n");
   n.X = {h.AxisMax - 0.05 * (h.AxisMax - h.AxisMin)};

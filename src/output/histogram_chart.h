@@ -94,11 +94,11 @@ struct THistogramLabels {
 };
 TChart HistogramChart(const THistogram& h, const THistogramInputs& in,
                       const THistogramLabels& labels);
-// Vertical lines from 0 to `height` at each x, its text at the top; an x that is not finite
-// draws nothing. The LSL, USL and process limits of the histogram and the capability charts.
+// Dash-dotted vertical lines across the plot at each x, each tagged with its name and value
+// ("LSL = 9.95") along the top; an x that is not finite draws nothing. The LSL, USL and
+// process limits of the histogram and the capability charts.
 void AddLimitLines(TChart& c, const char* title,
-                   const std::vector<std::pair<double, std::string>>& at, double height,
-                   TChartColor color);
+                   const std::vector<std::pair<double, std::string>>& at, TChartColor color);
 void WriteHistogramReport(const THistogram& h, const THistogramInputs& in,
                           const THistogramLabels& labels, int decimals);
 

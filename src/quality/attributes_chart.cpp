@@ -140,8 +140,9 @@ void TAttrChartBuilder::Build(const TAttrChartPosition& position, bool showBreak
 
 std::vector<TChartViewItem> AttrChartViewItems() {
   using I = TChartViewItem;
+  // Flagged points carry their tests' codes unless asked not to.
   return {I::DisplayViolations,
-          I::DisplayCodes,
+          I::HideCodes,
           I::DisplayZones,
           I::ConnectPoints,
           I::ShowBreaks,

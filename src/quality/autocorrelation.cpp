@@ -14,7 +14,7 @@ namespace sorvel {
 namespace {
 
 constexpr int TitleSize = 10, BodySize = 8;
-constexpr int BarLength = 40;
+constexpr int HalfBar = 20;  // columns of one unit of r
 // Lags are summed block by block, so both parts of a block stay in the cache while every
 // lag passes over them.
 constexpr std::size_t BlockSize = 2048;
@@ -206,6 +206,7 @@ std::vector<double> LagCorrelations(std::span<const double> x, int low, int high
 TAutocorrResult ComputeAutocorrelation(std::span<const double> series, const TAutocorrInputs& in) {
   TAutocorrResult res;
   res.R = LagCorrelations(series, in.LagLow, in.LagHigh);
+  res.n = static_cast<std::int64_t>(series.size());
   for (double r : res.R) {
     res.RMax = std::max(res.RMax, r);
     res.RMin = std::min(res.RMin, r);
@@ -213,27 +214,20 @@ TAutocorrResult ComputeAutocorrelation(std::span<const double> series, const TAu
   return res;
 }
 
-TAutocorrBarScale AutocorrelationBarScale(double rmin, double rmax) {
-  TAutocorrBarScale s;
-  if (rmax <= rmin)
-    s.Scale = BarLength;
-  else if (rmin > 0)
-    s.Scale = BarLength / rmax;
-  else if (rmax < 0)
-    s.Scale = -BarLength / rmin;
-  else
-    s.Scale = BarLength / (rmax - rmin);
-  s.Zero = rmin < 0 ? Round(-rmin * s.Scale) : 0;
-  return s;
+double AutocorrelationBound(std::int64_t n) {
+  // R: qnorm(0.975)
+  return n > 0 ? 1.959963984540054 / std::sqrt(static_cast<double>(n)) : 0;
 }
 
-std::string AutocorrelationBar(double r, double rmin, const TAutocorrBarScale& scale) {
-  const int dashes = std::clamp(Round(std::fabs(r) * scale.Scale), 0, BarLength);
-  // The zero mark in column Zero + 1 of every line, also where a bar of another lag rounds
-  // to the length of the smallest one's.
-  const int zero = (rmin < 0 ? scale.Zero : 0) + 1;
-  if (r < 0) return PadLeft(Dashes(dashes) + "|", zero);
-  return PadLeft("|", zero) + Dashes(dashes);
+std::string AutocorrelationBar(double r, double bound) {
+  std::string bar(2 * HalfBar + 1, ' ');
+  bar[HalfBar] = '|';
+  const int mark = std::isfinite(bound) ? Round(bound * HalfBar) : 0;
+  if (mark >= 1 && mark <= HalfBar) bar[HalfBar - mark] = bar[HalfBar + mark] = ':';
+  const int dashes = std::isfinite(r) ? std::clamp(Round(std::fabs(r) * HalfBar), 0, HalfBar) : 0;
+  for (int k = 1; k <= dashes; ++k) bar[r < 0 ? HalfBar - k : HalfBar + k] = '-';
+  bar.erase(bar.find_last_not_of(' ') + 1);
+  return bar;
 }
 
 void WriteAutocorrelationReport(const TAutocorrInputs& in, const TAutocorrResult& res) {
@@ -244,14 +238,17 @@ void WriteAutocorrelationReport(const TAutocorrInputs& in, const TAutocorrResult
   WriteLine("Measure: " + in.MeasureLabel +
             "    Min Correlation: " + FormatReal(res.RMin, in.Decimals) +
             "    Max Correlation: " + FormatReal(res.RMax, in.Decimals));
+  const double bound = AutocorrelationBound(res.n);
+  WriteLine("Bounds (:): -" + FormatReal(bound, in.Decimals) + " and " +
+            FormatReal(bound, in.Decimals) + " (1.96/sqrt(n), n = " + std::to_string(res.n) +
+            ");  bars from -1 to 1");
   WriteBlankLine();
   WriteLine(PadLeft("Lag", 8) + PadLeft("Correlation", 12));
   WriteLine(PadLeft("---", 8) + PadLeft("-----------", 12));
-  const TAutocorrBarScale scale = AutocorrelationBarScale(res.RMin, res.RMax);
   for (std::size_t k = 0; k < res.R.size(); ++k)
     WriteLine(PadLeft(std::to_string(in.LagLow + static_cast<int>(k)), 8) +
               PadLeft(FormatReal(res.R[k], in.Decimals), 12) + "    " +
-              AutocorrelationBar(res.R[k], res.RMin, scale));
+              AutocorrelationBar(res.R[k], bound));
 }
 
 TAnalysis AutocorrelationAnalysis() {

@@ -50,19 +50,18 @@ struct TAutocorrInputs {
 struct TAutocorrResult {
   std::vector<double> R;  // R[k]: lag LagLow + k
   double RMin = 1, RMax = -1;
+  std::int64_t n = 0;  // values in the series
 };
 
 TAutocorrResult ComputeAutocorrelation(std::span<const double> series, const TAutocorrInputs& in);
 
-// The bars' scale c (the longest bar is 40 dashes) and the column of the zero mark z.
-struct TAutocorrBarScale {
-  double Scale = 40;
-  int Zero = 0;
-};
-TAutocorrBarScale AutocorrelationBarScale(double rmin, double rmax);
-// One lag's bar: "|" then dashes right of it for r >= 0, dashes left of it for r < 0; the
-// "|" stands in the same column on every line of a table.
-std::string AutocorrelationBar(double r, double rmin, const TAutocorrBarScale& scale);
+// The bounds a white-noise series' coefficients stay within 95 % of the time: 1.96/sqrt(n),
+// as R's acf draws them (qnorm(0.975) / sqrt(n)); 0 for no values.
+double AutocorrelationBound(std::int64_t n);
+// One lag's bar on a scale fixed at -1..1, 20 columns a unit, so that bars of every table
+// compare: "|" in column 21 marks zero, dashes run left of it for r < 0 and right for
+// r > 0, and ":" marks the bounds -bound and +bound where the bar does not reach them.
+std::string AutocorrelationBar(double r, double bound);
 
 // Title, the measure with the smallest and largest coefficient, and the table of lags,
 // appended to the current report.

@@ -671,6 +671,31 @@ std::vector<std::pair<double, std::string>> LimitMarks(const TCapabilityResult& 
   return {{r.Stats.Mean, "Mean"}, {lpl, "LPL"}, {upl, "UPL"}};
 }
 
+// The indices and the estimated fallout as the grid shows them, in one foot line, so that
+// they stand beside the chart however few of the grid's rows the window has room for.
+std::string IndexSummary(const TCapabilityResult& r) {
+  auto value = [&r](const char* label) -> const std::string* {
+    for (const auto& g : r.Grid)
+      if (g.Label == label && !g.Value.empty()) return &g.Value;
+    return nullptr;
+  };
+  std::string line;
+  auto add = [&](const char* label) {
+    if (const std::string* v = value(label))
+      line += (line.empty() ? "" : "   ") + (label + (" = " + *v));
+  };
+  for (const char* label : {"Cp", "Cpk", "Cpk(E)", "Pp", "Ppk"}) add(label);
+  const bool estimated = value("Est %Below Spec") || value("Est %Above Spec");
+  const std::string prefix = estimated ? "Est %" : "%";
+  if (value((prefix + "Out Spec").c_str())) {
+    add((prefix + "Out Spec").c_str());
+  } else {
+    add((prefix + "Below Spec").c_str());
+    add((prefix + "Above Spec").c_str());
+  }
+  return line;
+}
+
 }  // namespace
 
 TChart CapabilityHistogram(const TCapabilityResult& r, const TCapabilityChartOptions& o,
@@ -692,16 +717,17 @@ TChart CapabilityHistogram(const TCapabilityResult& r, const TCapabilityChartOpt
   labels.MeasureName = r.MeasureName;
   labels.Foot = o.Foot;
   labels.BlackWhite = o.BlackWhite;
-  in.Options.Specifications = false;  // drawn below, with the process limits' height
+  in.Options.Specifications = false;  // drawn below, over the fitted curve
   TChart c = HistogramChart(h, in, labels);
+  if (std::string summary = IndexSummary(r); !summary.empty()) c.Foot.push_back(std::move(summary));
   if (h.n > 0) {
-    const double top = h.MaxCount * h.Scale;
     if (o.Histogram.ProcessLimits)
-      // The axis reaches the limits in whole intervals, so its ticks stay on the midpoints.
+      // The axis reaches the limits in whole intervals, so that it still ends on an
+      // interval's bound and its ticks stay on the midpoints.
       for (const auto& [x, mark] : LimitMarks(r)) {
         if (!Finite(x)) continue;
-        if (x > c.Bottom.Max) c.Bottom.Max = h.f + std::ceil((x - h.f) / h.g + 0.5) * h.g;
-        if (x < c.Bottom.Min) c.Bottom.Min = h.f - std::ceil((h.f - x) / h.g + 0.5) * h.g;
+        if (x > c.Bottom.Max) c.Bottom.Max += std::ceil((x - c.Bottom.Max) / h.g) * h.g;
+        if (x < c.Bottom.Min) c.Bottom.Min -= std::ceil((c.Bottom.Min - x) / h.g) * h.g;
       }
     if (r.FitUsable) {
       // The fitted density as expected counts per interval.
@@ -718,9 +744,9 @@ TChart CapabilityHistogram(const TCapabilityResult& r, const TCapabilityChartOpt
       }
     }
     if (o.Histogram.Specifications)
-      AddLimitLines(c, "Specifications", SpecMarks(r.Spec), 1.1 * top, LimitColor);
+      AddLimitLines(c, "Specifications", SpecMarks(r.Spec), LimitColor);
     if (o.Histogram.ProcessLimits)
-      AddLimitLines(c, "Process Limits", LimitMarks(r), 1.05 * top, {ChartBlack, ChartBlack});
+      AddLimitLines(c, "Process Limits", LimitMarks(r), {ChartBlack, ChartBlack});
   }
   if (out) *out = std::move(h);
   return c;
@@ -740,43 +766,72 @@ TChart CapabilityProbabilityPlot(const TCapabilityResult& r, const TCapabilityCh
   if (n == 0) return c;
   auto& pts = c.Add(TSeriesKind::Points, "Values");
   pts.Palette = {{ChartBlue, ChartBlack}};
-  double topY = 0;
   for (int i = 1; i <= n; ++i) {
     const double p = (i - 0.3) / (n + 0.4);
     const double y = linear ? DistQuantile(r.Fit, p) : p;
     pts.X.push_back(r.Sorted[static_cast<std::size_t>(i - 1)]);
     pts.Y.push_back(Finite(y) ? y : NAN);
-    if (Finite(y)) topY = i == 1 ? y : std::max(topY, y);
   }
+  // The range of what is drawn: the values, the fitted curve out to its process limits, and
+  // the limit lines shown.
   const TSpecLimits& sp = r.Spec;
-  if (r.FitUsable && r.Stats.StdDev > 0) {
-    double lo = std::min(r.Stats.Low, r.Fit.LPL), hi = std::max(r.Stats.High, r.Fit.UPL);
-    if (sp.HasLSL) lo = std::min(lo, sp.LSL);
-    if (sp.HasUSL) hi = std::max(hi, sp.USL);
-    auto& curve = c.Add(TSeriesKind::Line, r.Fit.Name());
-    curve.Palette = {LimitColor};
-    curve.Width = 2;
+  const bool curve = r.FitUsable && r.Stats.StdDev > 0;
+  double lo = r.Stats.Low, hi = r.Stats.High;
+  auto widen = [&](double x) {
+    if (!Finite(x)) return;
+    lo = std::min(lo, x);
+    hi = std::max(hi, x);
+  };
+  if (curve) {
+    widen(r.Fit.LPL);
+    widen(r.Fit.UPL);
+  }
+  if (curve || o.Histogram.Specifications) {
+    if (sp.HasLSL) widen(sp.LSL);
+    if (sp.HasUSL) widen(sp.USL);
+  }
+  if (o.Histogram.Specifications && sp.HasTarget) widen(sp.Target);
+  if (o.Histogram.ProcessLimits)
+    for (const auto& [x, mark] : LimitMarks(r)) widen(x);
+  if (curve) {
+    auto& line = c.Add(TSeriesKind::Line, r.Fit.Name());
+    line.Palette = {LimitColor};
+    line.Width = 2;
     if (linear) {
-      curve.X = {lo, hi};
-      curve.Y = {lo, hi};
-      topY = std::max(topY, hi);
+      line.X = {lo, hi};
+      line.Y = {lo, hi};
     } else {
       for (int i = 0; i <= 1000; ++i) {
         const double x = lo + (hi - lo) * i / 1000;
-        curve.X.push_back(x);
-        curve.Y.push_back(DistCDF(r.Fit, x));
+        line.X.push_back(x);
+        line.Y.push_back(DistCDF(r.Fit, x));
       }
     }
   }
-  const double height = linear ? topY + 0.05 * std::fabs(topY) : 1.05;
-  // Room above the markers for their labels.
-  auto& room = c.Add(TSeriesKind::Range, "");
-  room.X = {r.Stats.Low, r.Stats.High};
-  room.Y = {linear ? pts.Y.front() : 0, height + (linear ? 0.05 * std::fabs(topY) : 0.07)};
-  if (o.Histogram.Specifications)
-    AddLimitLines(c, "Specifications", SpecMarks(sp), height, LimitColor);
+  // Both axes over that range and a twentieth of it beyond (the predicted values of a
+  // linear plot are on the measure's scale); a proportion runs 0 to 1, with room above for
+  // the limits' tags.
+  const double margin = hi > lo ? (hi - lo) / 20 : std::max(std::fabs(hi) / 20, 1.0);
+  c.Bottom.Automatic = false;
+  c.Bottom.Min = lo - margin;
+  c.Bottom.Max = hi + margin;
+  left.Automatic = false;
+  if (linear) {
+    double ylo = lo, yhi = hi;
+    for (double y : pts.Y)
+      if (Finite(y)) {
+        ylo = std::min(ylo, y);
+        yhi = std::max(yhi, y);
+      }
+    left.Min = ylo - margin;
+    left.Max = yhi + margin;
+  } else {
+    left.Min = 0;
+    left.Max = 1.1;
+  }
+  if (o.Histogram.Specifications) AddLimitLines(c, "Specifications", SpecMarks(sp), LimitColor);
   if (o.Histogram.ProcessLimits)
-    AddLimitLines(c, "Process Limits", LimitMarks(r), height, {ChartBlack, ChartBlack});
+    AddLimitLines(c, "Process Limits", LimitMarks(r), {ChartBlack, ChartBlack});
   auto& top = c.Add(TSeriesKind::TopText, "n");
   top.X = {r.Stats.High};
   top.Labels = {"n=" + std::to_string(n)};

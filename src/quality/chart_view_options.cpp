@@ -23,6 +23,8 @@ const TItemOption ItemOptions[] = {
      "Display Control Violations", "points carrying a run-test code in the plain point colour"},
     {TChartViewItem::DisplayCodes, "display-control-violation-codes", TOptionKind::Flag, "0",
      "Display Control Violation Codes", "the run-test codes along the top of the chart"},
+    {TChartViewItem::HideCodes, "no-display-control-violation-codes", TOptionKind::Flag, "0",
+     "Display Control Codes", "flagged points without the codes of the tests they fail"},
     {TChartViewItem::DisplayZones, "display-zones", TOptionKind::Flag, "0", "Display Zones",
      "zone lines and bands at one and two standard errors"},
     {TChartViewItem::ShowAllPoints, "show-all-points", TOptionKind::Flag, "0", "Show All Points",
@@ -99,7 +101,9 @@ TChartViewOptions ChartViewOptionsFrom(const TOptionValues& o) {
     if (Declared(o, name)) into = o.Whole(name);
   };
   flag("no-display-control-violations", v.DisplayViolations, true);
-  flag("display-control-violation-codes", v.DisplayCodes, false);
+  flag("no-display-control-violation-codes", v.DisplayCodes, true);
+  if (Declared(o, "display-control-violation-codes") && o.Flag("display-control-violation-codes"))
+    v.DisplayCodes = true;
   flag("display-zones", v.DisplayZones, false);
   flag("show-all-points", v.ShowAllPoints, false);
   flag("show-3-sigma-lines", v.Show3Sigma, false);

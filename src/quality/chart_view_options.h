@@ -36,6 +36,7 @@ struct TChartViewOptions {
 enum class TChartViewItem {
   DisplayViolations,     // --no-display-control-violations
   DisplayCodes,          // --display-control-violation-codes
+  HideCodes,             // --no-display-control-violation-codes: the codes shown unless given
   DisplayZones,          // --display-zones
   ShowAllPoints,         // --show-all-points
   Show3Sigma,            // --show-3-sigma-lines

@@ -394,8 +394,20 @@ std::string TCurveFit::GetColumnInfo(const TDataList& list, const TDataRules& ru
   return load.TransformError;
 }
 
+namespace {
+
+// v with p decimals, or with more where p decimals would show fewer than p significant
+// digits: a slope of -8.6e-5 at four decimals reads -0.00008600, not -0.0001.
+std::string Coefficient(double v, int p) {
+  if (p < 0 || v == 0 || !std::isfinite(v)) return FormatFixedOrGeneral(v, p);
+  const int lead = static_cast<int>(std::floor(std::log10(std::fabs(v))));  // 1e-5 -> -5
+  return FormatFixedOrGeneral(v, std::clamp(p - 1 - lead, p, 18));
+}
+
+}  // namespace
+
 std::string TCurveFit::RegressionString(int p) const {
-  auto c = [p](double v) { return FormatFixedOrGeneral(v, p); };
+  auto c = [p](double v) { return Coefficient(v, p); };
   auto m = [&](double v) { return c(std::fabs(v)); };
   auto s = [](double v) { return std::string(v < 0 ? " - " : " + "); };
   const std::string y = "Y = ";

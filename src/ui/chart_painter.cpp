@@ -82,6 +82,7 @@ class TChartPainter {
     for (size_t i = 0; i < l_.Panels.size(); ++i) Axes(static_cast<int>(i));
     BottomAxis();
     Tags();
+    LineTags();
     Titles();
     Legend();
     p_.restore();
@@ -351,6 +352,22 @@ class TChartPainter {
       p_.drawLine(QLineF(l_.Plot.Right, t.LineY, t.Left - Px(1), centre));
       p_.drawText(QPointF(t.Left + Px(1), centre + fm.ascent() / 2 - fm.descent() / 2),
                   QString::fromStdString(tag.Text));
+    }
+  }
+
+  // The labels of full-height lines along the top, on white, so that the lines they stand
+  // over do not cross their texts.
+  void LineTags() {
+    if (l_.LineTags.empty()) return;
+    QFont f = Font(TChartFont::Label, c_.Fonts.YLabel);
+    QFontMetricsF fm(f, p_.device());
+    p_.setFont(f);
+    for (const TLineTagPlace& t : l_.LineTags) {
+      const TChartSeries& s = c_.Series[t.Series];
+      p_.fillRect(QRectF(t.Left - Px(1), t.Top, t.Width + Px(2), l_.TagHeight), Qt::white);
+      p_.setPen(Color(s.PointColor(t.Point)));
+      p_.drawText(QPointF(t.Left, t.Top + l_.TagHeight / 2 + fm.ascent() / 2 - fm.descent() / 2),
+                  QString::fromStdString(s.Label(t.Point)));
     }
   }
 

@@ -73,9 +73,16 @@ TEST(PowerCurve, DefaultReportLayout) {
   EXPECT_EQ(lines[0], "Power Curve");
   EXPECT_EQ(lines[2], "        Mean = 0.0000         Critical Value = 3.0000");
   EXPECT_EQ(lines[3], "   Std Error = 1.0000         ");
+  // Each percentage ends over its "+": power 0.9987 stands under "100", not under "80".
   EXPECT_EQ(lines[5],
-            "          Mean       Power    0%   10%   20%   30%   40%   50%   60%   70%   80%"
-            "   90%  100%");
+            "          Mean       Power    0   10   20   30   40   50   60   70   80   90  100 %");
+  for (int u = 0; u <= 10; ++u) {
+    const std::string label = std::to_string(10 * u);
+    const std::size_t tick = 30 + 5 * static_cast<std::size_t>(u);
+    EXPECT_EQ(lines[6][tick], '+') << u;
+    EXPECT_EQ(lines[5].substr(tick + 1 - label.size(), label.size()), label) << u;
+  }
+  EXPECT_EQ(lines.back().find('*'), lines[5].rfind("100") + 2);
   EXPECT_EQ(lines[6],
             "          ----       -----    +----+----+----+----+----+----+----+----+"
             "----+----+");

@@ -260,6 +260,29 @@ TEST(HistogramTest, AxisTicksByTheIntervalAndWholeCounts) {
         << "a tick under the bar at " << mid;
 }
 
+// The bars fill the axis from the first interval's lower bound to the last one's upper
+// bound: values from 1 to 100 in intervals of 10 (the first centred on 0) start it at -5,
+// not at -10 under an empty bar; a polygon starts on its zero point an interval before.
+TEST(HistogramTest, AxisEndsOnTheOuterIntervalsBounds) {
+  for (auto type : {THistogramType::Histograms, THistogramType::FrequencyPolygons}) {
+    THistogramInputs in;
+    in.Options.Type = type;
+    std::vector<double> x = Spread(100, 1, 100);
+    THistogram h = ComputeHistogram(x, in);
+    ASSERT_EQ(h.g, 10);
+    ASSERT_EQ(h.f, 0);
+    const TChart c = HistogramChart(h, in, {});
+    const bool bars = type == THistogramType::Histograms;
+    EXPECT_EQ(c.Bottom.Min, bars ? -5 : -10);
+    const TChartSeries* s =
+        bars ? Find(c, TSeriesKind::Bars, "Frequency") : Find(c, TSeriesKind::Line, "Frequency");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->X.front(), bars ? 0 : -10);
+    EXPECT_EQ(c.Bottom.Max, s->X.back() + (bars ? 5 : 0));
+    EXPECT_EQ(s->Y.back(), 0) << "an empty interval closes the chart";
+  }
+}
+
 TEST(HistogramTest, SpecificationLimitsWidenTheRangeAndAreDrawn) {
   THistogramInputs in;
   in.USL = 50;
@@ -272,9 +295,10 @@ TEST(HistogramTest, SpecificationLimitsWidenTheRangeAndAreDrawn) {
   const TChartSeries* lines = Find(c, TSeriesKind::Lines, "Specifications");
   ASSERT_NE(lines, nullptr);
   EXPECT_EQ(lines->X, (std::vector<double>{0.5, 50}));
-  EXPECT_DOUBLE_EQ(lines->Y2[0], 1.1 * h.MaxCount);
-  EXPECT_EQ(Find(c, TSeriesKind::Points, "Specifications")->Labels,
-            (std::vector<std::string>{"LSL", "USL"}));
+  EXPECT_TRUE(lines->FullHeight);
+  EXPECT_EQ(lines->Pen, TChartPen::DashDot);
+  EXPECT_EQ(lines->Labels, (std::vector<std::string>{"LSL = 0.5", "USL = 50"}));
+  EXPECT_EQ(lines->PointColor(1).Color, ChartRed);
 
   in.Options.Specifications = false;
   x = Spread(30, 1, 10);
@@ -299,12 +323,16 @@ TEST(HistogramTest, NormalCurveAndProcessLimits) {
   EXPECT_GT(top, h.H * std::exp(-0.05 * 0.05 / 2));
   TChart c = HistogramChart(h, in, {});
   EXPECT_NE(Find(c, TSeriesKind::Line, "Normal Curve"), nullptr);
-  EXPECT_EQ(Find(c, TSeriesKind::Points, "Process Limits")->Labels,
-            (std::vector<std::string>{"Mean", "LPL", "UPL"}));
-  // The widened axis has a bar slot for each interval it adds.
+  const TChartSeries* limits = Find(c, TSeriesKind::Lines, "Process Limits");
+  ASSERT_NE(limits, nullptr);
+  ASSERT_EQ(limits->Labels.size(), 3u);
+  EXPECT_EQ(limits->Labels[0], "Mean = 3");
+  EXPECT_EQ(limits->Labels[1].substr(0, 6), "LPL = ");
+  EXPECT_EQ(limits->X[2], h.Mean + 3 * h.StdDev);
+  // The widened axis has a bar slot for each interval it adds, and ends on their bounds.
   const TChartSeries* bars = Find(c, TSeriesKind::Bars, "Frequency");
-  EXPECT_DOUBLE_EQ(bars->X.front(), h.AxisMin);
-  EXPECT_NEAR(bars->X.back(), h.AxisMax, 1e-9);
+  EXPECT_DOUBLE_EQ(bars->X.front(), h.AxisMin + 0.5);
+  EXPECT_NEAR(bars->X.back(), h.AxisMax - 0.5, 1e-9);
 }
 
 TEST(HistogramTest, OneValueDrawsOneBarAndNoCurve) {

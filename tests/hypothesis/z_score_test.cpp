@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "hypothesis/typed_run.h"
 
@@ -26,6 +29,57 @@ TEST_P(ZScoreReport, WritesTheWindowsLines) {
   EXPECT_EQ(run.Report, c.Report);
   ASSERT_TRUE(run.Outcome.Picture.has_value());
   EXPECT_FALSE(run.Outcome.Picture->Empty());
+}
+
+// The picture says what it shows: z numbered along the axis with X under it, the value
+// at its arrow, and the tail beyond it in red with its area as the report gives it.
+TEST(ZScorePicture, LabelsTheAxisTheValueAndTheTail) {
+  struct Case {
+    const char* name;
+    TOptions in;
+    std::vector<std::string> texts;  // present, in any order
+    const char* tail;                // the red text
+    bool xAxis;
+  } cases[] = {
+      {"above the mean",
+       {{"mean", "100"}, {"std-dev", "15"}, {"x-value", "130"}},
+       {"-3", "0", "3", "55", "100", "145", "z = 2.0000", "X = 130"},
+       "2.2750%",
+       true},
+      {"below the mean, fractions",
+       {{"mean", "10.0015"}, {"std-dev", "0.0138"}, {"x-value", "9.95"}, {"display", "ppm"}},
+       {"9.9601", "10.0015", "10.0429", "X = 9.95"},
+       "95.0265 ppm",
+       true},
+      {"value given the upper tail",
+       {{"mean", "100"},
+        {"std-dev", "15"},
+        {"x-value", "5"},
+        {"want", "value-given-upper-tail-area"}},
+       {"z = 1.6449", "X = 124.6728"},
+       "5%",
+       true},
+      {"z only",
+       {{"x-value", "-1"}, {"z-only", "1"}},
+       {"z = -1.0000", "-3", "3"},
+       "15.8655%",
+       false},
+  };
+  for (const auto& c : cases) {
+    const TTypedRun run = Z(c.in);
+    ASSERT_TRUE(run.Outcome.Picture.has_value()) << c.name;
+    std::vector<std::string> texts;
+    std::string red;
+    for (const auto& item : run.Outcome.Picture->Items) {
+      if (item.Kind != TPicturePrimitive::TKind::Text) continue;
+      texts.push_back(item.Text);
+      if (item.TextColor == PictureRed) red = item.Text;
+    }
+    for (const std::string& t : c.texts)
+      EXPECT_NE(std::find(texts.begin(), texts.end(), t), texts.end()) << c.name << ": " << t;
+    EXPECT_EQ(red, c.tail) << c.name;
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), "X") != texts.end(), c.xAxis) << c.name;
+  }
 }
 
 // Areas: 1 - pnorm(2) = 0.02275013, pnorm(3, lower = FALSE) * 1e6 = 1349.898;

@@ -106,6 +106,75 @@ TEST(ChartLayoutTest, WholeAndStepTicks) {
   EXPECT_FALSE(LayoutChart(chart, m, 800, 500, 1, &zoom).BottomTicks.empty());
 }
 
+// Both axes of a chart, whatever the range: 5 to 11 ticks a round step apart (1, 2 or 5
+// times a power of ten), every label with the same number of decimals, and each label the
+// value of its tick. A fixed format ticks no finer than its last decimal.
+TEST(ChartLayoutTest, AxisRuleOverRanges) {
+  struct Case {
+    double lo, hi;
+    const char* format;
+    const char* first;  // the first and last labels of the left axis
+    const char* last;
+  } cases[] = {
+      {9.98, 10.03, "#,##0.###", "9.980", "10.030"},
+      {9.98, 10.03, "#,##0.#########", "9.980", "10.030"},
+      {9.98, 10.03, "#,##0.00", "9.98", "10.03"},
+      {0, 1e6, "#,##0.###", "0", "1,000,000"},
+      {1, 1 + 1e-7, "#,##0.#########", "1.00000000", "1.00000010"},
+      {2e-7, 3e-7, "0.#########", "0.00000020", "0.00000030"},
+      {-0.35, 0.42, "#,##0.###", "-0.3", "0.4"},
+      {-1234, 5678, "#,##0.###", "-1,000", "5,000"},
+      {10, 10.005, "#,##0.###", "10.000", "10.005"},
+  };
+  TFakeMetrics m;
+  for (const auto& c : cases) {
+    TChart chart;
+    auto& s = chart.Add(TSeriesKind::Points, "Values");
+    s.X = {c.lo, c.hi};
+    s.Y = {c.lo, c.hi};
+    chart.Panels[0].Left.Format = c.format;
+    chart.Bottom.Format = c.format;
+    chart.Bottom.Pad = 0;
+    const TChartLayout l = LayoutChart(chart, m, 1600, 1000);
+    for (const auto* ticks : {&l.Panels[0].Left.Ticks, &l.BottomTicks}) {
+      const bool left = ticks == &l.Panels[0].Left.Ticks;
+      SCOPED_TRACE(std::string(c.format) + (left ? " left " : " bottom ") + std::to_string(c.lo));
+      ASSERT_GE(ticks->size(), 5u);
+      EXPECT_LE(ticks->size(), 11u);
+      const double step = (*ticks)[1].Value - (*ticks)[0].Value;
+      const double mantissa = step / std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+      EXPECT_TRUE(std::abs(mantissa - 1) < 1e-6 || std::abs(mantissa - 2) < 1e-6 ||
+                  std::abs(mantissa - 5) < 1e-6)
+          << step;
+      const auto decimals = [](const std::string& t) {
+        const auto dot = t.find('.');
+        return dot == std::string::npos ? size_t{0} : t.size() - dot - 1;
+      };
+      for (size_t i = 0; i < ticks->size(); ++i) {
+        const TChartTick& t = (*ticks)[i];
+        EXPECT_EQ(decimals(t.Text), decimals(ticks->front().Text)) << t.Text;
+        std::string plain = t.Text;
+        std::erase(plain, ',');
+        EXPECT_NEAR(std::stod(plain), t.Value, step * 1e-6) << t.Text;
+        if (i) {
+          EXPECT_NEAR(t.Value - (*ticks)[i - 1].Value, step, step * 1e-6);
+        }
+      }
+      if (left) {
+        EXPECT_EQ(ticks->front().Text, c.first);
+        EXPECT_EQ(ticks->back().Text, c.last);
+      }
+    }
+  }
+  // The texts alone: the fewest decimals that show every tick, or the format's fixed ones.
+  EXPECT_EQ(AxisTickTexts({10, 10.005, 10.01}, "#,##0.###"),
+            (std::vector<std::string>{"10.000", "10.005", "10.010"}));
+  EXPECT_EQ(AxisTickTexts({0.1 + 0.2, 0.4}, "#,##0.#########"),
+            (std::vector<std::string>{"0.3", "0.4"}));
+  EXPECT_EQ(AxisTickTexts({1000, 2000}, "0.0"), (std::vector<std::string>{"1000.0", "2000.0"}));
+  EXPECT_EQ(AxisTickTexts({1e300, 2e300}, "#,##0.###").size(), 2u);
+}
+
 // A number under the right end of the bottom axis keeps its whole width on the chart.
 TEST(ChartLayoutTest, LastBottomNumberIsNotClipped) {
   TFakeMetrics m;
@@ -416,6 +485,54 @@ TEST(ChartLayoutTest, TagsBesideThePlotApartAndInside) {
   EXPECT_NEAR(std::abs(top("UCL = 9") - top("USL = 9.05")), l.TagHeight, 1e-9);
   EXPECT_NEAR(top("CL = 5"), l.MapY(0, 5) - l.TagHeight / 2, 1e-9) << "unmoved";
   EXPECT_TRUE(std::isnan(top("off the axis")));
+}
+
+// The labels of full-height lines (limits drawn across the plot) stand along the top of
+// their panel over their lines, kept inside the plot; one that would overprint its
+// neighbour drops a row ("Target" and "USL" close together), and they take no room at the
+// right.
+TEST(ChartLayoutTest, FullHeightLineLabelsAlongTheTop) {
+  TFakeMetrics m;
+  TChart chart;
+  auto& s = chart.Add(TSeriesKind::Points, "Values");
+  s.X = {9.95, 10.05};
+  s.Y = {0, 1};
+  chart.Bottom.Automatic = false;
+  chart.Bottom.Min = 9.95;
+  chart.Bottom.Max = 10.05;
+  const TChartLayout plain = LayoutChart(chart, m, 800, 500);
+  auto& lines = chart.Add(TSeriesKind::Lines, "Specifications");
+  lines.FullHeight = true;
+  lines.X = {10.05, 9.95, 10.048, 10, 11};
+  lines.Y = lines.Y2 = {0, 0, 0, 0, 0};
+  lines.X2 = {10.05, 9.95, 10.048, 10, 11};
+  lines.Labels = {"USL = 10.05", "LSL = 9.95", "Target = 10.048", "Mean = 10", "off the axis"};
+  const TChartLayout l = LayoutChart(chart, m, 800, 500);
+  EXPECT_EQ(l.Plot.Right, plain.Plot.Right);
+  ASSERT_EQ(l.LineTags.size(), 4u);
+  auto place = [&](const std::string& text) {
+    for (const TLineTagPlace& t : l.LineTags)
+      if (lines.Labels[t.Point] == text) return t;
+    return TLineTagPlace{};
+  };
+  for (const TLineTagPlace& t : l.LineTags) {
+    const std::string& text = lines.Labels[t.Point];
+    EXPECT_EQ(t.Series, 1u);
+    EXPECT_DOUBLE_EQ(t.Width, m.TextWidth(text, TChartFont::Label, 8));
+    EXPECT_GE(t.Left, l.Plot.Left) << text;
+    EXPECT_LE(t.Left + t.Width, l.Plot.Right + 1e-9) << text;
+    EXPECT_GE(t.Top, l.Plot.Top) << text;
+    for (const TLineTagPlace& u : l.LineTags)
+      if (&u != &t && u.Top == t.Top) {
+        EXPECT_TRUE(u.Left >= t.Left + t.Width || t.Left >= u.Left + u.Width)
+            << text << " overprints " << lines.Labels[u.Point];
+      }
+  }
+  const TLineTagPlace mean = place("Mean = 10");
+  EXPECT_NEAR(mean.Left + mean.Width / 2, l.MapX(10), 1e-9) << "centred over its line";
+  EXPECT_EQ(place("LSL = 9.95").Left, l.Plot.Left) << "kept inside";
+  EXPECT_EQ(place("LSL = 9.95").Top, mean.Top);
+  EXPECT_NEAR(place("USL = 10.05").Top - place("Target = 10.048").Top, l.TagHeight, 1e-9);
 }
 
 // 3-D depth: the room the faces reach into is kept free right of and above the plot.

@@ -172,39 +172,29 @@ TEST_F(AutocorrelationTest, LagLimitLeavesTenValues) {
   for (const auto& c : cases) EXPECT_EQ(AutocorrelationLagLimit(c.N), c.M) << c.N;
 }
 
-TEST_F(AutocorrelationTest, BarsShareTheZeroColumn) {
+// One scale for every table (-1 .. 1, 20 columns a unit, zero in column 21), so that
+// r = -0.23 draws a short bar however small the others are; the bounds marked ":" where
+// a bar does not reach them.
+TEST_F(AutocorrelationTest, BarsOnAFixedScaleWithTheirBounds) {
   struct {
     const char* Name;
-    double RMin, RMax;
-    double Scale;
-    int Zero;
-    double R;
+    double R, Bound;
     const char* Bar;
   } cases[] = {
-      // All positive: "|" in the first column, the largest draws 40 dashes.
-      {"largest positive", 0.2, 0.8, 50, 0, 0.8, "|----------------------------------------"},
-      {"smaller positive", 0.2, 0.8, 50, 0, 0.2, "|----------"},
-      // -0.5 .. 0.5: c 40, z 20.
-      {"quarter", -0.5, 0.5, 40, 20, 0.25, "                    |----------"},
-      {"smallest", -0.5, 0.5, 40, 20, -0.5, "--------------------|"},
-      {"negative", -0.5, 0.5, 40, 20, -0.25, "          ----------|"},
-      {"zero", -0.5, 0.5, 40, 20, 0, "                    |"},
-      // Rounds to the smallest one's length: the mark stays in column 21.
-      {"near smallest", -0.5, 0.5, 40, 20, -0.49, "--------------------|"},
-      // All negative: c = -40 / rmin, the mark in column 41.
-      {"all negative", -0.8, -0.4, 50, 40, -0.4, "                    --------------------|"},
-      // One lag: c 40.
-      {"one lag", 0.3, 0.3, 40, 0, 0.3, "|------------"},
-      // A smallest coefficient rounding to no dash keeps its mark in the first column.
-      {"tiny negative", -0.001, 0.9, 40 / 0.901, 0, 0.5, "|----------------------"},
-      {"tiny negative itself", -0.001, 0.9, 40 / 0.901, 0, -0.001, "|"},
+      {"one", 1, 0.2, "                :   |--------------------"},
+      {"minus one", -1, 0.2, "--------------------|   :"},
+      {"small negative", -0.23, 0.2, "               -----|   :"},
+      {"inside the bounds", 0.1, 0.2, "                :   |-- :"},
+      {"past the bound", 0.5, 0.2, "                :   |----------"},
+      {"zero", 0, 0.2, "                :   |   :"},
+      {"no bound", 0.25, 0, "                    |-----"},
+      {"bound beyond the scale", 0.25, 1.5, "                    |-----"},
+      {"not a number", std::nan(""), 0.2, "                :   |   :"},
   };
-  for (const auto& c : cases) {
-    const TAutocorrBarScale s = AutocorrelationBarScale(c.RMin, c.RMax);
-    EXPECT_NEAR(s.Scale, c.Scale, 1e-12) << c.Name;
-    EXPECT_EQ(s.Zero, c.Zero) << c.Name;
-    EXPECT_EQ(AutocorrelationBar(c.R, c.RMin, s), c.Bar) << c.Name;
-  }
+  for (const auto& c : cases) EXPECT_EQ(AutocorrelationBar(c.R, c.Bound), c.Bar) << c.Name;
+  // R: qnorm(0.975) / sqrt(100)
+  EXPECT_NEAR(AutocorrelationBound(100), 0.1959963984540054, 1e-15);
+  EXPECT_EQ(AutocorrelationBound(0), 0);
 }
 
 TEST_F(AutocorrelationTest, ReportListsEveryLagWithItsBar) {
@@ -217,6 +207,7 @@ TEST_F(AutocorrelationTest, ReportListsEveryLagWithItsBar) {
   res.R = {-0.5, 0.25, 0.5};
   res.RMin = -0.5;
   res.RMax = 0.5;
+  res.n = 400;
   TReport report;
   {
     TReportScope scope(report);
@@ -226,12 +217,13 @@ TEST_F(AutocorrelationTest, ReportListsEveryLagWithItsBar) {
             "Autocorrelation\n"
             "\n"
             "Measure: Cycle    Min Correlation: -0.500    Max Correlation: 0.500\n"
+            "Bounds (:): -0.098 and 0.098 (1.96/sqrt(n), n = 400);  bars from -1 to 1\n"
             "\n"
             "     Lag Correlation\n"
             "     --- -----------\n"
-            "       3      -0.500    --------------------|\n"
-            "       4       0.250                        |----------\n"
-            "       5       0.500                        |--------------------\n");
+            "       3      -0.500              ----------| :\n"
+            "       4       0.250                      : |-----\n"
+            "       5       0.500                      : |----------\n");
 }
 
 }  // namespace

@@ -297,10 +297,23 @@ TEST(CapabilityAnalysisTest, ChartsOfTheNormalModel) {
   // The density scaled to counts peaks near n * width * dnorm(0) / s.
   const double peak = *std::max_element(curve->Y.begin(), curve->Y.end());
   EXPECT_NEAR(peak, 8 * h.g * 0.3989423 / r.Stats.StdDev, 0.05 * peak);
-  EXPECT_EQ(find(hist, TSeriesKind::Points, "Specifications")->Labels,
-            (std::vector<std::string>{"LSL", "Target", "USL"}));
-  EXPECT_EQ(find(hist, TSeriesKind::Points, "Process Limits")->Labels,
-            (std::vector<std::string>{"Mean", "LPL", "UPL"}));
+  const TChartSeries* specs = find(hist, TSeriesKind::Lines, "Specifications");
+  ASSERT_NE(specs, nullptr);
+  EXPECT_TRUE(specs->FullHeight);
+  EXPECT_EQ(specs->Labels, (std::vector<std::string>{"LSL = 9.5", "Target = 10", "USL = 11"}));
+  const TChartSeries* limits = find(hist, TSeriesKind::Lines, "Process Limits");
+  ASSERT_NE(limits, nullptr);
+  ASSERT_EQ(limits->Labels.size(), 3u);
+  EXPECT_EQ(limits->Labels[0], "Mean = 10.062");
+  // The indices in a foot line, as the grid writes them.
+  ASSERT_FALSE(hist.Foot.empty());
+  EXPECT_EQ(hist.Foot.back(),
+            "Cp = 0.475   Cpk = 0.356   Est %Out Spec = " + Row(r, "Est %Out Spec")->Value);
+  // The axis ends on interval bounds that take in the process limits.
+  EXPECT_LE(hist.Bottom.Min, r.Fit.LPL);
+  EXPECT_GE(hist.Bottom.Max, r.Fit.UPL);
+  EXPECT_NEAR(std::remainder(hist.Bottom.Min - h.f - h.g / 2, h.g), 0, 1e-9);
+  EXPECT_NEAR(std::remainder(hist.Bottom.Max - h.f - h.g / 2, h.g), 0, 1e-9);
 
   const TChart plot = CapabilityProbabilityPlot(r, o);
   EXPECT_EQ(plot.Title[0], "Probability Plot: Diameter");
@@ -313,10 +326,34 @@ TEST(CapabilityAnalysisTest, ChartsOfTheNormalModel) {
   EXPECT_NEAR(pts->Y[0], 0.7 / 8.4, 1e-15);
   EXPECT_EQ(find(plot, TSeriesKind::TopText, "n")->Labels, std::vector<std::string>{"n=8"});
 
+  // Both axes over the values, process limits and spec limits (8.47 .. 11.65 here: the
+  // fitted LPL and UPL lie beyond the values and limits), a twentieth of that beyond; a
+  // proportion from 0 up.
+  const double lo = r.Fit.LPL, hi = r.Fit.UPL, margin = (hi - lo) / 20;
+  EXPECT_FALSE(plot.Bottom.Automatic);
+  EXPECT_DOUBLE_EQ(plot.Bottom.Min, lo - margin);
+  EXPECT_DOUBLE_EQ(plot.Bottom.Max, hi + margin);
+  EXPECT_EQ(plot.Panels[0].Left.Min, 0);
+  EXPECT_GT(plot.Panels[0].Left.Max, 1);
+
   o.LinearPlot = true;
   const TChart linear = CapabilityProbabilityPlot(r, o);
   EXPECT_EQ(linear.Panels[0].Left.Title, "Predicted Diameter");
   EXPECT_EQ(find(linear, TSeriesKind::Line, "Normal")->X.size(), 2u);
+  // Predicted values are on the measure's scale: the vertical axis as the bottom one, not
+  // from 0 up.
+  EXPECT_FALSE(linear.Panels[0].Left.Automatic);
+  EXPECT_DOUBLE_EQ(linear.Panels[0].Left.Min, lo - margin);
+  EXPECT_DOUBLE_EQ(linear.Panels[0].Left.Max, hi + margin);
+
+  // Without a fit or limits shown the axis is the values' range alone.
+  TCapabilityRequest none;
+  none.Distribution = DistNone;
+  TCapabilityChartOptions bare;
+  bare.Histogram.Specifications = false;
+  const TChart values = CapabilityProbabilityPlot(ComputeCapability(f.Load(s), none), bare);
+  EXPECT_DOUBLE_EQ(values.Bottom.Min, 9.2 - 1.7 / 20);
+  EXPECT_DOUBLE_EQ(values.Bottom.Max, 10.9 + 1.7 / 20);
 }
 
 TEST(CapabilityAnalysisTest, FittedGammaEndToEnd) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "quality/attributes_chart.h"
+
 using namespace sorvel;
 
 namespace {
@@ -43,6 +47,36 @@ TEST(ChartViewOptionsTest, FlagsInCommandShapeSetTheMenuState) {
 
   EXPECT_FALSE(ValidateOptions(a, {{"split", "95"}}, nullptr).Ok);
   EXPECT_FALSE(ValidateOptions(a, {{"axis-decimal-places", "10"}}, nullptr).Ok);
+}
+
+// A command that declares the codes as shown unless asked not to (the attribute charts)
+// shows them by default; one that declares them as asked for shows them only then.
+TEST(ChartViewOptionsTest, CodesShownByDefaultWhereDeclaredSo) {
+  struct Case {
+    TChartViewItem item;
+    std::vector<std::pair<std::string, std::string>> given;
+    bool codes;
+  } cases[] = {
+      {TChartViewItem::HideCodes, {}, true},
+      {TChartViewItem::HideCodes, {{"no-display-control-violation-codes", "1"}}, false},
+      {TChartViewItem::HideCodes, {{"no-display-control-violations", "1"}}, false},
+      {TChartViewItem::DisplayCodes, {}, false},
+      {TChartViewItem::DisplayCodes, {{"display-control-violation-codes", "1"}}, true},
+  };
+  for (const auto& c : cases) {
+    TAnalysis a;
+    a.Name = "view-test";
+    a.Options = ChartViewOptionSpecs({TChartViewItem::DisplayViolations, c.item});
+    TOptions given;
+    for (const auto& [name, value] : c.given) given[name] = value;
+    const TValidation v = ValidateOptions(a, given, nullptr);
+    ASSERT_TRUE(v.Ok) << v.Message;
+    EXPECT_EQ(ChartViewOptionsFrom(v.Values).DisplayCodes, c.codes)
+        << static_cast<int>(c.item) << " " << c.given.size();
+  }
+  // The attribute charts are such a command.
+  const auto items = AttrChartViewItems();
+  EXPECT_NE(std::find(items.begin(), items.end(), TChartViewItem::HideCodes), items.end());
 }
 
 TEST(ChartViewOptionsTest, FormatsCaptionsAndHints) {

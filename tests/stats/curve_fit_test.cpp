@@ -39,11 +39,12 @@ struct TFitCase {
 //   coef(m) and summary(m)$r.squared, m <- lm(y ~ x), lm(log(y) ~ x), lm(y ~ log(x)),
 //   lm(log(y) ~ log(x)), lm(y ~ I(1/x)), lm(log(y) ~ I(1/x)), lm(y ~ poly(x, d, raw = TRUE));
 //   Proportional: B <- sum(y)/sum(x), 1 - sum((y - B*x)^2)/sum((y - mean(y))^2).
-//   Texts: sprintf("%.4f") and sprintf("%.12G") (trailing zeros dropped) of the same values.
+//   Texts: sprintf("%.4f"), more decimals below 0.1 to keep four significant digits, and
+//   sprintf("%.12G") (trailing zeros dropped) of the same values.
 // clang-format off
 const TFitCase FitCases[] = {
     {FitLinear, {-0.014285714285710847, 2.0142857142857138}, 0.99852672816460475,
-     "Y = -0.0143 + 2.0143X", "Y = -0.0142857142857 + 2.01428571429X"},
+     "Y = -0.01429 + 2.0143X", "Y = -0.0142857142857 + 2.01428571429X"},
     {FitExponential, {0.7968458102929481, 0.27323959768973016}, 0.92650139082103533,
      "Y = 2.2185 * exp(0.2732X)", "Y = 2.21853220943 * exp(0.27323959769X)"},
     {FitLogarithmic, {0.16293689319976429, 6.7043061872686334}, 0.91216259928763455,
@@ -59,21 +60,21 @@ const TFitCase FitCases[] = {
     {FitS, {2.7913572982339856, -2.2515776455656309}, 0.90485050477121431,
      "Y = exp(2.7914 - 2.2516/X)", "Y = exp(2.79135729823 - 2.25157764557/X)"},
     {FitQuadratic, {0.14642857142857668, 1.9178571428571409, 0.010714285714285903},
-     0.9986397348110696, "Y = 0.1464 + 1.9179X + 0.0107X\u00b2",
+     0.9986397348110696, "Y = 0.1464 + 1.9179X + 0.01071X\u00b2",
      "Y = 0.146428571429 + 1.91785714286X + 0.0107142857143X\u00b2"},
     {FitCubic, {0.021428571428581972, 2.0479076479076403, -0.023376623376621799,
                 0.0025252525252524236}, 0.99866193028035288,
-     "Y = 0.0214 + 2.0479X - 0.0234X\u00b2 + 0.0025X\u00b3",
+     "Y = 0.02143 + 2.0479X - 0.02338X\u00b2 + 0.002525X\u00b3",
      "Y = 0.0214285714286 + 2.04790764791X - 0.0233766233766X\u00b2 + 0.00252525252525X\u00b3"},
     {Fit4thOrder, {0.76071428571430577, 0.96138167388164819, 0.45018939393940444,
                    -0.075883838383840094, 0.0043560606060607009}, 0.99886321147893875,
-     "Y = 0.7607 + 0.9614X + 0.4502X\u00b2 - 0.0759X\u00b3 + 0.0044X^4",
+     "Y = 0.7607 + 0.9614X + 0.4502X\u00b2 - 0.07588X\u00b3 + 0.004356X^4",
      "Y = 0.760714285714 + 0.961381673882X + 0.450189393939X\u00b2 - 0.0758838383838X\u00b3 + "
      "0.00435606060606X^4"},
     {Fit5thOrder, {-0.85000000000007614, 3.9448951048952239, -1.3829836829837554,
                    0.41471445221447056, -0.054778554778556761, 0.0026282051282052045},
      0.99904361430202293,
-     "Y = -0.8500 + 3.9449X - 1.3830X\u00b2 + 0.4147X\u00b3 - 0.0548X^4 + 0.0026X^5",
+     "Y = -0.8500 + 3.9449X - 1.3830X\u00b2 + 0.4147X\u00b3 - 0.05478X^4 + 0.002628X^5",
      "Y = -0.85 + 3.9448951049X - 1.38298368298X\u00b2 + 0.414714452214X\u00b3 - "
      "0.0547785547786X^4 + 0.00262820512821X^5"},
     {FitProportional, {0, 2.0111111111111111}, 0.99852424790898953, "Y = 2.0111X",
@@ -133,6 +134,9 @@ TEST(CurveFit, EdgeCasesOfTheDesign) {
   // A negative slope: constant, blank, minus, blank, magnitude.
   EXPECT_EQ(Fitted(FitLinear, {1, 2, 3}, {5, 3, 1}).RegressionString(4), "Y = 7.0000 - 2.0000X");
   EXPECT_EQ(Fitted(FitProportional, {1, 2}, {-2, -4}).RegressionString(4), "Y = -2.0000X");
+  // A slope of -8.6e-5 keeps its four significant digits at four decimals, not "-0.0001X".
+  EXPECT_EQ(Fitted(FitLinear, {0, 1000}, {10, 9.914}).RegressionString(4),
+            "Y = 10.0000 - 0.00008600X");
   // No fit: no equation, a flat curve.
   TCurveFit none = Fitted(FitNone, {1, 2}, {3, 4});
   EXPECT_EQ(none.RegressionString(4), "");
@@ -222,7 +226,7 @@ TEST(CurveFit, PairsFarFromZero) {
   EXPECT_GE(LRE(line.R2(), 0.87169016366877317), 9);
   // The curve in its centred form: the first point's fitted value to full accuracy.
   EXPECT_NEAR(line.GetY(x[0]), 3.00545454545454538, 1e-13);
-  EXPECT_EQ(line.RegressionString(4), "Y = -5632320.2269 + 0.0033X");
+  EXPECT_EQ(line.RegressionString(4), "Y = -5632320.2269 + 0.003313X");
 
   // Years: raw sums gave the 5th order an r² of 0.8713, below the quadratic's 0.8720.
   // R: summary(lm(y ~ poly(years, 5)))$r.squared, and with 2.

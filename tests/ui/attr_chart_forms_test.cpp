@@ -120,6 +120,7 @@ TEST_F(AttrChartFormsTest, SetupOpensTheChartWithStepsZonesAndMemo) {
     if (s.Kind == TSeriesKind::Bands) bands += s.Count();
   EXPECT_GT(bands, 0u);
   EXPECT_FALSE(ChartValueMissing(Find(zoned, "Zone 1a")->Y[0]));
+  EXPECT_TRUE(chart->DisplayCodesAction->isChecked()) << "flagged points carry their codes";
   chart->DisplayCodesAction->trigger();
   chart->AddLimitInformationAction->trigger();
   EXPECT_EQ(chart->ChartView->Chart().Foot.front(), "       LCL = 0.002500       (3) Sigma Limits");

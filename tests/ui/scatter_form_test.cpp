@@ -48,6 +48,15 @@ class ScatterFormTest : public ::testing::Test {
   std::unique_ptr<TForm_ScatterPlot> form;
 };
 
+// A new window plots the measurement against another column, not a column against itself.
+TEST_F(ScatterFormTest, StartsOnTwoDifferentColumns) {
+  form = std::make_unique<TForm_ScatterPlot>(nullptr);
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  EXPECT_EQ(form->ComboBox_Y->currentText(), QStringLiteral("Response"));
+  EXPECT_EQ(form->ComboBox_X->currentText(), QStringLiteral("Dose"));
+}
+
 TEST_F(ScatterFormTest, ListsAndTheDecimalsBox) {
   ASSERT_EQ(form->ComboBox_X->count(), 2);
   EXPECT_EQ(form->ComboBox_X->itemText(1), QStringLiteral("Response"));

@@ -18,6 +18,7 @@
 #include "data/data_state.h"
 #include "data/loads.h"
 #include "data/rules.h"
+#include "data/start_columns.h"
 #include "explore/forms/graph_options.h"
 #include "numerics/format.h"
 #include "shell/analysis_registry.h"
@@ -211,8 +212,11 @@ void TForm_ScatterPlot::FillLists(bool force) {
     ComboBox_X->addItem(name);
     ComboBox_Y->addItem(name);
   }
-  ComboBox_X->setCurrentIndex(0);
-  ComboBox_Y->setCurrentIndex(0);
+  // Two different columns, not one against itself: the first measurement up the side,
+  // against the next column of its kind (or a count, a case number) along the bottom.
+  const int y = MeasureColumnFirst(list);
+  ComboBox_Y->setCurrentIndex(y - 1);
+  ComboBox_X->setCurrentIndex(SecondMeasureColumn(list, y) - 1);
   columnsChange_ = ColumnsChangeCount;
 }
 

@@ -65,7 +65,7 @@ TAttrChart_Form::TAttrChart_Form(QWidget* owner)
   RecalculateAction->setShortcut(QKeySequence(Qt::Key_F9));
   connect(RecalculateAction, &QAction::triggered, this, &TAttrChart_Form::Recalculate);
   DisplayViolationsAction = NewViewCheck("&Display Control Violations", true);
-  DisplayCodesAction = NewViewCheck("Display Control Codes", false);
+  DisplayCodesAction = NewViewCheck("Display Control Codes", true);
   ControlTestsAction = new QAction(QStringLiteral("Control &Tests Selection"), this);
   connect(ControlTestsAction, &QAction::triggered, this, [this] { ShowControlTestsDialog(this); });
   DisplayZonesAction = NewViewCheck("Display &Zones", false);

@@ -15,6 +15,7 @@
 #include <tuple>
 
 #include "data/data_state.h"
+#include "data/start_columns.h"
 #include "ui/key_filter_qt.h"
 #include "ui/option_binders.h"
 #include "ui/recent_files_menu.h"
@@ -22,7 +23,7 @@
 
 namespace sorvel {
 
-int AutoCorrelationMeasureIndex = 0;
+int AutoCorrelationMeasureIndex = -1;  // -1 until the user picks
 
 TForm_AutoCorrelation::TForm_AutoCorrelation(QWidget* owner)
     : TAnalysisForm(owner, QStringLiteral("Autocorrelation"), QStringLiteral("Autocorrelation"),
@@ -122,9 +123,12 @@ void TForm_AutoCorrelation::FillList() {
     if (list.HaveData())
       for (int c = 1; c <= list.MaxCol(); ++c)
         ComboBox_Measure->addItem(QString::fromStdString(list.ColumnName(c)), c);
+    // Until the user picks, a measurement rather than the case counter.
     if (ComboBox_Measure->count() > 0)
       ComboBox_Measure->setCurrentIndex(
-          std::clamp(AutoCorrelationMeasureIndex, 0, ComboBox_Measure->count() - 1));
+          AutoCorrelationMeasureIndex >= 0
+              ? std::min(AutoCorrelationMeasureIndex, ComboBox_Measure->count() - 1)
+              : MeasureColumnFirst(list) - 1);
     filling_ = false;
   }
   LoadMeasure(false);
