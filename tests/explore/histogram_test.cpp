@@ -61,10 +61,15 @@ TEST(NiceIntervalTest, StepsAtTheEndsOfTheDoubles) {
   struct {
     double V, Step;
   } cases[] = {
-      {3.6e21, 3e21},   {1.4e25, 1e25},     {7.4e250, 5e250},
-      {2.2e307, 2e307}, {1.7e308, 1.7e308},  // the round step, 2e308, is no double: the width
-                                             // itself
-      {3.6e-21, 3e-21}, {1.4e-305, 1e-305}, {4.2e-300, 5e-300},
+      {3.6e21, 3e21},
+      {1.4e25, 1e25},
+      {7.4e250, 5e250},
+      {2.2e307, 2e307},
+      {3.6e-21, 3e-21},
+      {1.4e-305, 1e-305},
+      {4.2e-300, 5e-300},
+      // The round step, 2e308, is no double: the width itself.
+      {1.7e308, 1.7e308},
   };
   for (const auto& c : cases) EXPECT_NEAR(NiceStep(c.V), c.Step, 1e-12 * c.Step) << c.V;
 }
