@@ -168,10 +168,12 @@ TEST(ProbabilityTables, TheLikelyCountIsAlwaysARow) {
     ASSERT_NE(row, nullptr) << c.Param;
     EXPECT_GT(row->P, 0.99) << c.Param;
     EXPECT_EQ(row->Below, row->P) << c.Param;
-    // Then the closing row, once.
+    // Then the closing row.
     ASSERT_GE(res.Rows.size(), 2u);
     EXPECT_EQ(res.Rows.back().Below, 1);
-    if (!c.Poisson) EXPECT_EQ(res.Rows.back().Count, c.N);
+    if (!c.Poisson) {
+      EXPECT_EQ(res.Rows.back().Count, c.N);
+    }
   }
   // A near-certain n keeps n as its one closing row, not twice.
   const TProbTableResult sure = ComputeBinomialTable({0.999999999999, 10, false, 4});
