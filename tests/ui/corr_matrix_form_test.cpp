@@ -240,12 +240,15 @@ TEST_F(CorrMatrixFormTest, RecentFilesOpenAndTheListsFollow) {
   EXPECT_TRUE(recent->isVisible());
   EXPECT_EQ(recent->text(), QStringLiteral("&1  ") + file);
   EXPECT_FALSE(form->findChild<QAction*>(QStringLiteral("MRFile2"))->isVisible());
-  EXPECT_EQ(form->RowPicker->Source->count(), 0);
+  QListWidget* rows = form->RowPicker->Source;
+  ASSERT_GE(rows->count(), 1);
+  EXPECT_NE(ItemName(rows->item(0)), QStringLiteral("Hours"));
   recent->trigger();
   QEvent activate(QEvent::WindowActivate);
   QApplication::sendEvent(form.get(), &activate);
   EXPECT_EQ(opened, QStringList{file});
-  EXPECT_EQ(form->RowPicker->Source->count(), 6);
+  ASSERT_EQ(rows->count(), 6);
+  EXPECT_EQ(ItemName(rows->item(0)), QStringLiteral("Hours"));
   DataEditorHooks() = {};
   SetSettingsStore(nullptr);
 }
