@@ -76,6 +76,7 @@ TProgress RunGauge(QWidget* owner) {
       s.Dialog->setAutoClose(false);
       s.Dialog->setAutoReset(false);
       s.Dialog->setMinimumDuration(0);
+      s.Dialog->resize(std::max(320, s.Dialog->sizeHint().width()), s.Dialog->sizeHint().height());
       s.Dialog->show();
     } else if (s.LastEvents.isValid() && s.LastEvents.elapsed() < 50) {
       return !s.Dialog->wasCanceled();
