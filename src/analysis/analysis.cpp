@@ -357,7 +357,8 @@ TValidation ValidateOptions(const TAnalysis& analysis, const TOptions& given,
               std::string message = spec.Refusal;
               if (const auto at = message.find("{}"); at != std::string::npos)
                 message.replace(at, 2, item);
-              return Refuse(message);
+              // An item no window offers is a misuse of the command line, as for Choice.
+              return Refuse(message, true);
             }
             std::string list;
             for (const auto& ch : spec.Choices) list += (list.empty() ? "" : "|") + ch.Value;

@@ -64,8 +64,8 @@ struct TOptionSpec {
   int Min = 0, Max = 0;          // WholeNumber only
   // The window's caption of the control ("df", "Decimals"), used in the generic refusal
   // texts; Refusal, when set, replaces the range refusal of its kind. For Choices it is
-  // the refusal of an item not offered, "{}" standing for the item (without it such an
-  // item is a usage fault, as for Choice).
+  // the refusal of an item not offered, "{}" standing for the item (such an item is a
+  // usage fault either way, as for Choice).
   std::string Label;
   std::string Refusal;
   // The value's name in --help ("OUT", "PERCENT"); empty: named after the kind.

@@ -120,7 +120,10 @@ int WriteOutcome(const TAnalysis& command, const TOutcome& outcome, const TWrite
     const std::string text = plan.Rtf ? ReportRtf(outcome.Report) : ReportPlainText(outcome.Report);
     if (int s = WriteText(text, plan.Output, out, err); s != CliOk) return s;
   }
-  if (!plan.Chart.empty() && outcome.Status == TOutcome::TStatus::Ok) {
+  // A report that holds its refusal may still hold a chart (the points of a failed fit).
+  const bool drawn = outcome.Status == TOutcome::TStatus::Ok ||
+                     (outcome.ErrorInReport && (outcome.Chart || outcome.Picture));
+  if (!plan.Chart.empty() && drawn) {
     std::string why;
     TGraphicToSave graphic;
     graphic.Chart = outcome.Chart ? &*outcome.Chart : nullptr;

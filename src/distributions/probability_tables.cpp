@@ -216,7 +216,10 @@ TProbTableResult ComputeBinomialTable(const TBinomialTableInputs& in) {
       if (p > Negligible || r == 0) res.Rows.push_back(Row(r, p, below, scale));
       below += p;
     } else {
-      // The rest of the distribution is negligible: close with the row for n.
+      // The rest of the distribution is negligible: close with the row for n. A count up to
+      // the mode still holds most of the probability (all of it at n = 10, π = 1e-300):
+      // its row comes first (the closing row is its own at r = n).
+      if (r <= mode && r < n && p > Negligible) res.Rows.push_back(Row(r, p, below, scale));
       if (r < n) res.Rows.push_back(Omission());
       const double pn = prob(n);
       TTableRow closing = Row(n, pn, 0, scale);
@@ -261,7 +264,9 @@ TProbTableResult ComputePoissonTable(const TPoissonTableInputs& in) {
     }
     const double p = prob(x);
     if (x == 1 && p < Negligible && prob(3) < Negligible) res.Rows.push_back(Omission());
-    if (p + below <= AllButNegligible && (p > Negligible || x == 0))
+    // A count up to the mode is written even where it takes the sum past 1 - 1e-10: it
+    // holds most of the probability (all of it at λ = 1e-11).
+    if ((p + below <= AllButNegligible || x <= mode) && (p > Negligible || x == 0))
       res.Rows.push_back(Row(x, p, below, scale));
     below += p;
     if (below > AllButNegligible || (x > lambda && p < Negligible)) {

@@ -9,6 +9,7 @@
 #include "numerics/distributions.h"
 #include "numerics/format.h"
 #include "numerics/parse.h"
+#include "numerics/specfunc.h"
 #include "output/report_writer.h"
 
 namespace sorvel {
@@ -34,8 +35,7 @@ constexpr const char* LevelsMessage = "Levels Cannot be One or Zero";
 constexpr const char* RhoEqualMessage = "\xCF\x81's cannot be equal!";
 constexpr const char* RhoRangeMessage = "\xCF\x81 must be between -1 and 1!";
 constexpr const char* CorrelationNMessage = "n must be greater than 3!";
-// The searches stop where the answer passes any count of observations worth printing.
-constexpr const char* TooLargeMessage = "Sample size too large to compute!";
+constexpr const char* TooLargeMessage = SampleTooLargeMessage;
 
 // Degrees of freedom (or observations) beyond which no search goes: the F and chi-square
 // tails hold to 1e12 df, and no study is larger.
@@ -63,8 +63,8 @@ std::string WriteMeansPage(const TSampleSizeInputs& in) {
   if (in.Delta == 0 || in.Sigma == 0) return MeansZeroMessage;
   if (in.Delta < 0 || in.Sigma < 0) return MeansNegativeMessage;
   const double d = in.Delta / in.Sigma;
-  const double za = NormalQuantile(f.AlphaPrime, 1);
-  const double zb = NormalQuantile(f.Beta, 1);
+  const double za = NormalQuantileExact(f.AlphaPrime, 1);
+  const double zb = NormalQuantileExact(f.Beta, 1);
   const double k = f.OneSample ? 1 : 2;
   double n0 = (za + zb) / d;
   n0 = n0 * n0 * k;
@@ -221,8 +221,38 @@ std::string WriteVariancesPage(const TSampleSizeInputs& in) {
 // ---------------------------------------------------------------------------
 // ANOVA
 
+namespace {
+
+// Error degrees of freedom past which the F test is taken at its df2 -> infinity limit,
+// df1 F ~ chi-square(df1) (noncentral under the alternative). The two differ by O(1/df2),
+// far below the printed digits, while the F routines' incomplete beta at such df2 loses
+// its digits (a power of 1.0000 where 0.142 is right).
+constexpr double AnovaLimitDf2 = 1e8;
+
+// P(chi'^2(df, ncp) <= x) as the Poisson(ncp/2) mixture of central chi-squares with df + 2j
+// degrees of freedom (Johnson, Kotz & Balakrishnan, Continuous Univariate Distributions 2,
+// eq. 29.2). Weights more than 12 standard deviations from their peak are below e^-72 of
+// it; x more than 40 standard deviations below the mean df + ncp leaves nothing below it.
+double NoncentralChiSqLower(double x, double df, double ncp) {
+  const double half = ncp / 2;
+  if (!(half > 0)) return ChiSqTail(x, df, TTails::Lower);
+  if (df + ncp - x > 40 * std::sqrt(2 * (df + 2 * ncp))) return 0;
+  const double spread = 12 * std::sqrt(half + 1);
+  const double first = std::max(0.0, std::floor(half - spread)), last = std::ceil(half + spread);
+  double sum = 0;
+  for (double j = first; j <= last; ++j) {
+    const double weight = std::exp(-half + j * std::log(half) - FactorialLn(j));
+    if (weight > 0) sum += weight * ChiSqTail(x, df + 2 * j, TTails::Lower);
+  }
+  return std::fmin(1.0, sum);
+}
+
+}  // namespace
+
 double AnovaBeta(double n, double k, double lambda1, double alpha) {
   const double df1 = k - 1, df2 = (n - 1) * k;
+  if (df2 > AnovaLimitDf2)
+    return NoncentralChiSqLower(ChiSqQuantile(alpha, df1, TTails::Upper), df1, n * lambda1);
   const double fc = FQuantile(alpha, df1, df2, TTails::Upper);
   return 1 - NoncentralFTail(fc, df1, df2, n * lambda1);
 }
@@ -295,8 +325,8 @@ std::string WriteCorrelationsPage(const TSampleSizeInputs& in) {
   if (in.Rho0 == in.Rho1) return RhoEqualMessage;
   if (auto m = CheckSampleBeta(in, f); !m.empty()) return m;
   if (f.PowerMode && in.N <= 3) return CorrelationNMessage;
-  const double za = NormalQuantile(f.AlphaPrime, 1);
-  const double zb = NormalQuantile(f.Beta, 1);
+  const double za = NormalQuantileExact(f.AlphaPrime, 1);
+  const double zb = NormalQuantileExact(f.Beta, 1);
   const double D = std::atanh(in.Rho0) - std::atanh(in.Rho1);
 
   if (f.Estimation)
@@ -466,9 +496,20 @@ TAnalysis SampleSizeAnalysis() {
       number("rho1", "rho(1)", "0.5", "second correlation (Correlations)"),
   };
   a.Run = [](const TAnalysisContext& context) {
-    const TSampleSizeInputs in = SampleSizeInputsFrom(context.Options);
+    TSampleSizeInputs in = SampleSizeInputsFrom(context.Options);
+    bool stopped = false;
+    if (context.Progress)
+      in.Progress = [&](double fraction) {
+        if (!context.KeepGoing(fraction)) stopped = true;
+        return !stopped;
+      };
     TOutcome out;
     const std::string message = WriteSampleSizeReport(in, out.Report);
+    if (stopped) {
+      out.Status = TOutcome::TStatus::Stopped;
+      out.Report = {};
+      return out;
+    }
     if (message.empty()) return out;
     // The window keeps the title in the page's report.
     TOutcome refused = TOutcome::Refuse(message);

@@ -49,6 +49,9 @@ struct TSampleSizeInputs {
   // Correlations: rho(0) / rho(1) (rho(1) / rho(2) for two samples).
   std::string Rho0Text = "0", Rho1Text = "0.5";
   double Rho0 = 0, Rho1 = 0.5;
+  // Hears the exact binomial walks of the Proportions page, which may take long, and stops
+  // them when it answers false; may be empty.
+  TProgress Progress;
 };
 
 // The computation state every page's Action sets from its inputs.
@@ -82,6 +85,8 @@ inline TSampleSizeFlow SampleSizeFlowOf(const TSampleSizeInputs& in) {
 inline constexpr const char* SampleAlphaMessage = "\xCE\xB1 must be between Zero and One!";
 inline constexpr const char* SampleBetaMessage = "\xCE\xB2 must be between Zero and One!";
 inline constexpr const char* SampleNOneMessage = "n must be greater than One!";
+// The searches stop where the answer passes any count of observations worth printing.
+inline constexpr const char* SampleTooLargeMessage = "Sample size too large to compute!";
 // Alpha refused when >= 1 or 0 (a negative alpha cannot be typed into the window; the
 // command line refuses it too, by the same test's sound form: not inside (0, 1)).
 inline std::string CheckSampleAlpha(const TSampleSizeInputs& in) {

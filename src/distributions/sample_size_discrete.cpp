@@ -135,50 +135,83 @@ TExactProportion ExactProportionAt(double pi0, double pi1, double n, double alph
   return at;
 }
 
-TExactProportion ExactProportionN(double pi0, double pi1, const TDiscreteLevels& levels) {
-  const double n0 = RoundEven(ProportionNormalN(pi0, pi1, levels));
-  if (!std::isfinite(n0)) return {};
-  double n = std::max(n0, 0.0) - 1, step = 100;
+namespace {
+
+// The walk both searches over n take: from `base` (a size known to be too small) in steps
+// of 100, 10 and 1 to the first n at which `done(n)` holds, growing the step tenfold after
+// StepsBeforeGrowing steps of one size. Ends TooLarge where n passes 2^53, which whole
+// numbers in doubles cannot step through (a start there would walk for ever), and Stopped
+// when `progress` answers false.
+template <class Done>
+TWalkEnd WalkToSize(double& n, Done done, const TProgress& progress) {
+  double step = 100;
   int sameStep = 0;
   for (int i = 0; i < MaxWalkSteps; ++i) {
+    if (progress && !progress(static_cast<double>(i) / MaxWalkSteps)) return TWalkEnd::Stopped;
+    if (n + step > MaxWalkN) return TWalkEnd::TooLarge;
     n += step;
-    TExactProportion at = ExactProportionAt(pi0, pi1, n, levels.AlphaPrime);
-    // A beta of 0 is an answer too, as long as a critical count exists.
-    if (at.Beta >= 0 && at.Beta < levels.Beta) {
+    if (done(n)) {
       n -= step;
       step = std::floor(step / 10);
       sameStep = 0;
-      if (step < 1) return at;
+      if (step < 1) {
+        n += 1;
+        return TWalkEnd::Found;
+      }
     } else if (++sameStep >= StepsBeforeGrowing && step < MaxWalkStep) {
       step *= 10;
       sameStep = 0;
     }
   }
-  return {};
+  return TWalkEnd::Bound;
 }
 
-double EstimateProportionN(double pi, double p, double alphaPrime) {
+}  // namespace
+
+TExactProportion ExactProportionN(double pi0, double pi1, const TDiscreteLevels& levels,
+                                  const TProgress& progress) {
+  const double n0 = RoundEven(ProportionNormalN(pi0, pi1, levels));
+  TExactProportion none;
+  none.End = TWalkEnd::TooLarge;
+  if (!(n0 < MaxWalkN)) return none;
+  double n = std::max(n0, 0.0) - 1;
+  TExactProportion at;
+  // A beta of 0 is an answer too, as long as a critical count exists.
+  const TWalkEnd end = WalkToSize(
+      n,
+      [&](double m) {
+        at = ExactProportionAt(pi0, pi1, m, levels.AlphaPrime);
+        return at.Beta >= 0 && at.Beta < levels.Beta;
+      },
+      progress);
+  if (end != TWalkEnd::Found) {
+    none.End = end;
+    return none;
+  }
+  return at;
+}
+
+double EstimateProportionN(double pi, double p, double alphaPrime, const TProgress& progress,
+                           TWalkEnd* end) {
   const double start =
       RoundEven(Square(UpperZ(alphaPrime) / std::fabs(pi - p)) * pi * (1 - pi)) - 1;
-  // The walk's base is a size known to be too small; an empty sample is one, so the first
-  // size tried is at least 1.
-  double n = std::isfinite(start) ? std::max(start, 0.0) : 0, step = 100;
-  int sameStep = 0;
-  for (int i = 0; i < MaxWalkSteps; ++i) {
-    n += step;
-    const double k = std::floor(n * p);
-    const double h = pi > p ? BinomialAtMost(k, n, pi) : BinomialAtLeast(k + 1, n, pi);
-    if (h < alphaPrime) {
-      n -= step;
-      step = std::floor(step / 10);
-      sameStep = 0;
-      if (step < 1) return n + 1;
-    } else if (++sameStep >= StepsBeforeGrowing && step < MaxWalkStep) {
-      step *= 10;
-      sameStep = 0;
-    }
+  TWalkEnd ended = TWalkEnd::TooLarge;
+  double n = -1;
+  if (!std::isfinite(start) || start < MaxWalkN) {
+    // The walk's base is a size known to be too small; an empty sample is one, so the first
+    // size tried is at least 1.
+    n = std::isfinite(start) ? std::max(start, 0.0) : 0;
+    ended = WalkToSize(
+        n,
+        [&](double m) {
+          const double k = std::floor(m * p);
+          const double h = pi > p ? BinomialAtMost(k, m, pi) : BinomialAtLeast(k + 1, m, pi);
+          return h < alphaPrime;
+        },
+        progress);
   }
-  return -1;
+  if (end) *end = ended;
+  return ended == TWalkEnd::Found ? n : -1;
 }
 
 TCriticalCount PoissonLowerCritical(double mu, double alphaPrime) {
@@ -276,7 +309,10 @@ double SearchFalling(F fn, double x, double target, double floor = 0) {
     x = mid;
     const double v = f(x);
     (v > target ? lo : hi) = x;
-    if (std::fabs(v - target) < 1e-6 || hi - lo < 1e-5) break;
+    // The width is relative below 1: the tests depend on exposure times rate alone, so a
+    // rate a million times larger needs an exposure a million times smaller, to the same
+    // digits.
+    if (std::fabs(v - target) < 1e-6 || hi - lo < 1e-5 * std::min(1.0, hi)) break;
   }
   return failed ? std::nan("") : x;
 }
@@ -560,6 +596,11 @@ std::string CheckProportions(const TSampleSizeInputs& in, const TSampleSizeFlow&
 void WriteExactProportion(const TExactProportion& e, const TSampleSizeFlow& f) {
   WriteBlankLine();
   WriteLine("Exact Binomial Test for Proportions:");
+  // A walk that ended without its n has no critical count to speak of.
+  if (e.End != TWalkEnd::Found) {
+    WriteLine(NoSizeLine);
+    return;
+  }
   // A beta of 0 is a power of 1, not a missing critical count.
   if (e.R < 0) {
     WriteLine(NoCriticalLine);
@@ -583,7 +624,12 @@ std::string CheckRates(const TSampleSizeInputs& in, const TSampleSizeFlow& f) {
   return "";
 }
 
-std::string CriticalText(double count) { return FormatReal(count, 0); }
+// A side without a critical count rejects nothing.
+std::string CriticalText(double count) { return count < 0 ? "none" : FormatReal(count, 0); }
+
+// An exposure in units: four decimals from 0.1 up, five significant digits below (an
+// exposure of 1.5792e-5 at rates of millions is no "0.0000").
+std::string UnitsText(double t) { return t >= 0.1 ? FormatReal(t, 4) : FormatSignificant(t, 5); }
 
 // The level of the two-tailed exact test: a side without a critical count rejects nothing,
 // so its e^-mu (the chance of X = 0) is no part of it.
@@ -598,21 +644,33 @@ std::string WriteProportionsPage(const TSampleSizeInputs& in) {
   if (auto m = CheckProportions(in, f); !m.empty()) return m;
   const TDiscreteLevels levels = LevelsOf(f);
   const double pa = in.Pi0, pb = in.Pi1;
+  // The walks run before anything is written: one that cannot end refuses the page.
+  TWalkEnd end = TWalkEnd::Found;
+  double estimate = -1;
+  TExactProportion exact;
+  if (f.Estimation) {
+    estimate = EstimateProportionN(pa, pb, f.AlphaPrime, in.Progress, &end);
+  } else if (f.OneSample) {
+    // The exact test counts whole trials.
+    exact = f.PowerMode ? ExactProportionAt(pa, pb, RoundEven(in.N), f.AlphaPrime)
+                        : ExactProportionN(pa, pb, levels, in.Progress);
+    end = exact.End;
+  }
+  if (end == TWalkEnd::TooLarge) return SampleTooLargeMessage;
   WriteLevelsLine(in, f);
   if (f.Estimation) {
     WriteLine("    True " UTF_PI " = " + in.Pi0Text + "\t");
     WriteLine("Observed P = " + in.Pi1Text);
-    const double n = EstimateProportionN(pa, pb, f.AlphaPrime);
     WriteBlankLine();
     WriteLine("Estimate Proportion (Exact Binomial):");
-    if (n < 0) {
+    if (estimate < 0) {
       WriteLine(NoSizeLine);
       return "";
     }
-    WriteLine("     n = " + FormatReal(n, 0));
+    WriteLine("     n = " + FormatReal(estimate, 0));
     WriteBlankLine();
-    WriteLine("    n" UTF_PI " = " + FormatFixedOrGeneral(n * pa, 8));
-    WriteLine("    nP = " + FormatFixedOrGeneral(n * pb, 8));
+    WriteLine("    n" UTF_PI " = " + FormatFixedOrGeneral(estimate * pa, 8));
+    WriteLine("    nP = " + FormatFixedOrGeneral(estimate * pb, 8));
     return "";
   }
   if (f.OneSample)
@@ -631,11 +689,7 @@ std::string WriteProportionsPage(const TSampleSizeInputs& in) {
         f.OneSample ? ProportionNormalN(pa, pb, levels) : TwoProportionNormalN(pa, pb, levels);
     WriteLine("\tn = " + FormatReal(n, 1));
   }
-  if (!f.OneSample) return "";
-  // The exact test counts whole trials.
-  WriteExactProportion(f.PowerMode ? ExactProportionAt(pa, pb, RoundEven(in.N), f.AlphaPrime)
-                                   : ExactProportionN(pa, pb, levels),
-                       f);
+  if (f.OneSample) WriteExactProportion(exact, f);
   return "";
 }
 
@@ -665,7 +719,7 @@ std::string WriteRatesPage(const TSampleSizeInputs& in) {
       WriteLine(NoSizeLine);
       return "";
     }
-    WriteLine("   n (units) = " + FormatReal(t, 4));
+    WriteLine("   n (units) = " + UnitsText(t));
     WriteBlankLine();
     WriteLine("        E(X) = " + FormatReal(t * la, 4));
     WriteLine("           c = " + FormatReal(t * lb, 4));
@@ -693,7 +747,7 @@ std::string WriteRatesPage(const TSampleSizeInputs& in) {
       WriteLine(NoSizeLine);
       return "";
     }
-    WriteLine("   n (units) = " + FormatReal(s.T, 4));
+    WriteLine("   n (units) = " + UnitsText(s.T));
     const TExactRate& e = s.At;
     if (f.Tails == 1 && lb > la)
       WriteLine("   Critical X = " + CriticalText(e.Upper.Count) + "       " UTF_ALPHA " = " +
@@ -724,7 +778,7 @@ std::string WriteRatesPage(const TSampleSizeInputs& in) {
     return "";
   }
   WriteLine("   Critical " UTF_CHI2 " = " + FormatReal(s.CriticalChiSq, 3));
-  WriteLine("   n(units) = " + FormatReal(s.M, 4));
+  WriteLine("   n(units) = " + UnitsText(s.M));
   return "";
 }
 

@@ -7,6 +7,8 @@
 // the int range is still computed. Every search is bounded.
 #pragma once
 
+#include "analysis/analysis.h"
+
 namespace sorvel {
 
 // The levels of one run: AlphaPrime = alpha / tails, the target type II error and the number
@@ -36,6 +38,12 @@ double TwoProportionNormalN(double pi1, double pi2, const TDiscreteLevels& level
 double ProportionNormalPower(double n, double pi0, double pi1, const TDiscreteLevels& levels);
 double TwoProportionNormalPower(double n, double pi1, double pi2, const TDiscreteLevels& levels);
 
+// How a walk over n ended: at its answer, at its bound of steps, past the largest n whose
+// unit steps doubles still hold (2^53), or asked to stop by its progress callback.
+enum class TWalkEnd { Found, Bound, TooLarge, Stopped };
+// The largest n a walk in steps of 1 can reach: above it n + 1 == n.
+inline constexpr double MaxWalkN = 9007199254740992.0;  // 2^53
+
 // The exact one-sample binomial test at n: the lower-tail test when pi0 > pi1, else the
 // upper one. R and Beta are -1 when no count is critical; Alpha is the attained level.
 struct TExactProportion {
@@ -43,14 +51,19 @@ struct TExactProportion {
   double R = -1;
   double Beta = -1;
   double Alpha = 0;
+  TWalkEnd End = TWalkEnd::Found;  // the walk's end (ExactProportionN)
 };
 TExactProportion ExactProportionAt(double pi0, double pi1, double n, double alphaPrime);
 // The n of the exact test: a walk in steps of 100, 10 and 1 from the normal n to the first
-// n whose beta is below the target. R = -1 if the walk's bound is reached.
-TExactProportion ExactProportionN(double pi0, double pi1, const TDiscreteLevels& levels);
+// n whose beta is below the target. R = -1 unless End is Found. `progress` hears the share
+// of the bound of steps taken, and stops the walk when it answers false.
+TExactProportion ExactProportionN(double pi0, double pi1, const TDiscreteLevels& levels,
+                                  const TProgress& progress = {});
 // The smallest n of the unit walk at which the observed share passes the bound p with
-// probability below alphaPrime when the true share is pi; at least 1.
-double EstimateProportionN(double pi, double p, double alphaPrime);
+// probability below alphaPrime when the true share is pi; at least 1. -1 unless the walk
+// ends Found (its end in *end when given).
+double EstimateProportionN(double pi, double p, double alphaPrime, const TProgress& progress = {},
+                           TWalkEnd* end = nullptr);
 
 // Poisson critical counts at alphaPrime for mean mu: the largest c with P(X <= c) <=
 // alphaPrime (-1, Alpha = e^-mu, when P(X = 0) is above it) and the smallest c with

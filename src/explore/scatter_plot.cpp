@@ -240,12 +240,24 @@ TAnalysis ScatterPlotAnalysis() {
   };
   a.Run = [](const TAnalysisContext& context) {
     const TScatterOptions o = ScatterOptionsFrom(context.Options);
-    TScatterPlot p = ComputeScatterPlot(*context.Data, context.Rules, o, context.Warn);
+    // A failed fit is the outcome's refusal below, not a warning beside it.
+    auto warn = [&context](const std::string& text) {
+      if (text != RegressionErrorText) context.Warning(text);
+    };
+    TScatterPlot p = ComputeScatterPlot(*context.Data, context.Rules, o, warn);
     TOutcome out;
     out.TransformError = p.TransformError;
     out.Chart = ScatterPlotChart(p, o);
-    TReportScope scope(out.Report);
-    WriteScatterPlotReport(p, o);
+    {
+      TReportScope scope(out.Report);
+      WriteScatterPlotReport(p, o);
+    }
+    // The points are drawn, but the curve asked for has no answer: exit 1.
+    if (p.RegressionError) {
+      out.Status = TOutcome::TStatus::Refused;
+      out.Error = RegressionErrorText;
+      out.ErrorInReport = true;
+    }
     return out;
   };
   return a;

@@ -7,6 +7,7 @@
 #include "data/loads.h"
 #include "numerics/format.h"
 #include "numerics/plain_number.h"
+#include "numerics/text.h"
 #include "output/report_writer.h"
 
 namespace sorvel {
@@ -243,12 +244,19 @@ void WriteAutocorrelationReport(const TAutocorrInputs& in, const TAutocorrResult
             FormatReal(bound, in.Decimals) + " (1.96/sqrt(n), n = " + std::to_string(res.n) +
             ");  bars from -1 to 1");
   WriteBlankLine();
-  WriteLine(PadLeft("Lag", 8) + PadLeft("Correlation", 12));
-  WriteLine(PadLeft("---", 8) + PadLeft("-----------", 12));
+  // The correlations' column keeps a blank before its widest cell (-0.159260114 at nine
+  // decimals would touch the lag).
+  std::vector<std::string> cells;
+  int width = 12;
+  for (double r : res.R) {
+    cells.push_back(FormatReal(r, in.Decimals));
+    width = std::max(width, DisplayWidth(cells.back()) + 1);
+  }
+  WriteLine(PadLeft("Lag", 8) + PadLeft("Correlation", width));
+  WriteLine(PadLeft("---", 8) + PadLeft("-----------", width));
   for (std::size_t k = 0; k < res.R.size(); ++k)
     WriteLine(PadLeft(std::to_string(in.LagLow + static_cast<int>(k)), 8) +
-              PadLeft(FormatReal(res.R[k], in.Decimals), 12) + "    " +
-              AutocorrelationBar(res.R[k], bound));
+              PadLeft(cells[k], width) + "    " + AutocorrelationBar(res.R[k], bound));
 }
 
 TAnalysis AutocorrelationAnalysis() {

@@ -1070,10 +1070,21 @@ TAnalysis CapabilityAnalysis() {
       rq.Item = item;
       const TCapabilityResult r = ComputeCapability(data, rq);
       WriteCapabilityReport(r);
-      out.Notes.insert(out.Notes.end(), r.Warnings.begin(), r.Warnings.end());
+      // A model asked for and not fitted leaves the estimates unanswered: the report stands,
+      // and the first such failure is the run's refusal (exit 1) instead of a note.
+      const bool failed = r.Fit.Failed();
+      for (const std::string& w : r.Warnings)
+        if (failed && out.Error.empty() && w == r.Fit.Message)
+          out.Error = w;
+        else
+          out.Notes.push_back(w);
       if (!out.Chart)
         out.Chart = chart.Page == TCapabilityPage::Histogram ? CapabilityHistogram(r, chart)
                                                              : CapabilityProbabilityPlot(r, chart);
+    }
+    if (!out.Error.empty()) {
+      out.Status = TOutcome::TStatus::Refused;
+      out.ErrorInReport = true;
     }
     return out;
   };

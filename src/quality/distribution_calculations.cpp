@@ -251,6 +251,12 @@ TAnalysis DistributionCalculationsAnalysis() {
       TReportScope scope(out.Report);
       WriteDistCalcReport(model, in, answer);
     }
+    // "Error" in both boxes is no answer: the command line says so and exits 1.
+    if (answer.Error) {
+      out.Status = TOutcome::TStatus::Refused;
+      out.Error = DistCalcErrorText;
+      out.ErrorInReport = true;
+    }
     return out;
   };
   return a;

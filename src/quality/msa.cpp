@@ -15,6 +15,7 @@
 #include "numerics/common.h"
 #include "numerics/distributions.h"
 #include "numerics/format.h"
+#include "numerics/text.h"
 #include "output/report_writer.h"
 #include "quality/chart_constants.h"
 #include "quality/msa_nominal.h"
@@ -610,11 +611,22 @@ namespace {
 
 std::string Dash(int width) { return PadLeft("--", width); }
 
+// A number right-aligned in its column, with at least one blank before it: a cell wider
+// than its column ("-3,000.000" under t(Means)) never runs into the one before.
+std::string Right(double x, int width, int decimals) {
+  const std::string text = FormatReal(x, decimals);
+  return PadLeft(text, std::max(width, DisplayWidth(text) + 1));
+}
+std::string IntRight(long long n, int width) {
+  const std::string text = std::to_string(n);
+  return PadLeft(text, std::max(width, DisplayWidth(text) + 1));
+}
+
 std::string PCell(double p, double alpha, int width) {
   return PadLeft(PValueCell(p, alpha), width);
 }
 
-std::string Percent(double x, int width) { return FormatRight(x, width, 1) + "%"; }
+std::string Percent(double x, int width) { return Right(x, width, 1) + "%"; }
 // A share of the tolerance, or "--" without one (0 % would read as a perfect gauge).
 std::string TolerancePercent(double x, int width, bool hasTolerance) {
   return hasTolerance ? Percent(x, width) : Dash(width + 1);
@@ -629,13 +641,13 @@ std::string PairHeading(int first) {
 
 std::string PairRow(const TMSAPairRow& row, int first, int decimals, double alpha) {
   const auto& c = row.C;
-  std::string s = PadRight(row.Label, first) + FormatIntRight(c.N, 6);
-  s += c.HasR ? FormatRight(c.R, 8, 3) : Dash(8);
+  std::string s = PadRight(row.Label, first) + IntRight(c.N, 6);
+  s += c.HasR ? Right(c.R, 8, 3) : Dash(8);
   s += c.HasRTest || (c.RIsOne && c.N >= 3) ? PCell(c.PR, alpha, 8) : Dash(8);
-  s += c.HasVarTest ? FormatRight(c.TVar, 8, 3) : Dash(8);
+  s += c.HasVarTest ? Right(c.TVar, 8, 3) : Dash(8);
   s += c.HasVarTest ? PCell(c.PVar, alpha, 8) : Dash(8);
-  s += c.N >= 1 ? FormatRight(c.M1 - c.M2, 10, decimals) : Dash(10);
-  s += c.HasMeansTest ? FormatRight(c.TMeans, 9, 3) : Dash(9);
+  s += c.N >= 1 ? Right(c.M1 - c.M2, 10, decimals) : Dash(10);
+  s += c.HasMeansTest ? Right(c.TMeans, 9, 3) : Dash(9);
   s += c.HasMeansTest ? PCell(c.PMeans, alpha, 11) : Dash(11);
   return s;
 }
@@ -648,14 +660,14 @@ std::string SpreadHeading(int w) {
 
 std::string SpreadRow(const TMSAPairRow& row, int w, double alpha) {
   const auto& c = row.C;
-  std::string s = PadRight(row.Label, w) + FormatIntRight(c.N, 6);
-  s += c.HasR ? FormatRight(c.R, 8, 3) : Dash(8);
+  std::string s = PadRight(row.Label, w) + IntRight(c.N, 6);
+  s += c.HasR ? Right(c.R, 8, 3) : Dash(8);
   s += c.HasRTest || (c.RIsOne && c.N >= 3) ? PCell(c.PR, alpha, 8) : Dash(8);
-  s += c.HasVarTest ? FormatRight(c.TVar, 8, 3) : Dash(8);
+  s += c.HasVarTest ? Right(c.TVar, 8, 3) : Dash(8);
   s += c.HasVarTest ? PCell(c.PVar, alpha, 11) : Dash(11);
   const double ratio = c.M1 + c.M2 <= 0 ? 0 : std::min(c.M1, c.M2) / std::max(c.M1, c.M2);
-  s += c.N >= 1 ? FormatRight(ratio, 10, 3) : Dash(10);
-  s += c.HasMeansTest ? FormatRight(c.TMeans, 10, 3) : Dash(10);
+  s += c.N >= 1 ? Right(ratio, 10, 3) : Dash(10);
+  s += c.HasMeansTest ? Right(c.TMeans, 10, 3) : Dash(10);
   s += c.HasMeansTest ? PCell(c.PMeans, alpha, 12) : Dash(12);
   return s;
 }
@@ -757,13 +769,13 @@ void WriteMSAReport(const TMSAInputs& in, const TMSAMatrix& mx, const TMSAResult
                  body);
     for (const auto& row : r.EVRows) {
       const bool overall = row.Label == "Overall" && &row == &r.EVRows.back();
-      std::string s = PadRight(row.Label, 15) +
-                      (overall ? FormatRight(row.Trials, 8, 2)
-                               : FormatIntRight(static_cast<long long>(row.Trials), 8)) +
-                      FormatIntRight(row.G, 9);
+      std::string s =
+          PadRight(row.Label, 15) +
+          (overall ? Right(row.Trials, 8, 2) : IntRight(static_cast<long long>(row.Trials), 8)) +
+          IntRight(row.G, 9);
       if (row.HasAvg)
-        s += FormatRight(row.Avg, 10, dec) + FormatRight(row.SigmaE, 12, dec) +
-             FormatRight(row.NT, 10, dec) + TolerancePercent(row.EVPercent, 9, r.HasTolerance);
+        s += Right(row.Avg, 10, dec) + Right(row.SigmaE, 12, dec) + Right(row.NT, 10, dec) +
+             TolerancePercent(row.EVPercent, 9, r.HasTolerance);
       else
         s += Dash(10) + Dash(12) + Dash(10) + Dash(9);
       WriteLine("\t\t" + s);
@@ -787,8 +799,8 @@ void WriteMSAReport(const TMSAInputs& in, const TMSAMatrix& mx, const TMSAResult
     SubHeading("System - Reproducibility Analysis", body);
     WriteBlankLine();
     TableHeading("Group        Range     Std Dev     NT(AV)      AV", body);
-    WriteLine("\t\t" + PadRight("Overall", 8) + FormatRight(r.Range, 10, dec) +
-              FormatRight(r.SigmaAV, 12, dec) + FormatRight(r.NTAV, 10, dec) +
+    WriteLine("\t\t" + PadRight("Overall", 8) + Right(r.Range, 10, dec) +
+              Right(r.SigmaAV, 12, dec) + Right(r.NTAV, 10, dec) +
               TolerancePercent(r.AVPercent, 9, r.HasTolerance));
   }
   WriteBlankLine();
@@ -800,7 +812,7 @@ void WriteMSAReport(const TMSAInputs& in, const TMSAMatrix& mx, const TMSAResult
   TableHeading("Group         EV         AV       NT(E)      %R&R", body);
   const bool t = r.HasTolerance;
   WriteLine("\t\t" + PadRight("Overall", 8) + TolerancePercent(r.EVPercent, 8, t) +
-            TolerancePercent(r.AVPercent, 10, t) + FormatRight(r.NTE, 10, dec) +
+            TolerancePercent(r.AVPercent, 10, t) + Right(r.NTE, 10, dec) +
             TolerancePercent(r.RR, 11, t));
   if (!t) {
     WriteBlankLine();

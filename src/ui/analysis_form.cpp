@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -17,6 +18,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSaveFile>
@@ -32,6 +34,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <tuple>
 
 #include "data/data_state.h"
@@ -50,6 +53,40 @@
 namespace sorvel {
 
 namespace {
+
+// The progress of a window's run: after half a second a modal gauge with "Abort" shows,
+// and the run stops at its next report once Abort is pressed. Until then the run goes on
+// unseen, so short runs show nothing and no input reaches the windows meanwhile.
+TProgress RunGauge(QWidget* owner) {
+  struct TState {
+    QElapsedTimer Started, LastEvents;
+    std::unique_ptr<QProgressDialog> Dialog;
+  };
+  auto state = std::make_shared<TState>();
+  state->Started.start();
+  return [state, owner](double fraction) {
+    TState& s = *state;
+    if (!s.Dialog) {
+      if (s.Started.elapsed() < 500) return true;
+      s.Dialog = std::make_unique<QProgressDialog>(QStringLiteral("Computing..."),
+                                                   QStringLiteral("&Abort"), 0, 1000, owner);
+      s.Dialog->setObjectName(QStringLiteral("RunGauge"));
+      s.Dialog->setWindowTitle(owner ? owner->windowTitle() : QString());
+      s.Dialog->setWindowModality(Qt::ApplicationModal);
+      s.Dialog->setAutoClose(false);
+      s.Dialog->setAutoReset(false);
+      s.Dialog->setMinimumDuration(0);
+      s.Dialog->resize(std::max(320, s.Dialog->sizeHint().width()), s.Dialog->sizeHint().height());
+      s.Dialog->show();
+    } else if (s.LastEvents.isValid() && s.LastEvents.elapsed() < 50) {
+      return !s.Dialog->wasCanceled();
+    }
+    s.Dialog->setValue(std::clamp(static_cast<int>(fraction * 1000), 0, 999));
+    QCoreApplication::processEvents();
+    s.LastEvents.start();
+    return !s.Dialog->wasCanceled();
+  };
+}
 
 // Small toolbar images drawn here, so that no image files are needed.
 enum class TGlyph {
@@ -762,7 +799,7 @@ TOutcome TAnalysisForm::RunAnalysis(const std::string& name, const TOptions& opt
   // its file and options.
   auto warn = [](const std::string& text) { ShowInfo(QString::fromStdString(text)); };
   TOutcome outcome = RunValidated(*analysis, options, analysis->NeedsData ? &DataList() : nullptr,
-                                  CurrentDataRules(), {}, warn);
+                                  CurrentDataRules(), RunGauge(this), warn);
   if (!outcome.TransformError.empty()) EditorTransformOff();  // as its message says
   if (outcome.Status == TOutcome::TStatus::Refused && !outcome.ErrorInReport) {
     ShowInfo(QString::fromStdString(outcome.Error));

@@ -100,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusal{"toppings", "salt,sugar",
                  "'sugar' is not a choice of --toppings (salt|pepper|herbs)", true},
         TRefusal{"toppings", "salt,", "'' is not a choice of --toppings (salt|pepper|herbs)", true},
-        TRefusal{"extras", "herbs, pepper", "'pepper' is not an extra!", false},
+        // Its own wording, still a misuse (exit 2) like any item not offered.
+        TRefusal{"extras", "herbs, pepper", "'pepper' is not an extra!", true},
         TRefusal{"colour", "red", "sample has no option '--colour'", true}));
 
 TEST(ValidateOptions, DefaultsFillWhatIsNotGivenAndAccessorsReadTheKinds) {

@@ -148,6 +148,40 @@ TEST(PoissonTable, CellsAgreeWithR) {
   }
 }
 
+// Where the first count alone takes the sum past 1 - 1e-10, its row is still written: the
+// tables showed only the closing row, hiding the count that holds all the probability.
+TEST(ProbabilityTables, TheLikelyCountIsAlwaysARow) {
+  struct TCase {
+    bool Poisson;
+    double Param, N;  // pi and n, or lambda
+    double Mode;
+  };
+  const TCase cases[] = {
+      {false, 1e-300, 10, 0},   // dbinom(0, 10, 1e-300) = 1
+      {false, 1e-12, 1000, 0},  // dbinom(0, 1000, 1e-12) = 1 - 1e-9
+      {true, 1e-11, 0, 0},      // dpois(0, 1e-11) = 1 - 1e-11
+  };
+  for (const TCase& c : cases) {
+    const TProbTableResult res = c.Poisson ? ComputePoissonTable({c.Param, 4})
+                                           : ComputeBinomialTable({c.Param, c.N, false, 4});
+    const TTableRow* row = RowFor(res, c.Mode);
+    ASSERT_NE(row, nullptr) << c.Param;
+    EXPECT_GT(row->P, 0.99) << c.Param;
+    EXPECT_EQ(row->Below, row->P) << c.Param;
+    // Then the closing row.
+    ASSERT_GE(res.Rows.size(), 2u);
+    EXPECT_EQ(res.Rows.back().Below, 1);
+    if (!c.Poisson) {
+      EXPECT_EQ(res.Rows.back().Count, c.N);
+    }
+  }
+  // A near-certain n keeps n as its one closing row, not twice.
+  const TProbTableResult sure = ComputeBinomialTable({0.999999999999, 10, false, 4});
+  int rowsForN = 0;
+  for (const TTableRow& r : sure.Rows) rowsForN += r.Kind != TKind::Omission && r.Count == 10;
+  EXPECT_EQ(rowsForN, 1);
+}
+
 TEST(PoissonTable, LambdaOneEndsAtElevenThenInfinity) {
   // ppois(11, 1) = 0.99999999917 is within the stop, ppois(12, 1) = 0.99999999994 past it.
   const TProbTableResult res = ComputePoissonTable({1, 4});

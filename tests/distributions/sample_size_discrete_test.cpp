@@ -97,6 +97,40 @@ TEST(SampleSizeDiscrete, ExactProportionWalk) {
   }
 }
 
+// Proportions a billionth apart need about 2.6e18 trials by the normal form, past 2^53,
+// where whole numbers in doubles cannot be stepped one by one: the walk refused at once
+// instead of stepping for ever.
+TEST(SampleSizeDiscrete, WalksPastTwoToThe53AreTooLarge) {
+  const TDiscreteLevels lv = Levels(0.025, 0.1);
+  EXPECT_EQ(ExactProportionN(0.5, 0.500000001, lv).End, TWalkEnd::TooLarge);
+  EXPECT_EQ(ExactProportionN(0.5, 0.500000001, lv).R, -1);
+  TWalkEnd end = TWalkEnd::Found;
+  EXPECT_EQ(EstimateProportionN(0.5, 0.500000001, 0.025, {}, &end), -1);
+  EXPECT_EQ(end, TWalkEnd::TooLarge);
+  // Below it the walks still end where they did.
+  EXPECT_EQ(ExactProportionN(0.5, 0.52, lv).End, TWalkEnd::Found);
+  EXPECT_EQ(EstimateProportionN(0.5, 0.6, 0.025, {}, &end), 97);
+  EXPECT_EQ(end, TWalkEnd::Found);
+}
+
+// The walks hear their progress at each step and stop when it says so.
+TEST(SampleSizeDiscrete, WalksStopWhenAsked) {
+  int calls = 0;
+  const TProgress stopAtThird = [&](double fraction) {
+    EXPECT_GE(fraction, 0);
+    EXPECT_LT(fraction, 1);
+    return ++calls < 3;
+  };
+  const TExactProportion e = ExactProportionN(0.5, 0.50001, Levels(0.025, 0.1), stopAtThird);
+  EXPECT_EQ(e.End, TWalkEnd::Stopped);
+  EXPECT_EQ(e.R, -1);
+  EXPECT_EQ(calls, 3);
+  calls = 0;
+  TWalkEnd end = TWalkEnd::Found;
+  EXPECT_EQ(EstimateProportionN(0.3, 0.25, 0.025, stopAtThird, &end), -1);
+  EXPECT_EQ(end, TWalkEnd::Stopped);
+}
+
 // Power mode: the exact test at the typed n, as in the table above.
 TEST(SampleSizeDiscrete, ExactProportionAtN) {
   // clang-format off
@@ -412,7 +446,7 @@ TEST(RatesPage, Reports) {
       // No lower count at a mean of 1: the level is the upper side's alone (not 0.387).
       {"1", "2", K::OneSample, T::TwoTail, "1",
        {" λ(0) = 1\tλ(1) = 2", "Tails = 2\tOne-Sample", "", "Exact Poisson Test for Rate:",
-        "   Critical X = -1, 4       α = 0.019", "   n = 1   Power = 0.1429"}},
+        "   Critical X = none, 4       α = 0.019", "   n = 1   Power = 0.1429"}},
       {"10", "5", K::OneSample, T::OneTail, "2",
        {" λ(0) = 10\tλ(1) = 5", "Tails = 1\tOne-Sample", "", "Exact Poisson Test for Rate:",
         "   Critical X = 12       α = 0.039", "   n = 2   Power = 0.7916"}},
@@ -443,6 +477,42 @@ TEST(RatesPage, Reports) {
   }
 }
 
+// The one-sample rate tests depend on exposure times rate alone: rates 1e5 times larger
+// need 1e5 times less exposure, with the same critical counts, and the exposure keeps its
+// digits (it printed "0.0000" with Critical X = 12, 32).
+TEST(RatesPage, ExposureScalesWithTheRates) {
+  struct TCase {
+    const char *L0, *L1;
+    TSampleKind Sample;
+    TLines Tail;  // the lines after the page's heading
+  };
+  using K = TSampleKind;
+  // clang-format off
+  const TCase cases[] = {
+      {"10", "20", K::OneSample, {"   n (units) = 1.5792", "   Critical X = 8, 25   α = 0.044"}},
+      {"1000000", "2000000", K::OneSample,
+       {"   n (units) = 0.000015792", "   Critical X = 8, 25   α = 0.044"}},
+      {"1000000", "1200000", K::Estimation,
+       {"   n (units) = 0.00010559", "", "        E(X) = 105.5894", "           c = 126.7073"}},
+      {"1000000", "2000000", K::TwoSample, {"   Critical χ² = 3.841", "   n(units) = 0.000030623"}},
+  };
+  // clang-format on
+  for (const TCase& c : cases) {
+    TSampleSizeInputs in = Rates(c.L0, c.L1);
+    in.Sample = c.Sample;
+    const TPageRun run = RunPage(WriteRatesPage, in);
+    ASSERT_EQ(run.Message, "");
+    ASSERT_GE(run.Lines.size(), c.Tail.size());
+    EXPECT_EQ(TLines(run.Lines.end() - static_cast<std::ptrdiff_t>(c.Tail.size()), run.Lines.end()),
+              c.Tail)
+        << c.L0 << " " << c.L1;
+  }
+  // Estimation of a proportion a billionth from its bound: refused, not walked for ever.
+  TSampleSizeInputs est = Proportions("0.5", "0.500000001");
+  est.Sample = TSampleKind::Estimation;
+  EXPECT_EQ(RunPage(WriteProportionsPage, est).Message, "Sample size too large to compute!");
+}
+
 TEST(SampleSizeDiscretePages, RefusalsWriteNothing) {
   struct TCase {
     bool Rates;
@@ -461,6 +531,7 @@ TEST(SampleSizeDiscretePages, RefusalsWriteNothing) {
       {true, "10", "20", "0", "n must be greater than Zero!"},
       {true, "-10", "20", nullptr, "λ's must be greater than Zero!"},
       {true, "10", "20", "1e13", "n must be at most 1E12!"},
+      {false, "0.5", "0.500000001", nullptr, "Sample size too large to compute!"},
   };
   for (const TCase& c : cases) {
     TSampleSizeInputs in = c.Rates ? Rates(c.A, c.B) : Proportions(c.A, c.B);

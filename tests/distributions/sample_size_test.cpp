@@ -120,6 +120,20 @@ TEST(SampleSizeMeans, AgreesWithR) {
             "   n = 20\tPower = 0.9940");
 }
 
+// The normal points are the exact quantiles: ((qnorm(0.975) + qnorm(0.8))/0.05)^2 =
+// 3139.55189374 (the quick quantile gave 3,139.5) and ((...)/atanh(0.05))^2 + 3 =
+// 3137.31799744 (R 4.2.2).
+TEST(SampleSizeMeans, NormalPointsAreExact) {
+  const TRun means =
+      Action({P::Means, S::OneSample, Two, false, {{"delta", "0.05"}, {"beta", "0.2"}}});
+  ASSERT_GE(means.Lines.size(), 8u);
+  EXPECT_EQ(means.Lines[6], "z-Test for Means  (\xCF\x83 Known)");
+  EXPECT_EQ(means.Lines[7], "   n = 3,139.6");
+  ExpectLastLines(
+      {{{P::Correlations, S::OneSample, Two, false, {{"rho1", "0.05"}, {"beta", "0.2"}}},
+        "   n = 3,137.3"}});
+}
+
 // The power around the answer of a search, to more digits than the report shows: the search
 // stops at the first n whose power reaches 0.9, whatever the digits printed.
 TEST(SampleSizeMeans, TPowerAgainstPwr) {
@@ -148,9 +162,32 @@ TEST(SampleSizeAnova, TypeTwoErrorAgreesWithR) {
                {29, 4, 1, 0.05, 0.103853308642},
                {30, 4, 1, 0.05, 0.0928846011834},
                {1000, 4, 1, 0.05, 0},
-               {50000, 4, 0.02, 0.05, 0.238945969378}};
+               {50000, 4, 0.02, 0.05, 0.238945969378},
+               // R's qf takes the chi-square limit past 4e5 error df, so here the F point
+               // is uniroot(pf(f, 99, 999900, lower.tail = FALSE) - 0.05) = 1.244715529255
+               // and beta = pf(1.244715529255, 99, 999900, ncp = 12.5).
+               {10000, 100, 0.05, 0.05, 0.778280562810494},
+               // Error df past 1e8, where R's pf takes the chi-square limit too: a power of
+               // 1.0000 was printed for the first.
+               {1621181916, 1e6, 0.001, 0.05, 0.858037724848},
+               {5e7, 4, 0.001, 0.05, 0.00671932132654},
+               {2e9, 4, 1e-4, 0.05, 0.238936936263}};
   for (const auto& c : cases)
     EXPECT_NEAR(AnovaBeta(c.N, c.K, c.Delta * c.Delta / 2, c.Alpha), c.Beta, 1e-6) << c.N;
+}
+
+// Power never falls as n grows, across the change to the chi-square limit as well (within
+// the 1e-8 that the F routines hold at a million degrees of freedom).
+TEST(SampleSizeAnova, PowerRisesWithN) {
+  const struct { double K, Delta; } designs[] = {{4, 0.001}, {4, 1e-4}, {1e6, 0.001}, {100, 0.01}};
+  for (const auto& d : designs) {
+    double last = 1;
+    for (double n = 2; n < 1e12; n *= 1.7) {
+      const double beta = AnovaBeta(std::floor(n), d.K, d.Delta * d.Delta / 2, 0.05);
+      EXPECT_LE(beta, last + 1e-7) << "k " << d.K << " n " << std::floor(n);
+      last = beta;
+    }
+  }
 }
 
 // Reference: the doubling search run on SciPy 1.10 (f.ppf/f.isf/f.cdf/f.sf, chi2 likewise),
@@ -215,11 +252,31 @@ TEST(SampleSizeAnova, AgreesWithR) {
       // pwr.anova.test(k = 4, f = 0.005/sqrt(8), power = 0.9)$n = 1133719.26;
       // pw(1133719, ...) = 0.89999993 < 0.9 <= pw(1133720, ...) = 0.90000021
       {{P::Anova, S::OneSample, Two, false, {{"delta", "0.005"}}}, "   n = 1,133,720\tPower = 0.9000"},
+      // A million levels: pw(1621181916, 1e6, 0.001, 1, 0.05) = 0.1419622752 (R's pf takes
+      // the chi-square limit past 1e8 error df); a power of 1.0000 was printed.
+      {{P::Anova, S::OneSample, Two, true, {{"delta", "0.001"}, {"levels", "1000000"}, {"n", "1621181916"}}},
+       "   n = 1,621,181,916\tPower = 0.1420"},
       // n 2.5 rounds to 2 (halves to even)
       {{P::Anova, S::OneSample, Two, true, {{"n", "2.5"}, {"delta", "10"}, {"alpha", "0.01"}, {"levels", "2"}}},
        "   n = 2\tPower = 0.6340"},
   });
   // clang-format on
+}
+
+// A million levels: R's pw first reaches 0.9 at uniroot(pw(n) - 0.9) = 8293531591.09
+// (pwr.anova.test's interval ends at 1e9 and finds no root). Its power moves 3e-11 per
+// observation there, so the n may differ by a few; it was 1,621,181,916 with power 1.0000.
+TEST(SampleSizeAnova, MillionLevelsNearR) {
+  const TRun run =
+      Action({P::Anova, S::OneSample, Two, false, {{"delta", "0.001"}, {"levels", "1000000"}}});
+  ASSERT_EQ(run.Message, "");
+  const std::string& line = run.Lines.back();
+  ASSERT_EQ(line.rfind("   n = ", 0), 0u) << line;
+  std::string digits;
+  for (char ch : line.substr(7, line.find('\t') - 7))
+    if (ch != ',') digits += ch;
+  EXPECT_NEAR(std::stod(digits), 8293531592, 4) << line;
+  EXPECT_EQ(line.substr(line.find('\t')), "\tPower = 0.9000");
 }
 
 TEST(SampleSizeCorrelations, AgreesWithR) {

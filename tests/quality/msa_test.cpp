@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 
 #include "numerics/common.h"
@@ -301,6 +302,21 @@ TEST(MSAStudyTest, SmallStudies) {
     EXPECT_EQ(report.find("0.0%"), std::string::npos) << report;
     EXPECT_NE(report.find("No tolerance: USL and LSL needed"), std::string::npos);
   }
+}
+
+// Trials a constant 1 apart with little noise: t(Means) of about -2,800 is wider than its
+// column and ran into the difference before it ("-1.00-2,795.500"). Each cell keeps a
+// blank before it.
+TEST(MSAStudyTest, WideCellsKeepABlankBefore) {
+  const std::vector<double> a1 = {10, 11, 12, 13, 14};
+  const std::vector<double> a2 = {11, 12.001, 12.999, 14.0005, 14.9995};
+  const std::string text = ReportOf(Study({{a1, a2}}));
+  const auto row = text.find("m1 vs m2");
+  ASSERT_NE(row, std::string::npos) << text;
+  const std::string line = text.substr(row, text.find('\n', row) - row);
+  EXPECT_NE(line.find("-1.00 -2,"), std::string::npos) << line;
+  // No number runs into the one before it.
+  EXPECT_FALSE(std::regex_search(line, std::regex("[0-9*]-"))) << line;
 }
 
 TEST(MSAStudyTest, PairLabelWidth) {

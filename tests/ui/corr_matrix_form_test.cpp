@@ -22,6 +22,8 @@
 #include "data/io/data_file.h"
 #include "hypothesis/forms/corr_matrix_form.h"
 #include "numerics/intervals.h"
+#include "numerics/settings_store.h"
+#include "ui/data_editor_hooks.h"
 #include "ui/messages.h"
 #include "ui/result_grid.h"
 #include "ui/variable_lists.h"
@@ -211,6 +213,44 @@ TEST_F(CorrMatrixFormTest, SizeQuestionPerPair) {
   ClickSelection(1);  // n
   EXPECT_EQ(messages.Texts.size(), 2);
   EXPECT_EQ(Cell(2, 1), "20 ");
+}
+
+// The File menu lists the recent files, as the other analysis windows' menus do; one
+// opens in the data editor and the variable lists follow the new data set.
+TEST_F(CorrMatrixFormTest, RecentFilesOpenAndTheListsFollow) {
+  MemorySettingsStore store;
+  SetSettingsStore(&store);
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("study.csv"));
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(Study);
+  f.close();
+  store.Write("MRU Files", "File1", file.toStdString());
+  QStringList opened;
+  DataEditorHooks().OpenFile = [&](const QString& path) {
+    opened << path;
+    ReadDataBytes(Study, DataList());
+    ++NewDataCount;
+    return true;
+  };
+  QMetaObject::invokeMethod(form->FileMenu, "aboutToShow");
+  auto* recent = form->findChild<QAction*>(QStringLiteral("MRFile1"));
+  ASSERT_NE(recent, nullptr);
+  EXPECT_TRUE(recent->isVisible());
+  EXPECT_EQ(recent->text(), QStringLiteral("&1  ") + file);
+  EXPECT_FALSE(form->findChild<QAction*>(QStringLiteral("MRFile2"))->isVisible());
+  QListWidget* rows = form->RowPicker->Source;
+  ASSERT_GE(rows->count(), 1);
+  EXPECT_NE(ItemName(rows->item(0)), QStringLiteral("Hours"));
+  recent->trigger();
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(form.get(), &activate);
+  EXPECT_EQ(opened, QStringList{file});
+  ASSERT_EQ(rows->count(), 6);
+  EXPECT_EQ(ItemName(rows->item(0)), QStringLiteral("Hours"));
+  DataEditorHooks() = {};
+  SetSettingsStore(nullptr);
 }
 
 TEST(CorrMatrixShading, MarkedYellowEmptyGray) {

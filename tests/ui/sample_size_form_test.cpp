@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -17,6 +18,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTimer>
 #include <cmath>
 #include <memory>
 
@@ -241,6 +243,27 @@ TEST_F(SampleSizeFormTest, RefusalLeavesTheTitle) {
   ASSERT_EQ(messages.Texts.size(), 1);
   EXPECT_EQ(messages.Texts.front(), QStringLiteral("Ratio Cannot be One or Zero!"));
   EXPECT_EQ(lines, QStringList{QStringLiteral("Sample Size Calculations - Variances")});
+}
+
+// A long exact walk (0.5 against 0.50000002 takes about 20 s) shows the run's gauge after
+// half a second; its Abort stops the walk, leaves the page's report empty and shows no box.
+TEST_F(SampleSizeFormTest, AbortStopsALongWalk) {
+  qobject_cast<QLineEdit*>(Named(3, "Pi1Edit"))->setText(QStringLiteral("0.50000002"));
+  int gauges = 0;
+  QTimer abort;
+  QObject::connect(&abort, &QTimer::timeout, [&] {
+    auto* gauge = form->findChild<QProgressDialog*>(QStringLiteral("RunGauge"));
+    if (!gauge || !gauge->isVisible() || gauge->wasCanceled()) return;
+    ++gauges;
+    QTest::mouseClick(gauge->findChild<QPushButton*>(), Qt::LeftButton);
+  });
+  abort.start(20);
+  const QStringList lines = Action(3);
+  abort.stop();
+  EXPECT_EQ(gauges, 1);
+  EXPECT_TRUE(messages.Texts.isEmpty());
+  EXPECT_EQ(lines, QStringList{QString()});
+  EXPECT_EQ(form->findChild<QProgressDialog*>(QStringLiteral("RunGauge")), nullptr);
 }
 
 // Pages whose computations are not part of the program cannot be run.

@@ -30,6 +30,7 @@
 #include "ui/grid_printing.h"
 #include "ui/messages.h"
 #include "ui/option_binders.h"
+#include "ui/recent_files_menu.h"
 #include "ui/result_grid.h"
 #include "ui/variable_lists.h"
 #include "ui/window_placement.h"
@@ -207,6 +208,7 @@ TForm_CorrMatrix::TForm_CorrMatrix(QWidget* owner)
       AddDataFileCommands(QStringLiteral("Correlation Matrix Form"));
   for (QAction* a : {dataCommands.New, dataCommands.Open})
     if (a) connect(a, &QAction::triggered, this, [this] { seen_ = TChangeStamp(); });
+  AddRecentFileItems(FileMenu, this, [this] { seen_ = TChangeStamp(); });
 
   connect(RowPicker, &TDualListPicker::Moved, this, &TForm_CorrMatrix::ListsChanged);
   connect(ColPicker, &TDualListPicker::Moved, this, &TForm_CorrMatrix::ListsChanged);
