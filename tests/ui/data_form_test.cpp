@@ -1289,3 +1289,71 @@ TEST_F(DataFormTest, NewIsUndoneWithItsFile) {
   EXPECT_EQ(Cell(1, 0), "Col1");
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Data"));
 }
+
+// Two programs on one file: the other saved 111 after this one opened the file, this one
+// typed 222. Ctrl+S asks, answered by keys: Escape keeps the other's file, "a" saves
+// elsewhere, "o" writes over it. Unasked when nobody else wrote.
+TEST_F(DataFormTest, SaveAsksBeforeWritingOverAFileAnotherProgramSaved) {
+  struct TCase {
+    const char* Name;
+    bool OtherSaved;
+    int Key;  // the answer; 0: no question expected
+    const char* InFile;
+    bool ElsewhereWritten;
+  };
+  // clang-format off
+  const TCase cases[] = {
+      {"cancel",        true,  Qt::Key_Escape, "111", false},
+      {"save as",       true,  Qt::Key_A,      "111", true},
+      {"overwrite",     true,  Qt::Key_O,      "222", false},
+      {"nobody else",   false, 0,              "222", false},
+  };
+  // clang-format on
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString file = Path("shared.sorvel");
+    saveName = Path("elsewhere.sorvel");
+    QFile::remove(saveName);
+    WriteFile(file, "A\r\n1\r\n");
+    ASSERT_TRUE(form->FileToDataGrid(file));
+    if (c.OtherSaved) {
+      TDataList other;
+      ASSERT_TRUE(ReadDataFile(file.toStdString(), other).Ok);
+      other.SetCellText(1, 1, "111");
+      ASSERT_TRUE(WriteDataFile(file.toStdString(), other, TSaveOptions()).Ok);
+    }
+    TDataGridView* grid = form->DataGrid;
+    grid->SetCurrentCell(1, 1);
+    grid->setFocus();
+    QTest::keyClick(grid, '2');
+    auto* editor = grid->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "22");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Cell(1, 1), "222");
+
+    SetMessageRecorder(nullptr);  // the real box, answered by keys
+    QString asked;
+    if (c.Key)
+      WhenDialog(QStringLiteral("ChangedByAnotherProgram"), [&](QDialog* box) {
+        asked = static_cast<QMessageBox*>(box)->text();
+        QTest::keyClick(box, static_cast<Qt::Key>(c.Key));
+      });
+    QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+    StopPolls();
+    SetMessageRecorder(&messages);
+    EXPECT_EQ(dialogShown, c.Key != 0);
+    if (c.Key)
+      EXPECT_EQ(asked, QStringLiteral(
+                           "shared.sorvel was changed by another program since you opened it."));
+    const std::string expected = std::string("A\r\n") + c.InFile + "\r\n";
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().toStdString(), expected);
+    EXPECT_EQ(QFile::exists(saveName), c.ElsewhereWritten);
+    // Cancel leaves the changes unsaved; either save leaves them saved.
+    EXPECT_EQ(form->FileModified(), c.Key == Qt::Key_Escape);
+    form->SetFileModified(false);
+  }
+}

@@ -14,6 +14,7 @@
 
 #include "data/data_state.h"
 #include "data/io/csv.h"
+#include "data/io/file_version.h"
 #include "data/io/workbook.h"
 
 namespace sorvel {
@@ -934,6 +935,8 @@ TFileResult FileToDataGrid(const std::string& path, const TProgress& progress,
                            const std::string& sheet) {
   auto fresh = std::make_unique<TDataList>();
   TFileResult result;
+  // Taken before the read: a write by another program while it reads shows at Save.
+  const TFileVersion before = FileVersionOf(path);
   if (IsWorkbookPath(path)) {
     result = ReadWorkbookFile(path, *fresh, sheet, progress);
   } else if (!sheet.empty()) {
@@ -944,6 +947,7 @@ TFileResult FileToDataGrid(const std::string& path, const TProgress& progress,
   }
   if (!result.Ok) return result;  // the current data set stays, under its own name
   ReplaceDataList(std::move(fresh));
+  DataFileVersion() = before;
   // As the editor's New: Process If back to "All", no transformation.
   ProcessIfRec.Active = false;
   ProcessIfRec.Sign1 = ProcessIfRec.Sign2 = RelAll;
@@ -1051,6 +1055,7 @@ TFileResult SaveFile(const std::string& path, const TSaveOptions& options) {
   if (!result.Ok) return result;  // the data set stays modified
   DataEditor.FileModified = false;
   DataEditor.Recovered = false;  // the original holds the recovered data now
+  DataFileVersion() = FileVersionOf(path);
   if (!options.Selection) {
     DataEditor.WantVarNames = options.VarNames;
     DataEditor.WantDescriptions = options.Descriptions;
