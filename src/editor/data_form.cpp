@@ -1234,6 +1234,9 @@ void TDataForm::InsertCaseNumbersClick() {
 void TDataForm::TransposeClick() {
   if (Busy()) return;
   DataGrid->CommitEdit();
+  if (TransposeDropsNames(DataList()) &&
+      !AskYesNo(QString::fromLatin1(TransposeDropsNamesQuestion)))
+    return;
   if (!EditTranspose(DataEditLog(), DataList())) {
     ShowInfo(QString::fromLatin1(MaxColumnsExceededText));
     return;

@@ -382,7 +382,9 @@ TEST_F(DataFormTest, FindAndReplaceThroughTheWindow) {
 
 TEST_F(DataFormTest, TransposeSwapsCasesAndVariables) {
   PasteABC();
+  messages.Answer = QMessageBox::Yes;  // the names go
   form->TransposeClick();
+  EXPECT_EQ(messages.Texts, QStringList{QString::fromLatin1(TransposeDropsNamesQuestion)});
   EXPECT_EQ(DataList().MaxCol(), 2);
   EXPECT_EQ(Cases(), 3);
   EXPECT_EQ(DataList().ColumnName(1), "Col1");
@@ -1176,7 +1178,9 @@ TEST_F(DataFormTest, ReplaceAllTransposeAndNamesAreUndoneAsOneStepEach) {
   spec.Value1 = "2";
   EXPECT_EQ(form->ReplaceAllMatches(spec, false, QStringLiteral("0")), 4);
   EXPECT_EQ(ActionText(*form, "Undo1"), QStringLiteral("&Undo Replace All"));
+  messages.Answer = QMessageBox::Yes;  // the names go
   form->TransposeClick();
+  messages.Answer = 0;
   EXPECT_EQ(ActionText(*form, "Undo1"), QStringLiteral("&Undo Transpose"));
   form->StartNameEditing(1);
   form->NameEditor()->setText(QStringLiteral("First"));
@@ -1356,4 +1360,39 @@ TEST_F(DataFormTest, SaveAsksBeforeWritingOverAFileAnotherProgramSaved) {
     EXPECT_EQ(form->FileModified(), c.Key == Qt::Key_Escape);
     form->SetFileModified(false);
   }
+}
+
+// Transpose says first when names or descriptions would go: No leaves the data set as it
+// was; default names and no descriptions go unasked.
+TEST_F(DataFormTest, TransposeAsksBeforeNamesAndLimitsAreReplaced) {
+  struct TCase {
+    const char* Name;
+    const char* Paste;  // a names line is taken as names
+    bool Limit;         // a USL typed on the description page
+    int Answer;
+    bool Asked, Transposed;
+  };
+  // clang-format off
+  const TCase cases[] = {
+      {"names, No",           "A\tB\r\n1\t2\r\n",       false, QMessageBox::No,  true,  false},
+      {"names, Yes",          "A\tB\r\n1\t2\r\n",       false, QMessageBox::Yes, true,  true},
+      {"a limit only, No",    "1\t2\r\n",                 true,  QMessageBox::No,  true,  false},
+      {"defaults, no limits", "1\t2\r\n",                 false, QMessageBox::No,  false, true},
+  };
+  // clang-format on
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    messages.Answer = QMessageBox::No;  // "File Not Saved.  Save?"
+    ASSERT_TRUE(form->New());
+    messages.Answer = QMessageBox::Yes;
+    Paste(QString::fromLatin1(c.Paste), {1, 1, 1, 1});
+    if (c.Limit) EditTypeCell(DataEditLog(), DataList(), TEditPage::Descriptions, 1, 2, "10.5");
+    messages.Texts.clear();
+    messages.Answer = c.Answer;
+    form->TransposeClick();
+    EXPECT_EQ(messages.Texts.size(), c.Asked ? 1 : 0);
+    EXPECT_EQ(DataList().MaxCol(), c.Transposed ? 1 : 2);
+    EXPECT_EQ(DataList().DescGrid.Cell(1, 2) == "10.5", c.Limit && !c.Transposed);
+  }
+  messages.Answer = 0;
 }
