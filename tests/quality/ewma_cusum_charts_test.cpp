@@ -172,6 +172,39 @@ TEST_F(EwmaCusumChartsTest, Refusals) {
   EXPECT_EQ(error, SigmaMissingMessage);
 }
 
+// Near the largest double: limits that fit are computed (L sigma sqrt(v) without the
+// overflow of L sigma first), limits or a target or sigma that do not fit are refused with
+// what is wrong, not as a missing point or printed as a number.
+TEST_F(EwmaCusumChartsTest, HugeTargetSigmaAndValues) {
+  // Steady state: 3 * 1e308 * sqrt(0.2 / 1.8) = 1e308 (lambda 0.2, L 3).
+  TEwmaCusumResult r = Run({{"target", "0"}, {"sigma", "1e308"}, {"lambda", "0.2"}, {"l", "3"}});
+  const TStepSeries& ucl = r.Charts[0].Ewma.UCL;
+  EXPECT_NEAR(ucl.back(), 1e308, 1e-9 * 1e308);
+  EXPECT_NEAR(ucl[0], 3 * 0.2 * 1e308, 1e-9 * 1e308);  // v_1 = lambda^2
+  // clang-format off
+  const std::vector<std::pair<TOptions, std::string>> cases = {
+      {{{"target", "1.7e308"}, {"sigma", "1e308"}}, EwmaLimitsNotFiniteMessage},
+      {{{"target", "0"}, {"sigma", "1e308"}, {"chart-type", "cusum"}}, CusumLimitsNotFiniteMessage},
+      {{{"target", "0"}, {"sigma", "1e307"}, {"chart-type", "cusum"}}, ""},
+  };
+  // clang-format on
+  for (const auto& [given, message] : cases) {
+    SCOPED_TRACE(message);
+    std::string error;
+    Run(given, &error);
+    EXPECT_EQ(error, message);
+  }
+  // Four values of +-1.7e308: their moving ranges are beyond the doubles.
+  ResetDataState();
+  ASSERT_TRUE(ReadDataBytes("X\n1.7e308\n-1.7e308\n1.7e308\n-1.7e308\n", data).Ok);
+  data.UpdateData();
+  std::string error;
+  Run({}, &error);
+  EXPECT_EQ(error, std::string("Sigma (average moving range / d2)") + NotFiniteMessageEnd);
+  Run({{"sigma", "1"}}, &error);
+  EXPECT_EQ(error, "");
+}
+
 TEST_F(EwmaCusumChartsTest, ChartModel) {
   TEwmaCusumResult r = Run({{"lambda", "0.1"},
                             {"l", "2.7"},
