@@ -176,11 +176,12 @@ TEST_F(EwmaCusumChartsTest, Refusals) {
 // overflow of L sigma first), limits or a target or sigma that do not fit are refused with
 // what is wrong, not as a missing point or printed as a number.
 TEST_F(EwmaCusumChartsTest, HugeTargetSigmaAndValues) {
-  // Steady state: 3 * 1e308 * sqrt(0.2 / 1.8) = 1e308 (lambda 0.2, L 3).
+  // Lambda 0.2, L 3: v_i = lambda / (2 - lambda) (1 - 0.8^(2i)), the half width 3e308 sqrt(v_i).
   TEwmaCusumResult r = Run({{"target", "0"}, {"sigma", "1e308"}, {"lambda", "0.2"}, {"l", "3"}});
   const TStepSeries& ucl = r.Charts[0].Ewma.UCL;
-  EXPECT_NEAR(ucl.back(), 1e308, 1e-9 * 1e308);
-  EXPECT_NEAR(ucl[0], 3 * 0.2 * 1e308, 1e-9 * 1e308);  // v_1 = lambda^2
+  ASSERT_EQ(ucl.size(), 30u);
+  EXPECT_NEAR(ucl.back(), 1e308 * std::sqrt(1 - std::pow(0.8, 60)), 1e-12 * 1e308);
+  EXPECT_NEAR(ucl[0], 3 * 0.2 * 1e308, 1e-12 * 1e308);  // v_1 = lambda^2
   // clang-format off
   const std::vector<std::pair<TOptions, std::string>> cases = {
       {{{"target", "1.7e308"}, {"sigma", "1e308"}}, EwmaLimitsNotFiniteMessage},
@@ -194,14 +195,17 @@ TEST_F(EwmaCusumChartsTest, HugeTargetSigmaAndValues) {
     Run(given, &error);
     EXPECT_EQ(error, message);
   }
-  // Four values of +-1.7e308: their moving ranges are beyond the doubles.
+  // Four values of +-1.7e308: four points, but their mean is computed beyond the doubles
+  // (said so) and their moving ranges give no estimate (type one); typed ones chart.
   ResetDataState();
   ASSERT_TRUE(ReadDataBytes("X\n1.7e308\n-1.7e308\n1.7e308\n-1.7e308\n", data).Ok);
   data.UpdateData();
   std::string error;
   Run({}, &error);
-  EXPECT_EQ(error, std::string("Sigma (average moving range / d2)") + NotFiniteMessageEnd);
-  Run({{"sigma", "1"}}, &error);
+  EXPECT_EQ(error, std::string("The target (the mean)") + NotFiniteMessageEnd);
+  Run({{"target", "0"}}, &error);
+  EXPECT_EQ(error, SigmaMissingMessage);  // the moving ranges' estimate gives none
+  Run({{"target", "0"}, {"sigma", "1"}}, &error);
   EXPECT_EQ(error, "");
 }
 

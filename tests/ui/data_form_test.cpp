@@ -1295,7 +1295,7 @@ TEST_F(DataFormTest, NewIsUndoneWithItsFile) {
 }
 
 // Two programs on one file: the other saved 111 after this one opened the file, this one
-// typed 222. Ctrl+S asks, answered by keys: Escape keeps the other's file, "a" saves
+// typed 222. Save asks, answered by keys: Escape keeps the other's file, "a" saves
 // elsewhere, "o" writes over it. Unasked when nobody else wrote.
 TEST_F(DataFormTest, SaveAsksBeforeWritingOverAFileAnotherProgramSaved) {
   struct TCase {
@@ -1326,31 +1326,26 @@ TEST_F(DataFormTest, SaveAsksBeforeWritingOverAFileAnotherProgramSaved) {
       other.SetCellText(1, 1, "111");
       ASSERT_TRUE(WriteDataFile(file.toStdString(), other, TSaveOptions()).Ok);
     }
-    TDataGridView* grid = form->DataGrid;
-    grid->SetCurrentCell(1, 1);
-    grid->setFocus();
-    QTest::keyClick(grid, '2');
-    auto* editor = grid->viewport()->findChild<QLineEdit*>();
-    ASSERT_NE(editor, nullptr);
-    QTest::keyClicks(editor, "22");
-    QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents();
+    TDataGridModel* model = form->DataModel;
+    ASSERT_TRUE(model->setData(model->index(0, 0), QStringLiteral("222"), Qt::EditRole));
     ASSERT_EQ(Cell(1, 1), "222");
 
     SetMessageRecorder(nullptr);  // the real box, answered by keys
     QString asked;
+    dialogShown = false;
     if (c.Key)
       WhenDialog(QStringLiteral("ChangedByAnotherProgram"), [&](QDialog* box) {
         asked = static_cast<QMessageBox*>(box)->text();
         QTest::keyClick(box, static_cast<Qt::Key>(c.Key));
       });
-    QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+    form->Action("Save1")->trigger();  // File > Save (Ctrl+S)
     StopPolls();
     SetMessageRecorder(&messages);
     EXPECT_EQ(dialogShown, c.Key != 0);
-    if (c.Key)
+    if (c.Key) {
       EXPECT_EQ(asked, QStringLiteral(
                            "shared.sorvel was changed by another program since you opened it."));
+    }
     const std::string expected = std::string("A\r\n") + c.InFile + "\r\n";
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
