@@ -994,6 +994,25 @@ TFileResult WriteDataFile(const std::string& path, const TDataList& list,
   struct stat st;
   bool exists = ::stat(target.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) return fail(EISDIR);
+  if (exists && !S_ISREG(st.st_mode)) {
+    // A device or a pipe (/dev/null, /dev/stdout) is written into, never replaced by a
+    // renamed file: as root that rename would put a plain file in the device's place.
+    const int out = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (out < 0) return fail(errno);
+    TSink sink(out);
+    bool namesChanged = false;
+    TSaveOptions o = options;
+    o.Csv = o.Csv || IsCsvFileName(path);
+    WriteLines(list, o, sink, &namesChanged);
+    const bool ok = sink.Flush();
+    const int err = sink.Errno;
+    ::close(out);
+    if (!ok) return fail(err);
+    result.Ok = true;
+    result.DataLines = list.DataGrid.RowCount() - 1;
+    if (namesChanged) result.Warnings.push_back(NamesNotSavedText);
+    return result;
+  }
   fs::path dir = target.parent_path();
   if (dir.empty()) dir = ".";
   std::string tmp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
