@@ -6,6 +6,7 @@
 #include "cli/data_options.h"
 #include "data/data_state.h"
 #include "data/io/data_file.h"
+#include "data/io/file_version.h"
 #include "numerics/common.h"
 #include "output/report_rtf.h"
 #include "output/report_text.h"
@@ -90,8 +91,10 @@ int WriteText(const std::string& text, const std::string& path, std::ostream& ou
 
 // The outcome to its places: a refusal to standard error; the data set (to its file or
 // standard output), the listing, the report and the chart.
+// `before`: the files the command line names, as they were when the run began; a data set
+// is never written over one of them that another program changed meanwhile.
 int WriteOutcome(const TAnalysis& command, const TOutcome& outcome, const TWritePlan& plan,
-                 std::ostream& out, std::ostream& err) {
+                 const std::vector<TFileVersion>& before, std::ostream& out, std::ostream& err) {
   int status = CliOk;
   if (outcome.Status == TOutcome::TStatus::Refused) {
     const bool fault = outcome.UsageFault || outcome.FileFault;
@@ -109,7 +112,10 @@ int WriteOutcome(const TAnalysis& command, const TOutcome& outcome, const TWrite
     if (save->Path.empty()) {
       out << DataFileText(*save->Data, options);
     } else {
-      TFileResult w = SaveFile(save->Path, options);
+      TFileVersion since;
+      for (const TFileVersion& v : before)
+        if (v.Path == save->Path) since = v;
+      TFileResult w = SaveFileUnlessChanged(save->Path, options, since);
       if (!w.Ok) return FileFailure(w, err);
       PrintWarnings(w, err);
     }
@@ -163,6 +169,11 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   }
   if (int s = CheckCommandLine(*command, line, plan, err); s != CliOk) return s;
 
+  std::vector<TFileVersion> before;
+  for (const std::string& f : line.Files) before.push_back(FileVersionOf(f));
+  if (const auto save = line.Given.find("save"); save != line.Given.end())
+    before.push_back(FileVersionOf(save->second));
+
   TDataList* data = nullptr;
   if (int s = LoadDataFile(line, data, err); s != CliOk) return s;
   TDataRuleSession rules(err);  // the data set's messages go to standard error meanwhile
@@ -173,7 +184,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   const TOutcome outcome =
       RunValidated(*command, line.Given, data, {}, [&](const std::string& w) { err << w << '\n'; },
                    nullptr, {line.Files, &line.Rules});
-  return WriteOutcome(*command, outcome, plan, out, err);
+  return WriteOutcome(*command, outcome, plan, before, out, err);
 }
 
 }  // namespace sorvel

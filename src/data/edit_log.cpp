@@ -856,6 +856,14 @@ bool EditColumnName(TEditLog& log, TDataList& list, int c, std::string_view name
   return log.Commit(list);
 }
 
+bool TransposeDropsNames(const TDataList& list) {
+  if (list.ModifiedColumnNames()) return true;
+  for (int c = 1; c <= list.MaxCol(); ++c)
+    for (int r = 1; r <= 4; ++r)
+      if (!list.DescGrid.IsEmpty(c, r)) return true;
+  return false;
+}
+
 bool EditTranspose(TEditLog& log, TDataList& list) {
   const int cols = list.MaxCol(), cases = Cases(list);
   if (cases > MaxColumns) return false;

@@ -203,6 +203,12 @@ bool EditColumnName(TEditLog& log, TDataList& list, int c, std::string_view name
 bool EditInsertCaseNumbers(TEditLog& log, TDataList& list);
 // Transpose Rows/Columns (TransposeData); false, nothing changed, beyond 512 cases.
 bool EditTranspose(TEditLog& log, TDataList& list);
+// Transposing would drop column names or descriptions that are not the defaults: the
+// editor asks TransposeDropsNamesQuestion first.
+bool TransposeDropsNames(const TDataList& list);
+inline constexpr const char* TransposeDropsNamesQuestion =
+    "Transposing replaces the column names and the Title, USL, Target and LSL lines with "
+    "the defaults (Undo brings them back).  Transpose?";
 // Replace All (ReplaceAll), one step.
 int EditReplaceAll(TEditLog& log, TDataList& list, const TFindSpec& spec, const TGridRect& bounds,
                    int& c, int& r, std::string_view replacement);

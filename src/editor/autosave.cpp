@@ -6,15 +6,21 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStringList>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
+#include <vector>
 
 #include "data/data_state.h"
+#include "data/edit_log.h"
+#include "data/io/file_version.h"
 #include "editor/data_form.h"
 #include "numerics/settings_store.h"
 #include "ui/messages.h"
@@ -34,6 +40,20 @@ std::int64_t NowMs() {
 }
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+QString TimeText(std::int64_t secondsSince1970) {
+  return QDateTime::fromSecsSinceEpoch(secondsSince1970)
+      .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+// One run's copy in the list of copies of one file: "last changed TIME, N changes".
+QString RunText(const TRecoveryInfo& info) {
+  QString text = QStringLiteral("last changed %1").arg(TimeText(info.SavedAt));
+  if (info.Changes >= 0)
+    text += info.Changes == 1 ? QStringLiteral(", 1 change")
+                              : QStringLiteral(", %1 changes").arg(info.Changes);
+  return text;
+}
 
 }  // namespace
 
@@ -138,12 +158,18 @@ void TAutosave::StartWrite() {
   const TDataList& list = DataList();
   TRecoveryInfo info;
   info.Original = DataEditor.DataFilename;
+  // The file as this run read or last wrote it: a change by another program before the
+  // copy is one the recovered data set's Save must ask about too.
+  const TFileVersion& read = DataFileVersion();
   info.OriginalStamp = DataEditor.Recovered
                            ? TFileStamp{DataEditor.OriginalSize, DataEditor.OriginalModifiedNs}
+                       : read.Path == DataEditor.DataFilename && !read.Path.empty()
+                           ? TFileStamp{read.Size, read.ModifiedNs}
                            : FileStampOf(DataEditor.DataFilename);
   info.SavedAt = static_cast<std::int64_t>(std::time(nullptr));
   info.VarNames = DataEditor.WantVarNames;
   info.Descriptions = DataEditor.WantDescriptions;
+  info.Changes = DataEditLog().UndoCount();
   // The snapshot shares the stored texts, so the window waits only for the row tables;
   // the text is made and written on a second thread.
   std::shared_ptr<TDataList> snapshot = RecoverySnapshot(list);
@@ -172,7 +198,14 @@ void TAutosave::Finish() {
 }
 
 void TAutosave::OfferRecovery(QWidget* parent) {
-  for (const std::string& id : folder_.Orphans()) {
+  const std::vector<std::string> orphans = folder_.Orphans();
+  // What each copy says of itself, to tell apart copies of one file from several runs.
+  std::vector<std::pair<std::string, TRecoveryInfo>> runs;
+  for (const std::string& id : orphans) {
+    TRecoveryInfo info;
+    if (ReadRecoveryInfo(folder_.DataPath(id), info)) runs.emplace_back(id, std::move(info));
+  }
+  for (const std::string& id : orphans) {
     if (!folder_.Claim(id)) continue;  // another program took it meanwhile
     const std::string path = folder_.DataPath(id);
     auto list = std::make_unique<TDataList>();
@@ -195,8 +228,7 @@ void TAutosave::OfferRecovery(QWidget* parent) {
     const TRecoveryInfo& info = read.Info;
     const QString file =
         info.Original.empty() ? QStringLiteral("a new data set") : Q(info.Original);
-    const QString time =
-        QDateTime::fromSecsSinceEpoch(info.SavedAt).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const QString time = TimeText(info.SavedAt);
     QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(),
                     QStringLiteral("Recover unsaved changes to %1 from %2?").arg(file, time),
                     QMessageBox::Yes | QMessageBox::No, parent);
@@ -205,12 +237,20 @@ void TAutosave::OfferRecovery(QWidget* parent) {
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(later);
     const TFileStamp now = FileStampOf(info.Original);
+    QStringList notes;
     if (!info.Original.empty() && !now.Exists() && info.OriginalStamp.Exists())
-      box.setInformativeText(
-          QStringLiteral("The file has been deleted since. Save writes it again."));
+      notes << QStringLiteral("The file has been deleted since. Save writes it again.");
     else if (!info.Original.empty() && now != info.OriginalStamp)
-      box.setInformativeText(
-          QStringLiteral("The file has changed since. Save asks before replacing it."));
+      notes << QStringLiteral("The file has changed since. Save asks before replacing it.");
+    // Several runs left copies of this file: which run this one came from.
+    QStringList others;
+    for (const auto& [otherId, other] : runs)
+      if (otherId != id && !info.Original.empty() && other.Original == info.Original &&
+          QFile::exists(Q(folder_.DataPath(otherId))))
+        others << QStringLiteral("Another run's copy: ") + RunText(other) + QLatin1Char('.');
+    if (!others.isEmpty())
+      notes << QStringLiteral("This copy: ") + RunText(info) + QLatin1Char('.') << others;
+    if (!notes.isEmpty()) box.setInformativeText(notes.join(QLatin1Char('\n')));
     box.exec();
     if (box.clickedButton() == box.button(QMessageBox::No)) {
       folder_.Discard(id);

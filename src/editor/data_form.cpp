@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -30,6 +31,7 @@
 #include "data/data_state.h"
 #include "data/edit_log.h"
 #include "data/io/data_file.h"
+#include "data/io/file_version.h"
 #include "data/io/workbook.h"
 #include "editor/add_variables_form.h"
 #include "editor/find_form.h"
@@ -897,11 +899,28 @@ bool TDataForm::Save1Click() {
   // A workbook is never written: its data set is saved under a new name.
   if (!DataEditor.DataFilename.empty() && !IsWorkbookPath(DataEditor.DataFilename)) {
     // Recovered changes never overwrite, unasked, a file that changed since their copy.
-    if (RecoveredOriginalChanged()) {
-      const int answer =
-          AskYesNoCancel(QString::fromLatin1(OriginalChangedQuestion).arg(DataFilename()));
-      if (answer == QMessageBox::Cancel) return false;
-      if (answer == QMessageBox::No) return SaveAs();
+    if (DataEditor.Recovered) {
+      if (RecoveredOriginalChanged()) {
+        const int answer =
+            AskYesNoCancel(QString::fromLatin1(OriginalChangedQuestion).arg(DataFilename()));
+        if (answer == QMessageBox::Cancel) return false;
+        if (answer == QMessageBox::No) return SaveAs();
+      }
+    } else if (DataFileChangedSince()) {
+      // Another program (or another copy of this one) saved the file since it was read.
+      QMessageBox box(QMessageBox::Warning, QApplication::applicationName(),
+                      Q(ChangedByAnotherProgramText(DataEditor.DataFilename)),
+                      QMessageBox::NoButton, this);
+      box.setObjectName(QStringLiteral("ChangedByAnotherProgram"));
+      QPushButton* overwrite = box.addButton(QStringLiteral("&Overwrite"), QMessageBox::AcceptRole);
+      QPushButton* saveAs = box.addButton(QStringLiteral("Save &As"), QMessageBox::AcceptRole);
+      QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+      // Cancel is the default: the other program's work is kept unless asked otherwise.
+      box.setDefaultButton(cancel);
+      box.setEscapeButton(cancel);
+      box.exec();
+      if (box.clickedButton() == saveAs) return SaveAs();
+      if (box.clickedButton() != overwrite) return false;
     }
     return SaveFile(DataFilename(), true, true, false);
   }
@@ -1215,6 +1234,9 @@ void TDataForm::InsertCaseNumbersClick() {
 void TDataForm::TransposeClick() {
   if (Busy()) return;
   DataGrid->CommitEdit();
+  if (TransposeDropsNames(DataList()) &&
+      !AskYesNo(QString::fromLatin1(TransposeDropsNamesQuestion)))
+    return;
   if (!EditTranspose(DataEditLog(), DataList())) {
     ShowInfo(QString::fromLatin1(MaxColumnsExceededText));
     return;

@@ -152,7 +152,7 @@ TEwmaSeries EwmaSeries(std::span<const double> x, std::span<const double> sizes,
     const double size = sizes.empty() ? 1.0 : sizes[i];
     v = steadyState ? steady / size : keep2 * v + lambda2 / size;
     if (v == last && sizes.empty()) break;
-    halves.push_back(v == last ? halves.back() : L * sigma * std::sqrt(v));
+    halves.push_back(v == last ? halves.back() : L * (sigma * std::sqrt(v)));
     last = v;
   }
   for (const double half : halves) {

@@ -375,9 +375,24 @@ std::string ComputeWith(const TOptionValues& o, TDataList& data, const TDataRule
         s.Sigma = est.ProcessSigma;
         s.SigmaSource = MethodName(in.SigmaMethod) + ofSet;
       }
-      if (!IsPresent(s.Target) || !std::isfinite(s.Target)) return TooFewPointsMessage;
-      if (!IsPresent(s.Sigma) || !(s.Sigma > 0) || !std::isfinite(s.Sigma))
-        return SigmaMissingMessage;
+      if (!IsPresent(s.Target)) return TooFewPointsMessage;
+      if (!std::isfinite(s.Target))
+        return "The target (" + s.TargetSource + ")" + NotFiniteMessageEnd;
+      if (!IsPresent(s.Sigma) || !(s.Sigma > 0)) return SigmaMissingMessage;
+      if (!std::isfinite(s.Sigma)) return "Sigma (" + s.SigmaSource + ")" + NotFiniteMessageEnd;
+      // Limits beyond the doubles would print as a number: refused instead. The EWMA's
+      // widest limits are the steady-state ones at the mean subgroup size.
+      const double unit = s.Sigma / std::sqrt(s.MeanSize);
+      if (in.Kind == TEwmaCusumKind::Ewma) {
+        const double half = unit * std::sqrt(in.Lambda / (2 - in.Lambda)) * in.L;
+        if (!std::isfinite(s.Target + half) || !std::isfinite(s.Target - half))
+          return EwmaLimitsNotFiniteMessage;
+      } else {
+        const double reach = std::max(in.K, in.H) * unit;
+        if (!std::isfinite(reach) || !std::isfinite(s.Target + reach) ||
+            !std::isfinite(s.Target - reach))
+          return CusumLimitsNotFiniteMessage;
+      }
       return {};
     };
 

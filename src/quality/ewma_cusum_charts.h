@@ -37,6 +37,14 @@ inline constexpr const char* SigmaMethodLayoutMessage =
     "Average MR and Median MR are for individuals; Average Range, Average s and Pooled s for "
     "subgroups!";
 inline constexpr const char* LimitsSetMissingMessage = "The limits set has no points!";
+// A target or sigma estimate beyond the doubles (values near the largest double), said as
+// such rather than taken for a missing one: "The target (the mean) is not ...".
+inline constexpr const char* NotFiniteMessageEnd =
+    " is not a finite number: the values are too large to compute with!";
+inline constexpr const char* EwmaLimitsNotFiniteMessage =
+    "The control limits are not finite numbers: Sigma or L is too large!";
+inline constexpr const char* CusumLimitsNotFiniteMessage =
+    "The decision interval is not a finite number: Sigma, k or h is too large!";
 
 enum class TEwmaCusumKind { Ewma = 0, Cusum = 1 };
 enum class TSigmaMethod { Automatic = 0, AverageMR, MedianMR, AverageRange, AverageSD, PooledSD };

@@ -217,6 +217,43 @@ TEST_F(EwmaCusumChartsTest, Refusals) {
   EXPECT_EQ(error, SigmaMissingMessage);
 }
 
+// Near the largest double: limits that fit are computed (L sigma sqrt(v) without the
+// overflow of L sigma first), limits or a target or sigma that do not fit are refused with
+// what is wrong, not as a missing point or printed as a number.
+TEST_F(EwmaCusumChartsTest, HugeTargetSigmaAndValues) {
+  // Lambda 0.2, L 3: v_i = lambda / (2 - lambda) (1 - 0.8^(2i)), the half width 3e308 sqrt(v_i).
+  TEwmaCusumResult r = Run({{"target", "0"}, {"sigma", "1e308"}, {"lambda", "0.2"}, {"l", "3"}});
+  const TStepSeries& ucl = r.Charts[0].Ewma.UCL;
+  ASSERT_EQ(ucl.size(), 30u);
+  EXPECT_NEAR(ucl.back(), 1e308 * std::sqrt(1 - std::pow(0.8, 60)), 1e-12 * 1e308);
+  EXPECT_NEAR(ucl[0], 3 * 0.2 * 1e308, 1e-12 * 1e308);  // v_1 = lambda^2
+  // clang-format off
+  const std::vector<std::pair<TOptions, std::string>> cases = {
+      {{{"target", "1.7e308"}, {"sigma", "1e308"}}, EwmaLimitsNotFiniteMessage},
+      {{{"target", "0"}, {"sigma", "1e308"}, {"chart-type", "cusum"}}, CusumLimitsNotFiniteMessage},
+      {{{"target", "0"}, {"sigma", "1e307"}, {"chart-type", "cusum"}}, ""},
+  };
+  // clang-format on
+  for (const auto& [given, message] : cases) {
+    SCOPED_TRACE(message);
+    std::string error;
+    Run(given, &error);
+    EXPECT_EQ(error, message);
+  }
+  // Four values of +-1.7e308: four points, but their mean is computed beyond the doubles
+  // (said so) and their moving ranges give no estimate (type one); typed ones chart.
+  ResetDataState();
+  ASSERT_TRUE(ReadDataBytes("X\n1.7e308\n-1.7e308\n1.7e308\n-1.7e308\n", data).Ok);
+  data.UpdateData();
+  std::string error;
+  Run({}, &error);
+  EXPECT_EQ(error, std::string("The target (the mean)") + NotFiniteMessageEnd);
+  Run({{"target", "0"}}, &error);
+  EXPECT_EQ(error, SigmaMissingMessage);  // the moving ranges' estimate gives none
+  Run({{"target", "0"}, {"sigma", "1"}}, &error);
+  EXPECT_EQ(error, "");
+}
+
 TEST_F(EwmaCusumChartsTest, ChartModel) {
   TEwmaCusumResult r = Run({{"lambda", "0.1"},
                             {"l", "2.7"},

@@ -382,7 +382,9 @@ TEST_F(DataFormTest, FindAndReplaceThroughTheWindow) {
 
 TEST_F(DataFormTest, TransposeSwapsCasesAndVariables) {
   PasteABC();
+  messages.Answer = QMessageBox::Yes;  // the names go
   form->TransposeClick();
+  EXPECT_EQ(messages.Texts, QStringList{QString::fromLatin1(TransposeDropsNamesQuestion)});
   EXPECT_EQ(DataList().MaxCol(), 2);
   EXPECT_EQ(Cases(), 3);
   EXPECT_EQ(DataList().ColumnName(1), "Col1");
@@ -1176,7 +1178,9 @@ TEST_F(DataFormTest, ReplaceAllTransposeAndNamesAreUndoneAsOneStepEach) {
   spec.Value1 = "2";
   EXPECT_EQ(form->ReplaceAllMatches(spec, false, QStringLiteral("0")), 4);
   EXPECT_EQ(ActionText(*form, "Undo1"), QStringLiteral("&Undo Replace All"));
+  messages.Answer = QMessageBox::Yes;  // the names go
   form->TransposeClick();
+  messages.Answer = 0;
   EXPECT_EQ(ActionText(*form, "Undo1"), QStringLiteral("&Undo Transpose"));
   form->StartNameEditing(1);
   form->NameEditor()->setText(QStringLiteral("First"));
@@ -1288,4 +1292,102 @@ TEST_F(DataFormTest, NewIsUndoneWithItsFile) {
   QTest::keyClick(form->DataGrid, Qt::Key_Y, Qt::ControlModifier);
   EXPECT_EQ(Cell(1, 0), "Col1");
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Data"));
+}
+
+// Two programs on one file: the other saved 111 after this one opened the file, this one
+// typed 222. Save asks, answered by keys: Escape keeps the other's file, "a" saves
+// elsewhere, "o" writes over it. Unasked when nobody else wrote.
+TEST_F(DataFormTest, SaveAsksBeforeWritingOverAFileAnotherProgramSaved) {
+  struct TCase {
+    const char* Name;
+    bool OtherSaved;
+    int Key;  // the answer; 0: no question expected
+    const char* InFile;
+    bool ElsewhereWritten;
+  };
+  // clang-format off
+  const TCase cases[] = {
+      {"cancel",        true,  Qt::Key_Escape, "111", false},
+      {"save as",       true,  Qt::Key_A,      "111", true},
+      {"overwrite",     true,  Qt::Key_O,      "222", false},
+      {"nobody else",   false, 0,              "222", false},
+  };
+  // clang-format on
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString file = Path("shared.sorvel");
+    saveName = Path("elsewhere.sorvel");
+    QFile::remove(saveName);
+    WriteFile(file, "A\r\n1\r\n");
+    ASSERT_TRUE(form->FileToDataGrid(file));
+    if (c.OtherSaved) {
+      TDataList other;
+      ASSERT_TRUE(ReadDataFile(file.toStdString(), other).Ok);
+      other.SetCellText(1, 1, "111");
+      ASSERT_TRUE(WriteDataFile(file.toStdString(), other, TSaveOptions()).Ok);
+    }
+    TDataGridModel* model = form->DataModel;
+    ASSERT_TRUE(model->setData(model->index(0, 0), QStringLiteral("222"), Qt::EditRole));
+    ASSERT_EQ(Cell(1, 1), "222");
+
+    SetMessageRecorder(nullptr);  // the real box, answered by keys
+    QString asked;
+    dialogShown = false;
+    if (c.Key)
+      WhenDialog(QStringLiteral("ChangedByAnotherProgram"), [&](QDialog* box) {
+        asked = static_cast<QMessageBox*>(box)->text();
+        QTest::keyClick(box, static_cast<Qt::Key>(c.Key));
+      });
+    form->Action("Save1")->trigger();  // File > Save (Ctrl+S)
+    StopPolls();
+    SetMessageRecorder(&messages);
+    EXPECT_EQ(dialogShown, c.Key != 0);
+    if (c.Key) {
+      EXPECT_EQ(asked, QStringLiteral(
+                           "shared.sorvel was changed by another program since you opened it."));
+    }
+    const std::string expected = std::string("A\r\n") + c.InFile + "\r\n";
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().toStdString(), expected);
+    EXPECT_EQ(QFile::exists(saveName), c.ElsewhereWritten);
+    // Cancel leaves the changes unsaved; either save leaves them saved.
+    EXPECT_EQ(form->FileModified(), c.Key == Qt::Key_Escape);
+    form->SetFileModified(false);
+  }
+}
+
+// Transpose says first when names or descriptions would go: No leaves the data set as it
+// was; default names and no descriptions go unasked.
+TEST_F(DataFormTest, TransposeAsksBeforeNamesAndLimitsAreReplaced) {
+  struct TCase {
+    const char* Name;
+    const char* Paste;  // a names line is taken as names
+    bool Limit;         // a USL typed on the description page
+    int Answer;
+    bool Asked, Transposed;
+  };
+  // clang-format off
+  const TCase cases[] = {
+      {"names, No",           "A\tB\r\n1\t2\r\n",       false, QMessageBox::No,  true,  false},
+      {"names, Yes",          "A\tB\r\n1\t2\r\n",       false, QMessageBox::Yes, true,  true},
+      {"a limit only, No",    "1\t2\r\n",                 true,  QMessageBox::No,  true,  false},
+      {"defaults, no limits", "1\t2\r\n",                 false, QMessageBox::No,  false, true},
+  };
+  // clang-format on
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    messages.Answer = QMessageBox::No;  // "File Not Saved.  Save?"
+    ASSERT_TRUE(form->New());
+    messages.Answer = QMessageBox::Yes;
+    Paste(QString::fromLatin1(c.Paste), {1, 1, 1, 1});
+    if (c.Limit) EditTypeCell(DataEditLog(), DataList(), TEditPage::Descriptions, 1, 2, "10.5");
+    messages.Texts.clear();
+    messages.Answer = c.Answer;
+    form->TransposeClick();
+    EXPECT_EQ(messages.Texts.size(), c.Asked ? 1 : 0);
+    EXPECT_EQ(DataList().MaxCol(), c.Transposed ? 1 : 2);
+    EXPECT_EQ(DataList().DescGrid.Cell(1, 2) == "10.5", c.Limit && !c.Transposed);
+  }
+  messages.Answer = 0;
 }

@@ -139,7 +139,8 @@ TEST_F(RecoveryOfferTest, TheThreeAnswers) {
     EXPECT_EQ(QFile::exists(QString::fromStdString(copy)), c.CopyKept);
     const QString lock =
         QString::fromStdString(copy).replace(QStringLiteral(".sorvelrec"), QStringLiteral(".lock"));
-    EXPECT_EQ(Slurp(lock) == std::to_string(::getpid()) + "\n", c.LockHeld);
+    EXPECT_EQ(Slurp(lock) == std::to_string(::getpid()) + " " + ProcessStartMark(::getpid()) + "\n",
+              c.LockHeld);
     if (c.Recovered) {
       EXPECT_EQ(DataEditor.DataFilename, original.toStdString());
       EXPECT_EQ(autosave.CopyPath(), QString::fromStdString(copy));

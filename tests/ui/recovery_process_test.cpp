@@ -164,8 +164,12 @@ TEST(RecoveryProcess, KilledWithUnsavedChangesOffersTheAutosavedSetAtTheNextStar
   const QString lock =
       QString(copyPath).replace(QStringLiteral(".sorvelrec"), QStringLiteral(".lock"));
   // The new run claims the copy just before it asks.
-  ASSERT_TRUE(
-      WaitFor([&] { return Slurp(lock) == std::to_string(second.processId()) + "\n"; }, 30000))
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        const long pid = static_cast<long>(second.processId());
+        return Slurp(lock) == std::to_string(pid) + " " + ProcessStartMark(pid) + "\n";
+      },
+      30000))
       << "the copy was not offered";
   QThread::msleep(1500);  // the box on the screen
   screen.Tool({QStringLiteral("key"), QStringLiteral("Return")});

@@ -14,6 +14,7 @@
 
 #include "data/data_state.h"
 #include "data/io/csv.h"
+#include "data/io/file_version.h"
 #include "data/io/workbook.h"
 
 namespace sorvel {
@@ -934,6 +935,8 @@ TFileResult FileToDataGrid(const std::string& path, const TProgress& progress,
                            const std::string& sheet) {
   auto fresh = std::make_unique<TDataList>();
   TFileResult result;
+  // Taken before the read: a write by another program while it reads shows at Save.
+  const TFileVersion before = FileVersionOf(path);
   if (IsWorkbookPath(path)) {
     result = ReadWorkbookFile(path, *fresh, sheet, progress);
   } else if (!sheet.empty()) {
@@ -944,6 +947,7 @@ TFileResult FileToDataGrid(const std::string& path, const TProgress& progress,
   }
   if (!result.Ok) return result;  // the current data set stays, under its own name
   ReplaceDataList(std::move(fresh));
+  DataFileVersion() = before;
   // As the editor's New: Process If back to "All", no transformation.
   ProcessIfRec.Active = false;
   ProcessIfRec.Sign1 = ProcessIfRec.Sign2 = RelAll;
@@ -990,6 +994,25 @@ TFileResult WriteDataFile(const std::string& path, const TDataList& list,
   struct stat st;
   bool exists = ::stat(target.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) return fail(EISDIR);
+  if (exists && !S_ISREG(st.st_mode)) {
+    // A device or a pipe (/dev/null, /dev/stdout) is written into, never replaced by a
+    // renamed file: as root that rename would put a plain file in the device's place.
+    const int out = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (out < 0) return fail(errno);
+    TSink sink(out);
+    bool namesChanged = false;
+    TSaveOptions o = options;
+    o.Csv = o.Csv || IsCsvFileName(path);
+    WriteLines(list, o, sink, &namesChanged);
+    const bool ok = sink.Flush();
+    const int err = sink.Errno;
+    ::close(out);
+    if (!ok) return fail(err);
+    result.Ok = true;
+    result.DataLines = list.DataGrid.RowCount() - 1;
+    if (namesChanged) result.Warnings.push_back(NamesNotSavedText);
+    return result;
+  }
   fs::path dir = target.parent_path();
   if (dir.empty()) dir = ".";
   std::string tmp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
@@ -1051,6 +1074,7 @@ TFileResult SaveFile(const std::string& path, const TSaveOptions& options) {
   if (!result.Ok) return result;  // the data set stays modified
   DataEditor.FileModified = false;
   DataEditor.Recovered = false;  // the original holds the recovered data now
+  DataFileVersion() = FileVersionOf(path);
   if (!options.Selection) {
     DataEditor.WantVarNames = options.VarNames;
     DataEditor.WantDescriptions = options.Descriptions;

@@ -17,6 +17,7 @@
 #include "data/data_rules.h"
 #include "data/data_state.h"
 #include "data/io/data_file.h"
+#include "data/io/file_version.h"
 
 namespace sorvel {
 
@@ -133,7 +134,51 @@ std::string TrailerText(const TRecoveryInfo& info) {
   t += "* saved: " + std::to_string(info.SavedAt) + "\r\n";
   t += std::string("* names: ") + (info.VarNames ? "1" : "0") + "\r\n";
   t += std::string("* descriptions: ") + (info.Descriptions ? "1" : "0") + "\r\n";
+  if (info.Changes >= 0) t += "* changes: " + std::to_string(info.Changes) + "\r\n";
   return t;
+}
+
+// The trailer's field lines (from its version line to its end line, CR LF each) into
+// `info`; false when one is malformed or a required one is missing.
+bool ParseTrailer(std::string_view trailer, TRecoveryInfo& info) {
+  int seen = 0;
+  while (!trailer.empty()) {
+    const std::size_t eol = trailer.find("\r\n");
+    if (eol == std::string_view::npos) return false;
+    std::string_view line = trailer.substr(0, eol);
+    trailer.remove_prefix(eol + 2);
+    auto field = [&](std::string_view key, std::string_view& value) {
+      if (line.substr(0, key.size()) != key) return false;
+      value = line.substr(key.size());
+      return true;
+    };
+    std::string_view v;
+    std::int64_t n = 0;
+    if (field("* original: ", v)) {
+      if (!UnescapePath(v, info.Original)) return false;
+      seen |= 1;
+    } else if (field("* original-size: ", v)) {
+      if (!ParseInt(v, n)) return false;
+      info.OriginalStamp.Size = n;
+      seen |= 2;
+    } else if (field("* original-modified: ", v)) {
+      if (!ParseInt(v, n)) return false;
+      info.OriginalStamp.ModifiedNs = n;
+      seen |= 4;
+    } else if (field("* saved: ", v)) {
+      if (!ParseInt(v, n)) return false;
+      info.SavedAt = n;
+      seen |= 8;
+    } else if (field("* names: ", v)) {
+      info.VarNames = v == "1";
+    } else if (field("* descriptions: ", v)) {
+      info.Descriptions = v == "1";
+    } else if (field("* changes: ", v)) {
+      if (!ParseInt(v, n) || n < 0 || n > (1 << 30)) return false;
+      info.Changes = static_cast<int>(n);
+    }
+  }
+  return seen == 15;
 }
 
 class TPosixWriter : public TRecoveryWriter {
@@ -312,49 +357,39 @@ TRecoveryReadResult ReadRecoveryFile(const std::string& path, TDataList& list) {
   if (parts[2] != sum.Hex()) return damaged();
 
   // The trailer's fields.
-  TRecoveryInfo& info = result.Info;
   std::string_view trailer = std::string_view(bytes).substr(trailerAt, endLine + 1 - trailerAt);
-  int seen = 0;
-  while (!trailer.empty()) {
-    const std::size_t eol = trailer.find("\r\n");
-    if (eol == std::string_view::npos) return damaged();
-    std::string_view line = trailer.substr(0, eol);
-    trailer.remove_prefix(eol + 2);
-    auto field = [&](std::string_view key, std::string_view& value) {
-      if (line.substr(0, key.size()) != key) return false;
-      value = line.substr(key.size());
-      return true;
-    };
-    std::string_view v;
-    std::int64_t n = 0;
-    if (field("* original: ", v)) {
-      if (!UnescapePath(v, info.Original)) return damaged();
-      seen |= 1;
-    } else if (field("* original-size: ", v)) {
-      if (!ParseInt(v, n)) return damaged();
-      info.OriginalStamp.Size = n;
-      seen |= 2;
-    } else if (field("* original-modified: ", v)) {
-      if (!ParseInt(v, n)) return damaged();
-      info.OriginalStamp.ModifiedNs = n;
-      seen |= 4;
-    } else if (field("* saved: ", v)) {
-      if (!ParseInt(v, n)) return damaged();
-      info.SavedAt = n;
-      seen |= 8;
-    } else if (field("* names: ", v)) {
-      info.VarNames = v == "1";
-    } else if (field("* descriptions: ", v)) {
-      info.Descriptions = v == "1";
-    }
-  }
-  if (seen != 15) return damaged();
+  if (!ParseTrailer(trailer, result.Info)) return damaged();
 
   const TFileResult read =
       ReadDataBytes(std::string_view(bytes).substr(0, static_cast<std::size_t>(dataBytes)), list);
   if (!read.Ok) return damaged();
   result.Status = TRecoveryStatus::Ok;
   return result;
+}
+
+bool ReadRecoveryInfo(const std::string& path, TRecoveryInfo& info) {
+  // The trailer sits in the last lines: a path is the only long field.
+  constexpr std::int64_t Tail = 1 << 16;
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return false;
+  const std::int64_t size = static_cast<std::int64_t>(in.tellg());
+  const std::int64_t from = std::max<std::int64_t>(0, size - Tail);
+  in.seekg(from);
+  std::string bytes(static_cast<std::size_t>(size - from), '\0');
+  if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return false;
+  std::size_t at = bytes.rfind(std::string("\n") + std::string(TrailerStart));
+  if (at != std::string::npos)
+    ++at;
+  else if (from == 0 && bytes.compare(0, TrailerStart.size(), TrailerStart) == 0)
+    at = 0;
+  else
+    return false;
+  const std::size_t end = bytes.rfind(std::string("\r\n") + std::string(EndKey));
+  if (end == std::string::npos || end < at) return false;
+  TRecoveryInfo read;
+  if (!ParseTrailer(std::string_view(bytes).substr(at, end + 2 - at), read)) return false;
+  info = std::move(read);
+  return true;
 }
 
 void PutRecoveredDataInPlace(std::unique_ptr<TDataList> list, const TRecoveryInfo& info) {
@@ -369,6 +404,10 @@ void PutRecoveredDataInPlace(std::unique_ptr<TDataList> list, const TRecoveryInf
   DataEditor.Recovered = !info.Original.empty();
   DataEditor.OriginalSize = info.OriginalStamp.Size;
   DataEditor.OriginalModifiedNs = info.OriginalStamp.ModifiedNs;
+  DataFileVersion() = TFileVersion();
+  DataFileVersion().Path = info.Original;
+  DataFileVersion().Size = info.OriginalStamp.Size;
+  DataFileVersion().ModifiedNs = info.OriginalStamp.ModifiedNs;
 }
 
 bool RecoveredOriginalChanged() {
@@ -396,8 +435,97 @@ bool ProcessRunning(long pid) {
   return true;
 }
 
+namespace {
+
+std::string FirstLine(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+// The executable a process runs ("" when the system does not say, or not to this user).
+std::string ExecutableOf(const std::string& proc) {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink(proc + "/exe", ec);
+  return ec ? std::string() : exe.string();
+}
+
+// The process runs this program: the same executable or, where that cannot be read (a
+// process of another user), the same command name. True when neither can be told.
+bool RunsThisProgram(long pid) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  const std::string exe = ExecutableOf(proc), own = ExecutableOf("/proc/self");
+  if (!exe.empty() && !own.empty()) return exe == own;
+  const std::string comm = FirstLine(proc + "/comm"), ownComm = FirstLine("/proc/self/comm");
+  if (!comm.empty() && !ownComm.empty()) return comm == ownComm;
+  return true;
+}
+
+struct TLockHolder {
+  long Pid = 0;
+  std::string Mark;
+};
+
+// "PID" or "PID MARK", with an optional line end; Pid 0 when it names no process.
+TLockHolder ParseLock(std::string_view text) {
+  TLockHolder h;
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+  const std::size_t space = text.find(' ');
+  std::int64_t pid = 0;
+  if (!ParseInt(text.substr(0, space), pid) || pid <= 0 || pid > (std::int64_t(1) << 31)) return h;
+  h.Pid = static_cast<long>(pid);
+  if (space != std::string_view::npos) h.Mark = std::string(text.substr(space + 1));
+  return h;
+}
+
+}  // namespace
+
+std::string ProcessStartMark(long pid) {
+  if (pid <= 0) return {};
+  const std::string stat = FirstLine("/proc/" + std::to_string(pid) + "/stat");
+  // The command name may hold blanks and parentheses: the fields start after the last ')'.
+  const std::size_t close = stat.rfind(')');
+  if (close == std::string::npos) return {};
+  std::string_view rest = std::string_view(stat).substr(close + 1);
+  // Field 3 (the state) is the first after the name; field 22 is the start time.
+  for (int field = 3; field < 22; ++field) {
+    const std::size_t b = rest.find_first_not_of(' ');
+    if (b == std::string_view::npos) return {};
+    const std::size_t e = rest.find(' ', b);
+    if (e == std::string_view::npos) return {};
+    rest.remove_prefix(e);
+  }
+  const std::size_t b = rest.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  const std::string_view start = rest.substr(b, rest.find(' ', b) - b);
+  std::int64_t ticks = 0;
+  if (!ParseInt(start, ticks)) return {};
+  // Ticks count from the boot: the boot's id tells two boots apart.
+  std::string boot = FirstLine("/proc/sys/kernel/random/boot_id");
+  boot.erase(std::remove_if(boot.begin(), boot.end(),
+                            [](char ch) { return ch == ' ' || ch == '\r' || ch == '\n'; }),
+             boot.end());
+  return (boot.empty() ? std::string("boot") : boot) + "/" + std::to_string(ticks);
+}
+
+bool LockHolderRunning(std::string_view lockText) {
+  const TLockHolder h = ParseLock(lockText);
+  if (h.Pid == 0 || !ProcessRunning(h.Pid)) return false;
+  if (!h.Mark.empty()) {
+    const std::string now = ProcessStartMark(h.Pid);
+    if (!now.empty()) return now == h.Mark;
+  }
+  return RunsThisProgram(h.Pid);
+}
+
 TRecoveryFolder::TRecoveryFolder(std::string folder, long pid)
-    : folder_(std::move(folder)), pid_(pid) {}
+    : folder_(std::move(folder)), pid_(pid), mark_(ProcessStartMark(pid)) {}
+
+bool TRecoveryFolder::Ours(std::string_view lockText) const {
+  const TLockHolder h = ParseLock(lockText);
+  return h.Pid == pid_ && (h.Mark.empty() || mark_.empty() || h.Mark == mark_);
+}
 
 std::string TRecoveryFolder::DataPath(const std::string& id) const {
   return (fs::path(folder_) / (id + RecoveryExtension)).string();
@@ -418,23 +546,19 @@ std::string TRecoveryFolder::NewId() {
 
 namespace {
 
-// The process id a lock file names; 0 when it names none.
-long LockOwner(int fd) {
-  char buf[32] = {};
+// The text of a lock file ("" when there is none).
+std::string LockText(int fd) {
+  char buf[256] = {};
   const ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
-  if (n <= 0) return 0;
-  std::int64_t pid = 0;
-  std::string_view text(buf, static_cast<std::size_t>(n));
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
-  return ParseInt(text, pid) && pid > 0 ? static_cast<long>(pid) : 0;
+  return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
 }
 
-long LockOwner(const std::string& lockPath) {
+std::string LockText(const std::string& lockPath) {
   const int fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 0;
-  const long pid = LockOwner(fd);
+  if (fd < 0) return {};
+  std::string text = LockText(fd);
   ::close(fd);
-  return pid;
+  return text;
 }
 
 }  // namespace
@@ -447,10 +571,10 @@ bool TRecoveryFolder::Claim(const std::string& id) {
   if (fd < 0) return false;
   // flock makes the look and the write one step between two programs starting together.
   ::flock(fd, LOCK_EX);
-  const long owner = LockOwner(fd);
-  bool ok = owner == 0 || owner == pid_ || !ProcessRunning(owner);
+  const std::string owner = LockText(fd);
+  bool ok = owner.empty() || Ours(owner) || !LockHolderRunning(owner);
   if (ok) {
-    const std::string text = std::to_string(pid_) + "\n";
+    const std::string text = std::to_string(pid_) + (mark_.empty() ? "" : " " + mark_) + "\n";
     ok = ::ftruncate(fd, 0) == 0 &&
          ::pwrite(fd, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size()) &&
          ::fsync(fd) == 0;
@@ -462,7 +586,8 @@ bool TRecoveryFolder::Claim(const std::string& id) {
 
 void TRecoveryFolder::Release(const std::string& id) {
   const std::string lock = LockPath(id);
-  if (LockOwner(lock) == pid_) ::unlink(lock.c_str());
+  const std::string text = LockText(lock);
+  if (!text.empty() && Ours(text)) ::unlink(lock.c_str());
 }
 
 void TRecoveryFolder::Discard(const std::string& id) {
@@ -498,15 +623,15 @@ std::vector<std::string> TRecoveryFolder::Orphans() {
     } else if (!lockId.empty()) {
       if (!fs::exists(DataPath(lockId), ec)) stray.push_back(lockId);
     } else if (!dataId.empty()) {
-      const long owner = LockOwner(LockPath(dataId));
-      if (owner == pid_ || (owner != 0 && ProcessRunning(owner))) continue;
+      const std::string owner = LockText(LockPath(dataId));
+      if (!owner.empty() && (Ours(owner) || LockHolderRunning(owner))) continue;
       std::error_code tec;
       found.emplace_back(fs::last_write_time(p, tec), dataId);
     }
   }
   for (const std::string& id : stray) {
-    const long owner = LockOwner(LockPath(id));
-    if (owner == pid_ || (owner != 0 && ProcessRunning(owner))) continue;
+    const std::string owner = LockText(LockPath(id));
+    if (!owner.empty() && (Ours(owner) || LockHolderRunning(owner))) continue;
     ::unlink((DataPath(id) + ".tmp").c_str());
     if (!fs::exists(DataPath(id), ec)) ::unlink(LockPath(id).c_str());
   }

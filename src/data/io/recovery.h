@@ -6,9 +6,11 @@
 // line with the byte counts and a checksum of everything before it, so a damaged or cut
 // copy is told from a good one.
 //
-// Each running program owns the copies in the recovery folder whose lock file holds its
-// process id ("ID.lock" beside "ID.sorvelrec"). A copy whose lock is missing or names a
-// process that no longer runs was left by a run that did not exit cleanly.
+// Each running program owns the copies in the recovery folder whose lock file names it
+// ("ID.lock" beside "ID.sorvelrec"): its process id and the process's start mark, so that
+// another process given the same id later (after a restart, in another container) is not
+// taken for it. A copy whose lock is missing or names a process that is not that running
+// program was left by a run that did not exit cleanly.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +42,7 @@ struct TRecoveryInfo {
   TFileStamp OriginalStamp;
   std::int64_t SavedAt = 0;                   // seconds since 1970
   bool VarNames = true, Descriptions = true;  // the editor's save choices
+  int Changes = -1;  // the edits the copy holds (undo steps), -1 when the copy does not say
 };
 
 // The file steps of an atomic write, so that tests can make any of them fail.
@@ -79,6 +82,9 @@ struct TRecoveryReadResult {
 };
 // Reads a recovery copy into `list` (a fresh data set). Only Ok leaves a usable `list`.
 TRecoveryReadResult ReadRecoveryFile(const std::string& path, TDataList& list);
+// Only what the copy says about itself (its last lines, unchecked): to tell copies apart
+// before one is opened. False when the copy has no readable trailer.
+bool ReadRecoveryInfo(const std::string& path, TRecoveryInfo& info);
 
 // Makes a recovered data set the program's, as the editor's Open does (Process If back to
 // "All", no transformation), but named after its original and modified, with the
@@ -94,6 +100,14 @@ inline constexpr const char* OriginalChangedQuestion =
 
 // A process with this id is running (a process of another user counts).
 bool ProcessRunning(long pid);
+// What tells this process from a later one given the same id: the boot and the start
+// time the system keeps for it (Linux: /proc/PID/stat, field 22); empty where the system
+// does not say.
+std::string ProcessStartMark(long pid);
+// The lock text "PID MARK" names a running process that is the one that wrote it: its
+// start mark is the same or, for a lock without one (or a system without marks), it runs
+// this program's executable.
+bool LockHolderRunning(std::string_view lockText);
 
 class TRecoveryFolder {
  public:
@@ -124,8 +138,12 @@ class TRecoveryFolder {
   std::vector<std::string> Orphans();
 
  private:
+  // The lock names this folder's process (its id and, where both are known, its mark).
+  bool Ours(std::string_view lockText) const;
+
   std::string folder_;
   long pid_;
+  std::string mark_;  // ProcessStartMark(pid_)
   int counter_ = 0;
 };
 

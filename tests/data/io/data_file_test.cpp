@@ -1,5 +1,6 @@
 #include "data/io/data_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -611,6 +612,24 @@ TEST_F(DataFileTest, NamesAFileCannotCarryAreSavedAsDefaults) {
     want[0] = c.namesBack;
     EXPECT_EQ(Cells(*back.List), want) << FileBytes(file);
   }
+}
+
+// A pipe or a device (--save /dev/null) is written into: a file renamed into its place
+// would replace the device for every program (as root).
+TEST_F(DataFileTest, AWriteToAPipeLeavesThePipe) {
+  const fs::path pipe = Dir / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const TDataList list = Build({{"A", "B"}, {"1", "2"}});
+  ASSERT_TRUE(WriteDataFile(pipe.string(), list, {}).Ok);
+  char buf[256];
+  const ssize_t n = ::read(reader, buf, sizeof buf);
+  ::close(reader);
+  EXPECT_EQ(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0),
+            DataFileText(list, TSaveOptions()));
+  EXPECT_TRUE(fs::is_fifo(pipe));
+  EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(Dir), {}), std::vector<fs::path>{pipe});
 }
 
 TEST_F(DataFileTest, SaveReplacesTheFileOnlyWhenWritingSucceeded) {

@@ -369,6 +369,78 @@ TEST_F(RecoveryTest, LocksKeepRunningProgramsApart) {
   EXPECT_EQ(a.rfind(std::to_string(self) + "-", 0), 0u);
 }
 
+// A lock names its process by id and start mark. A live process that is not the one that
+// wrote the lock (here the test's parent: another program, or a later process given the
+// same id) holds nothing: its copy is offered and may be claimed.
+TEST_F(RecoveryTest, ALockNamingAnotherLiveProcessIsStale) {
+  const long self = ::getpid(), parent = ::getppid();
+  const std::string selfMark = ProcessStartMark(self), parentMark = ProcessStartMark(parent);
+  ASSERT_FALSE(selfMark.empty());  // Linux: the start time is there to read
+  EXPECT_EQ(ProcessStartMark(self), selfMark);
+  EXPECT_TRUE(ProcessStartMark(DeadPid()).empty());
+  auto id = [](long pid) { return std::to_string(pid); };
+  struct TCase {
+    const char* Name;
+    std::string Lock;
+    bool Held;
+  };
+  const std::vector<TCase> cases = {
+      {"this program, its start", id(self) + " " + selfMark + "\n", true},
+      {"this program, no start (an older lock)", id(self) + "\n", true},
+      {"another program", id(parent) + "\n", false},
+      {"another program, its own start", id(parent) + " " + parentMark + "\n", true},
+      {"this id, an earlier start", id(self) + " " + selfMark + "0\n", false},
+      {"this id, an earlier boot", id(self) + " 00000000-0000-0000-0000-000000000000/1\n", false},
+  };
+  auto writer = SystemRecoveryWriter();
+  auto list = DataFrom(Fixture);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(LockHolderRunning(c.Lock), c.Held);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    ASSERT_TRUE(WriteRecoveryFile(Path("c.sorvelrec"), *list, SomeInfo(), *writer).Ok);
+    Spit(Path("c.lock"), c.Lock);
+    // Another copy of the program starts (its id any free number).
+    TRecoveryFolder other(dir_.string(), DeadPid());
+    EXPECT_EQ(other.Orphans().size(), c.Held ? 0u : 1u);
+    EXPECT_EQ(other.Claim("c"), !c.Held);
+  }
+  // This program's claim names it with its start.
+  TRecoveryFolder own(dir_.string(), self);
+  fs::remove(Path("c.lock"));
+  ASSERT_TRUE(own.Claim("c"));
+  EXPECT_EQ(Slurp(Path("c.lock")), id(self) + " " + selfMark + "\n");
+  EXPECT_TRUE(own.Orphans().empty());
+  own.Release("c");
+  EXPECT_FALSE(fs::exists(Path("c.lock")));
+}
+
+// Two copies of one file are told apart before either is opened: when each was last
+// written and how many edits it holds; a copy from a writer that did not count says so.
+TEST_F(RecoveryTest, CopiesSayWhenAndHowMuchWasChanged) {
+  auto writer = SystemRecoveryWriter();
+  auto list = DataFrom(Fixture);
+  TRecoveryInfo counted = SomeInfo();
+  counted.Changes = 7;
+  ASSERT_TRUE(WriteRecoveryFile(Path("a.sorvelrec"), *list, counted, *writer).Ok);
+  ASSERT_TRUE(WriteRecoveryFile(Path("b.sorvelrec"), *list, SomeInfo(), *writer).Ok);
+  TRecoveryInfo a, b;
+  ASSERT_TRUE(ReadRecoveryInfo(Path("a.sorvelrec"), a));
+  ASSERT_TRUE(ReadRecoveryInfo(Path("b.sorvelrec"), b));
+  EXPECT_EQ(a.Original, counted.Original);
+  EXPECT_EQ(a.SavedAt, counted.SavedAt);
+  EXPECT_EQ(a.Changes, 7);
+  EXPECT_EQ(b.Changes, -1);
+  TDataList back;
+  EXPECT_EQ(ReadRecoveryFile(Path("a.sorvelrec"), back).Info.Changes, 7);
+  // No trailer, or none at all.
+  Spit(Path("c.sorvelrec"), "A\r\n1\r\n");
+  TRecoveryInfo c;
+  EXPECT_FALSE(ReadRecoveryInfo(Path("c.sorvelrec"), c));
+  EXPECT_FALSE(ReadRecoveryInfo(Path("missing.sorvelrec"), c));
+}
+
 // A recovered set is named after its original and modified; Save asks before writing over
 // an original changed since the copy (size or time), not over one unchanged or deleted.
 TEST_F(RecoveryTest, RecoveredSetKnowsWhetherItsOriginalChangedSince) {
