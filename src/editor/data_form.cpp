@@ -288,7 +288,7 @@ void TDataForm::BuildMenus() {
   editMenu_->addSeparator();
   AddAction(editMenu_, "DeleteColumns1", QStringLiteral("&Delete Column(s)"),
             &F::DeleteColumnsClick);
-  AddAction(editMenu_, "DeleteRows1", QStringLiteral("&Delete &Row(s)"), &F::DeleteRowsClick);
+  AddAction(editMenu_, "DeleteRows1", QStringLiteral("D&elete Row(s)"), &F::DeleteRowsClick);
   AddAction(editMenu_, "InsertColumns1", QStringLiteral("&Insert Column(s)"),
             &F::InsertColumnsClick);
   AddAction(editMenu_, "InsertRows1", QStringLiteral("Insert Ro&w(s)"), &F::InsertRowsClick);
@@ -324,7 +324,7 @@ void TDataForm::BuildMenus() {
   AddAction(dataMenu, "Transform1", QStringLiteral("&Transform..."), &F::TransformClick, {},
             QStringLiteral("Transform Values"));
   dataMenu->addSeparator();
-  AddAction(dataMenu, "Transpose1", QStringLiteral("Transpose Rows/Columns"), &F::TransposeClick);
+  AddAction(dataMenu, "Transpose1", QStringLiteral("Transp&ose Rows/Columns"), &F::TransposeClick);
   AddAction(dataMenu, "RunNumbers1", QStringLiteral("Generate &Run Numbers..."),
             &F::RunNumbersClick);
   AddAction(dataMenu, "AutoRecode1", QStringLiteral("&Auto Recode Variables..."),
@@ -333,14 +333,14 @@ void TDataForm::BuildMenus() {
             nullptr);
   connect(Action("ComputeVariables1"), &QAction::triggered, this,
           [] { ShowForm(ComputeVariablesCommand); });
-  AddAction(dataMenu, "InsertCaseNumbers1", QStringLiteral("Insert &Case Numbers"),
+  AddAction(dataMenu, "InsertCaseNumbers1", QStringLiteral("Insert Case &Numbers"),
             &F::InsertCaseNumbersClick);
   AddAction(dataMenu, "WeightCases1", QStringLiteral("&Weight Cases..."), &F::WeightCasesClick);
 
-  QAction* mainForm = menuBar()->addAction(QStringLiteral("Main Form"));
+  QAction* mainForm = menuBar()->addAction(QStringLiteral("&Main Form"));
   mainForm->setObjectName(QStringLiteral("MainForm1"));
   connect(mainForm, &QAction::triggered, this, [] { ShowMainForm(); });
-  QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
+  QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
   QAction* topic = help->addAction(QStringLiteral("Data Editor &Help"));
   connect(topic, &QAction::triggered, this, [] { ShowHelpTopic(7000); });
   QAction* contents = help->addAction(QStringLiteral("&Contents"));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -155,6 +156,24 @@ TEST(OptionBinders, TheUsersClicksAndKeysReadBackAsOptions) {
             (std::vector<TTopping>{TTopping::Pepper, TTopping::Herbs}));
   EXPECT_TRUE(v.Values.Flag("no-frame"));
   EXPECT_EQ(v.Values.Number("value"), 2.5);
+}
+
+// Tab from the box before a group enters it at the checked choice, and leaves it for the
+// control after; the choice ticked later becomes the way in.
+TEST(OptionBinders, TabEntersARadioGroupAtItsCheckedChoice) {
+  TBound b;
+  b.Window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&b.Window));
+  QApplication::setActiveWindow(&b.Window);
+  b.Shape->setFocus();
+  QTest::keyClick(b.Shape, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), b.Size->button(1));  // Medium, the start value
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), b.Trials);
+  b.Size->button(2)->setChecked(true);
+  b.Shape->setFocus();
+  QTest::keyClick(b.Shape, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), b.Size->button(2));
 }
 
 TEST(OptionBinders, AnEmptyCheckListAndNoCheckedButtonReadAsNothing) {

@@ -141,7 +141,7 @@ TForm_CapabilityPlot::TForm_CapabilityPlot(QWidget* owner)
   SetKeyFilter(Edit_FirstMidpoint, RealKeyFilter);
   Label_SizeUsed = new QLabel(panel);
   Label_FirstUsed = new QLabel(panel);
-  CheckBox_ConstantX = new QCheckBox(QStringLiteral("&Constant &X Axis"), panel);
+  CheckBox_ConstantX = new QCheckBox(QStringLiteral("Constant &X Axis"), panel);
   intervals->addWidget(CheckBox_IntervalSize, 0, 0);
   intervals->addWidget(Edit_IntervalSize, 0, 1);
   intervals->addWidget(Label_SizeUsed, 1, 0, 1, 2);

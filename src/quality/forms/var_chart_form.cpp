@@ -47,7 +47,7 @@ TVARchart_Form::TVARchart_Form(QWidget* owner)
   connect(ListBox_Selection, &QListWidget::currentRowChanged, this, [this](int row) {
     if (row >= 0 && row != current_) Select(row);
   });
-  Button_ChartInformation = new QPushButton(QStringLiteral("&Chart &Information"), this);
+  Button_ChartInformation = new QPushButton(QStringLiteral("Chart &Information"), this);
   Button_ChartInformation->setEnabled(false);
   connect(Button_ChartInformation, &QPushButton::clicked, this,
           [this] { ShowChartInfo(this, QStringLiteral("Variables Chart")); });
@@ -111,7 +111,7 @@ TVARchart_Form::TVARchart_Form(QWidget* owner)
       NewViewCheck("&Add Limit Information to Chart", false, "Limits and methods below the chart");
   AddFileModificationsAction = NewViewCheck("Add File &Modifications to Chart", false,
                                             "The active data rules below the chart");
-  ChartInformationAction = new QAction(QStringLiteral("&Chart &Information"), this);
+  ChartInformationAction = new QAction(QStringLiteral("Chart &Information"), this);
   ChartInformationAction->setToolTip(QStringLiteral("The analysis and point information"));
   connect(ChartInformationAction, &QAction::triggered, this,
           [this] { ShowChartInfo(this, QStringLiteral("Variables Chart")); });
