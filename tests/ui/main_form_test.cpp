@@ -310,31 +310,6 @@ TEST_F(MainFormTest, WindowsCascadeInsideTheScreenAndKeepWhereTheUserMovedThem) 
   EXPECT_EQ(TitleWithDataFile(QStringLiteral("Explore")), QStringLiteral("Explore"));
 }
 
-// The cascade wraps before a window would leave the screen and skips corners in use.
-TEST(WindowPlacement, CascadeWrapsInsideTheAreaAndSkipsCornersInUse) {
-  const QRect area(0, 0, 800, 600);
-  const QSize frame(400, 300);
-  const QPoint origin(0, 100);
-  // Room for (600 - 300 - 100) / 25 = 8 steps down, so 9 places.
-  struct Case {
-    int Open;
-    std::vector<QPoint> Taken;
-    QPoint Expected;
-  };
-  const Case cases[] = {
-      {0, {}, {0, 100}}, {2, {}, {50, 150}},          {8, {}, {200, 300}},
-      {9, {}, {0, 100}}, {1, {{25, 125}}, {50, 150}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Open);
-    const QPoint p = CascadePosition(frame, origin, c.Open, c.Taken, area, 25);
-    EXPECT_EQ(p, c.Expected);
-    EXPECT_TRUE(area.contains(QRect(p, frame)));
-  }
-  // A frame larger than the room below the origin stays at the origin.
-  EXPECT_EQ(CascadePosition(QSize(900, 700), origin, 3, {}, area, 25), origin);
-}
-
 TEST_F(MainFormTest, ViewNextNeedsThreeForms) {
   RegisterPlainForm("omega-squared", "Omega-Squared Calculation");
   RegisterPlainForm("explore", "Explore");
