@@ -465,6 +465,15 @@ void TDataForm::DataChanged(bool columns) {
   if (columns) DataEditor.PendingColumnsChange = true;
   SetFileModified(true);
   UpdateUndoActions();
+  // The changed rows are read again once the edit is done (only those rows), so that
+  // text cells keep their level codes and the colours stay, not only once the editor
+  // loses the focus.
+  QTimer::singleShot(0, this, [this] {
+    TDataList& list = DataList();
+    if (Busy() || !list.DataChanged) return;  // a file being read is parsed when it is in
+    list.UpdateData();
+    DataModel->Refresh();
+  });
 }
 
 void TDataForm::UpdateUndoActions() {
@@ -509,13 +518,16 @@ void TDataForm::UndoRedo(bool undo) {
   cells.Left = std::max(cells.Left, 1);
   cells.Right = std::min(cells.Right, list.MaxCol());
   if (cells.Top <= cells.Bottom && cells.Left <= cells.Right) {
+    // The cursor goes with them, and the status bar names its cell.
+    ActiveGrid()->SetCurrentCell(cells.Left, cells.Top);
     ActiveGrid()->SelectBlock(cells);
     FitColumns(cells.Left, cells.Right, 0);
   }
-  UpdateStatusBarInfo();
   DataChanged(out.ColumnsChanged);
-  // Redoing New leaves the new, empty data set unmodified, as New did.
-  if (out.Kind == TEditKind::New && !undo) SetFileModified(false);
+  // Back where the file was saved (or opened), the data set is unmodified again. Redoing
+  // New leaves the new, empty data set unmodified, as New did.
+  if (DataEditLog().AtSaved(list) || (out.Kind == TEditKind::New && !undo)) SetFileModified(false);
+  UpdateStatusBarInfo();
 }
 
 void TDataForm::SettingsClick() {
@@ -535,11 +547,21 @@ void TDataForm::MissingValuesClick() {
   DataModel->Refresh();
 }
 
-void TDataForm::ProcessIfClick() {
+void TDataForm::ProcessIfClick() { ProcessIfOver(this); }
+
+void TDataForm::ProcessIfOver(QWidget* caller) {
   if (Busy()) return;
   DataEditorLostFocus();  // the dialog takes the focus; it offers the columns typed so far
-  TProcessIfForm dialog(this);
-  if (dialog.exec() != QDialog::Accepted) return;
+  QWidget* owner = caller && caller->isVisible() ? caller : this;
+  const bool accepted = [owner] {
+    TProcessIfForm dialog(owner);
+    return dialog.exec() == QDialog::Accepted;
+  }();
+  if (owner != this) {
+    owner->raise();
+    owner->activateWindow();
+  }
+  if (!accepted) return;
   // Excluded rows turn aqua.
   UpdateStatusBarInfo();
   DataModel->Refresh();
