@@ -476,9 +476,9 @@ void TForm_MSA::FontStep(int delta) {
 }
 
 void TForm_MSA::Activated() {
-  setWindowTitle(DataList().HaveData() && !TitleWithDataFile(QString()).isEmpty()
-                     ? QStringLiteral("MSA - ") + TitleWithDataFile(QString()).mid(3)
-                     : QStringLiteral("MSA"));
+  // Named as the menu names it.
+  const QString caption = QStringLiteral("Measurement Systems Analysis");
+  setWindowTitle(DataList().HaveData() ? TitleWithDataFile(caption) : caption);
   if (CurrentChangeStamp().ColumnsChange != seen_.ColumnsChange ||
       CurrentChangeStamp().NewData != seen_.NewData)
     ResetSetup();
