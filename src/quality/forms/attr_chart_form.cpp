@@ -1,4 +1,5 @@
 #include "quality/forms/attr_chart_form.h"
+#include "quality/process_if_foot.h"
 
 #include <QAction>
 #include <QApplication>
@@ -190,8 +191,9 @@ void TAttrChart_Form::DrawChart() {
     TControlChartForm::DrawChart();
     return;
   }
-  const std::string modifications =
-      AddFileModificationsAction->isChecked() ? ReportSource().ModificationLine : std::string();
+  const std::string modifications = AddFileModificationsAction->isChecked()
+                                        ? ReportSource().ModificationLine
+                                        : ProcessIfFootLine();
   const std::string axisTitle =
       request_.AxisLabels > 0 ? DataList().ColumnTitleOrName(request_.AxisLabels) : std::string();
   TChart chart = AttrChartModel(current_, request_, ViewOptions(), axisTitle, modifications);

@@ -1,4 +1,5 @@
 #include "quality/forms/capability_plot_form.h"
+#include "quality/process_if_foot.h"
 
 #include <algorithm>
 
@@ -429,7 +430,8 @@ void TForm_CapabilityPlot::DrawChart() {
   result_ = ComputeCapability(data_, rq);
   for (const auto& w : result_.Warnings) ShowInfo(U(w));
   chart.ReportTitle = SharedReportTitle();
-  if (chart.Histogram.FileModifications) chart.Foot = ReportSource().ModificationLine;
+  chart.Foot =
+      chart.Histogram.FileModifications ? ReportSource().ModificationLine : ProcessIfFootLine();
   chart.BlackWhite = ChartBlackWhite();
 
   Label_Analysis->setText(U(result_.Label));
