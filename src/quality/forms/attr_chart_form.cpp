@@ -41,7 +41,7 @@ TAttrChart_Form::TAttrChart_Form(QWidget* owner)
   setObjectName(QStringLiteral("TAttrChart_Form"));
   ListBox_Selection = new QListWidget(this);
   ListBox_Selection->setObjectName(QStringLiteral("ListBox_Selection"));
-  ListBox_Selection->setMaximumWidth(180);
+  ShareWidthWith(ListBox_Selection);
   Memo1 = new QPlainTextEdit(this);
   Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->setReadOnly(true);

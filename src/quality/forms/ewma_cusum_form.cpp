@@ -305,7 +305,7 @@ TEwmaCusumChart_Form::TEwmaCusumChart_Form(QWidget* owner)
   // One chart per chart variable, chosen on the right as in the variables chart.
   ListBox_Selection = new QListWidget(this);
   ListBox_Selection->setObjectName(QStringLiteral("ListBox_Selection"));
-  ListBox_Selection->setMaximumWidth(180);
+  ShareWidthWith(ListBox_Selection);
   connect(ListBox_Selection, &QListWidget::currentRowChanged, this, [this](int row) {
     if (row >= 0 && row != current_) Select(row);
   });

@@ -43,7 +43,7 @@ TVARchart_Form::TVARchart_Form(QWidget* owner)
   setObjectName(QStringLiteral("VARchart_Form"));
   ListBox_Selection = new QListWidget(this);
   ListBox_Selection->setObjectName(QStringLiteral("ListBox_Selection"));
-  ListBox_Selection->setMaximumWidth(180);
+  ShareWidthWith(ListBox_Selection);
   connect(ListBox_Selection, &QListWidget::currentRowChanged, this, [this](int row) {
     if (row >= 0 && row != current_) Select(row);
   });
