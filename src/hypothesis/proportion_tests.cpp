@@ -154,8 +154,9 @@ void WriteProportionReport(const TProportionInputs& in, const TProportionResult&
   auto limits = [&](double lo, double hi) { return num(lo) + " to " + num(hi); };
   WriteLine("  " + FormatReal(in.Conf, 2) + "% Exact CI for " + Pi + e1s + ": " +
             limits(res.Lower1, res.Upper1));
-  if (two) {
-    WriteLine(Blanks(22) + Pi + "2: " + limits(res.Lower2, res.Upper2));
+  if (two) WriteLine(Blanks(22) + Pi + "2: " + limits(res.Lower2, res.Upper2));
+  // Without a success in either sample the difference has no spread to speak of.
+  if (two && test) {
     const TProportionDifference& diff = res.Difference;
     WriteBlankLine();
     WriteLine("   p1 - p2 = " + num(diff.Estimate));
