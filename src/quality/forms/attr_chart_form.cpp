@@ -62,14 +62,14 @@ TAttrChart_Form::TAttrChart_Form(QWidget* owner)
   row->addWidget(ListBox_Selection);
   setCentralWidget(central);
 
-  RecalculateAction = new QAction(QStringLiteral("Recalculate"), this);
+  RecalculateAction = new QAction(QStringLiteral("&Recalculate"), this);
   RecalculateAction->setShortcut(QKeySequence(Qt::Key_F9));
   connect(RecalculateAction, &QAction::triggered, this, &TAttrChart_Form::Recalculate);
   DisplayViolationsAction = NewViewCheck("&Display Control Violations", true);
-  DisplayCodesAction = NewViewCheck("Display Control Codes", false);
+  DisplayCodesAction = NewViewCheck("Display Control C&odes", false);
   ControlTestsAction = new QAction(QStringLiteral("Control &Tests Selection"), this);
   connect(ControlTestsAction, &QAction::triggered, this, [this] { ShowControlTestsDialog(this); });
-  DisplayZonesAction = NewViewCheck("Display &Zones", false);
+  DisplayZonesAction = NewViewCheck("Display Zo&nes", false);
   ConnectPointsAction = NewViewCheck("&Connect Points", true);
   ShowBreaksAction = new QAction(QStringLiteral("&Show Breaks"), this);
   ShowBreaksAction->setCheckable(true);
@@ -77,7 +77,7 @@ TAttrChart_Form::TAttrChart_Form(QWidget* owner)
     pointTexts_.clear();
     Rebuild();
   });
-  ClearPointTextAction = new QAction(QStringLiteral("Clear Point &Text"), this);
+  ClearPointTextAction = new QAction(QStringLiteral("C&lear Point Text"), this);
   connect(ClearPointTextAction, &QAction::triggered, this, [this] {
     pointTexts_.clear();
     UpdateCommands();

@@ -47,7 +47,7 @@ TControlChartForm::TControlChartForm(QWidget* owner, const QString& caption, con
     Redraw();
   });
   // Beside Zoom Out and Black & White: the window's own items go before them.
-  LimitTagsAction = NewViewCheck("Limit &Tags", true,
+  LimitTagsAction = NewViewCheck("Limit Ta&gs", true,
                                  "Name and value of each limit and specification line at the "
                                  "plot's right edge");
   ViewMenu->insertAction(ViewMenu->actions().value(0), LimitTagsAction);

@@ -21,7 +21,7 @@ class TControlChartForm : public TChartForm {
   QMenu* AxisDecimalsMenu = nullptr;
   QScrollBar* ScrollBar_PointSize = nullptr;  // 1..25, 3 at start
   QSpinBox* UpDown_LineThickness = nullptr;   // 1..10, 1 at start
-  // "Limit &Tags" (checked at start): names and values of the lines at the plot's right.
+  // "Limit Ta&gs" (checked at start): names and values of the lines at the plot's right.
   QAction* LimitTagsAction = nullptr;
 
   // -1 floating. The submenu's title and tick follow; the chart is drawn again.

@@ -329,12 +329,12 @@ TEwmaCusumChart_Form::TEwmaCusumChart_Form(QWidget* owner)
   DisplayViolationsAction =
       NewViewCheck("&Display Control Violations", true, "Colour the points beyond the limits");
   DisplayCodesAction =
-      NewViewCheck("Display Control Violation Codes", false, "Show the codes above the chart");
+      NewViewCheck("Display Control Violation C&odes", false, "Show the codes above the chart");
   SteadyStateAction = new QAction(QStringLiteral("&Steady-State Limits"), this);
   SteadyStateAction->setCheckable(true);
   connect(SteadyStateAction, &QAction::triggered, this,
           [rerun](bool on) { rerun("steady-state-limits", on); });
-  ShowDataAction = new QAction(QStringLiteral("Show &Data"), this);
+  ShowDataAction = new QAction(QStringLiteral("Sho&w Data"), this);
   ShowDataAction->setCheckable(true);
   connect(ShowDataAction, &QAction::triggered, this, [rerun](bool on) { rerun("show-data", on); });
   QAction* first = ViewMenu->actions().value(0);
