@@ -52,10 +52,10 @@ TEST(MenuAccessKeys, MainWindowAndDataEditorReachEveryItem) {
   RegisterDataForms();
   {
     TSorvelStatsMainForm main(QStringLiteral("Sorvelstats"));
-    EXPECT_EQ(MenuAccessKeyFaults(&main), QStringList()) << "main window";
+    EXPECT_EQ(MenuAccessKeyFaults(&main).join('\n').toStdString(), "");
     auto* editor = static_cast<TDataForm*>(FormFor("data-editor"));
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(MenuAccessKeyFaults(editor), QStringList()) << "data editor";
+    EXPECT_EQ(MenuAccessKeyFaults(editor).join('\n').toStdString(), "");
     ResetForms();
   }
   ResetDataState();

@@ -898,7 +898,8 @@ TEST_P(RegistryWalk, WindowGivesTheCommandLinesReport) {
   // Every window the run has opened (chart windows too) is reachable by its access keys.
   for (QWidget* top : QApplication::topLevelWidgets()) {
     if (auto* w = qobject_cast<QMainWindow*>(top)) {
-      EXPECT_EQ(test::MenuAccessKeyFaults(w), QStringList()) << analysis.Name;
+      const QStringList faults = test::MenuAccessKeyFaults(w);
+      EXPECT_TRUE(faults.isEmpty()) << analysis.Name << '\n' << faults.join('\n').toStdString();
     }
   }
 

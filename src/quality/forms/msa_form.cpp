@@ -192,7 +192,7 @@ TForm_MSA::TForm_MSA(QWidget* owner)
   AddDataFileCommands(
       QStringLiteral("MSA Form"),
       {QStringLiteral("&New"), QStringLiteral("&Open File"), QStringLiteral("&Data Editor")});
-  auto* reset = new QAction(QStringLiteral("&Reset"), this);
+  auto* reset = new QAction(QStringLiteral("Re&set"), this);
   reset->setObjectName(QStringLiteral("ResetAction"));
   FileMenu->insertAction(FileMenu->actions().value(0), reset);
   connect(reset, &QAction::triggered, this, &TForm_MSA::ResetSetup);
