@@ -96,7 +96,9 @@ bool EditNew(TEditLog& log, TDataList& list) {
   TransformRec.no = TransformNone;
   DataEditor.FileModified = false;
   DataEditor.PendingDataChange = DataEditor.PendingColumnsChange = true;
-  return Kept(log, list, state);
+  if (!Kept(log, list, state)) return false;
+  log.MarkSaved(list);  // the new, empty data set is what "unmodified" means now
+  return true;
 }
 
 }  // namespace sorvel

@@ -464,13 +464,25 @@ TEditLog::TStamp TEditLog::StampOf(const TDataList& list) {
 }
 
 void TEditLog::Sync(const TDataList& list) {
-  if ((!Undo_.empty() || !Redo_.empty()) && !(StampOf(list) == Stamp_)) Clear();
+  if (StampOf(list) == Stamp_) return;
+  if (!Undo_.empty() || !Redo_.empty()) {
+    Clear();
+  } else {
+    Base_ = NextId_++;  // changed by another road: a state no position named yet
+  }
+  Stamp_ = StampOf(list);
 }
 
 void TEditLog::Clear() {
   Undo_.clear();
   Redo_.clear();
   Bytes_ = 0;
+  Base_ = NextId_++;
+}
+
+std::uint64_t TEditLog::Position(const TDataList& list) {
+  Sync(list);
+  return Undo_.empty() ? Base_ : Undo_.back().Id;
 }
 
 void TEditLog::SetCapacity(std::size_t bytes) {
@@ -485,6 +497,7 @@ void TEditLog::SetCapacity(std::size_t bytes) {
 void TEditLog::Trim() {
   while (Bytes_ > Capacity_ && !Undo_.empty()) {
     Bytes_ -= Undo_.front().Bytes();
+    Base_ = Undo_.front().Id;  // the oldest state left is the one after the dropped step
     Undo_.pop_front();
   }
 }
@@ -752,6 +765,7 @@ bool TEditLog::Commit(TDataList& list) {
   for (const TStep& s : Redo_) Bytes_ -= s.Bytes();
   Redo_.clear();
   Bytes_ += Open_.Bytes();
+  Open_.Id = NextId_++;
   Undo_.push_back(std::move(Open_));
   Open_ = TStep();
   Trim();

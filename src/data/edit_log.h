@@ -96,6 +96,13 @@ class TEditLog {
   TEditOutcome Undo(TDataList& list);
   TEditOutcome Redo(TDataList& list);
   void Clear();
+  // The data set's place in the log: the same number after undoing or redoing back to the
+  // same state, a new one after any other change (an edit, or a change by another road that
+  // made the log drop its steps). MarkSaved notes the place of the data set as its file
+  // holds it; AtSaved tells whether the data set is back there.
+  std::uint64_t Position(const TDataList& list);
+  void MarkSaved(const TDataList& list) { Saved_ = Position(list); }
+  bool AtSaved(const TDataList& list) { return Position(list) == Saved_; }
   int UndoCount() const { return static_cast<int>(Undo_.size()); }
   int RedoCount() const { return static_cast<int>(Redo_.size()); }
   // False when the last recorded step was larger than the capacity, so that it (and every
@@ -155,6 +162,7 @@ class TEditLog {
     TEditKind Kind = TEditKind::Typing;
     bool Columns = false;
     std::unique_ptr<TWholeSet> Whole;
+    std::uint64_t Id = 0;  // the position the step leads to
     std::size_t Bytes() const;
   };
   // Does a step's ops forward or backward; `out` describes what was written.
@@ -174,6 +182,9 @@ class TEditLog {
   std::size_t Capacity_;
   std::size_t Bytes_ = 0;
   TStamp Stamp_;
+  // Positions: Base_ is the data set's before the oldest undo step; NextId_ the next fresh
+  // one; Saved_ the file's (none at first: 0 is never a position).
+  std::uint64_t Base_ = 1, NextId_ = 2, Saved_ = 0;
   bool LastKept_ = true;
   bool Refused_ = false;
   TLargeStepQuestion Ask_;

@@ -290,7 +290,7 @@ void TDataForm::BuildMenus() {
   editMenu_->addSeparator();
   AddAction(editMenu_, "DeleteColumns1", QStringLiteral("&Delete Column(s)"),
             &F::DeleteColumnsClick);
-  AddAction(editMenu_, "DeleteRows1", QStringLiteral("&Delete &Row(s)"), &F::DeleteRowsClick);
+  AddAction(editMenu_, "DeleteRows1", QStringLiteral("D&elete Row(s)"), &F::DeleteRowsClick);
   AddAction(editMenu_, "InsertColumns1", QStringLiteral("&Insert Column(s)"),
             &F::InsertColumnsClick);
   AddAction(editMenu_, "InsertRows1", QStringLiteral("Insert Ro&w(s)"), &F::InsertRowsClick);
@@ -326,7 +326,7 @@ void TDataForm::BuildMenus() {
   AddAction(dataMenu, "Transform1", QStringLiteral("&Transform..."), &F::TransformClick, {},
             QStringLiteral("Transform Values"));
   dataMenu->addSeparator();
-  AddAction(dataMenu, "Transpose1", QStringLiteral("Transpose Rows/Columns"), &F::TransposeClick);
+  AddAction(dataMenu, "Transpose1", QStringLiteral("Transp&ose Rows/Columns"), &F::TransposeClick);
   AddAction(dataMenu, "RunNumbers1", QStringLiteral("Generate &Run Numbers..."),
             &F::RunNumbersClick);
   AddAction(dataMenu, "AutoRecode1", QStringLiteral("&Auto Recode Variables..."),
@@ -335,14 +335,14 @@ void TDataForm::BuildMenus() {
             nullptr);
   connect(Action("ComputeVariables1"), &QAction::triggered, this,
           [] { ShowForm(ComputeVariablesCommand); });
-  AddAction(dataMenu, "InsertCaseNumbers1", QStringLiteral("Insert &Case Numbers"),
+  AddAction(dataMenu, "InsertCaseNumbers1", QStringLiteral("Insert Case &Numbers"),
             &F::InsertCaseNumbersClick);
   AddAction(dataMenu, "WeightCases1", QStringLiteral("&Weight Cases..."), &F::WeightCasesClick);
 
-  QAction* mainForm = menuBar()->addAction(QStringLiteral("Main Form"));
+  QAction* mainForm = menuBar()->addAction(QStringLiteral("&Main Form"));
   mainForm->setObjectName(QStringLiteral("MainForm1"));
   connect(mainForm, &QAction::triggered, this, [] { ShowMainForm(); });
-  QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
+  QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
   QAction* topic = help->addAction(QStringLiteral("Data Editor &Help"));
   connect(topic, &QAction::triggered, this, [] { ShowHelpTopic(7000); });
   QAction* contents = help->addAction(QStringLiteral("&Contents"));
@@ -467,6 +467,15 @@ void TDataForm::DataChanged(bool columns) {
   if (columns) DataEditor.PendingColumnsChange = true;
   SetFileModified(true);
   UpdateUndoActions();
+  // The changed rows are read again once the edit is done (only those rows), so that
+  // text cells keep their level codes and the colours stay, not only once the editor
+  // loses the focus.
+  QTimer::singleShot(0, this, [this] {
+    TDataList& list = DataList();
+    if (Busy() || !list.DataChanged) return;  // a file being read is parsed when it is in
+    list.UpdateData();
+    DataModel->Refresh();
+  });
 }
 
 void TDataForm::UpdateUndoActions() {
@@ -511,13 +520,16 @@ void TDataForm::UndoRedo(bool undo) {
   cells.Left = std::max(cells.Left, 1);
   cells.Right = std::min(cells.Right, list.MaxCol());
   if (cells.Top <= cells.Bottom && cells.Left <= cells.Right) {
+    // The cursor goes with them, and the status bar names its cell.
+    ActiveGrid()->SetCurrentCell(cells.Left, cells.Top);
     ActiveGrid()->SelectBlock(cells);
     FitColumns(cells.Left, cells.Right, 0);
   }
-  UpdateStatusBarInfo();
   DataChanged(out.ColumnsChanged);
-  // Redoing New leaves the new, empty data set unmodified, as New did.
-  if (out.Kind == TEditKind::New && !undo) SetFileModified(false);
+  // Back where the file was saved (or opened), the data set is unmodified again. Redoing
+  // New leaves the new, empty data set unmodified, as New did.
+  if (DataEditLog().AtSaved(list) || (out.Kind == TEditKind::New && !undo)) SetFileModified(false);
+  UpdateStatusBarInfo();
 }
 
 void TDataForm::SettingsClick() {
@@ -537,11 +549,21 @@ void TDataForm::MissingValuesClick() {
   DataModel->Refresh();
 }
 
-void TDataForm::ProcessIfClick() {
+void TDataForm::ProcessIfClick() { ProcessIfOver(this); }
+
+void TDataForm::ProcessIfOver(QWidget* caller) {
   if (Busy()) return;
   DataEditorLostFocus();  // the dialog takes the focus; it offers the columns typed so far
-  TProcessIfForm dialog(this);
-  if (dialog.exec() != QDialog::Accepted) return;
+  QWidget* owner = caller && caller->isVisible() ? caller : this;
+  const bool accepted = [owner] {
+    TProcessIfForm dialog(owner);
+    return dialog.exec() == QDialog::Accepted;
+  }();
+  if (owner != this) {
+    owner->raise();
+    owner->activateWindow();
+  }
+  if (!accepted) return;
   // Excluded rows turn aqua.
   UpdateStatusBarInfo();
   DataModel->Refresh();

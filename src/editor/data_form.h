@@ -129,10 +129,13 @@ class TDataForm : public QMainWindow {
   void InsertCaseNumbersClick();
   void MissingValuesClick();  // "&Missing Values..."
   void ProcessIfClick();      // "&Process If..."
-  void TransformClick();      // "&Transform..."
-  void RunNumbersClick();     // "Generate &Run Numbers..."
-  void AutoRecodeClick();     // "&Auto Recode Variables..."
-  void WeightCasesClick();    // "&Weight Cases..."
+  // The same dialog over another window (F8 in Explore): closed, it leaves the user there,
+  // not in the editor.
+  void ProcessIfOver(QWidget* caller);
+  void TransformClick();    // "&Transform..."
+  void RunNumbersClick();   // "Generate &Run Numbers..."
+  void AutoRecodeClick();   // "&Auto Recode Variables..."
+  void WeightCasesClick();  // "&Weight Cases..."
   void EditMenuPopup();
 
   // Name editing on the names row.

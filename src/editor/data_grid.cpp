@@ -26,7 +26,38 @@ QString Q(std::string_view s) {
 const QColor Aqua(0, 255, 255);
 const QColor Navy(0, 0, 128);
 
+// Rows read for a number column's decimals, as many as a screen shows and more.
+constexpr int DecimalSampleRows = 200;
+
+// Digits after the point of a plain number ("-12.50" has 2); -1 for any other text
+// (exponents, words, an empty cell).
+int PlainDecimals(std::string_view t) {
+  std::size_t i = 0;
+  if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
+  bool digits = false;
+  while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, digits = true;
+  int decimals = 0;
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++decimals, digits = true;
+  }
+  return digits && i == t.size() ? decimals : -1;
+}
+
 }  // namespace
+
+int TDataGridModel::ColumnDecimals(int c) const {
+  if (c >= static_cast<int>(decimals_.size())) decimals_.resize(std::size_t(c) + 1, -1);
+  int& d = decimals_[std::size_t(c)];
+  if (d < 0) {
+    const TDataList& list = DataList();
+    const int rows = std::min(list.DataGrid.RowCount() - 1, DecimalSampleRows);
+    d = 0;
+    for (int r = 1; r <= rows; ++r) d = std::max(d, PlainDecimals(list.DataGrid.View(c, r)));
+    d = std::min(d, 9);
+  }
+  return d;
+}
 
 // ---------------------------------------------------------------- model
 
@@ -67,6 +98,14 @@ QVariant TDataGridModel::data(const QModelIndex& index, int role) const {
           return Q(text) + QLatin1Char('[') + QString::number(static_cast<long long>(code)) +
                  QLatin1Char(']');
       }
+      // A number typed with fewer decimals than its column's others shows as many.
+      if (dataPage && !textColumn && r >= 1) {
+        const int has = PlainDecimals(text);
+        const int want = has >= 0 ? ColumnDecimals(c) : 0;
+        if (has >= 0 && want > has)
+          return Q(text) + (has == 0 ? QStringLiteral(".") : QString()) +
+                 QString(want - has, QLatin1Char('0'));
+      }
       return Q(text);
     }
     case Qt::EditRole: return Q(grid.View(c, r));
@@ -93,6 +132,7 @@ bool TDataGridModel::setData(const QModelIndex& index, const QVariant& value, in
   if (grid.View(c, r) == text) return true;
   EditTypeCell(DataEditLog(), list,
                page_ == TGridPage::Data ? TEditPage::Data : TEditPage::Descriptions, c, r, text);
+  decimals_.clear();
   emit dataChanged(index, index);
   if (CellEdited) CellEdited(c, r);
   return true;
@@ -117,6 +157,7 @@ Qt::ItemFlags TDataGridModel::flags(const QModelIndex& index) const {
 }
 
 void TDataGridModel::Reset() {
+  decimals_.clear();
   beginResetModel();
   rows_ = GridRows();
   cols_ = GridCols();
@@ -124,6 +165,7 @@ void TDataGridModel::Reset() {
 }
 
 void TDataGridModel::SyncShape() {
+  decimals_.clear();
   const int rows = GridRows(), cols = GridCols();
   if (rows > rows_) {
     beginInsertRows({}, rows_, rows - 1);
@@ -147,6 +189,7 @@ void TDataGridModel::SyncShape() {
 }
 
 void TDataGridModel::Refresh() {
+  decimals_.clear();
   if (rows_ > 0 && cols_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1));
   if (cols_ > 0) emit headerDataChanged(Qt::Horizontal, 0, cols_ - 1);
   if (rows_ > 0) emit headerDataChanged(Qt::Vertical, 0, rows_ - 1);

@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <functional>
+#include <vector>
 
 #include "data/grid_edit.h"
 
@@ -44,6 +45,9 @@ class TDataGridModel : public QAbstractTableModel {
  private:
   TGridPage page_;
   int rows_ = 0, cols_ = 0;  // the shape the views know
+  // Decimals a number column shows, read from its first rows; -1: not read yet.
+  mutable std::vector<int> decimals_;
+  int ColumnDecimals(int c) const;
   int GridRows() const;
   int GridCols() const;
 };

@@ -1,5 +1,7 @@
 #include "editor/register.h"
 
+#include <QApplication>
+
 #include "data/data_rules.h"
 #include "data/data_state.h"
 #include "editor/data_form.h"
@@ -46,7 +48,8 @@ void RegisterDataForms() {
   hooks.OpenDialog = [] { DataEditorHooks().OpenDialogFor(nullptr, QStringLiteral("Main Form")); };
   hooks.IsModified = [] { return DataEditor.FileModified; };
   hooks.SaveAs = [] { return Editor()->SaveAs(); };
-  hooks.ProcessIf = [] { Editor()->ProcessIfClick(); };
+  // Over the window it was asked from, which keeps the keyboard when the dialog closes.
+  hooks.ProcessIf = [] { Editor()->ProcessIfOver(QApplication::activeWindow()); };
   SetBlankCommaQuestion([] { return AskYesNo(QString::fromLatin1(BlankCommasQuestion)); });
 }
 

@@ -8,6 +8,7 @@
 #include "hypothesis/typed_tests.h"
 #include "numerics/common.h"
 #include "numerics/discrete.h"
+#include "numerics/distributions.h"
 #include "numerics/format.h"
 #include "output/report_writer.h"
 
@@ -51,6 +52,20 @@ void ProportionInterval(double p, double n, double alpha, double& lower, double&
   }
 }
 
+TProportionDifference ProportionDifferenceInterval(double x1, double n1, double x2, double n2,
+                                                   double alpha) {
+  TProportionDifference d;
+  const double p1 = x1 / n1, p2 = x2 / n2;
+  d.Estimate = p1 - p2;
+  const double inverse = 1 / n1 + 1 / n2;
+  const double yates = std::min(0.5, std::abs(d.Estimate) / inverse);
+  const double z = NormalQuantileExact(alpha, TTails::Two);
+  const double width = z * std::sqrt(p1 * (1 - p1) / n1 + p2 * (1 - p2) / n2) + yates * inverse;
+  d.Lower = std::max(d.Estimate - width, -1.0);
+  d.Upper = std::min(d.Estimate + width, 1.0);
+  return d;
+}
+
 TProportionResult ComputeProportion(const TProportionInputs& in) {
   TProportionResult res;
   const bool two = in.TwoSample;
@@ -88,7 +103,10 @@ TProportionResult ComputeProportion(const TProportionInputs& in) {
   res.X1 = x1;
   res.X2 = x2;
   ProportionInterval(p1, in.N1, res.Alpha, res.Lower1, res.Upper1);
-  if (two) ProportionInterval(p2, in.N2, res.Alpha, res.Lower2, res.Upper2);
+  if (two) {
+    ProportionInterval(p2, in.N2, res.Alpha, res.Lower2, res.Upper2);
+    res.Difference = ProportionDifferenceInterval(x1, in.N1, x2, in.N2, res.Alpha);
+  }
   res.Tested = !((!two && p2 == 0) || (p1 == 0 && p2 == 0));
   if (!res.Tested) return res;
 
@@ -145,6 +163,14 @@ void WriteProportionReport(const TProportionInputs& in, const TProportionResult&
   WriteLine("  " + FormatReal(in.Conf, 2) + "% Exact CI for " + Pi + e1s + ": " +
             limits(res.Lower1, res.Upper1));
   if (two) WriteLine(Blanks(22) + Pi + "2: " + limits(res.Lower2, res.Upper2));
+  // Without a success in either sample the difference has no spread to speak of.
+  if (two && test) {
+    const TProportionDifference& diff = res.Difference;
+    WriteBlankLine();
+    WriteLine("   p1 - p2 = " + num(diff.Estimate));
+    WriteLine("  " + FormatReal(in.Conf, 2) + "% CI for " + Pi + "1 - " + Pi +
+              "2: " + limits(diff.Lower, diff.Upper) + "  (normal, continuity-corrected)");
+  }
   if (!test) return;
   WriteBlankLine();
   const std::string ops[] = {" = ", Ge, Le};

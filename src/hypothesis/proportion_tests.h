@@ -29,12 +29,22 @@ struct TProportionInputs {
   int Decimals = 4;  // 1..9
 };
 
+// p1 - p2 and its two-sided interval as R's prop.test gives them: the normal (Wald)
+// interval widened by the continuity correction min(1/2, |p1 - p2| / (1/n1 + 1/n2)) times
+// (1/n1 + 1/n2), and kept within -1..1.
+struct TProportionDifference {
+  double Estimate = 0, Lower = 0, Upper = 0;
+};
+TProportionDifference ProportionDifferenceInterval(double x1, double n1, double x2, double n2,
+                                                   double alpha);
+
 struct TProportionResult {
   std::string Error;
   std::string Warning;  // the exact test gave way to the approximate one
   double Alpha = 0.05;
   double P1 = 0, P2 = 0, X1 = 0, X2 = 0;
   double Lower1 = 0, Upper1 = 0, Lower2 = 0, Upper2 = 0;
+  TProportionDifference Difference;  // two samples
   bool Tested = false;
   bool ExactUsed = false;
   double Z = 0, P = 1;

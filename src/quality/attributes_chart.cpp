@@ -1,4 +1,5 @@
 #include "quality/attributes_chart.h"
+#include "quality/process_if_foot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -357,7 +358,7 @@ TChart AttrChartModel(const TAttrChartData& d, const TAttrChartRequest& q,
     }
   }
 
-  if (v.AddFileModifications && !modifications.empty()) {
+  if (!modifications.empty()) {
     std::string note = modifications;
     for (char& ch : note)
       if (static_cast<unsigned char>(ch) < 32) ch = ' ';
@@ -541,7 +542,8 @@ TAnalysis AttributesControlChartsAnalysis() {
     TOutcome out;
     TReportScope scope(out.Report);
     std::string modifications;
-    if (view.AddFileModifications) modifications = ReportSource().ModificationLine;
+    modifications =
+        view.AddFileModifications ? ReportSource().ModificationLine : ProcessIfFootLine();
     const std::string axisTitle = q.AxisLabels > 0 ? data.ColumnTitleOrName(q.AxisLabels) : "";
     for (std::size_t i = 0; i < picked.size(); ++i) {
       TAttrChartData d;

@@ -1,4 +1,5 @@
 #include "quality/capability_analysis.h"
+#include "quality/process_if_foot.h"
 
 #include <algorithm>
 #include <cctype>
@@ -1062,7 +1063,8 @@ TAnalysis CapabilityAnalysis() {
     const std::vector<std::string> list = data.SelectionList();
     std::vector<int> picked;
     if (!ResolveSelection(selection, list, picked, error)) return TOutcome::Refuse(error);
-    if (chart.Histogram.FileModifications) chart.Foot = ReportSource().ModificationLine;
+    chart.Foot =
+        chart.Histogram.FileModifications ? ReportSource().ModificationLine : ProcessIfFootLine();
     TOutcome out;
     out.TransformError = data.TransformError;
     TReportScope scope(out.Report);

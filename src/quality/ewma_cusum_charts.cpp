@@ -1,4 +1,5 @@
 #include "quality/ewma_cusum_charts.h"
+#include "quality/process_if_foot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -648,6 +649,7 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChart
     foot += ";  target and sigma per set";
   }
   ch.Foot.push_back(foot);
+  if (std::string filter = ProcessIfFootLine(); !filter.empty()) ch.Foot.push_back(filter);
   ch.Bottom.Title = "Point";
   ch.Bottom.WholeNumbers = true;
   const std::string format = AxisValueFormat(v.AxisDecimals);

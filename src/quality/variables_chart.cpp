@@ -1,4 +1,5 @@
 #include "quality/variables_chart.h"
+#include "quality/process_if_foot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -172,6 +173,8 @@ TChart VariablesChartModel(const TVarChartModelInput& in) {
             in.Builder->TransformError().empty() ? ReportSource() : ReportSource(TTransformRec{});
         !src.ModificationLine.empty())
       c.Foot.push_back(src.ModificationLine);
+  if (!v.AddFileModifications)
+    if (std::string filter = ProcessIfFootLine(); !filter.empty()) c.Foot.push_back(filter);
   if (v.AddLimitInformation)
     for (auto& line : VarLimitInformation(t, s, loc, disp)) c.Foot.push_back(std::move(line));
   if ((!loc && !disp) || t.Count < 1) return c;

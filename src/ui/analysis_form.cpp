@@ -27,6 +27,7 @@
 #include <QSvgGenerator>
 #include <QTableView>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -723,6 +724,16 @@ void TAnalysisForm::ZoomForm(double newSize) {
       work.left() + (work.width() - target.width() - frame.left() - frame.right()) / 2,
       work.top() + (work.height() - target.height() - frame.top() - frame.bottom()) / 2);
   setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), target));
+  // The frame guessed above may differ from the one the desktop draws (it may not have
+  // told its size yet): once drawn, the whole frame is put inside the area again.
+  QTimer::singleShot(200, this, [this] {
+    const QRect area = AvailableArea(this);
+    const QRect framed = frameGeometry(), inner = geometry();
+    if (area.isEmpty() || area.contains(framed)) return;
+    const QMargins drawn(inner.left() - framed.left(), inner.top() - framed.top(),
+                         framed.right() - inner.right(), framed.bottom() - inner.bottom());
+    setGeometry(FitInside(framed, area).marginsRemoved(drawn));
+  });
   setUpdatesEnabled(true);
   UpdateResizeButton();
   AfterZoom(r);

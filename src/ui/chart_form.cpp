@@ -3,13 +3,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "ui/graph_module.h"
@@ -29,6 +33,24 @@ QAction* Command(QWidget* owner, const QString& caption, const QString& hint,
   a->setIcon(owner->style()->standardIcon(icon));
   if (!key.isEmpty()) a->setShortcut(key);
   return a;
+}
+
+// A page with a title line over its text, for Edit Titles (the style has no such image,
+// and its information sign reads as "about").
+QIcon TitlesIcon() {
+  QPixmap pm(24, 24);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QColor ink(40, 60, 110);
+  p.setPen(QPen(ink, 1.4));
+  p.setBrush(Qt::white);
+  p.drawRect(QRectF(3.5, 3.5, 17, 17));
+  p.setPen(QPen(ink, 3));
+  p.drawLine(QPointF(7, 8), QPointF(17, 8));
+  p.setPen(QPen(QColor(120, 130, 150), 1.2));
+  for (double y : {12.5, 15.5, 18.0}) p.drawLine(QPointF(7, y), QPointF(17, y));
+  return QIcon(pm);
 }
 
 }  // namespace
@@ -66,6 +88,7 @@ TChartForm::TChartForm(QWidget* owner, const QString& caption, const QString& su
   connect(CopyChartAction, &QAction::triggered, this, &TChartForm::CopyGraph);
   EditTitlesAction = Command(this, QStringLiteral("Edit &Titles"), QStringLiteral("Edit Titles"),
                              QStyle::SP_FileDialogInfoView, QKeySequence(Qt::CTRL | Qt::Key_T));
+  EditTitlesAction->setIcon(TitlesIcon());
   connect(EditTitlesAction, &QAction::triggered, this, &TChartForm::EditTitles);
   BlackWhiteAction = Command(this, QStringLiteral("&Black && White"), QStringLiteral("Color/BW"),
                              QStyle::SP_DesktopIcon);
@@ -195,8 +218,17 @@ bool TChartForm::CopyGraph() {
 }
 
 bool TChartForm::EditTitles() {
-  return TGraphModule::Instance().EditTitles(
+  const bool changed = TGraphModule::Instance().EditTitles(
       ChartView->Chart(), [this] { ChartView->Redraw(); }, this);
+  // The dialog took the mouse while the button was pressed: the button never heard the
+  // mouse leave, and would stay lit until the mouse passed over it again.
+  if (QWidget* button = ToolBar->widgetForAction(EditTitlesAction)) {
+    if (auto* tool = qobject_cast<QToolButton*>(button)) tool->setDown(false);
+    button->setAttribute(Qt::WA_UnderMouse,
+                         button->rect().contains(button->mapFromGlobal(QCursor::pos())));
+    button->update();
+  }
+  return changed;
 }
 
 void TChartForm::ToggleBlackWhite() {

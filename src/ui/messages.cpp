@@ -1,10 +1,14 @@
 #include "ui/messages.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 #include "data/shared_records.h"
 #include "numerics/common.h"
+#include "ui/message_box.h"
 
 namespace sorvel {
 
@@ -13,6 +17,32 @@ TMessageLog* recorder = nullptr;
 
 QWidget* BoxParent() { return QApplication::activeWindow(); }
 }  // namespace
+
+int CaptionWidth(const QString& caption) {
+  // Captions are drawn in a bold face somewhat larger than the text; the desktop puts an
+  // icon on the left and three buttons on the right.
+  QFont font = QApplication::font();
+  font.setBold(true);
+  if (font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * 1.2);
+  constexpr int IconAndButtons = 160;
+  return QFontMetrics(font).horizontalAdvance(caption) + IconAndButtons;
+}
+
+void FitCaption(QMessageBox& box) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (!grid) return;
+  grid->addItem(
+      new QSpacerItem(CaptionWidth(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+      grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+int ShowBox(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons,
+            QMessageBox::StandardButton defaultButton) {
+  QMessageBox box(icon, QApplication::applicationName(), text, buttons, BoxParent());
+  if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
+  FitCaption(box);
+  return box.exec();
+}
 
 void SetMessageRecorder(TMessageLog* log) { recorder = log; }
 
@@ -29,7 +59,7 @@ void ShowInfo(const QString& text) {
     recorder->Texts << text;
     return;
   }
-  QMessageBox::critical(BoxParent(), QApplication::applicationName(), text, QMessageBox::Ok);
+  ShowBox(QMessageBox::Critical, text, QMessageBox::Ok);
 }
 
 void ShowFileError() { ShowInfo(QStringLiteral("File Error!")); }
@@ -39,7 +69,7 @@ void ShowMessage(const QString& text) {
     recorder->Texts << text;
     return;
   }
-  QMessageBox::information(BoxParent(), QApplication::applicationName(), text, QMessageBox::Ok);
+  ShowBox(QMessageBox::Information, text, QMessageBox::Ok);
 }
 
 void ShowWarning(const QString& text) {
@@ -47,7 +77,7 @@ void ShowWarning(const QString& text) {
     recorder->Texts << text;
     return;
   }
-  QMessageBox::warning(BoxParent(), QApplication::applicationName(), text, QMessageBox::Ok);
+  ShowBox(QMessageBox::Warning, text, QMessageBox::Ok);
 }
 
 int AskYesNoCancel(const QString& text) {
@@ -55,9 +85,8 @@ int AskYesNoCancel(const QString& text) {
     recorder->Texts << text;
     return recorder->Answer ? recorder->Answer : QMessageBox::Cancel;
   }
-  return QMessageBox::question(BoxParent(), QApplication::applicationName(), text,
-                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                               QMessageBox::Yes);
+  return ShowBox(QMessageBox::Question, text,
+                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
 }
 
 bool AskYesNo(const QString& text) {
@@ -65,8 +94,8 @@ bool AskYesNo(const QString& text) {
     recorder->Texts << text;
     return recorder->Answer == QMessageBox::Yes;
   }
-  return QMessageBox::question(BoxParent(), QApplication::applicationName(), text,
-                               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+  return ShowBox(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) ==
+         QMessageBox::Yes;
 }
 
 void InstallGuiWarningHandler() {

@@ -75,7 +75,18 @@ QButtonGroup* BindOption(QGroupBox* box, const TOptionSpec& spec, QChar accelera
     group->addButton(b, static_cast<int>(i));
     layout->addWidget(b);
   }
+  // Tab enters the group at its checked choice (the arrows move between the choices), as
+  // on every desktop, not at whichever button comes first.
+  auto tabAtChecked = [group] {
+    const QAbstractButton* at = group->checkedButton();
+    if (!at && !group->buttons().isEmpty()) at = group->buttons().first();
+    for (QAbstractButton* b : group->buttons())
+      b->setFocusPolicy(b == at ? Qt::StrongFocus : Qt::ClickFocus);
+  };
+  QObject::connect(group, &QButtonGroup::buttonToggled, group,
+                   [tabAtChecked](QAbstractButton*, bool) { tabAtChecked(); });
   if (QAbstractButton* b = group->button(DefaultIndex(spec))) b->setChecked(true);
+  tabAtChecked();
   return group;
 }
 

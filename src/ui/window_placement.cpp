@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "data/data_state.h"
+#include "output/window_layout.h"
 #include "ui/window_registry.h"
 
 namespace sorvel {
@@ -58,8 +59,8 @@ class TScreenKeeper : public QObject {
     const QMargins m = FrameMargins(window_);
     QRect frame = window_->geometry().marginsAdded(m);
     if (!placed_ && !window_->testAttribute(Qt::WA_Moved)) {
-      frame.moveTopLeft(FirstPosition(frame.size(), area));
-      firstPlace_ = Fit(frame, m);
+      asked_ = window_->size();
+      firstPlace_ = Fit(FirstFrame(asked_.grownBy(m), m, area), m);
     } else {
       Fit(frame, m);
     }
@@ -74,7 +75,7 @@ class TScreenKeeper : public QObject {
     // Where nobody has moved it since, the first place is worked out again.
     if (firstPlace_.isValid() && window_->geometry() == firstPlace_) {
       const QRect area = AvailableArea(window_);
-      if (!area.isEmpty()) frame.moveTopLeft(FirstPosition(frame.size(), area));
+      if (!area.isEmpty()) frame = FirstFrame(asked_.grownBy(m), m, area);
     }
     Fit(frame, m);
   }
@@ -90,29 +91,36 @@ class TScreenKeeper : public QObject {
   }
 
   // The main window, a menu bar, at the top of the screen. The windows it opens cascade
-  // from the left edge below it, one step further for each window already open, so that
-  // no window hides another's caption; past the screen's edge the cascade starts over.
-  QPoint FirstPosition(const QSize& frame, const QRect& area) const {
+  // from the left edge below it (see CascadeFrame).
+  QRect FirstFrame(const QSize& frame, const QMargins& m, const QRect& area) const {
     const QWidget* main = MainForm();
-    if (main == window_) return {area.left() + (area.width() - frame.width()) / 2, area.top()};
-    QPoint origin = area.topLeft();
-    if (main && main->isVisible()) {
-      const QRect mf = FrameRect(main);
-      if (mf.bottom() + 1 + frame.height() <= area.bottom() + 1)
-        origin.setY(std::max(area.top(), mf.bottom() + 1));
-    }
-    std::vector<QPoint> taken;
+    if (main == window_)
+      return {QPoint(area.left() + (area.width() - frame.width()) / 2, area.top()), frame};
+    TCascadeRequest r;
+    r.Area = {area.x(), area.y(), area.width(), area.height()};
+    r.Below = area.top();
+    if (main && main->isVisible()) r.Below = FrameRect(main).bottom() + 1;
+    r.Width = frame.width();
+    r.Height = frame.height();
+    const QSize least = window_->minimumSizeHint().expandedTo(window_->minimumSize());
+    r.MinWidth = std::max(least.width(), 1) + m.left() + m.right();
+    r.MinHeight = std::max(least.height(), 1) + m.top() + m.bottom();
     for (const QWidget* w : QApplication::topLevelWidgets())
-      if (w != window_ && w != main && w->isVisible() && w->windowType() == Qt::Window)
-        taken.push_back(FrameRect(w).topLeft());
-    return CascadePosition(frame, origin, static_cast<int>(taken.size()), taken, area,
-                           CascadeStep(window_));
+      if (w != window_ && w != main && w->isVisible() && w->windowType() == Qt::Window) {
+        const QPoint corner = FrameRect(w).topLeft();
+        r.Taken.push_back({corner.x(), corner.y()});
+      }
+    r.Open = static_cast<int>(r.Taken.size());
+    r.Step = CascadeStep(window_);
+    const TScreenRect f = CascadeFrame(r);
+    return {f.X, f.Y, f.W, f.H};
   }
 
   QWidget* window_;
   bool placed_ = false;
   bool framed_ = false;  // placed with the desktop's frame
   QRect firstPlace_;     // the inner geometry of the first placement
+  QSize asked_;          // the inner size the window asked to open with
 };
 
 }  // namespace
@@ -164,23 +172,6 @@ std::optional<QPoint> ClearPosition(const QSize& frame, const std::vector<QPoint
 }
 
 int CascadeStep(const QWidget* window) { return std::max(24, FrameMargins(window).top()); }
-
-QPoint CascadePosition(const QSize& frame, const QPoint& origin, int openWindows,
-                       const std::vector<QPoint>& taken, const QRect& area, int step) {
-  step = std::max(step, 1);
-  // How many steps fit before the frame would cross the right or bottom edge.
-  const int roomX = (area.right() + 1 - frame.width() - origin.x()) / step;
-  const int roomY = (area.bottom() + 1 - frame.height() - origin.y()) / step;
-  const int steps = std::max(0, std::min(roomX, roomY)) + 1;
-  // The first free place from this window's turn on: one the user left a window at is skipped.
-  for (int k = 0; k < steps; ++k) {
-    const int turn = (std::max(openWindows, 0) + k) % steps;
-    const QPoint p = origin + QPoint(turn * step, turn * step);
-    if (std::find(taken.begin(), taken.end(), p) == taken.end()) return p;
-  }
-  const int turn = std::max(openWindows, 0) % steps;  // every place taken: the window's own
-  return origin + QPoint(turn * step, turn * step);
-}
 
 QString TitleWithDataFile(const QString& caption) {
   const std::string& name = DataEditor.DataFilename;

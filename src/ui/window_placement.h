@@ -33,11 +33,6 @@ QRect FitInside(const QRect& frame, const QRect& area);
 std::optional<QPoint> ClearPosition(const QSize& frame, const std::vector<QPoint>& candidates,
                                     const std::vector<QRect>& avoid, const QRect& area);
 
-// Where the window opened after openWindows others goes: origin moved by step across
-// and down for each, starting over from origin where the frame would leave area, and
-// skipping places in taken (the frames' corners of the open windows).
-QPoint CascadePosition(const QSize& frame, const QPoint& origin, int openWindows,
-                       const std::vector<QPoint>& taken, const QRect& area, int step);
 // The cascade's step: the caption's height, so that each caption stays in view.
 int CascadeStep(const QWidget* window);
 
@@ -49,8 +44,9 @@ QString TitleWithDataFile(const QString& caption);
 void NameDataFileInTitle(QWidget* window);
 
 // Keeps the window inside the available area each time it is shown. A window that
-// nobody has placed opens in a cascade below the main window (see CascadePosition);
-// a window shown again keeps its place. The main window itself opens at the top.
+// nobody has placed opens in a cascade below the main window (see CascadeFrame,
+// output/window_layout.h); a window shown again keeps its place. The main window itself opens at
+// the top.
 void KeepOnScreen(QWidget* window);
 
 }  // namespace sorvel

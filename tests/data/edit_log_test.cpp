@@ -317,6 +317,55 @@ TEST(EditLog, ChangesOutsideTheLogDropItsSteps) {
   EXPECT_EQ(b.DataGrid.Cell(1, 1), "1");
 }
 
+// Where the file was saved: Undo or Redo back there finds the data set unmodified; an
+// edit after Undo (the redo steps go), the oldest steps dropped for room, or a change
+// outside the log never lead back there.
+TEST(EditLog, TheSavedPlaceIsFoundAgainOnlyByUndoAndRedo) {
+  const TEditPage data = TEditPage::Data;
+  TDataList list = Read("A\r\n1\r\n2\r\n");
+  TEditLog log;
+  log.MarkSaved(list);
+  EXPECT_TRUE(log.AtSaved(list));
+  EditTypeCell(log, list, data, 1, 1, "5");
+  EXPECT_FALSE(log.AtSaved(list));
+  ASSERT_TRUE(log.Undo(list).Done);
+  EXPECT_TRUE(log.AtSaved(list));
+  ASSERT_TRUE(log.Redo(list).Done);
+  EXPECT_FALSE(log.AtSaved(list));
+  log.MarkSaved(list);  // saved with the 5
+  ASSERT_TRUE(log.Undo(list).Done);
+  EditTypeCell(log, list, data, 1, 2, "7");  // the step to the saved place is gone
+  EXPECT_FALSE(log.AtSaved(list));
+  ASSERT_TRUE(log.Undo(list).Done);
+  EXPECT_FALSE(log.AtSaved(list));
+
+  // The oldest steps dropped: the oldest place left is not the saved one.
+  TDataList many = Read("A\r\n1\r\n");
+  TEditLog trimmed;
+  trimmed.MarkSaved(many);
+  for (int i = 0; i < 10; ++i) EditTypeCell(trimmed, many, data, 1, 1, std::to_string(i));
+  trimmed.SetCapacity(trimmed.Bytes() / 10 * 4);
+  while (trimmed.Undo(many).Done) {
+  }
+  EXPECT_EQ(many.DataGrid.Cell(1, 1), "5");
+  EXPECT_FALSE(trimmed.AtSaved(many));
+
+  // Changed outside the log, with steps to drop or none.
+  for (bool withStep : {true, false}) {
+    SCOPED_TRACE(withStep);
+    TDataList other = Read("A\r\n1\r\n");
+    TEditLog outside;
+    outside.MarkSaved(other);
+    if (withStep) {
+      EditTypeCell(outside, other, data, 1, 1, "2");
+      ASSERT_TRUE(outside.Undo(other).Done);
+      ASSERT_TRUE(outside.AtSaved(other));
+    }
+    other.SetCellText(1, 1, "8");
+    EXPECT_FALSE(outside.AtSaved(other));
+  }
+}
+
 TEST(EditLog, CapacityDropsTheOldestSteps) {
   TDataList list = Read("A\r\n1\r\n2\r\n3\r\n");
   TEditLog log;

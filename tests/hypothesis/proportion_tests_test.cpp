@@ -49,10 +49,39 @@ TEST(ProportionReport, TwoSampleCountsApproximate) {
             "                      \xCF\x80"
             "2: 0.2641 to 0.5482\n"
             "\n"
+            "   p1 - p2 = -0.2000\n"
+            // prop.test(c(10, 20), c(50, 50))$conf.int: -0.39530451 -0.00469549
+            "  95.00% CI for \xCF\x80"
+            "1 - \xCF\x80"
+            "2: -0.3953 to -0.0047  (normal, continuity-corrected)\n"
+            "\n"
             "Approximate Test for: \xCF\x80"
             "1 = \xCF\x80"
             "2\n"
             "   z-value = -1.96  p-value(two-tailed) = 0.050*\n");
+}
+
+// The interval of p1 - p2 as R 4.2's prop.test(c(x1, x2), c(n1, n2), conf.level)$conf.int:
+// the continuity correction shrinks to |p1 - p2| when that is smaller, and the ends stop
+// at -1 and 1.
+TEST(ProportionAccuracy, DifferenceIntervalAsPropTest) {
+  struct {
+    double X1, N1, X2, N2, Conf, Lower, Upper;
+  } const cases[] = {
+      {15, 50, 25, 50, 0.95, -0.40799314123229585, 0.00799314123229583},
+      {3, 120, 40, 110, 0.90, -0.426349529591178, -0.250923197681549},
+      {30, 100, 31, 100, 0.95, -0.147608557475282, 0.127608557475282},
+      {0, 10, 1, 200, 0.95, -0.01977528967165507, 0.00977528967165507},  // correction cut
+      {2, 2, 0, 2, 0.95, 0.5, 1},                                        // the upper end stops at 1
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.X1);
+    const TProportionDifference d =
+        ProportionDifferenceInterval(c.X1, c.N1, c.X2, c.N2, 1 - c.Conf);
+    EXPECT_NEAR(d.Estimate, c.X1 / c.N1 - c.X2 / c.N2, 1e-15);
+    EXPECT_NEAR(d.Lower, c.Lower, 1e-12);
+    EXPECT_NEAR(d.Upper, c.Upper, 1e-12);
+  }
 }
 
 // The p-values of the tests, one-sided included, against R 4.2.2.

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "data/data_rules.h"
 #include "data/data_state.h"
 #include "data/io/data_file.h"
 #include "numerics/format.h"
@@ -273,6 +274,27 @@ TEST_F(VariablesChartTest, LimitInformationFootLines) {
   EXPECT_EQ(c.Foot[1], std::string(15, ' ') + "Centerline [12.3] using Average Mean");
   EXPECT_EQ(c.Foot[2], "   Range Chart Centerline [" +
                            FormatGeneral(points.Table(RowDispCL, 3), 5) + "] using Average Range");
+}
+
+// A Process If filter in force is named in the foot, with or without the file's other
+// modifications, and only once.
+TEST_F(VariablesChartTest, ProcessIfFilterIsNamedInTheFoot) {
+  auto filterLines = [](const TChart& c) {
+    int n = 0;
+    for (const std::string& line : c.Foot) n += line.find("Process If: ") != std::string::npos;
+    return n;
+  };
+  TChartViewOptions withModifications;
+  withModifications.AddFileModifications = true;
+  EXPECT_EQ(filterLines(Model(TenInFours, MeanRange(4))), 0);
+  ProcessIfRec.Active = true;
+  ProcessIfRec.PiIndex1 = 1;
+  ProcessIfRec.Sign1 = RelGreater;
+  ProcessIfRec.X1 = 10;
+  const TChart plain = Model(TenInFours, MeanRange(4));
+  EXPECT_EQ(filterLines(plain), 1);
+  EXPECT_EQ(plain.Foot.front().rfind("Process If: ", 0), 0u) << plain.Foot.front();
+  EXPECT_EQ(filterLines(Model(TenInFours, MeanRange(4), withModifications)), 1);
 }
 
 // Limits are steps over each point's slot: the last subgroup of two has its own, wider

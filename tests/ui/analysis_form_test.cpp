@@ -30,6 +30,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -570,6 +571,35 @@ TEST(WindowPlacement, WindowsOpenInsideTheAvailableArea) {
   EXPECT_EQ(main.frameGeometry().top(), area.top());
   EXPECT_NEAR(main.frameGeometry().left() - area.left(),
               area.right() - main.frameGeometry().right(), 1);
+  SetMainForm(nullptr);
+}
+
+// Windows taller than the room under the main window (a laptop screen) open under it,
+// made shorter, one step apart, every frame inside the available area.
+TEST(WindowPlacement, TallWindowsCascadeUnderTheMainWindow) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  TAnalysisForm main(nullptr, QStringLiteral("Main"), QStringLiteral("Main"), 1);
+  main.resize(area.width() / 2, 40);
+  SetMainForm(&main);
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  const int below = main.frameGeometry().bottom() + 1;
+  std::vector<std::unique_ptr<TAnalysisForm>> forms;
+  std::vector<QPoint> corners;
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    forms.push_back(std::make_unique<TAnalysisForm>(nullptr, QStringLiteral("Tall"),
+                                                    QStringLiteral("Tall"), 1));
+    TAnalysisForm& f = *forms.back();
+    f.resize(area.width() * 7 / 8, area.height() - 10);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    const QRect frame = f.frameGeometry();
+    EXPECT_TRUE(area.contains(frame));
+    EXPECT_GE(frame.top(), below);
+    EXPECT_EQ(std::count(corners.begin(), corners.end(), frame.topLeft()), 0);
+    corners.push_back(frame.topLeft());
+  }
   SetMainForm(nullptr);
 }
 

@@ -8,12 +8,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -135,6 +138,27 @@ TEST_F(CorrMatrixFormTest, SelectionListPerType) {
   ClickSelection(1);
   EXPECT_EQ(form->Heading(), "Correlation - Lambda - n");
   EXPECT_EQ(form->CurrentOptions().at("selection"), "n");
+}
+
+// Action, beside the level and decimals, leads from the selection pages to the grid; it
+// waits for both lists. The window widens to show every column of the grid.
+TEST_F(CorrMatrixFormTest, ActionShowsTheGridAndTheWindowFitsIt) {
+  Load(Study);
+  form->resize(500, 400);
+  EXPECT_TRUE(form->Button_Action->isVisible());
+  EXPECT_FALSE(form->Button_Action->isEnabled());
+  for (const char* name : {"Hours", "Score", "Rating", "Passed", "Shift"}) {
+    Include(form->RowPicker, QString::fromLatin1(name));
+    Include(form->ColPicker, QString::fromLatin1(name));
+  }
+  ASSERT_TRUE(form->Button_Action->isEnabled());
+  EXPECT_EQ(form->PageControl1->currentIndex(), TForm_CorrMatrix::PageVariables);
+  QTest::mouseClick(form->Button_Action, Qt::LeftButton);
+  EXPECT_EQ(form->PageControl1->currentIndex(), TForm_CorrMatrix::PageGrid);
+  EXPECT_EQ(Cell(5, 0), "Shift");
+  const QTableWidget* g = form->StringGrid_Corr;
+  EXPECT_LE(g->horizontalHeader()->length() + g->verticalHeader()->width(), g->viewport()->width())
+      << form->width();
 }
 
 TEST_F(CorrMatrixFormTest, GridFollowsItemAndLevel) {

@@ -1171,6 +1171,98 @@ TEST_F(DataFormTest, UndoStepsSurviveSaveButNotOpen) {
   EXPECT_EQ(Cell(1, 1), "");
 }
 
+// The data set is unmodified wherever the edit log stands where the file was saved:
+// Undo back there clears "(modified)", Redo or another edit sets it again. Undo and Redo
+// take the cursor, and the status bar, to the cells they wrote.
+TEST_F(DataFormTest, UndoBackToTheSavedStateIsUnmodified) {
+  PasteABC();
+  form->resize(900, 420);
+  saveName = Path("saved.sorvel");
+  ASSERT_TRUE(form->SaveAs());
+  ASSERT_FALSE(form->FileModified());
+  TDataGridModel* model = form->DataModel;
+  ASSERT_TRUE(model->setData(model->index(1, 1), QStringLiteral("50"), Qt::EditRole));
+  EXPECT_TRUE(form->windowTitle().endsWith(QStringLiteral("(modified)")));
+  form->DataGrid->SetCurrentCell(3, 1);
+
+  form->UndoClick();
+  EXPECT_EQ(Cell(2, 2), "5");
+  EXPECT_FALSE(form->FileModified());
+  EXPECT_FALSE(form->windowTitle().contains(QStringLiteral("modified")));
+  EXPECT_EQ(form->DataGrid->CurrentCol(), 2);
+  EXPECT_EQ(form->DataGrid->CurrentRow(), 2);
+  EXPECT_EQ(form->StatusPanels[0]->text(), QStringLiteral("Col = 2,  Row = 2"));
+
+  form->RedoClick();
+  EXPECT_EQ(Cell(2, 2), "50");
+  EXPECT_TRUE(form->FileModified());
+  form->UndoClick();
+  EXPECT_FALSE(form->FileModified());
+  // One step further back is not the saved state, nor is a different edit made there.
+  form->UndoClick();
+  EXPECT_TRUE(form->FileModified());
+  form->RedoClick();
+  EXPECT_FALSE(form->FileModified());
+  ASSERT_TRUE(model->setData(model->index(0, 0), QStringLiteral("9"), Qt::EditRole));
+  EXPECT_TRUE(form->FileModified());
+  form->UndoClick();
+  EXPECT_FALSE(form->FileModified());
+  // A change by another road than the log (the steps are dropped) is never the saved state.
+  DataList().SetCellText(1, 1, "7");
+  EXPECT_FALSE(DataEditLog().AtSaved(DataList()));
+}
+
+// F8 in another window (Explore) opens Process If over that window: closed with Escape,
+// the keyboard is back there and the editor has not come up over it.
+TEST_F(DataFormTest, ProcessIfOverAnotherWindowLeavesTheUserThere) {
+  PasteABC();
+  form->hide();
+  RegisterDataForms();
+  QWidget caller;
+  caller.setWindowTitle(QStringLiteral("Explore"));
+  caller.resize(300, 200);
+  caller.show();
+  QApplication::setActiveWindow(&caller);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &caller; }, 2000));
+  QWidget* over = nullptr;
+  WhenDialog(QStringLiteral("ProcessIfForm"), [&](QDialog* d) {
+    over = d->parentWidget();
+    QTest::keyClick(d, Qt::Key_Escape);
+  });
+  DataEditorHooks().ProcessIf();
+  EXPECT_TRUE(dialogShown);
+  EXPECT_EQ(over, &caller);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &caller; }, 2000));
+  EXPECT_FALSE(FormFor("data-editor")->isVisible());
+  ResetForms();
+  DataEditorHooks() = TDataEditorHooks{};
+}
+
+// After an edit the grid goes on showing what it showed: the codes of text cells, and
+// in a number column a value typed with fewer decimals than the others with as many
+// (its text stays as typed).
+TEST_F(DataFormTest, AnEditKeepsCodesAndTheColumnsDecimals) {
+  messages.Answer = QMessageBox::Yes;
+  Paste(QStringLiteral("Size\tShift\r\n10.125\tday\r\n10.250\tnight\r\n"), {1, 1, 1, 1});
+  messages.Answer = 0;
+  DataEditorLostFocus();
+  TDataGridModel* model = form->DataModel;
+  auto shown = [model](int r, int c) {
+    return model->data(model->index(r - 1, c - 1), Qt::DisplayRole).toString();
+  };
+  ASSERT_TRUE(shown(1, 2).startsWith(QStringLiteral("day["))) << shown(1, 2).toStdString();
+  ASSERT_TRUE(model->setData(model->index(1, 0), QStringLiteral("10.5"), Qt::EditRole));
+  QCoreApplication::processEvents();  // the edited row is read again
+  EXPECT_TRUE(shown(1, 2).startsWith(QStringLiteral("day["))) << shown(1, 2).toStdString();
+  EXPECT_TRUE(shown(2, 2).startsWith(QStringLiteral("night[")));
+  EXPECT_EQ(shown(2, 1), QStringLiteral("10.500"));
+  EXPECT_EQ(model->data(model->index(1, 0), Qt::EditRole).toString(), QStringLiteral("10.5"));
+  EXPECT_EQ(Cell(1, 2), "10.5");
+  ASSERT_TRUE(model->setData(model->index(1, 0), QStringLiteral("11"), Qt::EditRole));
+  EXPECT_EQ(shown(2, 1), QStringLiteral("11.000"));
+  EXPECT_EQ(shown(1, 1), QStringLiteral("10.125"));
+}
+
 TEST_F(DataFormTest, ReplaceAllTransposeAndNamesAreUndoneAsOneStepEach) {
   PasteABC();
   TFindSpec spec;

@@ -105,12 +105,12 @@ TEST_F(MainFormTest, MenusHoldEveryCommandWithCaptionKeyAndSeparators) {
   const TMenuCase menus[] = {
       {"&File",
        {"&New", "&Open...\tF3", "-", "Stay on &Top", "-", "&Data Editor\tF4", "Process &If\tF8",
-        "Number Format", "-", "View Main Form\tF6", "View Next Visible Form\tF11",
-        "View Next Open Form\tF12", "-", "E&xit"}},
+        "N&umber Format", "-", "View &Main Form\tF6", "View Next &Visible Form\tF11",
+        "View Next Open &Form\tF12", "-", "E&xit"}},
       {"&Tests",
-       {"&Mean/Dispersion Tests", "&Proportion Tests", "McNemar's Test", "Poisson &Rate Tests",
-        "&Nonparametric Tests", "Cross&tabs", "-", "&Oneway ANOVA", "Omega-Squared",
-        "Critical Mean &Difference", "-", "&Correlation Tests", "Correlation Matrix",
+       {"&Mean/Dispersion Tests", "&Proportion Tests", "McNem&ar's Test", "Poisson &Rate Tests",
+        "&Nonparametric Tests", "Cross&tabs", "-", "&Oneway ANOVA", "Ome&ga-Squared",
+        "Critical Mean &Difference", "-", "&Correlation Tests", "Correlation Matri&x",
         "&Scatter Plot", "-", "&Explore\tF5"}},
       {"&Design", {"&Random Sequences", "&Sample Size", "&Power Curves", "&Expected Mean Squares"}},
       {"D&istributions",
@@ -119,7 +119,7 @@ TEST_F(MainFormTest, MenusHoldEveryCommandWithCaptionKeyAndSeparators) {
       {"&SPC",
        {"&Variables Control Charts", "&Attributes Control Charts", "&EWMA/CUSUM Charts",
         "A&utocorrelation", "-", "Control &Test Selection", "-", "Control &Limit Calculations",
-        "Capability/Performance && Distribution Analysis", "&Capability", "-",
+        "Capability/Performance && &Distribution Analysis", "&Capability", "-",
         "&Measurement Systems Analysis"}},
       // The web-site and update commands are the program's own captions.
       {"&Help",
@@ -155,7 +155,7 @@ TEST_F(MainFormTest, MenusHoldEveryCommandWithCaptionKeyAndSeparators) {
   EXPECT_EQ(form->menuBar()->actions().first()->text(), "&File");
   const QStringList formats = {form->NumberFormatMenu()->actions()[0]->text(),
                                form->NumberFormatMenu()->actions()[1]->text()};
-  EXPECT_EQ(formats, (QStringList{"Use Commas (123,123.11)", "No Commas (123123.11)"}));
+  EXPECT_EQ(formats, (QStringList{"&Use Commas (123,123.11)", "&No Commas (123123.11)"}));
   // The icon-only forms menu stands before Help.
   const auto top = form->menuBar()->actions();
   EXPECT_EQ(top[top.size() - 2], form->FormsMenu()->menuAction());
@@ -310,31 +310,6 @@ TEST_F(MainFormTest, WindowsCascadeInsideTheScreenAndKeepWhereTheUserMovedThem) 
   EXPECT_EQ(TitleWithDataFile(QStringLiteral("Explore")), QStringLiteral("Explore"));
 }
 
-// The cascade wraps before a window would leave the screen and skips corners in use.
-TEST(WindowPlacement, CascadeWrapsInsideTheAreaAndSkipsCornersInUse) {
-  const QRect area(0, 0, 800, 600);
-  const QSize frame(400, 300);
-  const QPoint origin(0, 100);
-  // Room for (600 - 300 - 100) / 25 = 8 steps down, so 9 places.
-  struct Case {
-    int Open;
-    std::vector<QPoint> Taken;
-    QPoint Expected;
-  };
-  const Case cases[] = {
-      {0, {}, {0, 100}}, {2, {}, {50, 150}},          {8, {}, {200, 300}},
-      {9, {}, {0, 100}}, {1, {{25, 125}}, {50, 150}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Open);
-    const QPoint p = CascadePosition(frame, origin, c.Open, c.Taken, area, 25);
-    EXPECT_EQ(p, c.Expected);
-    EXPECT_TRUE(area.contains(QRect(p, frame)));
-  }
-  // A frame larger than the room below the origin stays at the origin.
-  EXPECT_EQ(CascadePosition(QSize(900, 700), origin, 3, {}, area, 25), origin);
-}
-
 TEST_F(MainFormTest, ViewNextNeedsThreeForms) {
   RegisterPlainForm("omega-squared", "Omega-Squared Calculation");
   RegisterPlainForm("explore", "Explore");
@@ -425,7 +400,7 @@ TEST_F(MainFormTest, NumberFormatSubmenuShowsAndStoresTheChoice) {
   form->NumberFormatPopup();
   auto items = form->NumberFormatMenu()->actions();
   ASSERT_EQ(items.size(), 2);
-  EXPECT_EQ(items[0]->text(), "Use Commas (123,123.11)");
+  EXPECT_EQ(items[0]->text(), "&Use Commas (123,123.11)");
   EXPECT_TRUE(items[0]->isChecked());
   items[1]->trigger();
   EXPECT_EQ(NumberFormat(), 2);

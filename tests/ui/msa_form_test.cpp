@@ -68,7 +68,7 @@ class MSAFormTest : public ::testing::Test {
 };
 
 TEST_F(MSAFormTest, IncludeKeepsColumnOrderAndFillsSpecifications) {
-  EXPECT_EQ(form->windowTitle(), QStringLiteral("MSA - gauge.sorvel"));
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Measurement Systems Analysis - gauge.sorvel"));
   EXPECT_EQ(Cell(0, 0), QStringLiteral("Appraiser"));
   EXPECT_EQ(Cell(0, 1), QStringLiteral("Measure 1"));
   EXPECT_EQ(Cell(1, 0), QStringLiteral("A1"));
@@ -200,7 +200,7 @@ TEST_F(MSAFormTest, NewColumnsResetTheSetup) {
   EXPECT_EQ(form->StringGrid_Var->rowCount(), 2);
   EXPECT_EQ(Cell(1, 0), QStringLiteral("A1"));
   EXPECT_EQ(Cell(1, 1), QString());
-  EXPECT_EQ(form->windowTitle(), QStringLiteral("MSA - process.sorvel"));
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Measurement Systems Analysis - process.sorvel"));
   EXPECT_TRUE(Names(form->DataVarList).contains(QStringLiteral("Diameter")));
   EXPECT_EQ(form->PageControl->currentIndex(), 0);
 }

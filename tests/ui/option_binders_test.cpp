@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -155,6 +157,28 @@ TEST(OptionBinders, TheUsersClicksAndKeysReadBackAsOptions) {
             (std::vector<TTopping>{TTopping::Pepper, TTopping::Herbs}));
   EXPECT_TRUE(v.Values.Flag("no-frame"));
   EXPECT_EQ(v.Values.Number("value"), 2.5);
+}
+
+// Tab from the control before a group enters it at the checked choice and the next Tab
+// leaves the group; the choice ticked later becomes the way in. (The binder makes the
+// buttons, so in this window they follow the last box in the focus chain.)
+TEST(OptionBinders, TabEntersARadioGroupAtItsCheckedChoice) {
+  TBound b;
+  b.Window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&b.Window));
+  QApplication::setActiveWindow(&b.Window);
+  auto inGroup = [&b](QWidget* w) {
+    return b.Size->buttons().contains(qobject_cast<QAbstractButton*>(w));
+  };
+  b.Value->setFocus();
+  QTest::keyClick(b.Value, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), b.Size->button(1));  // Medium, the start value
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_FALSE(inGroup(QApplication::focusWidget()));
+  b.Size->button(2)->setChecked(true);
+  b.Value->setFocus();
+  QTest::keyClick(b.Value, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), b.Size->button(2));
 }
 
 TEST(OptionBinders, AnEmptyCheckListAndNoCheckedButtonReadAsNothing) {

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -60,6 +61,7 @@
 #include "hypothesis/forms/proportion_form.h"
 #include "hypothesis/forms/statistic_calculator_form.h"
 #include "hypothesis/forms/z_score_form.h"
+#include "menu_access_keys.h"
 #include "numerics/intervals.h"
 #include "output/chart.h"
 #include "output/grid_print.h"
@@ -892,6 +894,14 @@ TEST_P(RegistryWalk, WindowGivesTheCommandLinesReport) {
   ASSERT_FALSE(shown.empty());
   const TOptions options = window->CurrentOptions();
   EXPECT_NE(options, before) << "the row changes none of the window's options";
+
+  // Every window the run has opened (chart windows too) is reachable by its access keys.
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (auto* w = qobject_cast<QMainWindow*>(top)) {
+      const QStringList faults = test::MenuAccessKeyFaults(w);
+      EXPECT_TRUE(faults.isEmpty()) << analysis.Name << '\n' << faults.join('\n').toStdString();
+    }
+  }
 
   // A window with menus copies its line (a dialog has no Edit menu); the chart windows
   // (Histogram, Plots) have the item in their own Edit menu.

@@ -199,6 +199,11 @@ TEST_F(ProportionFormTest, SampleAndCountRelabel) {
 
 TEST_F(McNemarFormTest, KappaGreysAAndD) {
   EXPECT_EQ(form->windowTitle(), QStringLiteral("McNemar's Test"));
+  // The 2 x 2 entry names its rows (first measurement) as well as its columns.
+  const QStringList rows = {form->findChild<QLabel*>(QStringLiteral("Label_a_Edit"))->text(),
+                            form->findChild<QLabel*>(QStringLiteral("Label_C_edit"))->text()};
+  EXPECT_TRUE(rows[0].startsWith(QStringLiteral("Pass1"))) << rows[0].toStdString();
+  EXPECT_TRUE(rows[1].startsWith(QStringLiteral("Fail1"))) << rows[1].toStdString();
   EXPECT_EQ(form->HelpTopic, 1300);
   EXPECT_FALSE(form->a_Edit->isEnabled());
   EXPECT_FALSE(form->d_edit->isEnabled());

@@ -2,6 +2,8 @@
 // point labels, the readout, and closing when the data changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -87,6 +89,18 @@ TEST_F(VarChartFormTest, SelectionListAndTheFirstChart) {
   EXPECT_EQ(form->ChartView->Chart().Title.back(), "Mean and Range Chart: Width (B)");
   EXPECT_TRUE(form->ChartInformationAction->isEnabled());
   EXPECT_TRUE(form->Button_ChartInformation->isEnabled());
+}
+
+// Narrowed, the window narrows the selection list too: the chart keeps most of the room.
+TEST_F(VarChartFormTest, ANarrowWindowNarrowsTheSelectionList) {
+  Open(MeanRange());
+  for (int width : {900, 520}) {
+    SCOPED_TRACE(width);
+    form->resize(width, 600);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_LE(form->ListBox_Selection->width(), std::max(60, form->width() / 4));
+    EXPECT_GT(form->ChartView->width(), 2 * form->ListBox_Selection->width());
+  }
 }
 
 TEST_F(VarChartFormTest, CommandsEnableByChartAndState) {

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "data/data_state.h"
+#include "data/edit_log.h"
 #include "data/io/csv.h"
 #include "data/io/file_version.h"
 #include "data/io/workbook.h"
@@ -954,6 +955,7 @@ TFileResult FileToDataGrid(const std::string& path, const TProgress& progress,
   TransformRec.no = 0;
   DataEditor.DataFilename = path;
   DataEditor.FileModified = false;
+  DataEditLog().MarkSaved(DataList());
   DataEditor.Recovered = false;
   DataEditor.WantVarNames = result.NamesRead;
   DataEditor.WantDescriptions = result.DescriptionsRead;
@@ -1073,6 +1075,7 @@ TFileResult SaveFile(const std::string& path, const TSaveOptions& options) {
   DataEditor.DataFilename = path;
   if (!result.Ok) return result;  // the data set stays modified
   DataEditor.FileModified = false;
+  DataEditLog().MarkSaved(DataList());
   DataEditor.Recovered = false;  // the original holds the recovered data now
   DataFileVersion() = FileVersionOf(path);
   if (!options.Selection) {

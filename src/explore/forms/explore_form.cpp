@@ -525,7 +525,7 @@ void TWNormal_Form::BuildCommands() {
   connect(RefreshAction, &QAction::triggered, this, [this] { Refresh(); });
 
   ContentsAction->setText(QStringLiteral("Help &Contents"));
-  HelpAction->setText(QStringLiteral("Help on Explore Form"));
+  HelpAction->setText(QStringLiteral("&Help on Explore Form"));
 
   FileMenu = menuBar()->addMenu(QStringLiteral("&File"));
   FileMenu->addActions({SaveAction, PrintAction});

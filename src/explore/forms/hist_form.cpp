@@ -41,7 +41,7 @@ THistForm::THistForm(QWidget* owner)
   SetKeyFilter(Edit_FirstMidpoint, RealKeyFilter);
   Label_SizeUsed = new QLabel(panel);
   Label_FirstUsed = new QLabel(panel);
-  CheckBox_ConstantX = new QCheckBox(QStringLiteral("&Constant &X Axis"), panel);
+  CheckBox_ConstantX = new QCheckBox(QStringLiteral("Constant &X Axis"), panel);
   CheckBox_NormalCurve = new QCheckBox(QStringLiteral("&Normal Curve"), panel);
   for (QWidget* w :
        {static_cast<QWidget*>(CheckBox_IntervalSize), static_cast<QWidget*>(Edit_IntervalSize),

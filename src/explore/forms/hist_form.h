@@ -26,7 +26,7 @@ class THistForm : public TChartForm, public TAnalysisWindow {
   explicit THistForm(QWidget* owner);
 
   // Copies the caller's run, fills the set list ("(All)" first when there are several
-  // sets), takes every set's extremes for "&Constant &X Axis", selects the first item and
+  // sets), takes every set's extremes for "Constant &X Axis", selects the first item and
   // draws. The run carries its columns (the data set's IncludeCol is not read).
   // `selection`: the caller's selection as the command's options (ExploreSelectionOptions)
   // when its run is one the command builds from them; none when it is not.

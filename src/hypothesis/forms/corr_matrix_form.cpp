@@ -10,11 +10,14 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -174,6 +177,13 @@ TForm_CorrMatrix::TForm_CorrMatrix(QWidget* owner)
                      static_cast<QWidget*>(CheckBox_MinWidths)})
     numbers->addWidget(w);
   numbers->addStretch(1);
+  // The way to the result from the selection pages: Action shows the grid.
+  Button_Action = MakeActionButton(central);
+  Button_Action->setToolTip(QStringLiteral("Display the Output Grid"));
+  numbers->addWidget(Button_Action);
+  connect(Button_Action, &QPushButton::clicked, this, [this] {
+    if (PageControl1->isTabEnabled(PageGrid)) PageControl1->setCurrentIndex(PageGrid);
+  });
   column->addLayout(numbers);
   setCentralWidget(central);
 
@@ -303,6 +313,24 @@ void TForm_CorrMatrix::Recalculate() {
   const int width = CheckBox_MinWidths->isChecked() ? 10 : columnWidth_;
   StringGrid_Corr->SetGrid(CorrMatrixGrid(in, r), width);
   building_ = false;
+  FitToGrid();
+}
+
+void TForm_CorrMatrix::FitToGrid() {
+  // Widened (never narrowed) until every column of the grid shows, as far as the
+  // screen allows.
+  const QTableWidget* g = StringGrid_Corr;
+  const int needed = g->verticalHeader()->width() + g->horizontalHeader()->length() +
+                     2 * g->frameWidth() + g->verticalScrollBar()->sizeHint().width();
+  const int more = needed - g->width();
+  if (more <= 0 || !isVisible()) return;
+  const QRect area = AvailableArea(this);
+  if (area.isEmpty()) return;
+  const QRect outer = FrameRect(this);
+  const QRect wanted = FitInside(outer.adjusted(0, 0, more, 0), area);
+  if (wanted.width() <= outer.width()) return;
+  const QMargins frame = FrameMargins(this);
+  setGeometry(wanted.marginsRemoved(frame));
 }
 
 void TForm_CorrMatrix::Recompute() { Recalculate(); }
@@ -310,6 +338,7 @@ void TForm_CorrMatrix::Recompute() { Recalculate(); }
 void TForm_CorrMatrix::ListsChanged() {
   const bool both = Varlist1->count() > 0 && Varlist2->count() > 0;
   PageControl1->setTabEnabled(PageGrid, both);
+  Button_Action->setEnabled(both);
   if (!both && PageControl1->currentIndex() == PageGrid)
     PageControl1->setCurrentIndex(PageVariables);
 }

@@ -17,6 +17,7 @@ class QComboBox;
 class QLabel;
 class QListWidget;
 class QRadioButton;
+class QPushButton;
 class QTabWidget;
 
 namespace sorvel {
@@ -51,6 +52,7 @@ class TForm_CorrMatrix : public TAnalysisForm {
   QComboBox* ConfComboBox = nullptr;
   TDecimalSpinEdit* DecimalSpinEdit = nullptr;
   QCheckBox* CheckBox_MinWidths = nullptr;
+  QPushButton* Button_Action = nullptr;  // shows the Output Grid
   std::array<QLabel*, 4> StatusPanels{};
 
   // The type the radio buttons choose.
@@ -76,6 +78,7 @@ class TForm_CorrMatrix : public TAnalysisForm {
   bool event(QEvent* e) override;
 
  private:
+  void FitToGrid();  // the window widened to show the grid's columns
   void Activated();
   void ListsChanged();
   void PageChanged(int page);

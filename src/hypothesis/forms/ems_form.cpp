@@ -43,9 +43,9 @@ TEMSOutput_Form::TEMSOutput_Form(QWidget* owner, QWidget* input)
   CopyGraphAction->setVisible(false);
   std::tie(IncreaseFontAction, DecreaseFontAction) =
       AddFontCommands([this] { IncreaseFont(); }, [this] { DecreaseFont(); }, RichEdit);
-  IncreaseFontAction->setText(QStringLiteral("Increase Font Size"));
+  IncreaseFontAction->setText(QStringLiteral("&Increase Font Size"));
   IncreaseFontAction->setToolTip(QStringLiteral("Increase Font Size"));
-  DecreaseFontAction->setText(QStringLiteral("Decrease Font Size"));
+  DecreaseFontAction->setText(QStringLiteral("&Decrease Font Size"));
   DecreaseFontAction->setToolTip(QStringLiteral("Decrease Font Size"));
   resize(680, 480);
 }

@@ -20,9 +20,11 @@ TMcNemarForm::TMcNemarForm(QWidget* owner)
   Boxes->addWidget(new QLabel(QStringLiteral("Pass2"), Central), 0, 1, Qt::AlignCenter);
   Boxes->addWidget(new QLabel(QStringLiteral("Fail2"), Central), 0, 3, Qt::AlignCenter);
   // Only the a box groups its thousands when left.
-  a_Edit = AddEdit(1, 0, "a_Edit", "a", QStringLiteral("a:"), IntegerKeyFilter);
+  // The rows are the first measurement, the columns the second.
+  a_Edit = AddEdit(1, 0, "a_Edit", "a", QStringLiteral("Pass1    a:"), IntegerKeyFilter);
   b_Edit = AddEdit(1, 1, "b_Edit", "b", QStringLiteral("&b:"), IntegerKeyFilter, nullptr, false);
-  C_edit = AddEdit(2, 0, "C_edit", "c", QStringLiteral("&c:"), IntegerKeyFilter, nullptr, false);
+  C_edit = AddEdit(2, 0, "C_edit", "c", QStringLiteral("Fail1    &c:"), IntegerKeyFilter, nullptr,
+                   false);
   d_edit = AddEdit(2, 1, "d_edit", "d", QStringLiteral("d:"), IntegerKeyFilter, nullptr, false);
   a_Edit->setToolTip(QStringLiteral("P1P2: passed both times"));
   b_Edit->setToolTip(QStringLiteral("P1F2: passed first, failed second"));

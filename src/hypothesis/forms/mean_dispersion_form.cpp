@@ -218,10 +218,10 @@ TT_testForm::TT_testForm(QWidget* owner)
   // Commands of this window: the data and the output window.
   const TDataFileCommands dataCommands = AddDataFileCommands(
       QStringLiteral("Mean/Dispersion Tests Form"),
-      {QString(), QStringLiteral("Open Data File"), QStringLiteral("Data Editor")}, SaveAsAction);
+      {QString(), QStringLiteral("&Open Data File"), QStringLiteral("&Data Editor")}, SaveAsAction);
   OpenDataAction = dataCommands.Open;
   DataEditorAction = dataCommands.Editor;
-  ViewOutputAction = new QAction(QStringLiteral("View Mean/Dispersion Tests Output"), this);
+  ViewOutputAction = new QAction(QStringLiteral("View Mean/Dispersion Tests &Output"), this);
   connect(ViewOutputAction, &QAction::triggered, this, [this] { RestoreAndShow(OutputForm()); });
   ViewMenu->addAction(ViewOutputAction);
   // The report lives in the output window.

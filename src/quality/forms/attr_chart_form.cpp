@@ -1,4 +1,5 @@
 #include "quality/forms/attr_chart_form.h"
+#include "quality/process_if_foot.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,7 +41,7 @@ TAttrChart_Form::TAttrChart_Form(QWidget* owner)
   setObjectName(QStringLiteral("TAttrChart_Form"));
   ListBox_Selection = new QListWidget(this);
   ListBox_Selection->setObjectName(QStringLiteral("ListBox_Selection"));
-  ListBox_Selection->setMaximumWidth(180);
+  ShareWidthWith(ListBox_Selection);
   Memo1 = new QPlainTextEdit(this);
   Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->setReadOnly(true);
@@ -61,14 +62,14 @@ TAttrChart_Form::TAttrChart_Form(QWidget* owner)
   row->addWidget(ListBox_Selection);
   setCentralWidget(central);
 
-  RecalculateAction = new QAction(QStringLiteral("Recalculate"), this);
+  RecalculateAction = new QAction(QStringLiteral("&Recalculate"), this);
   RecalculateAction->setShortcut(QKeySequence(Qt::Key_F9));
   connect(RecalculateAction, &QAction::triggered, this, &TAttrChart_Form::Recalculate);
   DisplayViolationsAction = NewViewCheck("&Display Control Violations", true);
-  DisplayCodesAction = NewViewCheck("Display Control Codes", true);
+  DisplayCodesAction = NewViewCheck("Display Control C&odes", true);
   ControlTestsAction = new QAction(QStringLiteral("Control &Tests Selection"), this);
   connect(ControlTestsAction, &QAction::triggered, this, [this] { ShowControlTestsDialog(this); });
-  DisplayZonesAction = NewViewCheck("Display &Zones", false);
+  DisplayZonesAction = NewViewCheck("Display Zo&nes", false);
   ConnectPointsAction = NewViewCheck("&Connect Points", true);
   ShowBreaksAction = new QAction(QStringLiteral("&Show Breaks"), this);
   ShowBreaksAction->setCheckable(true);
@@ -76,7 +77,7 @@ TAttrChart_Form::TAttrChart_Form(QWidget* owner)
     pointTexts_.clear();
     Rebuild();
   });
-  ClearPointTextAction = new QAction(QStringLiteral("Clear Point &Text"), this);
+  ClearPointTextAction = new QAction(QStringLiteral("C&lear Point Text"), this);
   connect(ClearPointTextAction, &QAction::triggered, this, [this] {
     pointTexts_.clear();
     UpdateCommands();
@@ -190,8 +191,9 @@ void TAttrChart_Form::DrawChart() {
     TControlChartForm::DrawChart();
     return;
   }
-  const std::string modifications =
-      AddFileModificationsAction->isChecked() ? ReportSource().ModificationLine : std::string();
+  const std::string modifications = AddFileModificationsAction->isChecked()
+                                        ? ReportSource().ModificationLine
+                                        : ProcessIfFootLine();
   const std::string axisTitle =
       request_.AxisLabels > 0 ? DataList().ColumnTitleOrName(request_.AxisLabels) : std::string();
   TChart chart = AttrChartModel(current_, request_, ViewOptions(), axisTitle, modifications);

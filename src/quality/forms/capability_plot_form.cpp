@@ -1,4 +1,5 @@
 #include "quality/forms/capability_plot_form.h"
+#include "quality/process_if_foot.h"
 
 #include <algorithm>
 
@@ -141,7 +142,7 @@ TForm_CapabilityPlot::TForm_CapabilityPlot(QWidget* owner)
   SetKeyFilter(Edit_FirstMidpoint, RealKeyFilter);
   Label_SizeUsed = new QLabel(panel);
   Label_FirstUsed = new QLabel(panel);
-  CheckBox_ConstantX = new QCheckBox(QStringLiteral("&Constant &X Axis"), panel);
+  CheckBox_ConstantX = new QCheckBox(QStringLiteral("Constant &X Axis"), panel);
   intervals->addWidget(CheckBox_IntervalSize, 0, 0);
   intervals->addWidget(Edit_IntervalSize, 0, 1);
   intervals->addWidget(Label_SizeUsed, 1, 0, 1, 2);
@@ -429,7 +430,8 @@ void TForm_CapabilityPlot::DrawChart() {
   result_ = ComputeCapability(data_, rq);
   for (const auto& w : result_.Warnings) ShowInfo(U(w));
   chart.ReportTitle = SharedReportTitle();
-  if (chart.Histogram.FileModifications) chart.Foot = ReportSource().ModificationLine;
+  chart.Foot =
+      chart.Histogram.FileModifications ? ReportSource().ModificationLine : ProcessIfFootLine();
   chart.BlackWhite = ChartBlackWhite();
 
   Label_Analysis->setText(U(result_.Label));

@@ -21,7 +21,7 @@ class TControlChartForm : public TChartForm {
   QMenu* AxisDecimalsMenu = nullptr;
   QScrollBar* ScrollBar_PointSize = nullptr;  // 1..25, 3 at start
   QSpinBox* UpDown_LineThickness = nullptr;   // 1..10, 1 at start
-  // "Limit &Tags" (checked at start): names and values of the lines at the plot's right.
+  // "Limit Ta&gs" (checked at start): names and values of the lines at the plot's right.
   QAction* LimitTagsAction = nullptr;
 
   // -1 floating. The submenu's title and tick follow; the chart is drawn again.
@@ -38,6 +38,10 @@ class TControlChartForm : public TChartForm {
   // What these controls and the shared settings decide: colours, axis decimals, point
   // size, line thickness, the limit tags and the report title.
   void FillStyleOptions(TChartViewOptions& v) const;
+  // The selection list beside the chart: at most `most` pixels wide, and narrower with a
+  // narrow window (a quarter of it, not below a readable width), so that the chart keeps
+  // the room.
+  void ShareWidthWith(QWidget* side, int most = 180);
 
  private:
   int axisDecimals_ = -1;

@@ -319,7 +319,7 @@ TEwmaCusumChart_Form::TEwmaCusumChart_Form(QWidget* owner)
   // One chart per chart variable, chosen on the right as in the variables chart.
   ListBox_Selection = new QListWidget(this);
   ListBox_Selection->setObjectName(QStringLiteral("ListBox_Selection"));
-  ListBox_Selection->setMaximumWidth(180);
+  ShareWidthWith(ListBox_Selection);
   connect(ListBox_Selection, &QListWidget::currentRowChanged, this, [this](int row) {
     if (row >= 0 && row != current_) Select(row);
   });
@@ -343,12 +343,12 @@ TEwmaCusumChart_Form::TEwmaCusumChart_Form(QWidget* owner)
   DisplayViolationsAction =
       NewViewCheck("&Display Control Violations", true, "Colour the points beyond the limits");
   DisplayCodesAction =
-      NewViewCheck("Display Control Violation Codes", false, "Show the codes above the chart");
+      NewViewCheck("Display Control Violation C&odes", false, "Show the codes above the chart");
   SteadyStateAction = new QAction(QStringLiteral("&Steady-State Limits"), this);
   SteadyStateAction->setCheckable(true);
   connect(SteadyStateAction, &QAction::triggered, this,
           [rerun](bool on) { rerun("steady-state-limits", on); });
-  ShowDataAction = new QAction(QStringLiteral("Show &Data"), this);
+  ShowDataAction = new QAction(QStringLiteral("Sho&w Data"), this);
   ShowDataAction->setCheckable(true);
   connect(ShowDataAction, &QAction::triggered, this, [rerun](bool on) { rerun("show-data", on); });
   QAction* first = ViewMenu->actions().value(0);

@@ -192,7 +192,7 @@ TForm_MSA::TForm_MSA(QWidget* owner)
   AddDataFileCommands(
       QStringLiteral("MSA Form"),
       {QStringLiteral("&New"), QStringLiteral("&Open File"), QStringLiteral("&Data Editor")});
-  auto* reset = new QAction(QStringLiteral("&Reset"), this);
+  auto* reset = new QAction(QStringLiteral("Re&set"), this);
   reset->setObjectName(QStringLiteral("ResetAction"));
   FileMenu->insertAction(FileMenu->actions().value(0), reset);
   connect(reset, &QAction::triggered, this, &TForm_MSA::ResetSetup);
@@ -476,9 +476,9 @@ void TForm_MSA::FontStep(int delta) {
 }
 
 void TForm_MSA::Activated() {
-  setWindowTitle(DataList().HaveData() && !TitleWithDataFile(QString()).isEmpty()
-                     ? QStringLiteral("MSA - ") + TitleWithDataFile(QString()).mid(3)
-                     : QStringLiteral("MSA"));
+  // Named as the menu names it.
+  const QString caption = QStringLiteral("Measurement Systems Analysis");
+  setWindowTitle(DataList().HaveData() ? TitleWithDataFile(caption) : caption);
   if (CurrentChangeStamp().ColumnsChange != seen_.ColumnsChange ||
       CurrentChangeStamp().NewData != seen_.NewData)
     ResetSetup();

@@ -43,11 +43,11 @@ TVARchart_Form::TVARchart_Form(QWidget* owner)
   setObjectName(QStringLiteral("VARchart_Form"));
   ListBox_Selection = new QListWidget(this);
   ListBox_Selection->setObjectName(QStringLiteral("ListBox_Selection"));
-  ListBox_Selection->setMaximumWidth(180);
+  ShareWidthWith(ListBox_Selection);
   connect(ListBox_Selection, &QListWidget::currentRowChanged, this, [this](int row) {
     if (row >= 0 && row != current_) Select(row);
   });
-  Button_ChartInformation = new QPushButton(QStringLiteral("&Chart &Information"), this);
+  Button_ChartInformation = new QPushButton(QStringLiteral("Chart &Information"), this);
   Button_ChartInformation->setEnabled(false);
   connect(Button_ChartInformation, &QPushButton::clicked, this,
           [this] { ShowChartInfo(this, QStringLiteral("Variables Chart")); });
@@ -64,19 +64,20 @@ TVARchart_Form::TVARchart_Form(QWidget* owner)
   row->addLayout(side);
   setCentralWidget(central);
 
-  RecalculateAction = new QAction(QStringLiteral("Recalculate"), this);
+  RecalculateAction = new QAction(QStringLiteral("&Recalculate"), this);
   RecalculateAction->setShortcut(QKeySequence(Qt::Key_F9));
   RecalculateAction->setToolTip(QStringLiteral("Recalculate from the current data"));
   connect(RecalculateAction, &QAction::triggered, this, &TVARchart_Form::Recalculate);
   DisplayViolationsAction =
       NewViewCheck("&Display Control Violations", true, "Colour points that fail a test");
-  DisplayCodesAction =
-      NewViewCheck("Display Control Violation Codes", false, "Show the test codes above the chart");
+  DisplayCodesAction = NewViewCheck("Display Control Violation C&odes", false,
+                                    "Show the test codes above the chart");
   ControlTestsAction = new QAction(QStringLiteral("Control &Tests Selection"), this);
   ControlTestsAction->setToolTip(QStringLiteral("Choose the tests; Recalculate applies them"));
   connect(ControlTestsAction, &QAction::triggered, this, [this] { ShowControlTestsDialog(this); });
-  DisplayZonesAction = NewViewCheck("Display Zones", false, "Zones at one and two standard errors");
-  ShowAllPointsAction = new QAction(QStringLiteral("Show &All Points"), this);
+  DisplayZonesAction =
+      NewViewCheck("Display Zo&nes", false, "Zones at one and two standard errors");
+  ShowAllPointsAction = new QAction(QStringLiteral("Sho&w All Points"), this);
   ShowAllPointsAction->setCheckable(true);
   ShowAllPointsAction->setToolTip(QStringLiteral("Every value of a subgroup beside its statistic"));
   connect(ShowAllPointsAction, &QAction::triggered, this, [this](bool on) {
@@ -90,9 +91,9 @@ TVARchart_Form::TVARchart_Form(QWidget* owner)
   Show3SigmaAction = NewViewCheck("Show \xC2\xB1&3 Sigma Lines", false,
                                   "The grand mean plus and minus three sigma");
   ShowSpecificationsAction =
-      NewViewCheck("Show Specifications", false, "The column's USL, Target and LSL");
+      NewViewCheck("Show Sp&ecifications", false, "The column's USL, Target and LSL");
   RemoveLocationAction =
-      NewViewCheck("Remove Plot of Location Statistics", false, "Show the values only");
+      NewViewCheck("Remo&ve Plot of Location Statistics", false, "Show the values only");
   ConnectPointsAction = NewViewCheck("&Connect Points", true, "Join the points of a set");
   ShowBreaksAction = new QAction(QStringLiteral("&Show Breaks"), this);
   ShowBreaksAction->setCheckable(true);
@@ -101,7 +102,7 @@ TVARchart_Form::TVARchart_Form(QWidget* owner)
     texts_.Clear();  // the positions move
     Rebuild();
   });
-  ClearPointTextAction = new QAction(QStringLiteral("Clear Point &Text"), this);
+  ClearPointTextAction = new QAction(QStringLiteral("C&lear Point Text"), this);
   connect(ClearPointTextAction, &QAction::triggered, this, [this] {
     texts_.Clear();
     UpdateCommands();
@@ -111,7 +112,7 @@ TVARchart_Form::TVARchart_Form(QWidget* owner)
       NewViewCheck("&Add Limit Information to Chart", false, "Limits and methods below the chart");
   AddFileModificationsAction = NewViewCheck("Add File &Modifications to Chart", false,
                                             "The active data rules below the chart");
-  ChartInformationAction = new QAction(QStringLiteral("&Chart &Information"), this);
+  ChartInformationAction = new QAction(QStringLiteral("Chart &Information"), this);
   ChartInformationAction->setToolTip(QStringLiteral("The analysis and point information"));
   connect(ChartInformationAction, &QAction::triggered, this,
           [this] { ShowChartInfo(this, QStringLiteral("Variables Chart")); });

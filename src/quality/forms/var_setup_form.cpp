@@ -280,7 +280,7 @@ TForm_VARsetup::TForm_VARsetup(QWidget* owner)
   DataEditorAction = dataCommands.Editor;
   OpenDataAction->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
   DataEditorAction->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-  ProcessIfAction = new QAction(QStringLiteral("&Process If"), this);
+  ProcessIfAction = new QAction(QStringLiteral("Process &If"), this);
   ProcessIfAction->setShortcut(QKeySequence(Qt::Key_F8));
   connect(ProcessIfAction, &QAction::triggered, this, [this] {
     if (DataEditorHooks().ProcessIf) DataEditorHooks().ProcessIf();

@@ -91,8 +91,8 @@ void TSorvelStatsMainForm::BuildMenus() {
       numberFormatMenu_->setObjectName(QStringLiteral("NumberFormatMenu"));
       a = numberFormatMenu_->menuAction();
       auto* group = new QActionGroup(this);
-      useCommas_ = numberFormatMenu_->addAction(QStringLiteral("Use Commas (123,123.11)"));
-      noCommas_ = numberFormatMenu_->addAction(QStringLiteral("No Commas (123123.11)"));
+      useCommas_ = numberFormatMenu_->addAction(QStringLiteral("&Use Commas (123,123.11)"));
+      noCommas_ = numberFormatMenu_->addAction(QStringLiteral("&No Commas (123123.11)"));
       for (QAction* f : {useCommas_, noCommas_}) {
         f->setCheckable(true);
         group->addAction(f);
