@@ -34,7 +34,7 @@ void BM_ZScoreWithPicture(benchmark::State& state) {
     const TZScoreResult res = ComputeZScore(in);
     Report([&] { WriteZScoreReport(in, res); });
     TPictureRecord picture;
-    FillZScorePicture(res, picture);
+    FillZScorePicture(in, res, picture);
     benchmark::DoNotOptimize(picture);
   }
 }

@@ -285,7 +285,9 @@ const TPicture& DrawLabelledCurvePicture(TPictureRecord& r, const TCurvePictureL
   // middle (a far tail's own text stands near the axis).
   const int lines = static_cast<int>(labels.MarkerLines.size());
   const int textColumn = std::clamp(arrow, 450, 2550);
-  const int firstRow = std::min(Row(PictureDensity(r, x)) - 130 - 110 * lines, 1150);
+  // Above the curve's highest point under the text (about 0.9 of a unit either side).
+  const double nearest = std::clamp(0.0, x - 0.9 * l.Span / 8, x + 0.9 * l.Span / 8);
+  const int firstRow = std::min(Row(PictureDensity(r, nearest)) - 130 - 110 * lines, 1150);
   for (int k = 0; k < lines; ++k)
     pic.Items.push_back(
         Text(labels.MarkerLines[static_cast<std::size_t>(k)], textColumn, firstRow + 110 * k, 0.5));
