@@ -28,6 +28,9 @@ constexpr double ArlShown = 1e12;
 
 bool Individuals(int layout) { return layout == 1 || layout == 5; }
 
+// The CUSUM's lower sum: dark orange beside the upper sum's blue; grey in black and white.
+constexpr TChartColor CusumLowerColor{0xD2691E, 0x808080};
+
 bool ReadTyped(const std::string& text, double& value) {
   value = MissingValue;
   if (text.empty()) return true;
@@ -161,6 +164,7 @@ std::string EwmaCusumInputsFrom(const TOptionValues& o, TEwmaCusumInputs& in) {
   in.SteadyState = o.Flag("steady-state-limits");
   in.PerSet = o.Flag("per-set");
   in.ShowData = o.Flag("show-data");
+  in.PointTable = !o.Flag("no-point-table");
   in.LimitsSet = std::string(TrimBlanks(o.Text("limits-set")));
   in.Shifts.clear();
   const std::string shifts = o.Text("arl-shifts");
@@ -225,7 +229,7 @@ std::string ComputeWith(const TOptionValues& o, TDataList& data, const TDataRule
     choices.SampleSize = static_cast<int>(n);
   }
   choices.SubgroupsInRows = o.Choice<int>("layout") == 1;
-  if (choices.ChartVariables < 1) return NoChartVariableMessage;
+  if (choices.ChartVariables < 1) return ChooseChartVariableMessage;
   const TVarSetupView view = RefreshVarSetup(choices);
   TVarChartRequest rq;
   rq.Layout = VarSetupLayoutCode(view);
@@ -242,6 +246,7 @@ std::string ComputeWith(const TOptionValues& o, TDataList& data, const TDataRule
   if (in.SigmaMethod == TSigmaMethod::Automatic)
     in.SigmaMethod = individuals ? TSigmaMethod::AverageMR : TSigmaMethod::AverageRange;
   if (rq.SetVariable > 0) out.SetTitle = data.ColumnTitleOrName(rq.SetVariable);
+  out.CasePerPoint = individuals || rq.Layout == 2;
   // A text set column is named by its levels, as the variables chart names it.
   const bool textSets = rq.SetVariable > 0 && rq.SetVariable <= MaxColumns &&
                         data.StringVar[static_cast<std::size_t>(rq.SetVariable)];
@@ -261,7 +266,7 @@ std::string ComputeWith(const TOptionValues& o, TDataList& data, const TDataRule
     c.Name = builder.ChartName(column, 0);
     std::vector<TVarSetEstimate> estimates;
     if (ownRoad) {
-      TColumnCases cases = LoadColumnCases(data, own, column, rq.SetVariable > 0);
+      TColumnCases cases = LoadColumnCases(data, own, column, true);
       if (!cases.TransformError.empty()) {
         if (out.TransformError.empty()) out.TransformError = cases.TransformError;
         own.Transform.no = TransformNone;
@@ -272,8 +277,8 @@ std::string ComputeWith(const TOptionValues& o, TDataList& data, const TDataRule
         c.SetCode.resize(c.X.size());
         for (std::size_t i = 0; i < c.X.size(); ++i)
           c.SetCode[i] = PointSetCode(data, rq.SetVariable, cases.Rows[i]);
-        if (textSets) c.Row.assign(cases.Rows.begin(), cases.Rows.end());
       }
+      c.Row = std::move(cases.Rows);
       estimates = IndividualsSetEstimates(c.X, c.SetCode, rq.Settings);
     } else {
       TVarPointTable t;
@@ -294,11 +299,10 @@ std::string ComputeWith(const TOptionValues& o, TDataList& data, const TDataRule
       take(t.Table.Rows[RowSet], c.SetCode);
       take(t.FirstRow, c.Row);
       // Kept as the individuals' road keeps them: sizes when a point holds more than one
-      // value, set codes with a set column, rows where a text set names the points.
+      // value, set codes with a set column.
       if (std::all_of(c.Size.begin(), c.Size.end(), [](double size) { return size == 1; }))
         c.Size.clear();
       if (rq.SetVariable <= 0) c.SetCode.clear();
-      if (!textSets) c.Row.clear();
       estimates = std::move(t.SetEstimates);
     }
     const std::size_t n = c.X.size();
@@ -308,6 +312,11 @@ std::string ComputeWith(const TOptionValues& o, TDataList& data, const TDataRule
         c.SetLabel.push_back(textSets ? SetValueText(data.DataGrid.Cell(rq.SetVariable, c.Row[i]))
                                       : SetText(c.SetCode[i]));
     }
+    // Rows 1, 2, 3, ... (nothing dropped) need no array: CaseAt counts them.
+    bool counted = true;
+    for (std::size_t i = 0; i < c.Row.size() && counted; ++i)
+      counted = c.Row[i] == static_cast<int>(i) + 1;
+    if (counted) std::vector<int>().swap(c.Row);
     auto setLabel = [&](double set) {
       for (std::size_t i = 0; i < c.SetLabel.size(); ++i)
         if (c.SetCode[i] == set) return c.SetLabel[i];
@@ -481,13 +490,15 @@ void WriteEwmaCusumReport(const TEwmaCusumResult& r, int decimals) {
                   "Crosier's two-sided formula):"
                 : "Average run length (two-sided; Page's integral equation, "
                   "1/ARL = 1/ARL+ + 1/ARL-):");
+  // Significant digits, not decimals: a run length near 1 needs as many as one near 1000.
+  const int arlDigits = std::max(2, decimals + 1);
   TReportTable arl(2, 2);
   arl.AddColumn("Shift (sigma of the means)", TReportTable::TAlign::Right);
   arl.AddColumn("ARL", TReportTable::TAlign::Right);
   for (std::size_t i = 0; i < r.ArlShifts.size(); ++i) {
     const double a = r.Arl[i];
-    arl.AddRow(
-        {general(r.ArlShifts[i]), std::isfinite(a) && a < ArlShown ? FormatReal(a, 2) : "> 1E+12"});
+    arl.AddRow({general(r.ArlShifts[i]),
+                std::isfinite(a) && a < ArlShown ? FormatSignificant(a, arlDigits) : "> 1E+12"});
   }
   arl.Write();
   WriteBlankLine();
@@ -508,39 +519,46 @@ void WriteEwmaCusumReport(const TEwmaCusumResult& r, int decimals) {
     }
     WriteBlankLine();
 
-    TReportTable table(2, 1);
     using A = TReportTable::TAlign;
-    table.AddColumn("Point", A::Right);
-    if (!r.SetTitle.empty()) table.AddColumn(r.SetTitle, A::Right);
-    table.AddColumn("n", A::Right);
-    table.AddColumn("Mean", A::Right);
-    if (ewma) {
-      table.AddColumn("z", A::Right);
-      table.AddColumn("LCL", A::Right);
-      table.AddColumn("UCL", A::Right);
+    const char* caseHeading = r.CasePerPoint ? "Case" : "First Case";
+    if (!in.PointTable) {
+      WriteLine("Point table left out: " + std::to_string(c.X.size()) + " points.");
+      WriteBlankLine();
     } else {
-      table.AddColumn("C+", A::Right);
-      table.AddColumn("C-", A::Right);
-    }
-    table.AddColumn("Codes", A::Left);
-    for (std::size_t i = 0; i < c.X.size(); ++i) {
-      std::vector<std::string> cells{std::to_string(i + 1)};
-      if (!r.SetTitle.empty()) cells.push_back(c.SetLabel[i]);
-      cells.push_back(TReportTable::Count(c.SizeAt(i)));
-      cells.push_back(num(c.X[i]));
+      TReportTable table(2, 1);
+      table.AddColumn("Point", A::Right);
+      table.AddColumn(caseHeading, A::Right);
+      if (!r.SetTitle.empty()) table.AddColumn(r.SetTitle, A::Right);
+      table.AddColumn("n", A::Right);
+      table.AddColumn("Mean", A::Right);
       if (ewma) {
-        cells.push_back(num(c.Ewma.Z[i]));
-        cells.push_back(num(c.Ewma.LCL[i]));
-        cells.push_back(num(c.Ewma.UCL[i]));
+        table.AddColumn("z", A::Right);
+        table.AddColumn("LCL", A::Right);
+        table.AddColumn("UCL", A::Right);
       } else {
-        cells.push_back(num(c.Cusum.Upper[i]));
-        cells.push_back(num(c.Cusum.Lower[i]));
+        table.AddColumn("C+", A::Right);
+        table.AddColumn("C-", A::Right);
       }
-      cells.push_back(c.Code(i));
-      table.AddRow(std::move(cells));
+      table.AddColumn("Codes", A::Left);
+      for (std::size_t i = 0; i < c.X.size(); ++i) {
+        std::vector<std::string> cells{std::to_string(i + 1), std::to_string(c.CaseAt(i))};
+        if (!r.SetTitle.empty()) cells.push_back(c.SetLabel[i]);
+        cells.push_back(TReportTable::Count(c.SizeAt(i)));
+        cells.push_back(num(c.X[i]));
+        if (ewma) {
+          cells.push_back(num(c.Ewma.Z[i]));
+          cells.push_back(num(c.Ewma.LCL[i]));
+          cells.push_back(num(c.Ewma.UCL[i]));
+        } else {
+          cells.push_back(num(c.Cusum.Upper[i]));
+          cells.push_back(num(c.Cusum.Lower[i]));
+        }
+        cells.push_back(c.Code(i));
+        table.AddRow(std::move(cells));
+      }
+      table.Write();
+      WriteBlankLine();
     }
-    table.Write();
-    WriteBlankLine();
 
     if (ewma) {
       // As the variables chart's analysis counts its test 1.
@@ -548,19 +566,38 @@ void WriteEwmaCusumReport(const TEwmaCusumResult& r, int decimals) {
                     ? TestDescription(1) + ": none"
                     : PadLeft(std::to_string(c.Ewma.Outside.size()), 4) +
                           " Found: " + TestDescription(1) + " (" + TestCode(1) + ")");
+      // Without the point table the points beyond the limits are listed, as the CUSUM's
+      // signals are.
+      if (!in.PointTable && !c.Ewma.Outside.empty()) {
+        TReportTable out(2, 2);
+        out.AddColumn("Point", A::Right);
+        out.AddColumn(caseHeading, A::Right);
+        out.AddColumn("z", A::Right);
+        out.AddColumn("LCL", A::Right);
+        out.AddColumn("UCL", A::Right);
+        for (int p : c.Ewma.Outside) {
+          const auto i = static_cast<std::size_t>(p);
+          out.AddRow({std::to_string(p + 1), std::to_string(c.CaseAt(i)), num(c.Ewma.Z[i]),
+                      num(c.Ewma.LCL[i]), num(c.Ewma.UCL[i])});
+        }
+        out.Write();
+      }
     } else {
       WriteLine("Signals: " + (c.Cusum.Signals.empty() ? std::string("none")
                                                        : std::to_string(c.Cusum.Signals.size())));
       if (!c.Cusum.Signals.empty()) {
         TReportTable sig(2, 2);
         sig.AddColumn("Point", A::Right);
+        sig.AddColumn(caseHeading, A::Right);
         sig.AddColumn("Side", A::Left);
         sig.AddColumn("C", A::Right);
         sig.AddColumn("N", A::Right);
         sig.AddColumn("New mean", A::Right);
         for (const TCusumSignal& s : c.Cusum.Signals)
-          sig.AddRow({std::to_string(s.Point + 1), s.Side > 0 ? "upper" : "lower", num(s.Sum),
-                      std::to_string(s.RunLength), num(s.NewMean)});
+          sig.AddRow({std::to_string(s.Point + 1),
+                      std::to_string(c.CaseAt(static_cast<std::size_t>(s.Point))),
+                      s.Side > 0 ? "upper" : "lower", num(s.Sum), std::to_string(s.RunLength),
+                      num(s.NewMean)});
         sig.Write();
         WriteLine(
             "New mean: mu0 + (K + C/N) above, mu0 - (K + C/N) below; N points since the "
@@ -577,7 +614,8 @@ std::vector<std::string> EwmaCusumChartNames(const TEwmaCusumResult& r) {
   return names;
 }
 
-TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChartViewOptions& v) {
+TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChartViewOptions& v,
+                      int decimals) {
   TChart ch;
   ch.BlackWhite = v.BlackWhite;
   if (index >= r.Charts.size()) return ch;
@@ -588,8 +626,10 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChart
   if (!v.Title.empty()) ch.Title.push_back(v.Title);
   ch.Title.push_back(std::string(ewma ? "EWMA Chart of " : "CUSUM Chart of ") + c.Name);
   // The parameters under the chart: a chart printed without its report still says how its
-  // limits were drawn.
+  // limits were drawn. Values the report prints carry its decimals, so that chart and
+  // report agree digit for digit.
   auto g = [](double x) { return FormatGeneral(x, 6); };
+  auto num = [decimals](double x) { return FormatReal(x, decimals); };
   std::string foot = ewma ? "\xCE\xBB = " + g(in.Lambda) + ",  L = " + g(in.L) +
                                 (in.SteadyState ? ",  steady-state limits" : ",  exact limits")
                           : "k = " + g(in.K) + ",  h = " + g(in.H) +
@@ -597,10 +637,10 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChart
                                 (in.ResetAfterSignal ? ",  reset after signal" : "");
   if (c.Segments.size() == 1) {
     const TEwmaCusumSegment& s = c.Segments.front();
-    foot += ";  Target = " + g(s.Target) + ",  Sigma = " + g(s.Sigma);
+    foot += ";  Target = " + num(s.Target) + ",  Sigma = " + num(s.Sigma);
     if (!ewma) {
       const double unit = s.Sigma / std::sqrt(s.MeanSize);
-      foot += ";  K = " + g(in.K * unit) + ",  H = " + g(in.H * unit);
+      foot += ";  K = " + num(in.K * unit) + ",  H = " + num(in.H * unit);
     }
   } else {
     foot += ";  target and sigma per set";
@@ -608,6 +648,11 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChart
   ch.Foot.push_back(foot);
   ch.Bottom.Title = "Point";
   ch.Bottom.WholeNumbers = true;
+  // The mouse readout traces a point to its row: cells left out do not shift the count.
+  ch.Bottom.ReadoutName = r.CasePerPoint ? "Case" : "First Case";
+  ch.Bottom.ReadoutValues = c.Row.empty()
+                                ? TChartValues::Counting(n)
+                                : TChartValues(std::vector<double>(c.Row.begin(), c.Row.end()));
   const std::string format = AxisValueFormat(v.AxisDecimals);
   ch.Panels[0].Left.Title = ewma ? "EWMA" : "Cumulative Sum";
   ch.Panels[0].Left.Format = format;
@@ -678,9 +723,9 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChart
   const std::vector<std::uint8_t> none(v.DisplayViolations ? 0 : n, 0);
   const std::vector<std::uint8_t>& flagged = v.DisplayViolations ? c.Coded : none;
   auto statistic = [&](const std::string& title, const TChartValues& y, TChartPen pen,
-                       const std::vector<std::uint8_t>& colour) {
-    TChartSeries& joint = lineFrom(title, lineY(y), VarPointColor, pen);
-    joint.Palette = {VarPointColor, VarViolationColor};
+                       const std::vector<std::uint8_t>& colour, TChartColor base = VarPointColor) {
+    TChartSeries& joint = lineFrom(title, lineY(y), base, pen);
+    joint.Palette = {base, VarViolationColor};
     if (gaps == 0) {
       joint.ColorIndex = colour;
     } else {
@@ -693,7 +738,7 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChart
     TChartSeries& s = ch.Add(TSeriesKind::Points, title, 0);
     s.X = x;
     s.Y = y;
-    s.Palette = {VarPointColor, VarViolationColor};
+    s.Palette = {base, VarViolationColor};
     s.ColorIndex = colour;
     s.Size = v.PointSize;
   };
@@ -717,10 +762,12 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChart
       for (const TCusumSignal& s : c.Cusum.Signals)
         (s.Side > 0 ? up : down)[static_cast<std::size_t>(s.Point)] = 1;
     statistic("C+", c.Cusum.Upper, TChartPen::Solid, up);
-    statistic("-C-", TChartValues::Negated(c.Cusum.Lower), TChartPen::Dash, down);
-    // Both sums share the point colour: the legend tells the solid from the dashed.
+    // The lower sum in its own colour (grey in black and white, dashed in both), so that
+    // the two sums and their swatches differ; a row under the plot keeps its width.
+    statistic("-C-", TChartValues::Negated(c.Cusum.Lower), TChartPen::Dash, down, CusumLowerColor);
     ch.Legend.Entries = {{"C+  upper sum (solid)", VarPointColor},
-                         {"-C-  lower sum (dashed)", VarPointColor}};
+                         {"-C-  lower sum (dashed)", CusumLowerColor}};
+    ch.Legend.Below = true;
   }
   if (v.DisplayCodes) {
     TChartSeries& codes = ch.Add(TSeriesKind::TopText, "Control Violation Codes", 0);
@@ -768,7 +815,8 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChart
   // The limits and the centre named at the right edge, at the last point's value.
   if (n > 0 && v.LimitTags) {
     auto tag = [&](const char* name, double y, TChartColor color) {
-      if (!ChartValueMissing(y)) ch.Tags.push_back({0, y, std::string(name) + " = " + g(y), color});
+      if (!ChartValueMissing(y))
+        ch.Tags.push_back({0, y, std::string(name) + " = " + num(y), color});
     };
     if (ewma) {
       tag("UCL", c.Ewma.UCL.back(), VarLimitColor);
@@ -776,6 +824,7 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChart
       tag("LCL", c.Ewma.LCL.back(), VarLimitColor);
     } else {
       tag("H", c.Segments.back().H, VarLimitColor);
+      tag("CL", 0, VarCentreColor);
       tag("-H", -c.Segments.back().H, VarLimitColor);
     }
   }
@@ -845,6 +894,8 @@ TAnalysis EwmaCusumChartsAnalysis() {
       FlagOption("fast-initial-response", "Fast Initial Response", "CUSUM: sums start at H/2"),
       FlagOption("steady-state-limits", "Steady-State Limits", "EWMA: the limits' asymptote"),
       FlagOption("show-data", "Show Data", "a second panel with the means"),
+      FlagOption("no-point-table", "No Point Table",
+                 "the report without its row per point (the signals and the summary stay)"),
       TextOption("arl-shifts", "ARL Shifts", "0.5,1,1.5,2",
                  "shifts in sigmas of the means for the run-length table"),
       TextOption("design-arl0", "Design ARL0", "",
@@ -873,7 +924,7 @@ TAnalysis EwmaCusumChartsAnalysis() {
       WriteEwmaCusumReport(r, context.Options.Decimals());
     }
     out.Chart = EwmaCusumChart(r, static_cast<std::size_t>(picked.empty() ? 0 : picked.front()),
-                               ChartViewOptionsFrom(context.Options));
+                               ChartViewOptionsFrom(context.Options), context.Options.Decimals());
     out.TransformError = r.TransformError;
     return out;
   };

@@ -36,6 +36,8 @@ inline constexpr const char* SigmaMethodLayoutMessage =
     "Average MR and Median MR are for individuals; Average Range, Average s and Pooled s for "
     "subgroups!";
 inline constexpr const char* LimitsSetMissingMessage = "The limits set has no points!";
+// The window's own words: the variables chart command's message names its option.
+inline constexpr const char* ChooseChartVariableMessage = "Choose at least one chart variable!";
 
 enum class TEwmaCusumKind { Ewma = 0, Cusum = 1 };
 enum class TSigmaMethod { Automatic = 0, AverageMR, MedianMR, AverageRange, AverageSD, PooledSD };
@@ -49,7 +51,8 @@ struct TEwmaCusumInputs {
   TSigmaMethod SigmaMethod = TSigmaMethod::Automatic;
   bool ResetAfterSignal = false, FastInitialResponse = false, SteadyState = false;
   bool PerSet = false, ShowData = false;
-  std::string LimitsSet;  // the set whose target and sigma serve all sets ("" the first)
+  bool PointTable = true;  // false: the report leaves out its row per point
+  std::string LimitsSet;   // the set whose target and sigma serve all sets ("" the first)
   std::vector<double> Shifts{0.5, 1, 1.5, 2};
 };
 
@@ -69,8 +72,8 @@ struct TEwmaCusumChartResult {
   // when every point is one value: SizeAt) and the set code (empty without a set column:
   // SetAt).
   std::vector<double> X, Size, SetCode;
-  // Per point, the data row of the subgroup's first member; kept only with a text set
-  // column, whose levels name the sets (empty otherwise).
+  // Per point, its case: the data row of the value, or of the subgroup's first member;
+  // empty when point i is case i + 1 (nothing dropped): CaseAt.
   std::vector<int> Row;
   // Per point, the set's name: a text column's level, else the set number ("" without sets).
   std::vector<std::string> SetLabel;
@@ -83,6 +86,9 @@ struct TEwmaCusumChartResult {
   std::string Code(std::size_t point) const;
   double SizeAt(std::size_t point) const { return Size.empty() ? 1.0 : Size[point]; }
   double SetAt(std::size_t point) const { return SetCode.empty() ? 0.0 : SetCode[point]; }
+  int CaseAt(std::size_t point) const {
+    return Row.empty() ? static_cast<int>(point) + 1 : Row[point];
+  }
 };
 
 struct TEwmaCusumResult {
@@ -91,6 +97,9 @@ struct TEwmaCusumResult {
   std::vector<double> Arl;        // per shift
   std::vector<TEwmaCusumChartResult> Charts;
   std::string SetTitle;  // the set column's title ("" without sets)
+  // Each point is one case (individuals, subgroups in rows), else a subgroup named by its
+  // first case.
+  bool CasePerPoint = true;
   std::string TransformError;
 };
 
@@ -109,9 +118,9 @@ std::string ComputeEwmaCusumByPointTable(const TOptionValues& o, TDataList& data
                                          const TDataRules& rules, TEwmaCusumResult& out);
 void WriteEwmaCusumReport(const TEwmaCusumResult& r, int decimals);
 // The chart of r.Charts[chart]; the view decides the violation colours and the codes along
-// the top, as in the variables chart.
+// the top, as in the variables chart. Its tags and foot print the report's decimals.
 TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t chart,
-                      const TChartViewOptions& view = {});
+                      const TChartViewOptions& view = {}, int decimals = 4);
 // The chart names, in the order of r.Charts (the window's selection list, --select).
 std::vector<std::string> EwmaCusumChartNames(const TEwmaCusumResult& r);
 
