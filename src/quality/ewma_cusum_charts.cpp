@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "data/cell_text.h"
@@ -9,6 +10,7 @@
 #include "data/loads.h"
 #include "numerics/format.h"
 #include "numerics/plain_number.h"
+#include "numerics/text.h"
 #include "output/report_table.h"
 #include "output/report_writer.h"
 #include "quality/control_tests.h"
@@ -112,6 +114,45 @@ void WidenToValues(const TChartValues& y, double& lo, double& hi) {
   }
   if (const TStepSeries* runs = y.Runs()) return WidenToValues(runs->RunValues(), lo, hi);
   if (!y.empty()) WidenToValues(std::vector<double>{y.front(), y.back()}, lo, hi);
+}
+
+// A table laid out as TReportTable(2, 1) lays it out (one blank in front, two between
+// columns, each as wide as its widest cell, trailing blanks dropped), whose rows are made as
+// they are written, twice (for the widths, then the line), instead of kept: a million rows
+// kept as cells take many times the memory of the data.
+void WriteRowsAsMade(const std::vector<std::string>& headings, const std::vector<bool>& right,
+                     std::size_t count,
+                     const std::function<void(std::size_t, std::vector<std::string>&)>& cellsOf) {
+  std::vector<int> width;
+  for (const std::string& h : headings) width.push_back(DisplayWidth(h));
+  std::vector<std::string> cells;
+  for (std::size_t r = 0; r < count; ++r) {
+    cells.clear();
+    cellsOf(r, cells);
+    for (std::size_t k = 0; k < cells.size() && k < width.size(); ++k)
+      width[k] = std::max(width[k], DisplayWidth(cells[k]));
+  }
+  std::string line;
+  auto write = [&](const std::vector<std::string>& row) {
+    line.assign(1, ' ');
+    for (std::size_t k = 0; k < width.size(); ++k) {
+      static const std::string none;
+      const std::string& cell = k < row.size() ? row[k] : none;
+      const auto pad = static_cast<std::size_t>(std::max(0, width[k] - DisplayWidth(cell)));
+      if (k > 0) line.append(2, ' ');
+      if (right[k]) line.append(pad, ' ');
+      line += cell;
+      if (!right[k]) line.append(pad, ' ');
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    WriteLine(line);
+  };
+  write(headings);
+  for (std::size_t r = 0; r < count; ++r) {
+    cells.clear();
+    cellsOf(r, cells);
+    write(cells);
+  }
 }
 
 std::size_t SegmentSize(const TEwmaCusumSegment& s) {
@@ -525,38 +566,33 @@ void WriteEwmaCusumReport(const TEwmaCusumResult& r, int decimals) {
       WriteLine("Point table left out: " + std::to_string(c.X.size()) + " points.");
       WriteBlankLine();
     } else {
-      TReportTable table(2, 1);
-      table.AddColumn("Point", A::Right);
-      table.AddColumn(caseHeading, A::Right);
-      if (!r.SetTitle.empty()) table.AddColumn(r.SetTitle, A::Right);
-      table.AddColumn("n", A::Right);
-      table.AddColumn("Mean", A::Right);
-      if (ewma) {
-        table.AddColumn("z", A::Right);
-        table.AddColumn("LCL", A::Right);
-        table.AddColumn("UCL", A::Right);
-      } else {
-        table.AddColumn("C+", A::Right);
-        table.AddColumn("C-", A::Right);
-      }
-      table.AddColumn("Codes", A::Left);
-      for (std::size_t i = 0; i < c.X.size(); ++i) {
-        std::vector<std::string> cells{std::to_string(i + 1), std::to_string(c.CaseAt(i))};
-        if (!r.SetTitle.empty()) cells.push_back(c.SetLabel[i]);
-        cells.push_back(TReportTable::Count(c.SizeAt(i)));
-        cells.push_back(num(c.X[i]));
-        if (ewma) {
-          cells.push_back(num(c.Ewma.Z[i]));
-          cells.push_back(num(c.Ewma.LCL[i]));
-          cells.push_back(num(c.Ewma.UCL[i]));
-        } else {
-          cells.push_back(num(c.Cusum.Upper[i]));
-          cells.push_back(num(c.Cusum.Lower[i]));
-        }
-        cells.push_back(c.Code(i));
-        table.AddRow(std::move(cells));
-      }
-      table.Write();
+      std::vector<std::string> headings{"Point", caseHeading};
+      if (!r.SetTitle.empty()) headings.push_back(r.SetTitle);
+      headings.insert(headings.end(), {"n", "Mean"});
+      if (ewma)
+        headings.insert(headings.end(), {"z", "LCL", "UCL"});
+      else
+        headings.insert(headings.end(), {"C+", "C-"});
+      headings.push_back("Codes");
+      std::vector<bool> right(headings.size(), true);
+      right.back() = false;
+      WriteRowsAsMade(headings, right, c.X.size(),
+                      [&](std::size_t i, std::vector<std::string>& cells) {
+                        cells.push_back(std::to_string(i + 1));
+                        cells.push_back(std::to_string(c.CaseAt(i)));
+                        if (!r.SetTitle.empty()) cells.push_back(c.SetLabel[i]);
+                        cells.push_back(TReportTable::Count(c.SizeAt(i)));
+                        cells.push_back(num(c.X[i]));
+                        if (ewma) {
+                          cells.push_back(num(c.Ewma.Z[i]));
+                          cells.push_back(num(c.Ewma.LCL[i]));
+                          cells.push_back(num(c.Ewma.UCL[i]));
+                        } else {
+                          cells.push_back(num(c.Cusum.Upper[i]));
+                          cells.push_back(num(c.Cusum.Lower[i]));
+                        }
+                        cells.push_back(c.Code(i));
+                      });
       WriteBlankLine();
     }
 
