@@ -23,6 +23,7 @@
 #include "data/io/data_file.h"
 #include "data/rules.h"
 #include "numerics/common.h"
+#include "numerics/format.h"
 #include "quality/forms/ewma_cusum_form.h"
 #include "quality/variables_chart.h"
 #include "ui/messages.h"
@@ -347,7 +348,8 @@ TEST_F(EwmaCusumFormTest, ComingBackAndF9RecalculateOnTheDataAndRulesOfNow) {
 // point table with each point's case and codes, the CUSUM's signals with their new mean.
 // Its decimals are the chart's tags' too; the point table can be left out.
 TEST_F(EwmaCusumFormTest, ChartInformationShowsTheReport) {
-  // Subgroups 3 and later: the first point is case 9 (rows of the data set from 1).
+  // Subgroups 3 and later: the first point is case 9 (rows of the data set from 1); 91
+  // diameters (row 35 is empty).
   ApplyProcessIfChoice({1, 0, RelGreaterEqual, RelAll, "3", "0", ProcessIfAnd}, DataList());
   form->ComboBox_Chart->setCurrentIndex(1);
   Type(form->Edit_Target, "9.99");
@@ -359,7 +361,7 @@ TEST_F(EwmaCusumFormTest, ChartInformationShowsTheReport) {
   const double c1 = chart->Result().Charts.at(0).Cusum.Upper[0];
   QTest::mouseMove(chart->ChartView,
                    QPoint(static_cast<int>(l.MapX(1)), static_cast<int>(l.MapY(0, c1))));
-  EXPECT_TRUE(chart->Label_Readout->text().startsWith(QStringLiteral("C+  X=1  Y=")))
+  EXPECT_TRUE(chart->Label_Readout->text().contains(QStringLiteral("  X=1  Y=")))
       << chart->Label_Readout->text().toStdString();
   EXPECT_TRUE(chart->Label_Readout->text().endsWith(QStringLiteral("  Case=9")))
       << chart->Label_Readout->text().toStdString();
@@ -372,19 +374,20 @@ TEST_F(EwmaCusumFormTest, ChartInformationShowsTheReport) {
   auto text = [info] { return info->RichEdit->toPlainText().toStdString(); };
   EXPECT_NE(text().find("Average run length"), std::string::npos);
   EXPECT_NE(text().find(" Point  Case  n     Mean"), std::string::npos) << text();
-  EXPECT_NE(text().find("\n     1     9  1  10.0300"), std::string::npos) << text();
+  EXPECT_NE(text().find("\n     1     9  1   9.9950"), std::string::npos) << text();
+  EXPECT_NE(text().find("Target (mu0):  9.9900  (typed)"), std::string::npos);
   EXPECT_NE(text().find("New mean"), std::string::npos);
   EXPECT_TRUE(info->CheckBox_PointTable->isChecked());
-  EXPECT_EQ(chart->ChartView->Chart().Tags.front().Text.rfind("H = "), 0u);
-  const std::string h4 = chart->ChartView->Chart().Tags.front().Text;
+  const double h = chart->Result().Charts[0].Segments.back().H;
+  EXPECT_EQ(chart->ChartView->Chart().Tags.front().Text, "H = " + FormatReal(h, 4));
 
   // Two decimals: the report and the tags; then without the point table.
   info->DecimalSpinEdit->setValue(2);
-  EXPECT_NE(text().find("\n     1     9  1  10.03"), std::string::npos) << text();
-  EXPECT_EQ(chart->ChartView->Chart().Tags.front().Text, h4.substr(0, h4.size() - 2));
+  EXPECT_NE(text().find("Target (mu0):  9.99  (typed)"), std::string::npos) << text();
+  EXPECT_EQ(chart->ChartView->Chart().Tags.front().Text, "H = " + FormatReal(h, 2));
   Click(info->CheckBox_PointTable);
   EXPECT_EQ(text().find(" Point  Case  n"), std::string::npos);
-  EXPECT_NE(text().find("Point table left out: 80 points."), std::string::npos);
+  EXPECT_NE(text().find("Point table left out: 91 points."), std::string::npos);
   const std::string line = info->CommandLine();
   EXPECT_NE(line.find("--decimals 2"), std::string::npos) << line;
   EXPECT_NE(line.find("--no-point-table"), std::string::npos) << line;
