@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -295,7 +296,7 @@ TEST_F(EwmaCusumFormTest, SelectionListShowsEveryChartVariable) {
 
 // The chart follows the data and the rules: coming back to it after they changed runs it
 // again, F9 does so at once; a refusal says so and leaves no chart; another data set closes
-// the window. Process If "Subgroup <= 10" keeps 40 of the 100 diameters.
+// the window. Process If "Subgroup <= 10" keeps 39 of the 99 diameters (row 35 is empty).
 TEST_F(EwmaCusumFormTest, ComingBackAndF9RecalculateOnTheDataAndRulesOfNow) {
   ApplyProcessIfChoice({1, 0, RelLessEqual, RelAll, "10", "0", ProcessIfAnd}, DataList());
   TEwmaCusumChart_Form* chart = ChartIndividuals();
@@ -304,14 +305,14 @@ TEST_F(EwmaCusumFormTest, ComingBackAndF9RecalculateOnTheDataAndRulesOfNow) {
     const TChartSeries* z = Find(chart->ChartView->Chart(), "z");
     return z ? z->Count() : 0u;
   };
-  EXPECT_EQ(points(), 40u);
+  EXPECT_EQ(points(), 39u);
   const int runs = chart->RunCount();
   Activate(chart);  // nothing changed: nothing run
   EXPECT_EQ(chart->RunCount(), runs);
 
   ResetProcessIf();  // the editor's Reset
   Activate(chart);
-  EXPECT_EQ(points(), 100u);
+  EXPECT_EQ(points(), 99u);
   EXPECT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join(QLatin1Char('|')).toStdString();
 
   // An edit while the chart is shown: F9 reads it.
@@ -334,7 +335,7 @@ TEST_F(EwmaCusumFormTest, ComingBackAndF9RecalculateOnTheDataAndRulesOfNow) {
   EXPECT_EQ(messages.Texts.size(), 1);
   ResetProcessIf();
   QTest::keyClick(chart, Qt::Key_F9);
-  EXPECT_EQ(points(), 100u);
+  EXPECT_EQ(points(), 99u);
   EXPECT_EQ(chart->ListBox_Selection->count(), 1);
 
   ReplaceDataList(std::make_unique<TDataList>());
@@ -359,12 +360,10 @@ TEST_F(EwmaCusumFormTest, ChartInformationShowsTheReport) {
   chart->ChartView->repaint();
   const TChartLayout& l = chart->ChartView->Layout();
   const double c1 = chart->Result().Charts.at(0).Cusum.Upper[0];
-  QTest::mouseMove(chart->ChartView,
-                   QPoint(static_cast<int>(l.MapX(1)), static_cast<int>(l.MapY(0, c1))));
-  EXPECT_TRUE(chart->Label_Readout->text().contains(QStringLiteral("  X=1  Y=")))
-      << chart->Label_Readout->text().toStdString();
-  EXPECT_TRUE(chart->Label_Readout->text().endsWith(QStringLiteral("  Case=9")))
-      << chart->Label_Readout->text().toStdString();
+  const QString readout = chart->ChartView->ReadoutAt(
+      QPoint(static_cast<int>(l.MapX(1)), static_cast<int>(l.MapY(0, c1))));
+  EXPECT_TRUE(readout.contains(QStringLiteral("  X=1  Y="))) << readout.toStdString();
+  EXPECT_TRUE(readout.endsWith(QStringLiteral("  Case=9"))) << readout.toStdString();
 
   Click(chart->Button_ChartInformation);
   QApplication::processEvents();
