@@ -331,6 +331,10 @@ struct TBottomAxis {
   // Ticks every Step (a histogram's interval size) through StepFrom; 0 for round numbers.
   // When they would crowd, every second, fifth, tenth ... of them is kept.
   double Step = 0, StepFrom = 0;
+  // The mouse readout names what stands at positions 1, 2, 3, ... as ReadoutName and the
+  // position's value in ReadoutValues (a point's case: the data row it came from).
+  std::string ReadoutName;
+  TChartValues ReadoutValues;
 };
 
 struct TChartFonts {  // points
@@ -344,7 +348,8 @@ struct TChartFonts {  // points
 };
 
 // A box at the right of the plot naming series: a swatch of each entry's colour beside
-// its text, under an optional title. Drawn only when it has entries.
+// its text, under an optional title; with Below, one row of them under the plot (the plot
+// keeps its width). Drawn only when it has entries.
 struct TLegendEntry {
   std::string Text;
   TChartColor Color;
@@ -352,6 +357,7 @@ struct TLegendEntry {
 struct TChartLegend {
   std::string Title;
   std::vector<TLegendEntry> Entries;
+  bool Below = false;
 };
 
 // A tag at the right edge of a panel naming a horizontal line and its value ("UCL = 10.021"),

@@ -282,6 +282,14 @@ TChartLayout LayoutChart(const TChart& chart, TChartMetrics& m, double width, do
   for (size_t i = 0; i < chart.Foot.size(); ++i)
     l.FootLineTop.push_back(bottom + footHeight * static_cast<double>(i));
   if (!chart.Foot.empty()) bottom -= gap;
+  // A legend below the plot: one row in a box above the foot lines.
+  const bool legendBelow = chart.Legend.Below && !chart.Legend.Entries.empty();
+  double legendRowTop = 0;
+  if (legendBelow) {
+    bottom -= m.LineHeight(TChartFont::Legend, f.Legend) + 2 * gap;
+    legendRowTop = bottom;
+    bottom -= gap;
+  }
 
   // Texts along the top of the plot.
   bool topTexts = !chart.Bottom.TopLabels.empty();
@@ -382,7 +390,7 @@ TChartLayout LayoutChart(const TChart& chart, TChartMetrics& m, double width, do
 
   // The legend at the right, from the top of the plot down as far as its lines fit.
   double legendRoom = 0;
-  if (!chart.Legend.Entries.empty()) {
+  if (!chart.Legend.Entries.empty() && !legendBelow) {
     const double line = m.LineHeight(TChartFont::Legend, f.Legend);
     l.LegendPad = gap;
     l.LegendSwatch = std::round(line * 0.7);
@@ -468,6 +476,33 @@ TChartLayout LayoutChart(const TChart& chart, TChartMetrics& m, double width, do
     }
   }
   l.LeftTitleCentre = marginLeft + leftTitle / 2;
+  if (legendBelow) {
+    // The title, then the entries, centred under the plot as far as the width allows.
+    const double line = m.LineHeight(TChartFont::Legend, f.Legend);
+    l.LegendPad = gap;
+    l.LegendSwatch = std::round(line * 0.7);
+    const double apart = 3 * gap, room = width - marginLeft - marginRight;
+    double used = gap;
+    if (!chart.Legend.Title.empty()) {
+      l.LegendTitleTop = legendRowTop + gap;
+      used += m.TextWidth(chart.Legend.Title, TChartFont::Legend, f.Legend) + apart;
+    }
+    std::vector<double> at;
+    for (const auto& e : chart.Legend.Entries) {
+      const double w = l.LegendSwatch + gap + m.TextWidth(e.Text, TChartFont::Legend, f.Legend);
+      if (used + w + gap > room) break;
+      at.push_back(used);
+      used += w + apart;
+    }
+    used += gap - apart;
+    const double left = std::max(
+        marginLeft, std::min((l.Plot.Left + l.Plot.Right - used) / 2, width - marginRight - used));
+    for (double x : at) {
+      l.LegendLineLeft.push_back(left + x);
+      l.LegendLineTop.push_back(legendRowTop + gap);
+    }
+    l.Legend = {left, legendRowTop, left + used, legendRowTop + line + 2 * gap};
+  }
   l.ExtraLabelLeft = l.Plot.Right + tagRoom + tick + gap;
   l.ExtraTitleCentre = width - marginRight - legendRoom - extraTitle / 2;
 
@@ -639,7 +674,13 @@ std::string ReadoutText(const TChart& chart, const TChartHit& hit, const std::st
     label = it->Text;
   else
     label = FormatAxisValue(x, "0.###");
-  return "X=" + label + "  Y=" + FormatAxisValue(hit.Value, format);
+  std::string text = "X=" + label + "  Y=" + FormatAxisValue(hit.Value, format);
+  const TBottomAxis& b = chart.Bottom;
+  if (!b.ReadoutName.empty() && x == std::floor(x) && x >= 1 &&
+      x <= static_cast<double>(b.ReadoutValues.size()))
+    text += "  " + b.ReadoutName + "=" +
+            FormatAxisValue(b.ReadoutValues[static_cast<std::size_t>(x) - 1], "0.###");
+  return text;
 }
 
 }  // namespace sorvel

@@ -85,10 +85,11 @@ struct TChartLayout {
   double ExtraTitleCentre = 0;
   double ExtraLabelLeft = 0;
   // The legend's box, its title's top and each entry's top (empty without a legend);
-  // swatches are LegendSwatch pixels square at the box's left inside LegendPad.
+  // swatches are LegendSwatch pixels square at the box's left inside LegendPad, or, in a
+  // legend below the plot, at each entry's LegendLineLeft.
   TChartRect Legend;
   double LegendTitleTop = 0;
-  std::vector<double> LegendLineTop;
+  std::vector<double> LegendLineTop, LegendLineLeft;
   double LegendSwatch = 0, LegendPad = 0;
   std::vector<TTagPlace> Tags;
   double TagHeight = 0;  // one tag's line

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "data/cell_text.h"
@@ -10,6 +11,7 @@
 #include "data/loads.h"
 #include "numerics/format.h"
 #include "numerics/plain_number.h"
+#include "numerics/text.h"
 #include "output/report_table.h"
 #include "output/report_writer.h"
 #include "quality/control_tests.h"
@@ -28,6 +30,9 @@ constexpr int BodySize = 10;
 constexpr double ArlShown = 1e12;
 
 bool Individuals(int layout) { return layout == 1 || layout == 5; }
+
+// The CUSUM's lower sum: dark orange beside the upper sum's blue; grey in black and white.
+constexpr TChartColor CusumLowerColor{0xD2691E, 0x808080};
 
 bool ReadTyped(const std::string& text, double& value) {
   value = MissingValue;
@@ -112,6 +117,45 @@ void WidenToValues(const TChartValues& y, double& lo, double& hi) {
   if (!y.empty()) WidenToValues(std::vector<double>{y.front(), y.back()}, lo, hi);
 }
 
+// A table laid out as TReportTable(2, 1) lays it out (one blank in front, two between
+// columns, each as wide as its widest cell, trailing blanks dropped), whose rows are made as
+// they are written, twice (for the widths, then the line), instead of kept: a million rows
+// kept as cells take many times the memory of the data.
+void WriteRowsAsMade(const std::vector<std::string>& headings, const std::vector<bool>& right,
+                     std::size_t count,
+                     const std::function<void(std::size_t, std::vector<std::string>&)>& cellsOf) {
+  std::vector<int> width;
+  for (const std::string& h : headings) width.push_back(DisplayWidth(h));
+  std::vector<std::string> cells;
+  for (std::size_t r = 0; r < count; ++r) {
+    cells.clear();
+    cellsOf(r, cells);
+    for (std::size_t k = 0; k < cells.size() && k < width.size(); ++k)
+      width[k] = std::max(width[k], DisplayWidth(cells[k]));
+  }
+  std::string line;
+  auto write = [&](const std::vector<std::string>& row) {
+    line.assign(1, ' ');
+    for (std::size_t k = 0; k < width.size(); ++k) {
+      static const std::string none;
+      const std::string& cell = k < row.size() ? row[k] : none;
+      const auto pad = static_cast<std::size_t>(std::max(0, width[k] - DisplayWidth(cell)));
+      if (k > 0) line.append(2, ' ');
+      if (right[k]) line.append(pad, ' ');
+      line += cell;
+      if (!right[k]) line.append(pad, ' ');
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    WriteLine(line);
+  };
+  write(headings);
+  for (std::size_t r = 0; r < count; ++r) {
+    cells.clear();
+    cellsOf(r, cells);
+    write(cells);
+  }
+}
+
 std::size_t SegmentSize(const TEwmaCusumSegment& s) {
   return static_cast<std::size_t>(s.Last - s.First) + 1;
 }
@@ -164,6 +208,7 @@ std::string EwmaCusumInputsFrom(const TOptionValues& o, TEwmaCusumInputs& in) {
   if (!std::isfinite(in.HeadStart)) return HeadStartNotValidMessage;
   in.PerSet = o.Flag("per-set");
   in.ShowData = o.Flag("show-data");
+  in.PointTable = !o.Flag("no-point-table");
   in.LimitsSet = std::string(TrimBlanks(o.Text("limits-set")));
   in.Shifts.clear();
   const std::string shifts = o.Text("arl-shifts");
@@ -237,7 +282,7 @@ std::string ComputeWith(const TOptionValues& o, TDataList& data, const TDataRule
     choices.SampleSize = static_cast<int>(n);
   }
   choices.SubgroupsInRows = o.Choice<int>("layout") == 1;
-  if (choices.ChartVariables < 1) return NoChartVariableMessage;
+  if (choices.ChartVariables < 1) return ChooseChartVariableMessage;
   const TVarSetupView view = RefreshVarSetup(choices);
   TVarChartRequest rq;
   rq.Layout = VarSetupLayoutCode(view);
@@ -258,6 +303,7 @@ std::string ComputeWith(const TOptionValues& o, TDataList& data, const TDataRule
   if (in.SigmaMethod == TSigmaMethod::Automatic)
     in.SigmaMethod = individuals ? TSigmaMethod::AverageMR : TSigmaMethod::AverageRange;
   if (rq.SetVariable > 0) out.SetTitle = data.ColumnTitleOrName(rq.SetVariable);
+  out.CasePerPoint = individuals || rq.Layout == 2;
   // A text set column is named by its levels, as the variables chart names it.
   const bool textSets = rq.SetVariable > 0 && rq.SetVariable <= MaxColumns &&
                         data.StringVar[static_cast<std::size_t>(rq.SetVariable)];
@@ -277,7 +323,7 @@ std::string ComputeWith(const TOptionValues& o, TDataList& data, const TDataRule
     c.Name = builder.ChartName(column, 0);
     std::vector<TVarSetEstimate> estimates;
     if (ownRoad) {
-      TColumnCases cases = LoadColumnCases(data, own, column, rq.SetVariable > 0);
+      TColumnCases cases = LoadColumnCases(data, own, column, true);
       if (!cases.TransformError.empty()) {
         if (out.TransformError.empty()) out.TransformError = cases.TransformError;
         own.Transform.no = TransformNone;
@@ -288,8 +334,8 @@ std::string ComputeWith(const TOptionValues& o, TDataList& data, const TDataRule
         c.SetCode.resize(c.X.size());
         for (std::size_t i = 0; i < c.X.size(); ++i)
           c.SetCode[i] = PointSetCode(data, rq.SetVariable, cases.Rows[i]);
-        if (textSets) c.Row.assign(cases.Rows.begin(), cases.Rows.end());
       }
+      c.Row = std::move(cases.Rows);
       estimates = IndividualsSetEstimates(c.X, c.SetCode, rq.Settings);
     } else {
       TVarPointTable t;
@@ -310,11 +356,10 @@ std::string ComputeWith(const TOptionValues& o, TDataList& data, const TDataRule
       take(t.Table.Rows[RowSet], c.SetCode);
       take(t.FirstRow, c.Row);
       // Kept as the individuals' road keeps them: sizes when a point holds more than one
-      // value, set codes with a set column, rows where a text set names the points.
+      // value, set codes with a set column.
       if (std::all_of(c.Size.begin(), c.Size.end(), [](double size) { return size == 1; }))
         c.Size.clear();
       if (rq.SetVariable <= 0) c.SetCode.clear();
-      if (!textSets) c.Row.clear();
       estimates = std::move(t.SetEstimates);
     }
     const std::size_t n = c.X.size();
@@ -324,6 +369,11 @@ std::string ComputeWith(const TOptionValues& o, TDataList& data, const TDataRule
         c.SetLabel.push_back(textSets ? SetValueText(data.DataGrid.Cell(rq.SetVariable, c.Row[i]))
                                       : SetText(c.SetCode[i]));
     }
+    // Rows 1, 2, 3, ... (nothing dropped) need no array: CaseAt counts them.
+    bool counted = true;
+    for (std::size_t i = 0; i < c.Row.size() && counted; ++i)
+      counted = c.Row[i] == static_cast<int>(i) + 1;
+    if (counted) std::vector<int>().swap(c.Row);
     auto setLabel = [&](double set) {
       for (std::size_t i = 0; i < c.SetLabel.size(); ++i)
         if (c.SetCode[i] == set) return c.SetLabel[i];
@@ -520,13 +570,15 @@ void WriteEwmaCusumReport(const TEwmaCusumResult& r, int decimals) {
                   "Crosier's two-sided formula):"
                 : "Average run length (two-sided; Page's integral equation, "
                   "1/ARL = 1/ARL+ + 1/ARL-):");
+  // Significant digits, not decimals: a run length near 1 needs as many as one near 1000.
+  const int arlDigits = std::max(2, decimals + 1);
   TReportTable arl(2, 2);
   arl.AddColumn("Shift (sigma of the means)", TReportTable::TAlign::Right);
   arl.AddColumn("ARL", TReportTable::TAlign::Right);
   for (std::size_t i = 0; i < r.ArlShifts.size(); ++i) {
     const double a = r.Arl[i];
-    arl.AddRow(
-        {general(r.ArlShifts[i]), std::isfinite(a) && a < ArlShown ? FormatReal(a, 2) : "> 1E+12"});
+    arl.AddRow({general(r.ArlShifts[i]),
+                std::isfinite(a) && a < ArlShown ? FormatSignificant(a, arlDigits) : "> 1E+12"});
   }
   if (r.ArlRefusal.empty())
     arl.Write();
@@ -550,39 +602,41 @@ void WriteEwmaCusumReport(const TEwmaCusumResult& r, int decimals) {
     }
     WriteBlankLine();
 
-    TReportTable table(2, 1);
     using A = TReportTable::TAlign;
-    table.AddColumn("Point", A::Right);
-    if (!r.SetTitle.empty()) table.AddColumn(r.SetTitle, A::Right);
-    table.AddColumn("n", A::Right);
-    table.AddColumn("Mean", A::Right);
-    if (ewma) {
-      table.AddColumn("z", A::Right);
-      table.AddColumn("LCL", A::Right);
-      table.AddColumn("UCL", A::Right);
+    const char* caseHeading = r.CasePerPoint ? "Case" : "First Case";
+    if (!in.PointTable) {
+      WriteLine("Point table left out: " + std::to_string(c.X.size()) + " points.");
+      WriteBlankLine();
     } else {
-      table.AddColumn("C+", A::Right);
-      table.AddColumn("C-", A::Right);
+      std::vector<std::string> headings{"Point", caseHeading};
+      if (!r.SetTitle.empty()) headings.push_back(r.SetTitle);
+      headings.insert(headings.end(), {"n", "Mean"});
+      if (ewma)
+        headings.insert(headings.end(), {"z", "LCL", "UCL"});
+      else
+        headings.insert(headings.end(), {"C+", "C-"});
+      headings.push_back("Codes");
+      std::vector<bool> right(headings.size(), true);
+      right.back() = false;
+      WriteRowsAsMade(headings, right, c.X.size(),
+                      [&](std::size_t i, std::vector<std::string>& cells) {
+                        cells.push_back(std::to_string(i + 1));
+                        cells.push_back(std::to_string(c.CaseAt(i)));
+                        if (!r.SetTitle.empty()) cells.push_back(c.SetLabel[i]);
+                        cells.push_back(TReportTable::Count(c.SizeAt(i)));
+                        cells.push_back(num(c.X[i]));
+                        if (ewma) {
+                          cells.push_back(num(c.Ewma.Z[i]));
+                          cells.push_back(num(c.Ewma.LCL[i]));
+                          cells.push_back(num(c.Ewma.UCL[i]));
+                        } else {
+                          cells.push_back(num(c.Cusum.Upper[i]));
+                          cells.push_back(num(c.Cusum.Lower[i]));
+                        }
+                        cells.push_back(c.Code(i));
+                      });
+      WriteBlankLine();
     }
-    table.AddColumn("Codes", A::Left);
-    for (std::size_t i = 0; i < c.X.size(); ++i) {
-      std::vector<std::string> cells{std::to_string(i + 1)};
-      if (!r.SetTitle.empty()) cells.push_back(c.SetLabel[i]);
-      cells.push_back(TReportTable::Count(c.SizeAt(i)));
-      cells.push_back(num(c.X[i]));
-      if (ewma) {
-        cells.push_back(num(c.Ewma.Z[i]));
-        cells.push_back(num(c.Ewma.LCL[i]));
-        cells.push_back(num(c.Ewma.UCL[i]));
-      } else {
-        cells.push_back(num(c.Cusum.Upper[i]));
-        cells.push_back(num(c.Cusum.Lower[i]));
-      }
-      cells.push_back(c.Code(i));
-      table.AddRow(std::move(cells));
-    }
-    table.Write();
-    WriteBlankLine();
 
     if (ewma) {
       // As the variables chart's analysis counts its test 1.
@@ -590,19 +644,38 @@ void WriteEwmaCusumReport(const TEwmaCusumResult& r, int decimals) {
                     ? TestDescription(1) + ": none"
                     : PadLeft(std::to_string(c.Ewma.Outside.size()), 4) +
                           " Found: " + TestDescription(1) + " (" + TestCode(1) + ")");
+      // Without the point table the points beyond the limits are listed, as the CUSUM's
+      // signals are.
+      if (!in.PointTable && !c.Ewma.Outside.empty()) {
+        TReportTable out(2, 2);
+        out.AddColumn("Point", A::Right);
+        out.AddColumn(caseHeading, A::Right);
+        out.AddColumn("z", A::Right);
+        out.AddColumn("LCL", A::Right);
+        out.AddColumn("UCL", A::Right);
+        for (int p : c.Ewma.Outside) {
+          const auto i = static_cast<std::size_t>(p);
+          out.AddRow({std::to_string(p + 1), std::to_string(c.CaseAt(i)), num(c.Ewma.Z[i]),
+                      num(c.Ewma.LCL[i]), num(c.Ewma.UCL[i])});
+        }
+        out.Write();
+      }
     } else {
       WriteLine("Signals: " + (c.Cusum.Signals.empty() ? std::string("none")
                                                        : std::to_string(c.Cusum.Signals.size())));
       if (!c.Cusum.Signals.empty()) {
         TReportTable sig(2, 2);
         sig.AddColumn("Point", A::Right);
+        sig.AddColumn(caseHeading, A::Right);
         sig.AddColumn("Side", A::Left);
         sig.AddColumn("C", A::Right);
         sig.AddColumn("N", A::Right);
         sig.AddColumn("New mean", A::Right);
         for (const TCusumSignal& s : c.Cusum.Signals)
-          sig.AddRow({std::to_string(s.Point + 1), s.Side > 0 ? "upper" : "lower", num(s.Sum),
-                      std::to_string(s.RunLength), num(s.NewMean)});
+          sig.AddRow({std::to_string(s.Point + 1),
+                      std::to_string(c.CaseAt(static_cast<std::size_t>(s.Point))),
+                      s.Side > 0 ? "upper" : "lower", num(s.Sum), std::to_string(s.RunLength),
+                      num(s.NewMean)});
         sig.Write();
         WriteLine(
             "New mean: mu0 + (K + C/N) above, mu0 - (K + C/N) below; N points since the "
@@ -619,7 +692,8 @@ std::vector<std::string> EwmaCusumChartNames(const TEwmaCusumResult& r) {
   return names;
 }
 
-TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChartViewOptions& v) {
+TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChartViewOptions& v,
+                      int decimals) {
   TChart ch;
   ch.BlackWhite = v.BlackWhite;
   if (index >= r.Charts.size()) return ch;
@@ -630,8 +704,10 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChart
   if (!v.Title.empty()) ch.Title.push_back(v.Title);
   ch.Title.push_back(std::string(ewma ? "EWMA Chart of " : "CUSUM Chart of ") + c.Name);
   // The parameters under the chart: a chart printed without its report still says how its
-  // limits were drawn.
+  // limits were drawn. Values the report prints carry its decimals, so that chart and
+  // report agree digit for digit.
   auto g = [](double x) { return FormatGeneral(x, 6); };
+  auto num = [decimals](double x) { return FormatReal(x, decimals); };
   std::string foot = ewma ? "\xCE\xBB = " + g(in.Lambda) + ",  L = " + g(in.L) +
                                 (in.SteadyState ? ",  steady-state limits" : ",  exact limits") +
                                 (in.HeadStart != 0 ? ",  head start " + g(in.HeadStart) : "")
@@ -640,10 +716,10 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChart
                                 (in.ResetAfterSignal ? ",  reset after signal" : "");
   if (c.Segments.size() == 1) {
     const TEwmaCusumSegment& s = c.Segments.front();
-    foot += ";  Target = " + g(s.Target) + ",  Sigma = " + g(s.Sigma);
+    foot += ";  Target = " + num(s.Target) + ",  Sigma = " + num(s.Sigma);
     if (!ewma) {
       const double unit = s.Sigma / std::sqrt(s.MeanSize);
-      foot += ";  K = " + g(in.K * unit) + ",  H = " + g(in.H * unit);
+      foot += ";  K = " + num(in.K * unit) + ",  H = " + num(in.H * unit);
     }
   } else {
     foot += ";  target and sigma per set";
@@ -652,6 +728,11 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChart
   if (std::string filter = ProcessIfFootLine(); !filter.empty()) ch.Foot.push_back(filter);
   ch.Bottom.Title = "Point";
   ch.Bottom.WholeNumbers = true;
+  // The mouse readout traces a point to its row: cells left out do not shift the count.
+  ch.Bottom.ReadoutName = r.CasePerPoint ? "Case" : "First Case";
+  ch.Bottom.ReadoutValues = c.Row.empty()
+                                ? TChartValues::Counting(n)
+                                : TChartValues(std::vector<double>(c.Row.begin(), c.Row.end()));
   const std::string format = AxisValueFormat(v.AxisDecimals);
   ch.Panels[0].Left.Title = ewma ? "EWMA" : "Cumulative Sum";
   ch.Panels[0].Left.Format = format;
@@ -722,9 +803,9 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChart
   const std::vector<std::uint8_t> none(v.DisplayViolations ? 0 : n, 0);
   const std::vector<std::uint8_t>& flagged = v.DisplayViolations ? c.Coded : none;
   auto statistic = [&](const std::string& title, const TChartValues& y, TChartPen pen,
-                       const std::vector<std::uint8_t>& colour) {
-    TChartSeries& joint = lineFrom(title, lineY(y), VarPointColor, pen);
-    joint.Palette = {VarPointColor, VarViolationColor};
+                       const std::vector<std::uint8_t>& colour, TChartColor base = VarPointColor) {
+    TChartSeries& joint = lineFrom(title, lineY(y), base, pen);
+    joint.Palette = {base, VarViolationColor};
     if (gaps == 0) {
       joint.ColorIndex = colour;
     } else {
@@ -737,7 +818,7 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChart
     TChartSeries& s = ch.Add(TSeriesKind::Points, title, 0);
     s.X = x;
     s.Y = y;
-    s.Palette = {VarPointColor, VarViolationColor};
+    s.Palette = {base, VarViolationColor};
     s.ColorIndex = colour;
     s.Size = v.PointSize;
   };
@@ -761,10 +842,12 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChart
       for (const TCusumSignal& s : c.Cusum.Signals)
         (s.Side > 0 ? up : down)[static_cast<std::size_t>(s.Point)] = 1;
     statistic("C+", c.Cusum.Upper, TChartPen::Solid, up);
-    statistic("-C-", TChartValues::Negated(c.Cusum.Lower), TChartPen::Dash, down);
-    // Both sums share the point colour: the legend tells the solid from the dashed.
+    // The lower sum in its own colour (grey in black and white, dashed in both), so that
+    // the two sums and their swatches differ; a row under the plot keeps its width.
+    statistic("-C-", TChartValues::Negated(c.Cusum.Lower), TChartPen::Dash, down, CusumLowerColor);
     ch.Legend.Entries = {{"C+  upper sum (solid)", VarPointColor},
-                         {"-C-  lower sum (dashed)", VarPointColor}};
+                         {"-C-  lower sum (dashed)", CusumLowerColor}};
+    ch.Legend.Below = true;
   }
   if (v.DisplayCodes) {
     TChartSeries& codes = ch.Add(TSeriesKind::TopText, "Control Violation Codes", 0);
@@ -812,7 +895,8 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChart
   // The limits and the centre named at the right edge, at the last point's value.
   if (n > 0 && v.LimitTags) {
     auto tag = [&](const char* name, double y, TChartColor color) {
-      if (!ChartValueMissing(y)) ch.Tags.push_back({0, y, std::string(name) + " = " + g(y), color});
+      if (!ChartValueMissing(y))
+        ch.Tags.push_back({0, y, std::string(name) + " = " + num(y), color});
     };
     if (ewma) {
       tag("UCL", c.Ewma.UCL.back(), VarLimitColor);
@@ -820,6 +904,7 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChart
       tag("LCL", c.Ewma.LCL.back(), VarLimitColor);
     } else {
       tag("H", c.Segments.back().H, VarLimitColor);
+      tag("CL", 0, VarCentreColor);
       tag("-H", -c.Segments.back().H, VarLimitColor);
     }
   }
@@ -891,6 +976,8 @@ TAnalysis EwmaCusumChartsAnalysis() {
       NumberOption("head-start", "Head Start", "0",
                    "EWMA: z starts at the target + this many steady-state sd of z (|hs| < L)"),
       FlagOption("show-data", "Show Data", "a second panel with the means"),
+      FlagOption("no-point-table", "No Point Table",
+                 "the report without its row per point (the signals and the summary stay)"),
       TextOption("arl-shifts", "ARL Shifts", "0.5,1,1.5,2",
                  "shifts in sigmas of the means for the run-length table"),
       TextOption("design-arl0", "Design ARL0", "",
@@ -919,7 +1006,7 @@ TAnalysis EwmaCusumChartsAnalysis() {
       WriteEwmaCusumReport(r, context.Options.Decimals());
     }
     out.Chart = EwmaCusumChart(r, static_cast<std::size_t>(picked.empty() ? 0 : picked.front()),
-                               ChartViewOptionsFrom(context.Options));
+                               ChartViewOptionsFrom(context.Options), context.Options.Decimals());
     out.TransformError = r.TransformError;
     return out;
   };

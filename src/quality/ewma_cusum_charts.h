@@ -45,6 +45,8 @@ inline constexpr const char* EwmaLimitsNotFiniteMessage =
     "The control limits are not finite numbers: Sigma or L is too large!";
 inline constexpr const char* CusumLimitsNotFiniteMessage =
     "The decision interval is not a finite number: Sigma, k or h is too large!";
+// The window's own words: the variables chart command's message names its option.
+inline constexpr const char* ChooseChartVariableMessage = "Choose at least one chart variable!";
 
 enum class TEwmaCusumKind { Ewma = 0, Cusum = 1 };
 enum class TSigmaMethod { Automatic = 0, AverageMR, MedianMR, AverageRange, AverageSD, PooledSD };
@@ -59,7 +61,8 @@ struct TEwmaCusumInputs {
   bool ResetAfterSignal = false, FastInitialResponse = false, SteadyState = false;
   double HeadStart = 0;  // EWMA: z_0 = target + HeadStart steady-state sd of z
   bool PerSet = false, ShowData = false;
-  std::string LimitsSet;  // the set whose target and sigma serve all sets ("" the first)
+  bool PointTable = true;  // false: the report leaves out its row per point
+  std::string LimitsSet;   // the set whose target and sigma serve all sets ("" the first)
   std::vector<double> Shifts{0.5, 1, 1.5, 2};
 };
 
@@ -79,8 +82,8 @@ struct TEwmaCusumChartResult {
   // when every point is one value: SizeAt) and the set code (empty without a set column:
   // SetAt).
   std::vector<double> X, Size, SetCode;
-  // Per point, the data row of the subgroup's first member; kept only with a text set
-  // column, whose levels name the sets (empty otherwise).
+  // Per point, its case: the data row of the value, or of the subgroup's first member;
+  // empty when point i is case i + 1 (nothing dropped): CaseAt.
   std::vector<int> Row;
   // Per point, the set's name: a text column's level, else the set number ("" without sets).
   std::vector<std::string> SetLabel;
@@ -93,6 +96,9 @@ struct TEwmaCusumChartResult {
   std::string Code(std::size_t point) const;
   double SizeAt(std::size_t point) const { return Size.empty() ? 1.0 : Size[point]; }
   double SetAt(std::size_t point) const { return SetCode.empty() ? 0.0 : SetCode[point]; }
+  int CaseAt(std::size_t point) const {
+    return Row.empty() ? static_cast<int>(point) + 1 : Row[point];
+  }
 };
 
 struct TEwmaCusumResult {
@@ -102,6 +108,9 @@ struct TEwmaCusumResult {
   std::string ArlRefusal;         // why there are no run lengths ("" when there are)
   std::vector<TEwmaCusumChartResult> Charts;
   std::string SetTitle;  // the set column's title ("" without sets)
+  // Each point is one case (individuals, subgroups in rows), else a subgroup named by its
+  // first case.
+  bool CasePerPoint = true;
   std::string TransformError;
 };
 
@@ -121,9 +130,9 @@ std::string ComputeEwmaCusumByPointTable(const TOptionValues& o, TDataList& data
                                          const TDataRules& rules, TEwmaCusumResult& out);
 void WriteEwmaCusumReport(const TEwmaCusumResult& r, int decimals);
 // The chart of r.Charts[chart]; the view decides the violation colours and the codes along
-// the top, as in the variables chart.
+// the top, as in the variables chart. Its tags and foot print the report's decimals.
 TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t chart,
-                      const TChartViewOptions& view = {});
+                      const TChartViewOptions& view = {}, int decimals = 4);
 // The chart names, in the order of r.Charts (the window's selection list, --select).
 std::vector<std::string> EwmaCusumChartNames(const TEwmaCusumResult& r);
 

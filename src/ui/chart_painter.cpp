@@ -328,9 +328,10 @@ class TChartPainter {
       const double sw = l_.LegendSwatch;
       p_.setPen(frame);
       p_.setBrush(Color(e.Color));
-      p_.drawRect(QRectF(left, top + (fm.height() - sw) / 2, sw, sw));
+      const double x = l_.LegendLineLeft.empty() ? left : l_.LegendLineLeft[i];
+      p_.drawRect(QRectF(x, top + (fm.height() - sw) / 2, sw, sw));
       p_.setPen(Qt::black);
-      p_.drawText(QPointF(left + sw + l_.LegendPad, top + fm.ascent()),
+      p_.drawText(QPointF(x + sw + l_.LegendPad, top + fm.ascent()),
                   QString::fromStdString(e.Text));
     }
   }

@@ -583,6 +583,45 @@ TEST(ChartLayoutTest, LegendAtTheRightOfThePlot) {
   EXPECT_LE(full.Legend.Bottom, 600);
 }
 
+// A legend below: one row between the bottom axis and the foot, centred under the plot,
+// which keeps the width it has without a legend; entries that do not fit the width are
+// left out.
+TEST(ChartLayoutTest, LegendBelowThePlot) {
+  TFakeMetrics m;
+  TChart chart;
+  auto& s = chart.Add(TSeriesKind::Line, "Sum");
+  s.X = {1, 2};
+  s.Y = {4, 5};
+  chart.Bottom.Title = "Point";
+  chart.Foot = {"k = 0.5"};
+  const TChartLayout without = LayoutChart(chart, m, 1000, 600);
+  chart.Legend.Entries = {{"C+  upper sum", {}}, {"-C-  lower sum", {}}};
+  chart.Legend.Below = true;
+  const TChartLayout l = LayoutChart(chart, m, 1000, 600);
+  ASSERT_EQ(l.LegendLineTop.size(), 2u);
+  ASSERT_EQ(l.LegendLineLeft.size(), 2u);
+  EXPECT_EQ(l.LegendLineTop[0], l.LegendLineTop[1]);
+  EXPECT_DOUBLE_EQ(l.Plot.Left, without.Plot.Left);
+  EXPECT_DOUBLE_EQ(l.Plot.Right, without.Plot.Right);
+  const double line = m.LineHeight(TChartFont::Legend, chart.Fonts.Legend);
+  EXPECT_LT(l.Plot.Bottom, without.Plot.Bottom);
+  EXPECT_GT(l.Legend.Top, l.BottomTitleTop);
+  EXPECT_LE(l.Legend.Bottom, l.FootLineTop[0]);
+  EXPECT_DOUBLE_EQ(l.Legend.Height(), line + 2 * l.LegendPad);
+  // Side by side, the second after the first's text, the box about the plot's centre.
+  const double first = m.TextWidth("C+  upper sum", TChartFont::Legend, chart.Fonts.Legend);
+  EXPECT_GT(l.LegendLineLeft[1], l.LegendLineLeft[0] + l.LegendSwatch + first);
+  EXPECT_NEAR((l.Legend.Left + l.Legend.Right) / 2, (l.Plot.Left + l.Plot.Right) / 2, 1e-9);
+  EXPECT_LE(l.Legend.Right, l.Plot.Right);
+  // 100 entries do not fit 1000 pixels: the row stops inside the chart.
+  chart.Legend.Entries.assign(100, {"Shift", {}});
+  const TChartLayout full = LayoutChart(chart, m, 1000, 600);
+  EXPECT_LT(full.LegendLineLeft.size(), 100u);
+  EXPECT_GT(full.LegendLineLeft.size(), 5u);
+  EXPECT_GE(full.Legend.Left, 8);
+  EXPECT_LE(full.Legend.Right, 1000 - 8);
+}
+
 // 100,000 labels: the kept ones do not overlap and only a few are measured.
 TEST(ChartLayoutTest, DenseLabelsAreThinned) {
   TChart chart;
@@ -654,6 +693,15 @@ TEST(ChartLayoutTest, HitTestFindsTheTopmostPointInItsPanel) {
   chart.Bottom.Labels = {{3, "Lot C"}};
   EXPECT_EQ(ReadoutText(chart, HitTest(chart, l, l.MapX(3), l.MapY(0, 11)), "0.00"),
             "X=Lot C  Y=11.00");
+  // the case each position came from, where the chart names it; none between positions
+  chart.Bottom.Labels.clear();
+  chart.Bottom.ReadoutName = "Case";
+  chart.Bottom.ReadoutValues = std::vector<double>{1, 2, 4, 7};
+  EXPECT_EQ(ReadoutText(chart, HitTest(chart, l, l.MapX(3), l.MapY(0, 11)), "0.00"),
+            "X=3  Y=11.00  Case=4");
+  TChartHit between = HitTest(chart, l, l.MapX(2), l.MapY(0, 18));
+  chart.Series[size_t(between.Series)].X = std::vector<double>{1.5, 2.5, 3.5, 4.5};
+  EXPECT_EQ(ReadoutText(chart, between, "0").find("Case"), std::string::npos);
 }
 
 // Counted positions are searched only near the mouse: every hit is the one a walk over

@@ -10,6 +10,10 @@
 #include "data/data_rules.h"
 #include "data/data_state.h"
 #include "data/io/data_file.h"
+#include "numerics/format.h"
+#include "output/chart_layout.h"
+#include "output/report_text.h"
+#include "output/report_writer.h"
 #include "quality/variables_chart.h"
 
 using namespace sorvel;
@@ -29,6 +33,15 @@ std::string Fixture() {
   }
   return text;
 }
+
+// Text as wide as 0.6 of its font size per character (the chart's layout, without Qt).
+class TFakeChartMetrics : public TChartMetrics {
+ public:
+  double TextWidth(const std::string& text, TChartFont, double points) override {
+    return 0.6 * points * static_cast<double>(text.size());
+  }
+  double LineHeight(TChartFont, double points) override { return 1.5 * points; }
+};
 
 class EwmaCusumChartsTest : public ::testing::Test {
  protected:
@@ -406,6 +419,153 @@ TEST_F(EwmaCusumChartsTest, TextSetsAreNamedByTheirLevels) {
   std::string error;
   Run({{"sets", "Shift"}, {"limits-set", "Night"}}, &error);
   EXPECT_EQ(error, LimitsSetMissingMessage);
+}
+
+// Cells left out do not renumber the cases: the report's point table, the CUSUM's signals
+// and the chart's readout give each point's row; subgroups name their first case. Rows 3
+// and 7 of Y are empty; its values are X's, so point 27 is row 29.
+TEST_F(EwmaCusumChartsTest, PointsAreTracedToTheirCases) {
+  ResetDataState();
+  std::string text = "X\tY\tS\n";
+  const double x[] = {9.45,  7.99,  9.29,  11.66, 12.16, 10.18, 8.04,  11.46, 9.20,  10.34,
+                      9.03,  11.47, 10.51, 9.40,  10.08, 9.37,  10.62, 10.31, 8.52,  10.84,
+                      10.90, 9.33,  12.29, 11.50, 10.60, 11.08, 10.38, 11.62, 11.31, 10.52};
+  for (int i = 0, k = 0; i < 32; ++i) {
+    const std::string y = i == 2 || i == 6 ? "" : FormatGeneral(x[k++]);
+    text += FormatGeneral(x[i % 30]) + "\t" + y + "\t" + std::to_string(i / 4 + 1) + "\n";
+  }
+  ASSERT_TRUE(ReadDataBytes(text, data).Ok);
+  data.UpdateData();
+  auto report = [](const TEwmaCusumResult& r) {
+    TReport out;
+    {
+      TReportScope scope(out);
+      WriteEwmaCusumReport(r, 2);
+    }
+    return ReportPlainText(out);
+  };
+  auto has = [](const std::string& in, const std::string& line) {
+    return in.find(line) != std::string::npos;
+  };
+  const TOptions typed{{"chart-variables", "Y"}, {"target", "10"}, {"sigma", "1"}};
+  TOptions cusum = typed;
+  cusum["chart-type"] = "cusum";
+  const TEwmaCusumResult r = Run(cusum);
+  const TEwmaCusumChartResult& c = r.Charts[0];
+  ASSERT_EQ(c.X.size(), 30u);
+  EXPECT_EQ(c.CaseAt(1), 2);
+  EXPECT_EQ(c.CaseAt(2), 4);
+  EXPECT_EQ(c.CaseAt(29), 32);
+  const std::string cusumReport = report(r);
+  EXPECT_TRUE(has(cusumReport, " Point  Case  n   Mean    C+    C-  Codes\n"));
+  // R: the tabular sums from 0 with K 0.5, H 5 (cp[3], cm[3]); the signal at point 29
+  // with C+ 5.28 after 7 points, new mean 10.5 + 5.28 / 7 = 11.254.
+  EXPECT_TRUE(has(cusumReport, "\n     3     4  1   9.29  0.00  1.77\n")) << cusumReport;
+  EXPECT_TRUE(has(cusumReport, "     29    31  upper  5.28  7     11.25\n")) << cusumReport;
+  // X has every row: its cases are counted, not stored.
+  TOptions all = typed;
+  all["chart-variables"] = "X";
+  EXPECT_TRUE(Run(all).Charts[0].Row.empty());
+  EXPECT_EQ(Run(all).Charts[0].CaseAt(31), 32);
+
+  // The chart's readout names the case of the point under the mouse.
+  TFakeChartMetrics m;
+  const TChart chart = EwmaCusumChart(r, 0);
+  EXPECT_EQ(chart.Bottom.ReadoutName, "Case");
+  const TChartLayout l = LayoutChart(chart, m, 900, 600);
+  const TChartHit hit = HitTest(chart, l, l.MapX(3), l.MapY(0, c.Cusum.Upper[2]));
+  ASSERT_GE(hit.Series, 0);
+  EXPECT_EQ(ReadoutText(chart, hit, "0.00").substr(0, 4), "X=3 ");
+  EXPECT_NE(ReadoutText(chart, hit, "0.00").find("  Case=4"), std::string::npos);
+
+  // Subgroups of four by S: each named by its first case.
+  TOptions groups = typed;
+  groups["sample-variable"] = "S";
+  const TEwmaCusumResult g = Run(groups);
+  EXPECT_FALSE(g.CasePerPoint);
+  EXPECT_EQ(g.Charts[0].CaseAt(1), 5);
+  // Subgroup 2 is rows 5, 6 and 8: (11.66 + 12.16 + 10.18) / 3.
+  EXPECT_TRUE(has(report(g), " Point  First Case  n   Mean      z   LCL    UCL  Codes\n"));
+  EXPECT_TRUE(has(report(g), "\n     2           5  3  11.33  10.09"));
+  EXPECT_EQ(EwmaCusumChart(g, 0).Bottom.ReadoutName, "First Case");
+}
+
+// Without the point table the report keeps everything else: the run lengths, target and
+// sigma, the count of points beyond the limits with those points, the CUSUM's signals.
+TEST_F(EwmaCusumChartsTest, ThePointTableCanBeLeftOut) {
+  const TOptions typed{{"lambda", "0.1"}, {"l", "2.7"}, {"target", "10"}, {"sigma", "1"}};
+  for (const char* type : {"ewma", "cusum"}) {
+    SCOPED_TRACE(type);
+    TOptions o = typed;
+    o["chart-type"] = type;
+    TReport with, without;
+    {
+      TReportScope scope(with);
+      WriteEwmaCusumReport(Run(o), 4);
+    }
+    o["no-point-table"] = "1";
+    const TEwmaCusumResult r = Run(o);
+    EXPECT_FALSE(r.Inputs.PointTable);
+    {
+      TReportScope scope(without);
+      WriteEwmaCusumReport(r, 4);
+    }
+    const std::string full = ReportPlainText(with), lean = ReportPlainText(without);
+    EXPECT_EQ(lean.find("\n    15    15  1"), std::string::npos);  // a row of the point table
+    EXPECT_NE(full.find("\n    15    15  1"), std::string::npos);
+    EXPECT_NE(lean.find("Point table left out: 30 points."), std::string::npos);
+    // Everything before the point table and after it is kept.
+    const std::string head = full.substr(0, full.find(" Point  Case"));
+    EXPECT_EQ(lean.substr(0, head.size()), head);
+    const bool ewma = *type == 'e';
+    const std::string tail = full.substr(full.find(ewma ? "   2 Found" : "Signals: 2"));
+    if (!ewma) {
+      EXPECT_EQ(lean.substr(lean.size() - tail.size()), tail);
+    } else {
+      // The count, then the two points beyond the UCL (R: z[29], 20 - u[29], u[29] of
+      // stats::filter(0.1 * x, 0.9, method = "recursive", init = 10) and the exact limits).
+      EXPECT_NE(lean.find(tail.substr(0, tail.find('\n') + 1) + "  Point  Case        z"),
+                std::string::npos)
+          << lean;
+      EXPECT_NE(lean.find("     29    29  10.6468  9.3813  10.6187\n"), std::string::npos);
+      EXPECT_NE(lean.find("     30    30  10.6341  9.3811  10.6189\n"), std::string::npos);
+    }
+  }
+}
+
+// The chart says what its report says: its tags and foot carry the report's decimals; the
+// CUSUM's sums differ in colour, in the chart and in the legend under the plot, and its
+// zero line is tagged.
+TEST_F(EwmaCusumChartsTest, TheChartTagsWithTheReportsDigits) {
+  const TEwmaCusumResult e =
+      Run({{"lambda", "0.1"}, {"l", "2.7"}, {"target", "10"}, {"sigma", "1"}});
+  auto tags = [](const TChart& c) {
+    std::vector<std::string> out;
+    for (const TChartTag& t : c.Tags) out.push_back(t.Text);
+    return out;
+  };
+  EXPECT_EQ(tags(EwmaCusumChart(e, 0, {}, 4)),
+            (std::vector<std::string>{"UCL = 10.6189", "Target = 10.0000", "LCL = 9.3811"}));
+  EXPECT_EQ(tags(EwmaCusumChart(e, 0, {}, 2)),
+            (std::vector<std::string>{"UCL = 10.62", "Target = 10.00", "LCL = 9.38"}));
+  EXPECT_NE(EwmaCusumChart(e, 0, {}, 2).Foot[0].find("Target = 10.00,  Sigma = 1.00"),
+            std::string::npos);
+
+  const TEwmaCusumResult u = Run({{"chart-type", "cusum"}, {"target", "10"}, {"sigma", "1"}});
+  const TChart c = EwmaCusumChart(u, 0, {}, 3);
+  EXPECT_EQ(tags(c), (std::vector<std::string>{"H = 5.000", "CL = 0.000", "-H = -5.000"}));
+  ASSERT_EQ(c.Legend.Entries.size(), 2u);
+  EXPECT_TRUE(c.Legend.Below);
+  EXPECT_NE(c.Legend.Entries[0].Color, c.Legend.Entries[1].Color);
+  EXPECT_NE(c.Legend.Entries[0].Color.Mono, c.Legend.Entries[1].Color.Mono);
+  for (const auto& s : c.Series) {
+    if (s.Title == "C+") {
+      EXPECT_EQ(s.Palette.front(), c.Legend.Entries[0].Color);
+    }
+    if (s.Title == "-C-") {
+      EXPECT_EQ(s.Palette.front(), c.Legend.Entries[1].Color);
+    }
+  }
 }
 
 }  // namespace

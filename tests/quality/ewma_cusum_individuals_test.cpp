@@ -219,7 +219,7 @@ TEST_F(EwmaCusumIndividualsTest, BothRoadsGiveTheSameResult) {
 }
 
 // The fixture reaches what it is meant to: sets that come back, sizes and set codes kept
-// only where they say something, rows only for a text set column, sums of both signs.
+// only where they say something, rows only where cells were left out, sums of both signs.
 TEST_F(EwmaCusumIndividualsTest, TheResultKeepsOnlyWhatItsReadersNeed) {
   const TAnalysis analysis = EwmaCusumChartsAnalysis();
   auto run = [&](TOptions given) {
@@ -254,9 +254,20 @@ TEST_F(EwmaCusumIndividualsTest, TheResultKeepsOnlyWhatItsReadersNeed) {
 
   const TEwmaCusumResult text = run({{"sets", "T"}});
   const TEwmaCusumChartResult& t = text.Charts.at(0);
-  ASSERT_EQ(t.Row.size(), 120u);
-  EXPECT_EQ(t.Row[30], 31);
+  EXPECT_TRUE(t.Row.empty());
+  EXPECT_EQ(t.CaseAt(30), 31);
   EXPECT_EQ(t.SetLabel[30], "Early");
+  // M has empty cells at rows 3 and 17: every later point keeps its row.
+  TOptions m{{"chart-variables", "M"}};
+  const TValidation v = ValidateOptions(analysis, m, &data);
+  ASSERT_TRUE(v.Ok) << v.Message;
+  TEwmaCusumResult missing;
+  ASSERT_EQ(ComputeEwmaCusum(v.Values, data, CurrentDataRules(), missing), "");
+  const TEwmaCusumChartResult& g = missing.Charts.at(0);
+  ASSERT_EQ(g.Row.size(), 118u);
+  EXPECT_EQ(g.CaseAt(1), 2);
+  EXPECT_EQ(g.CaseAt(2), 4);
+  EXPECT_EQ(g.CaseAt(117), 120);
 }
 
 }  // namespace

@@ -8,10 +8,12 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -20,7 +22,9 @@
 #include "data/data_rules.h"
 #include "data/data_state.h"
 #include "data/io/data_file.h"
+#include "data/rules.h"
 #include "numerics/common.h"
+#include "numerics/format.h"
 #include "quality/forms/ewma_cusum_form.h"
 #include "quality/variables_chart.h"
 #include "ui/messages.h"
@@ -69,6 +73,25 @@ class EwmaCusumFormTest : public ::testing::Test {
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, QString::fromLatin1(text));
+  }
+  // Diameter's individuals charted; the chart window, shown and active.
+  TEwmaCusumChart_Form* ChartIndividuals() {
+    Pick(form->DataVarList, "Diameter");
+    Click(form->Picker->IncludeBtn);
+    Click(form->Button_Action);
+    TEwmaCusumChart_Form* chart = EwmaCusumChartForm();
+    EXPECT_NE(chart, nullptr);
+    if (!chart) return nullptr;
+    chart->resize(1000, 640);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(chart));
+    chart->activateWindow();
+    EXPECT_TRUE(QTest::qWaitFor([chart] { return QApplication::activeWindow() == chart; }, 2000));
+    return chart;
+  }
+  static void Activate(QWidget* w) {
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(w, &activate);
+    QApplication::processEvents();
   }
   void ChooseDiameterBySubgroup() {
     Pick(form->DataVarList, "Diameter");
@@ -160,6 +183,20 @@ TEST_F(EwmaCusumFormTest, DesignPutsTheSolvedParameterInItsBox) {
   });
   Click(form->Button_Design);
   EXPECT_EQ(form->Edit_H->text(), QStringLiteral("4.7738337"));
+  // The 370 offered is selected: typed digits replace it. spc::xcusum.crit(0.5, 500, 0,
+  // sided = "two") = 5.07070385476.
+  QTimer::singleShot(0, [] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("Edit_ARL0"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("370"));
+    QTest::keyClicks(edit, QStringLiteral("500"));
+    EXPECT_EQ(edit->text(), QStringLiteral("500"));
+    QTest::keyClick(dialog, Qt::Key_Return);
+  });
+  Click(form->Button_Design);
+  EXPECT_EQ(form->Edit_H->text(), QStringLiteral("5.0707039"));
   EXPECT_FALSE(form->Design(QStringLiteral("1")));
   EXPECT_EQ(messages.Texts.back(), QString::fromLatin1(DesignArlNotValidMessage));
 }
@@ -261,6 +298,119 @@ TEST_F(EwmaCusumFormTest, SelectionListShowsEveryChartVariable) {
   // View > Axis Decimal Places > 2 reaches the chart's axis.
   chart->AxisDecimalsMenu->actions().value(3)->trigger();
   EXPECT_EQ(chart->ChartView->Chart().Panels[0].Left.Format, "#,##0.00");
+}
+
+// The chart follows the data and the rules: coming back to it after they changed runs it
+// again, F9 does so at once; a refusal says so and leaves no chart; another data set closes
+// the window. Process If "Subgroup <= 10" keeps 39 of the 99 diameters (row 35 is empty).
+TEST_F(EwmaCusumFormTest, ComingBackAndF9RecalculateOnTheDataAndRulesOfNow) {
+  ApplyProcessIfChoice({1, 0, RelLessEqual, RelAll, "10", "0", ProcessIfAnd}, DataList());
+  TEwmaCusumChart_Form* chart = ChartIndividuals();
+  ASSERT_NE(chart, nullptr);
+  auto points = [chart] {
+    const TChartSeries* z = Find(chart->ChartView->Chart(), "z");
+    return z ? z->Count() : 0u;
+  };
+  EXPECT_EQ(points(), 39u);
+  const int runs = chart->RunCount();
+  Activate(chart);  // nothing changed: nothing run
+  EXPECT_EQ(chart->RunCount(), runs);
+
+  ResetProcessIf();  // the editor's Reset
+  Activate(chart);
+  EXPECT_EQ(points(), 99u);
+  EXPECT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join(QLatin1Char('|')).toStdString();
+
+  // An edit while the chart is shown: F9 reads it.
+  DataList().SetCellText(2, 1, "10.5");
+  DataList().UpdateData();
+  ++DataChangeCount;
+  QTest::keyClick(chart, Qt::Key_F9);
+  EXPECT_EQ(chart->Result().Charts.at(0).X.front(), 10.5);
+  EXPECT_EQ(Find(chart->ChartView->Chart(), "z")->Y.front(),
+            chart->Result().Charts[0].Ewma.Z.front());
+
+  // Rules that leave one point: the refusal once, no chart, F9 again after the next change.
+  ApplyProcessIfChoice({1, 2, RelEqual, RelLessEqual, "1", "9.995", ProcessIfAnd}, DataList());
+  Activate(chart);
+  EXPECT_EQ(messages.Texts, QStringList{QString::fromLatin1(TooFewPointsMessage)});
+  EXPECT_EQ(points(), 0u);
+  EXPECT_EQ(chart->ListBox_Selection->count(), 0);
+  EXPECT_FALSE(chart->ChartInformationAction->isEnabled());
+  Activate(chart);
+  EXPECT_EQ(messages.Texts.size(), 1);
+  ResetProcessIf();
+  QTest::keyClick(chart, Qt::Key_F9);
+  EXPECT_EQ(points(), 99u);
+  EXPECT_EQ(chart->ListBox_Selection->count(), 1);
+
+  ReplaceDataList(std::make_unique<TDataList>());
+  Activate(chart);
+  QApplication::processEvents();
+  EXPECT_EQ(points(), 0u);
+  EXPECT_FALSE(chart->isVisible());
+}
+
+// Chart Information shows the command's report of the chart shown: the run lengths, the
+// point table with each point's case and codes, the CUSUM's signals with their new mean.
+// Its decimals are the chart's tags' too; the point table can be left out.
+TEST_F(EwmaCusumFormTest, ChartInformationShowsTheReport) {
+  // Subgroups 3 and later: the first point is case 9 (rows of the data set from 1); 91
+  // diameters (row 35 is empty).
+  ApplyProcessIfChoice({1, 0, RelGreaterEqual, RelAll, "3", "0", ProcessIfAnd}, DataList());
+  form->ComboBox_Chart->setCurrentIndex(1);
+  Type(form->Edit_Target, "9.99");
+  TEwmaCusumChart_Form* chart = ChartIndividuals();
+  ASSERT_NE(chart, nullptr);
+  // The readout names the case of the point under the mouse.
+  chart->ChartView->repaint();
+  const TChartLayout& l = chart->ChartView->Layout();
+  const double c1 = chart->Result().Charts.at(0).Cusum.Upper[0];
+  const QString readout = chart->ChartView->ReadoutAt(
+      QPoint(static_cast<int>(l.MapX(1)), static_cast<int>(l.MapY(0, c1))));
+  EXPECT_TRUE(readout.contains(QStringLiteral("  X=1  Y="))) << readout.toStdString();
+  EXPECT_TRUE(readout.endsWith(QStringLiteral("  Case=9"))) << readout.toStdString();
+
+  Click(chart->Button_ChartInformation);
+  QApplication::processEvents();
+  auto* info = chart->findChild<TEwmaCusumInfo_Form*>();
+  ASSERT_NE(info, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(info));
+  auto text = [info] { return info->RichEdit->toPlainText().toStdString(); };
+  EXPECT_NE(text().find("Average run length"), std::string::npos);
+  EXPECT_NE(text().find(" Point  Case  n     Mean"), std::string::npos) << text();
+  EXPECT_NE(text().find("\n     1     9  1   9.9950"), std::string::npos) << text();
+  EXPECT_NE(text().find("Target (mu0):  9.9900  (typed)"), std::string::npos);
+  EXPECT_NE(text().find("New mean"), std::string::npos);
+  EXPECT_TRUE(info->CheckBox_PointTable->isChecked());
+  const double h = chart->Result().Charts[0].Segments.back().H;
+  EXPECT_EQ(chart->ChartView->Chart().Tags.front().Text, "H = " + FormatReal(h, 4));
+
+  // Two decimals: the report and the tags; then without the point table.
+  info->DecimalSpinEdit->setValue(2);
+  EXPECT_NE(text().find("Target (mu0):  9.99  (typed)"), std::string::npos) << text();
+  EXPECT_EQ(chart->ChartView->Chart().Tags.front().Text, "H = " + FormatReal(h, 2));
+  Click(info->CheckBox_PointTable);
+  EXPECT_EQ(text().find(" Point  Case  n"), std::string::npos);
+  EXPECT_NE(text().find("Point table left out: 91 points."), std::string::npos);
+  const std::string line = info->CommandLine();
+  EXPECT_NE(line.find("--decimals 2"), std::string::npos) << line;
+  EXPECT_NE(line.find("--no-point-table"), std::string::npos) << line;
+  EXPECT_EQ(chart->CommandLine().find("--no-point-table") != std::string::npos, true);
+
+  // A new run (Action) shows in the report window.
+  Type(form->Edit_H, "3");
+  Click(form->Button_Action);
+  info->Refresh();
+  EXPECT_NE(text().find("h:       3 sigma"), std::string::npos) << text();
+}
+
+// The setup speaks in its own words: no chart variable is refused without naming the
+// command's option.
+TEST_F(EwmaCusumFormTest, NoChartVariableIsRefusedInTheWindowsWords) {
+  Click(form->Button_Action);
+  EXPECT_EQ(messages.Texts, QStringList{QString::fromLatin1(ChooseChartVariableMessage)});
+  EXPECT_FALSE(messages.Texts.join(QString()).contains(QStringLiteral("--")));
 }
 
 }  // namespace

@@ -767,16 +767,12 @@ const std::vector<TWindowCase>& WindowCases() {
          Type(f.Edit_K, QStringLiteral("0.75"));
          ClickBox(f.CheckBox_FIR);
          QTest::mouseClick(f.Button_Action, Qt::LeftButton);
-         // The chart window shows no report: the command's report of the result it draws.
+         // The chart window's Chart Information shows the report.
          TEwmaCusumChart_Form* chart = EwmaCusumChartForm();
          if (!chart || chart->Result().Charts.empty()) return std::string();
-         TReport report;
-         {
-           TReportScope scope(report);
-           WriteEwmaCusumReport(chart->Result(), DefaultDecimals(EwmaCusumChartsCommand));
-         }
+         const std::string shown = ReportOf(chart->ShowChartInfo()->RichEdit);
          delete chart;
-         return ReportPlainText(report);
+         return shown;
        }},
       {"measurement-systems-analysis", "../tests/golden/measurement-systems-analysis/gauge.sorvel",
        [](QWidget& w) {

@@ -1,11 +1,13 @@
 #include "quality/forms/ewma_cusum_form.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,14 +18,18 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QToolBar>
 #include <QVBoxLayout>
 #include <cmath>
+#include <cstdlib>
 
 #include "data/data_state.h"
 #include "data/loads.h"
 #include "data/rules.h"
 #include "numerics/format.h"
 #include "numerics/plain_number.h"
+#include "output/report_writer.h"
 #include "quality/forms/setup_options.h"
 #include "ui/key_filter_qt.h"
 #include "ui/messages.h"
@@ -291,10 +297,19 @@ bool TForm_EwmaCusumSetup::Design(const QString& arl0Text) {
 void TForm_EwmaCusumSetup::DesignClick() {
   QDialog dialog(this);
   dialog.setObjectName(QStringLiteral("DesignDialog"));
-  dialog.setWindowTitle(QStringLiteral("Design by Run Length"));
+  const QString title = QStringLiteral("Design by Run Length");
+  dialog.setWindowTitle(title);
+  // Wide enough for its title beside the frame's buttons, which a window manager would
+  // otherwise cut.
+  QFont bold = dialog.font();
+  bold.setBold(true);
+  dialog.setMinimumWidth(QFontMetrics(bold).horizontalAdvance(title) * 5 / 4 + 160);
   auto* edit = new QLineEdit(QStringLiteral("370"), &dialog);
   edit->setObjectName(QStringLiteral("Edit_ARL0"));
   SetKeyFilter(edit, PosRealKeyFilter);
+  // The usual ARL0 offered, selected: typing replaces it.
+  edit->selectAll();
+  edit->setFocus();
   auto* layout = new QFormLayout(&dialog);
   const bool ewma = ComboBox_Chart->currentIndex() == static_cast<int>(TEwmaCusumKind::Ewma);
   layout->addRow(new QLabel(ewma ? QStringLiteral("Solves L for the typed lambda.")
@@ -323,12 +338,18 @@ TEwmaCusumChart_Form::TEwmaCusumChart_Form(QWidget* owner)
   connect(ListBox_Selection, &QListWidget::currentRowChanged, this, [this](int row) {
     if (row >= 0 && row != current_) Select(row);
   });
+  Button_ChartInformation = new QPushButton(QStringLiteral("&Chart &Information"), this);
+  Button_ChartInformation->setObjectName(QStringLiteral("Button_ChartInformation"));
+  connect(Button_ChartInformation, &QPushButton::clicked, this, [this] { ShowChartInfo(); });
   QWidget* chartArea = takeCentralWidget();
   auto* central = new QWidget(this);
   auto* row = new QHBoxLayout(central);
   row->setContentsMargins(0, 0, 0, 0);
   row->addWidget(chartArea, 1);
-  row->addWidget(ListBox_Selection);
+  auto* side = new QVBoxLayout;
+  side->addWidget(ListBox_Selection, 1);
+  side->addWidget(Button_ChartInformation);
+  row->addLayout(side);
   setCentralWidget(central);
 
   auto rerun = [this](const char* option, bool on) {
@@ -351,11 +372,23 @@ TEwmaCusumChart_Form::TEwmaCusumChart_Form(QWidget* owner)
   ShowDataAction = new QAction(QStringLiteral("Sho&w Data"), this);
   ShowDataAction->setCheckable(true);
   connect(ShowDataAction, &QAction::triggered, this, [rerun](bool on) { rerun("show-data", on); });
+  RecalculateAction = new QAction(QStringLiteral("Recalculate"), this);
+  RecalculateAction->setShortcut(QKeySequence(Qt::Key_F9));
+  RecalculateAction->setToolTip(QStringLiteral("Recalculate from the current data"));
+  connect(RecalculateAction, &QAction::triggered, this, &TEwmaCusumChart_Form::Recalculate);
+  ChartInformationAction = new QAction(QStringLiteral("&Chart &Information"), this);
+  ChartInformationAction->setToolTip(
+      QStringLiteral("The report: run lengths, target and sigma, points and signals"));
+  connect(ChartInformationAction, &QAction::triggered, this, [this] { ShowChartInfo(); });
   QAction* first = ViewMenu->actions().value(0);
-  for (QAction* a :
-       {DisplayViolationsAction, DisplayCodesAction, SteadyStateAction, ShowDataAction})
+  for (QAction* a : {RecalculateAction, DisplayViolationsAction, DisplayCodesAction,
+                     SteadyStateAction, ShowDataAction})
     ViewMenu->insertAction(first, a);
   ViewMenu->insertMenu(first, AxisDecimalsMenu);
+  ViewMenu->insertAction(first, ChartInformationAction);
+  ViewMenu->insertSeparator(first);
+  ToolBar->addSeparator();
+  ToolBar->addAction(RecalculateAction);
   AddPointStyleControls();
   UpdateCommands();
   resize(900, 600);
@@ -369,7 +402,11 @@ bool TEwmaCusumChart_Form::Open(const TOptions& options, std::string& error) {
     return false;
   }
   TEwmaCusumResult r;
-  error = ComputeEwmaCusum(v.Values, DataList(), CurrentDataRules(), r);
+  {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    error = ComputeEwmaCusum(v.Values, DataList(), CurrentDataRules(), r);
+    QApplication::restoreOverrideCursor();
+  }
   // Ran under the editor's rules: its transformation goes off, said once.
   if (!r.TransformError.empty()) EditorTransformFailed(r.TransformError);
   if (!error.empty()) return false;
@@ -377,8 +414,21 @@ bool TEwmaCusumChart_Form::Open(const TOptions& options, std::string& error) {
   const std::string shown = current_ >= 0 && current_ < static_cast<int>(result_.Charts.size())
                                 ? result_.Charts[static_cast<std::size_t>(current_)].Name
                                 : std::string();
+  // The report's decimals stay the window's; a long report opens without its point table.
+  const auto kept = options_.find("decimals");
+  const std::string decimals = kept != options_.end() ? kept->second : std::string();
   options_ = options;
+  if (!decimals.empty() && !options_.count("decimals")) options_["decimals"] = decimals;
+  std::size_t points = 0;
+  for (const TEwmaCusumChartResult& c : r.Charts) points += c.X.size();
+  if (points > InfoPointTableLimit) {
+    options_["no-point-table"] = "1";
+    r.Inputs.PointTable = false;
+  }
   result_ = std::move(r);
+  dataUsed_ = &DataList();
+  stamp_ = CurrentChangeStamp();
+  ++runCount_;
   current_ = -1;
   int keep = 0;
   {
@@ -390,9 +440,10 @@ bool TEwmaCusumChart_Form::Open(const TOptions& options, std::string& error) {
     }
   }
   SteadyStateAction->setChecked(options_.count("steady-state-limits") > 0);
-  SteadyStateAction->setEnabled(result_.Inputs.Kind == TEwmaCusumKind::Ewma);
   ShowDataAction->setChecked(options_.count("show-data") > 0);
   Select(keep);
+  UpdateCommands();
+  if (info_) info_->Refresh();
   return true;
 }
 
@@ -419,6 +470,13 @@ void TEwmaCusumChart_Form::UpdateCommands() {
   // Codes belong to the violation display.
   if (!DisplayViolationsAction->isChecked()) DisplayCodesAction->setChecked(false);
   DisplayCodesAction->setEnabled(DisplayViolationsAction->isChecked());
+  const bool chart = current_ >= 0;
+  for (QAction* a : {SaveAsAction, PrintAction, CopyChartAction, EditTitlesAction,
+                     ChartInformationAction, SteadyStateAction, ShowDataAction})
+    a->setEnabled(chart);
+  if (chart) SteadyStateAction->setEnabled(result_.Inputs.Kind == TEwmaCusumKind::Ewma);
+  Button_ChartInformation->setEnabled(chart);
+  RecalculateAction->setEnabled(!options_.empty());
 }
 
 std::string TEwmaCusumChart_Form::CommandLine() const {
@@ -436,10 +494,146 @@ std::string TEwmaCusumChart_Form::CommandLine() const {
 TEwmaCusumChart_Form* EwmaCusumChartForm() { return Instance(); }
 
 void TEwmaCusumChart_Form::DrawChart() {
-  ChartView->Chart() =
-      current_ >= 0 ? EwmaCusumChart(result_, static_cast<std::size_t>(current_), ViewOptions())
-                    : TChart{};
+  ChartView->Chart() = current_ >= 0 ? EwmaCusumChart(result_, static_cast<std::size_t>(current_),
+                                                      ViewOptions(), Decimals())
+                                     : TChart{};
   TControlChartForm::DrawChart();
+}
+
+void TEwmaCusumChart_Form::Recalculate() {
+  if (!dataUsed_) return;
+  if (&DataList() != dataUsed_ || NewDataCount != stamp_.NewData) {
+    // The options name another data set's columns: its setup must run again.
+    Clear();
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    return;
+  }
+  std::string error;
+  const TOptions options = options_;
+  if (Open(options, error)) return;
+  // No chart of data that no longer gives one; F9 tries again after the next change.
+  Clear();
+  dataUsed_ = &DataList();
+  stamp_ = CurrentChangeStamp();
+  ShowInfo(U(error));
+}
+
+void TEwmaCusumChart_Form::Clear() {
+  result_ = TEwmaCusumResult{};
+  result_.Inputs.PointTable = !options_.count("no-point-table");
+  current_ = -1;
+  dataUsed_ = nullptr;
+  ++runCount_;
+  {
+    const QSignalBlocker block(ListBox_Selection);
+    ListBox_Selection->clear();
+  }
+  ChartView->ZoomOut();
+  Redraw();
+  UpdateCommands();
+  if (info_) info_->Refresh();
+}
+
+bool TEwmaCusumChart_Form::event(QEvent* e) {
+  // Back from the data editor or a rule's dialog: the chart shows the data and rules of now.
+  if (e->type() == QEvent::WindowActivate && dataUsed_ && CurrentChangeStamp() != stamp_)
+    QMetaObject::invokeMethod(this, &TEwmaCusumChart_Form::Recalculate, Qt::QueuedConnection);
+  return TControlChartForm::event(e);
+}
+
+int TEwmaCusumChart_Form::Decimals() const {
+  const auto d = options_.find("decimals");
+  return d == options_.end() ? 4 : std::clamp(std::atoi(d->second.c_str()), 0, 9);
+}
+
+void TEwmaCusumChart_Form::SetReportOptions(int decimals, bool pointTable) {
+  if (decimals == 4)
+    options_.erase("decimals");
+  else
+    options_["decimals"] = std::to_string(decimals);
+  if (pointTable)
+    options_.erase("no-point-table");
+  else
+    options_["no-point-table"] = "1";
+  result_.Inputs.PointTable = pointTable;
+  Redraw();  // the tags carry the decimals
+}
+
+TEwmaCusumInfo_Form* TEwmaCusumChart_Form::ShowChartInfo() {
+  if (!info_) info_ = new TEwmaCusumInfo_Form(this);
+  info_->SetReturnTarget(this, QStringLiteral("EWMA/CUSUM Chart"));
+  info_->Refresh();
+  RestoreAndShow(info_);
+  return info_;
+}
+
+// ---- The report window ----
+
+TEwmaCusumInfo_Form::TEwmaCusumInfo_Form(TEwmaCusumChart_Form* chart)
+    : TAnalysisForm(chart, QString::fromLatin1(EwmaCusumInfoCaption),
+                    QString::fromLatin1(EwmaCusumInfoCaption), EwmaCusumHelpTopic),
+      chart_(chart) {
+  setObjectName(QStringLiteral("TEwmaCusumInfo_Form"));
+  CopyGraphAction->setVisible(false);
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  auto* top = new QHBoxLayout;
+  DecimalSpinEdit = MakeDecimalSpinEdit(central, QStringLiteral("DecimalSpinEdit"));
+  auto* decimalsLabel = new QLabel(QStringLiteral("&Decimals:"), central);
+  decimalsLabel->setBuddy(DecimalSpinEdit);
+  CheckBox_PointTable = new QCheckBox(QStringLiteral("Point &Table"), central);
+  CheckBox_PointTable->setObjectName(QStringLiteral("CheckBox_PointTable"));
+  CheckBox_PointTable->setToolTip(
+      QStringLiteral("A row per point with its case, statistic, limits and codes"));
+  connect(CheckBox_PointTable, &QCheckBox::toggled, this, [this] { Recompute(); });
+  top->addWidget(decimalsLabel);
+  top->addWidget(DecimalSpinEdit);
+  top->addSpacing(16);
+  top->addWidget(CheckBox_PointTable);
+  top->addStretch(1);
+  layout->addLayout(top);
+  RichEdit = new TReportView(central);
+  RichEdit->setObjectName(QStringLiteral("RichEdit"));
+  layout->addWidget(RichEdit, 1);
+  setCentralWidget(central);
+  SetCurrentReport(RichEdit);
+  resize(760, 600);
+}
+
+TOptions TEwmaCusumInfo_Form::CurrentOptions() const {
+  return chart_ ? chart_->Options() : TOptions{};
+}
+
+void TEwmaCusumInfo_Form::Recompute() {
+  if (!chart_) return;
+  chart_->SetReportOptions(DecimalSpinEdit->value(), CheckBox_PointTable->isChecked());
+  Refresh(true);
+}
+
+void TEwmaCusumInfo_Form::Refresh(bool force) {
+  if (!chart_) return;
+  if (!force && chart_->RunCount() == seenRun_) return;
+  seenRun_ = chart_->RunCount();
+  const TEwmaCusumResult& r = chart_->Result();
+  {
+    const QSignalBlocker blockDecimals(DecimalSpinEdit), blockTable(CheckBox_PointTable);
+    DecimalSpinEdit->setValue(chart_->Decimals());
+    CheckBox_PointTable->setChecked(r.Inputs.PointTable);
+  }
+  if (r.Charts.empty()) {
+    RichEdit->ClearReport();
+    return;
+  }
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TReport report;
+  {
+    TReportScope scope(report);
+    WriteEwmaCusumReport(r, chart_->Decimals());
+  }
+  const int scroll = RichEdit->verticalScrollBar()->value();
+  RichEdit->SetReport(report);
+  if (force) RichEdit->verticalScrollBar()->setValue(scroll);
+  QApplication::restoreOverrideCursor();
 }
 
 }  // namespace sorvel
