@@ -51,29 +51,30 @@ const std::string Capability = "capability-performance-distribution-analysis";
 const std::string Gauge = "measurement-systems-analysis";
 
 const TCase Cases[] = {
-    // Threshold models below their support; the Low models start at the sample's low.
+    // Threshold models below their support (a failed fit exits 1); the Low models start at
+    // the sample's low.
     {"gamma-0",
      BelowZero,
      {Capability, "@", "--measures", "X", "--distribution", "gamma-0"},
-     0,
+     1,
      {"Gamma (0) " + Fit},
      {"Est %Below Spec"}},
     {"exponential-0",
      BelowZero,
      {Capability, "@", "--measures", "X", "--distribution", "exponential-0"},
-     0,
+     1,
      {"Exponential (0) " + Fit},
      {"Est %Below Spec"}},
     {"weibull",
      BelowZero,
      {Capability, "@", "--measures", "X", "--distribution", "weibull-2-param"},
-     0,
+     1,
      {"Weibull (2 Param) " + Fit},
      {"Est %Below Spec"}},
     {"rayleigh-0",
      BelowZero,
      {Capability, "@", "--measures", "X", "--distribution", "rayleigh-0"},
-     0,
+     1,
      {"Rayleigh(0) " + Fit},
      {"Est %Below Spec"}},
     {"gamma-low",
