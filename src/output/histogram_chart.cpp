@@ -189,6 +189,9 @@ THistogram ComputeHistogram(std::span<double> values, const THistogramInputs& in
   h.MidpointDecimals = MidpointDecimals(g, showTyped ? o.IntervalSizeText : std::string());
 
   // One pass over the sorted values; a value on a boundary belongs to the lower interval.
+  // Values of both signs near the largest double can leave no finite step that parts them
+  // into few intervals: never ask for more counters than the limit.
+  if (!(m <= MaxHistogramIntervals)) m = MaxHistogramIntervals;
   const auto intervals = static_cast<std::size_t>(std::max(m, 0.0));
   h.Counts.assign(intervals + 1, 0);
   const double tol = g / 10000;
