@@ -210,7 +210,7 @@ std::map<std::string, std::string> GridRows(const std::string& text) {
 
 TEST_F(ScaleInvariance, CapabilityFitsGiveEqualShares) {
   // The models with a threshold (their estimates once overflowed as s² did) and Johnson's,
-  // whose type criterion m·n/p² overflowed beyond 1e154: the shares out of specification
+  // whose type criterion m·n/p² overflowed beyond 1e154: the shares outside LSL to USL
   // and the indices are free of the unit, the process limits scale.
   std::vector<std::vector<std::string>> rows = {{"X"}, {"USL:", "7"}, {"LSL:", "3"}};
   for (const char* x : X) rows.push_back({x});
