@@ -15,22 +15,15 @@
 
 #include "data/data_state.h"
 #include "data/io/data_file.h"
+#include "support/file_bytes.h"
 
 namespace sorvel {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return std::move(s).str();
-}
-
-void Spit(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using test::Slurp;
+using test::Spit;
 
 // The file's modification time set back to `ns`, as when two writes fall in one tick of
 // the file system's clock.
