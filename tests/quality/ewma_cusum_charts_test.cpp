@@ -68,6 +68,16 @@ class EwmaCusumChartsTest : public ::testing::Test {
     return r;
   }
 
+  // Each set of options gives its message ("" for a chart).
+  void ExpectMessages(const std::vector<std::pair<TOptions, std::string>>& cases) {
+    for (const auto& [given, message] : cases) {
+      SCOPED_TRACE(message);
+      std::string error;
+      Run(given, &error);
+      EXPECT_EQ(error, message);
+    }
+  }
+
   TDataList data;
 };
 
@@ -208,12 +218,7 @@ TEST_F(EwmaCusumChartsTest, Refusals) {
       {{{"constant-sample-size", "30"}}, TooFewPointsMessage},
   };
   // clang-format on
-  for (const auto& [given, message] : cases) {
-    SCOPED_TRACE(message);
-    std::string error;
-    Run(given, &error);
-    EXPECT_EQ(error, message);
-  }
+  ExpectMessages(cases);
   // A column without a value: no point, refused (the point table is never made).
   ResetDataState();
   ASSERT_TRUE(ReadDataBytes("X\tY\n\t1\n\t2\n", data).Ok);
@@ -247,12 +252,7 @@ TEST_F(EwmaCusumChartsTest, HugeTargetSigmaAndValues) {
       {{{"target", "0"}, {"sigma", "1e307"}, {"chart-type", "cusum"}}, ""},
   };
   // clang-format on
-  for (const auto& [given, message] : cases) {
-    SCOPED_TRACE(message);
-    std::string error;
-    Run(given, &error);
-    EXPECT_EQ(error, message);
-  }
+  ExpectMessages(cases);
   // Four values of +-1.7e308: four points, but their mean is computed beyond the doubles
   // (said so) and their moving ranges give no estimate (type one); typed ones chart.
   ResetDataState();
