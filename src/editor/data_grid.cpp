@@ -11,6 +11,7 @@
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
 
+#include "data/cell_decimals.h"
 #include "data/data_state.h"
 #include "data/edit_log.h"
 #include "ui/messages.h"
@@ -26,36 +27,12 @@ QString Q(std::string_view s) {
 const QColor Aqua(0, 255, 255);
 const QColor Navy(0, 0, 128);
 
-// Rows read for a number column's decimals, as many as a screen shows and more.
-constexpr int DecimalSampleRows = 200;
-
-// Digits after the point of a plain number ("-12.50" has 2); -1 for any other text
-// (exponents, words, an empty cell).
-int PlainDecimals(std::string_view t) {
-  std::size_t i = 0;
-  if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
-  bool digits = false;
-  while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, digits = true;
-  int decimals = 0;
-  if (i < t.size() && t[i] == '.') {
-    ++i;
-    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++decimals, digits = true;
-  }
-  return digits && i == t.size() ? decimals : -1;
-}
-
 }  // namespace
 
 int TDataGridModel::ColumnDecimals(int c) const {
   if (c >= static_cast<int>(decimals_.size())) decimals_.resize(std::size_t(c) + 1, -1);
   int& d = decimals_[std::size_t(c)];
-  if (d < 0) {
-    const TDataList& list = DataList();
-    const int rows = std::min(list.DataGrid.RowCount() - 1, DecimalSampleRows);
-    d = 0;
-    for (int r = 1; r <= rows; ++r) d = std::max(d, PlainDecimals(list.DataGrid.View(c, r)));
-    d = std::min(d, 9);
-  }
+  if (d < 0) d = sorvel::ColumnDecimals(DataList().DataGrid, c);
   return d;
 }
 
@@ -99,13 +76,8 @@ QVariant TDataGridModel::data(const QModelIndex& index, int role) const {
                  QLatin1Char(']');
       }
       // A number typed with fewer decimals than its column's others shows as many.
-      if (dataPage && !textColumn && r >= 1) {
-        const int has = PlainDecimals(text);
-        const int want = has >= 0 ? ColumnDecimals(c) : 0;
-        if (has >= 0 && want > has)
-          return Q(text) + (has == 0 ? QStringLiteral(".") : QString()) +
-                 QString(want - has, QLatin1Char('0'));
-      }
+      if (dataPage && !textColumn && r >= 1 && PlainDecimals(text) >= 0)
+        return Q(ShownWithDecimals(text, ColumnDecimals(c)));
       return Q(text);
     }
     case Qt::EditRole: return Q(grid.View(c, r));
