@@ -16,7 +16,7 @@
 
 #include "data/data_state.h"
 #include "data/io/data_file.h"
-#include "support/file_bytes.h"
+#include "file_bytes.h"
 
 namespace sorvel {
 namespace {

@@ -1,4 +1,5 @@
-// A file's bytes read and written whole, for tests that check what a writer left on disk.
+// A file's bytes read and written whole, for the data-file tests that check what a writer
+// left on disk.
 #pragma once
 
 #include <fstream>
