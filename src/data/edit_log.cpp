@@ -12,8 +12,9 @@ namespace sorvel {
 
 namespace {
 
-// Op bodies. Numbers are unsigned LEB128, texts their length and bytes; blocks of texts go
-// row by row.
+// Op bodies (kept beside recovery copies too: a change here needs a new
+// EditHistoryVersion). Numbers are unsigned LEB128, texts their length and bytes; blocks of texts
+// go row by row.
 //   Cells:   page l t w h reshaped [oldCols oldRows newCols newRows] old texts, new texts
 //   InsRows: at n               DelRows: at n cols, texts of rows at.. columns 1..cols
 //   InsCols: at n               DelCols: at n rows, data texts rows 0..rows-1, then
@@ -770,6 +771,102 @@ bool TEditLog::Commit(TDataList& list) {
   Open_ = TStep();
   Trim();
   LastKept_ = !Undo_.empty();
+  return true;
+}
+
+namespace {
+
+// A step's ops split into bodies with nothing over, each naming a known op.
+bool WellFormedOps(std::string_view ops) {
+  std::size_t covered = 0;
+  for (const auto& [start, len] : OpSpans(ops)) {
+    if (len == 0) return false;
+    const auto op = static_cast<std::uint8_t>(ops[start]);
+    if (op < OpCells || op > OpDropRows) return false;
+    covered = start + len;
+  }
+  return covered == ops.size();
+}
+
+}  // namespace
+
+TEditHistory TEditLog::History(const TDataList& list, std::size_t maxBytes) {
+  Sync(list);
+  TEditHistory h;
+  const std::size_t undo = Undo_.size(), redo = Redo_.size();
+  // Where the file's state lies: that many undo steps back, or redo steps on.
+  std::size_t savedBack = 0, savedOn = 0;
+  bool back = false, on = false;
+  if (Saved_ == Base_) back = true, savedBack = undo;
+  for (std::size_t i = 0; i < undo; ++i)
+    if (Undo_[i].Id == Saved_) back = true, savedBack = undo - 1 - i;
+  for (std::size_t j = 0; j < redo; ++j)
+    if (Redo_[redo - 1 - j].Id == Saved_) on = true, savedOn = j + 1;
+  // The nearest steps first, while they fit.
+  std::size_t bytes = 0;
+  auto fits = [&](const TStep& s) {
+    if (s.Whole || s.Ops.size() > maxBytes - bytes) return false;
+    bytes += s.Ops.size();
+    return true;
+  };
+  const std::size_t wantBack = back ? savedBack : (on ? 0 : undo);
+  std::size_t taken = 0;
+  while (taken < wantBack && fits(Undo_[undo - 1 - taken])) ++taken;
+  std::size_t takenOn = 0;
+  while (takenOn < redo && fits(Redo_[redo - 1 - takenOn])) ++takenOn;
+  h.LeftOut = taken < wantBack || (on && takenOn < savedOn);
+  if (back && !h.LeftOut) h.Saved = 0;
+  if (on && !h.LeftOut) h.Saved = static_cast<int>(savedOn);
+  auto put = [&](const TStep& s) {
+    PutVar(h.Steps, static_cast<std::uint8_t>(s.Kind));
+    PutVar(h.Steps, s.Columns ? 1 : 0);
+    PutText(h.Steps, s.Ops);
+  };
+  h.Steps.reserve(bytes + 16 * (taken + takenOn));
+  for (std::size_t i = undo - taken; i < undo; ++i) put(Undo_[i]);
+  for (std::size_t j = 0; j < takenOn; ++j) put(Redo_[redo - 1 - j]);
+  h.Current = static_cast<int>(taken);
+  h.Count = static_cast<int>(taken + takenOn);
+  return h;
+}
+
+bool TEditLog::Restore(const TDataList& list, const TEditHistory& history, bool savedHere) {
+  Clear();
+  Open_ = TStep();
+  Pending_.clear();
+  LastKept_ = true;
+  Refused_ = false;
+  Saved_ = 0;
+  Stamp_ = StampOf(list);
+  const TEditHistory& h = history;
+  if (h.Count < 0 || h.Current < 0 || h.Current > h.Count || h.Saved < -1 || h.Saved > h.Count)
+    return false;
+  std::vector<TStep> steps;
+  TReader rd(h.Steps);
+  for (int i = 0; i < h.Count; ++i) {
+    TStep s;
+    const std::uint64_t kind = rd.Var(), columns = rd.Var();
+    const std::uint64_t len = rd.Var();
+    if (kind > static_cast<std::uint8_t>(TEditKind::New) || columns > 1 || len == 0 ||
+        len > h.Steps.size() - rd.Pos())
+      return false;
+    s.Kind = static_cast<TEditKind>(kind);
+    s.Columns = columns == 1;
+    s.Ops = std::string(h.Steps.substr(rd.Pos(), len));
+    rd.Skip(len);
+    if (!WellFormedOps(s.Ops)) return false;
+    steps.push_back(std::move(s));
+  }
+  if (!rd.AtEnd()) return false;
+  // State k is reached by step k; state 0 is the log's base.
+  std::vector<std::uint64_t> ids{Base_};
+  for (TStep& s : steps) ids.push_back(s.Id = NextId_++);
+  for (int i = 0; i < h.Current; ++i) Undo_.push_back(std::move(steps[std::size_t(i)]));
+  for (int i = h.Count - 1; i >= h.Current; --i) Redo_.push_back(std::move(steps[std::size_t(i)]));
+  for (const TStep& s : Undo_) Bytes_ += s.Bytes();
+  for (const TStep& s : Redo_) Bytes_ += s.Bytes();
+  if (savedHere && h.Saved >= 0) Saved_ = ids[std::size_t(h.Saved)];
+  SetCapacity(Capacity_);  // the oldest steps go when they pass this run's cap
   return true;
 }
 

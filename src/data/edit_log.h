@@ -66,6 +66,20 @@ void WriteUndoCapacity(SettingsStore& store, int megabytes);
 // undone: ...  Continue?"
 std::string LargeStepQuestion(TEditKind kind, std::size_t bytes, std::size_t capacity);
 
+// The steps of a log as bytes, to keep beside a recovery copy and restore after a crash:
+// the states 0..Count of one line of steps, step k leading from state k-1 to state k. The
+// data set stands at state Current (Undo takes steps Current, Current-1, ..., Redo steps
+// Current+1, ...); the file holds state Saved. Steps that hold a whole data set (New) or
+// pass the byte budget are left out, with every step beyond them.
+inline constexpr int EditHistoryVersion = 1;  // the layout of Steps and of the ops inside
+struct TEditHistory {
+  std::string Steps;  // per step: kind, columns flag, its ops (length and bytes)
+  int Count = 0;
+  int Current = 0;
+  int Saved = -1;        // -1: the file's state is not among them
+  bool LeftOut = false;  // steps since the saved state were left out (too large, New)
+};
+
 // What an undo or redo changed, for the views.
 struct TEditOutcome {
   bool Done = false;
@@ -116,6 +130,15 @@ class TEditLog {
   void SetLargeStepQuestion(TLargeStepQuestion ask) { Ask_ = std::move(ask); }
   // The last Commit put the data set back because the question was answered No.
   bool LastStepRefused() const { return Refused_; }
+
+  // The steps from the saved state to the data set's (undo) and on (redo), at most
+  // `maxBytes` of ops, nearest steps first; all steps when the saved state is not in the
+  // log (then Saved is -1).
+  TEditHistory History(const TDataList& list, std::size_t maxBytes);
+  // Takes `history` as this log's steps for `list`, which stands at its Current state;
+  // with `savedHere`, its Saved state is where the file is. False (and no steps) when the
+  // bytes do not hold well-formed steps.
+  bool Restore(const TDataList& list, const TEditHistory& history, bool savedHere);
 
   // ---- Recording, for the edit functions ----
   // Opens a step. Ops are then recorded in the order they are done; Commit closes it

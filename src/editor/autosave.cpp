@@ -170,6 +170,10 @@ void TAutosave::StartWrite() {
   info.VarNames = DataEditor.WantVarNames;
   info.Descriptions = DataEditor.WantDescriptions;
   info.Changes = DataEditLog().UndoCount();
+  // The steps since the file was saved go beside the copy, so that the recovered data set
+  // can be undone back there.
+  auto history =
+      std::make_shared<const TEditHistory>(DataEditLog().History(list, RecoveryHistoryBytes(list)));
   // The snapshot shares the stored texts, so the window waits only for the row tables;
   // the text is made and written on a second thread.
   std::shared_ptr<TDataList> snapshot = RecoverySnapshot(list);
@@ -178,16 +182,16 @@ void TAutosave::StartWrite() {
   copiedDesc_ = list.DescGrid.Revision();
   changedSince_ = NowMs();
   const std::string path = folder_.DataPath(id_);
-  writing_ = std::async(std::launch::async,
-                        [snapshot, info, path, claim, id = id_, folder = folder_]() mutable {
-                          if (claim && !folder.Claim(id)) {
-                            TRecoveryWriteResult refused;
-                            refused.Error = "cannot lock " + folder.LockPath(id);
-                            return refused;
-                          }
-                          auto writer = SystemRecoveryWriter();
-                          return WriteRecoveryFile(path, *snapshot, info, *writer);
-                        });
+  writing_ = std::async(std::launch::async, [snapshot, history, info, path, claim, id = id_,
+                                             folder = folder_]() mutable {
+    if (claim && !folder.Claim(id)) {
+      TRecoveryWriteResult refused;
+      refused.Error = "cannot lock " + folder.LockPath(id);
+      return refused;
+    }
+    auto writer = SystemRecoveryWriter();
+    return WriteRecoveryFile(path, *snapshot, info, *writer, history.get());
+  });
 }
 
 void TAutosave::Finish() {
@@ -260,7 +264,12 @@ void TAutosave::OfferRecovery(QWidget* parent) {
       folder_.Release(id);
       continue;
     }
-    if (!OpenRecovered(std::move(list), info)) {
+    // The edit log beside the copy, checked against it: without it the data set comes back
+    // as today, with a message.
+    const TRecoveredHistory history = ReadRecoveryHistory(path, read, *list);
+    TRecoveryInfo opened = info;
+    opened.History = history.History;
+    if (!OpenRecovered(std::move(list), opened)) {
       folder_.Release(id);
       continue;
     }
@@ -272,6 +281,7 @@ void TAutosave::OfferRecovery(QWidget* parent) {
     copiedData_ = DataList().DataGrid.Revision();
     copiedDesc_ = DataList().DescGrid.Revision();
     changedSince_ = NowMs();
+    if (!history.Message.empty()) ShowWarning(Q(history.Message));
     break;  // one data set at a time: the others wait for the next start
   }
 }

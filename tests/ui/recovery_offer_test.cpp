@@ -23,6 +23,7 @@
 #include "data/io/recovery.h"
 #include "editor/autosave.h"
 #include "editor/data_form.h"
+#include "editor/data_grid.h"
 #include "editor/settings_form.h"
 #include "numerics/settings_store.h"
 #include "ui/messages.h"
@@ -284,6 +285,99 @@ TEST_F(RecoveryOfferTest, SettingsWindowSetsTheInterval) {
     EXPECT_EQ(AutosaveMinutes(), c.Stored);
     EXPECT_EQ(AutosaveSeconds(), c.Stored * 60);
   }
+}
+
+// Typed in the window, autosaved, killed and recovered: Undo walks the recovered changes
+// back to the file as saved, where the title's "(modified)" clears, and Redo brings them
+// again. A copy whose edit log is gone or damaged comes back as it is, said in a message.
+TEST_F(RecoveryOfferTest, RecoveredChangesUndoBackToTheSavedFile) {
+  struct TCase {
+    const char* Name;
+    const char* Spoil;  // what happens to the log before the next start
+    const char* Message;
+  };
+  // clang-format off
+  const TCase cases[] = {
+      {"with its log", "",       ""},
+      {"log removed",  "remove", "The recovered changes cannot be undone: the recovery copy has "
+                                 "no undo history beside it."},
+      {"log damaged",  "damage", "The recovered changes cannot be undone: the undo history "
+                                 "beside the recovery copy is damaged."},
+  };
+  // clang-format on
+  qputenv("SORVEL_AUTOSAVE_SECONDS", "1");
+  const std::string saved = Slurp(original);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ResetDataState();
+    messages.Texts.clear();
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    form = std::make_unique<TDataForm>();
+    ASSERT_TRUE(form->FileToDataGrid(original));
+    TDataGridModel* model = form->DataModel;
+    ASSERT_TRUE(model->setData(model->index(0, 0), QStringLiteral("5"), Qt::EditRole));
+    ASSERT_TRUE(model->setData(model->index(0, 1), QStringLiteral("6"), Qt::EditRole));
+    QString copy, log;
+    {
+      TAutosave autosave(folder);
+      QElapsedTimer t;
+      t.start();
+      while (autosave.CopyPath().isEmpty() && t.elapsed() < 10000) {
+        autosave.Tick();
+        ::usleep(100000);
+      }
+      copy = autosave.CopyPath();
+      ASSERT_FALSE(copy.isEmpty());
+      log = QString::fromStdString(RecoveryLogPath(copy.toStdString()));
+      ASSERT_TRUE(QFile::exists(log));
+    }  // killed: no Finish, and its lock names a process that is gone
+    QFile lock(QString(copy).replace(QStringLiteral(".sorvelrec"), QStringLiteral(".lock")));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    lock.write(QByteArray::number(static_cast<qint64>(dead)) + "\n");
+    lock.close();
+    if (std::string(c.Spoil) == "remove") QFile::remove(log);
+    if (std::string(c.Spoil) == "damage") {
+      QFile f(log);
+      ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+      f.seek(f.size() / 2);
+      f.write("#");
+    }
+
+    ResetDataState();
+    form = std::make_unique<TDataForm>();
+    TAutosave next(folder);
+    next.OpenRecovered = [this](std::unique_ptr<TDataList> l, const TRecoveryInfo& i) {
+      return OpenInForm(std::move(l), i);
+    };
+    Answer(QStringLiteral("&Yes"));
+    next.OfferRecovery(nullptr);
+    EXPECT_EQ(DataList().DataGrid.Cell(1, 1), "5");
+    EXPECT_EQ(DataList().DataGrid.Cell(2, 1), "6");
+    EXPECT_TRUE(form->windowTitle().endsWith(QStringLiteral("  (modified)")));
+    EXPECT_EQ(messages.Texts.join(QLatin1Char('\n')), QString::fromLatin1(c.Message));
+    if (*c.Message) {
+      EXPECT_FALSE(form->Action("Undo1")->isEnabled());
+      form->UndoClick();
+      EXPECT_EQ(DataList().DataGrid.Cell(1, 1), "5");
+      continue;
+    }
+    EXPECT_EQ(form->Action("Undo1")->text(), QStringLiteral("&Undo Typing"));
+    form->UndoClick();
+    EXPECT_TRUE(form->FileModified());
+    form->UndoClick();
+    EXPECT_EQ(DataFileText(DataList(), TSaveOptions()), saved);
+    EXPECT_FALSE(form->FileModified());
+    EXPECT_FALSE(form->windowTitle().contains(QStringLiteral("modified")));
+    EXPECT_FALSE(form->Action("Undo1")->isEnabled());
+    form->RedoClick();
+    form->RedoClick();
+    EXPECT_EQ(DataList().DataGrid.Cell(2, 1), "6");
+    EXPECT_TRUE(form->windowTitle().endsWith(QStringLiteral("  (modified)")));
+    EXPECT_FALSE(form->Action("Redo1")->isEnabled());
+    next.Finish();
+  }
+  qunsetenv("SORVEL_AUTOSAVE_SECONDS");
 }
 
 }  // namespace

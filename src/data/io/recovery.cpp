@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "data/data_rules.h"
@@ -27,6 +28,9 @@ namespace {
 
 constexpr std::string_view TrailerStart = "* Sorvelstats recovery copy, version ";
 constexpr std::string_view EndKey = "* end: ";
+constexpr std::string_view LogStart = "* Sorvelstats edit log, version ";
+constexpr std::string_view LogCopyKey = "* copy: ";
+constexpr std::string_view LogStepsKey = "* steps: ";
 
 // A checksum of the copy's bytes, 32 at a time in four independent lanes (a byte at a time
 // cost as much as the write itself on a large set); pieces may split the bytes anywhere.
@@ -239,7 +243,199 @@ std::string ReadWhole(const std::string& path, bool& ok) {
   return std::move(s).str();
 }
 
+// ------------------------------------------------------------------ the edit log
+
+// "* Sorvelstats edit log, version V", "* copy: CHECKSUM", "* steps: COUNT CURRENT SAVED
+// LEFTOUT BYTES", the steps' bytes and CR LF, then "* end: BYTES CHECKSUM" of all before it.
+bool WriteLogTemp(const std::string& tmp, const TEditHistory& h, const std::string& copySum,
+                  TRecoveryWriter& writer) {
+  if (!writer.Create(tmp)) {
+    writer.Remove(tmp);
+    return false;
+  }
+  TChecksum sum;
+  std::int64_t bytes = 0;
+  bool ok = true;
+  auto put = [&](std::string_view piece) {
+    sum.Add(piece);
+    bytes += static_cast<std::int64_t>(piece.size());
+    ok = ok && writer.Write(piece);
+  };
+  put(std::string(LogStart) + std::to_string(EditHistoryVersion) + "\r\n");
+  put(std::string(LogCopyKey) + copySum + "\r\n");
+  put(std::string(LogStepsKey) + std::to_string(h.Count) + " " + std::to_string(h.Current) + " " +
+      std::to_string(h.Saved) + " " + (h.LeftOut ? "1" : "0") + " " +
+      std::to_string(h.Steps.size()) + "\r\n");
+  put(h.Steps);
+  put("\r\n");
+  const std::string end = std::string(EndKey) + std::to_string(bytes) + " " + sum.Hex() + "\r\n";
+  ok = ok && writer.Write(end) && writer.SyncAndClose();
+  if (!ok) {
+    writer.Abandon();
+    writer.Remove(tmp);
+  }
+  return ok;
+}
+
+// The numbers of a line's text, split at blanks; false when one is not a number.
+bool ParseNumbers(std::string_view text, std::vector<std::int64_t>& out) {
+  out.clear();
+  for (std::size_t b = 0; b <= text.size();) {
+    std::size_t e = text.find(' ', b);
+    if (e == std::string_view::npos) e = text.size();
+    std::int64_t v = 0;
+    if (!ParseInt(text.substr(b, e - b), v)) return false;
+    out.push_back(v);
+    b = e + 1;
+  }
+  return true;
+}
+
+// The copy's text as its checksum: equal texts, equal sums.
+std::string TextSum(const TDataList& list) {
+  TChecksum sum;
+  std::int64_t bytes = 0;
+  TSaveOptions options;
+  options.VarNames = options.Descriptions = true;
+  WriteDataText(list, options, [&](std::string_view piece) {
+    sum.Add(piece);
+    bytes += static_cast<std::int64_t>(piece.size());
+    return true;
+  });
+  return sum.Hex() + " " + std::to_string(bytes);
+}
+
+std::string HistoryMessage(const TRecoveredHistory& r, const TRecoveryInfo& info) {
+  const std::string none = "The recovered changes cannot be undone: ";
+  switch (r.Status) {
+    case TRecoveryLogStatus::Missing:
+      return none + "the recovery copy has no undo history beside it.";
+    case TRecoveryLogStatus::Damaged:
+      return none + "the undo history beside the recovery copy is damaged.";
+    case TRecoveryLogStatus::OtherVersion:
+      return none +
+             "the undo history beside the recovery copy was written by another version of "
+             "Sorvelstats.";
+    case TRecoveryLogStatus::OtherCopy:
+    case TRecoveryLogStatus::Mismatch:
+      return none + "the undo history beside the recovery copy does not match it.";
+    case TRecoveryLogStatus::Ok: break;
+  }
+  const TEditHistory& h = *r.History;
+  if (h.Saved >= 0) return {};
+  const std::string why =
+      h.LeftOut ? "too large to keep with the recovery copy" : "not kept for undo";
+  if (h.Current == 0) return none + "they were " + why + ".";
+  if (!h.LeftOut && info.Original.empty()) return {};  // never saved: every step is there
+  return (h.Current == 1 ? std::string("Only the last recovered change")
+                         : "Only the last " + std::to_string(h.Current) + " recovered changes") +
+         " can be undone: earlier ones were " + why + ".";
+}
+
 }  // namespace
+
+std::string RecoveryLogPath(const std::string& copyPath) {
+  const std::string_view ext = RecoveryExtension;
+  if (copyPath.size() > ext.size() &&
+      copyPath.compare(copyPath.size() - ext.size(), ext.size(), ext) == 0)
+    return copyPath.substr(0, copyPath.size() - ext.size()) + RecoveryLogExtension;
+  return copyPath + RecoveryLogExtension;
+}
+
+std::size_t RecoveryHistoryBytes(const TDataList& list) {
+  const std::size_t texts = list.DataGrid.MemoryBytes() + list.DescGrid.MemoryBytes();
+  return std::max<std::size_t>(std::size_t(1) << 20, texts / 2);
+}
+
+bool HistoryFits(const TDataList& list, const TEditHistory& history) {
+  try {
+    TDataList scratch;
+    scratch.DataGrid = list.DataGrid;  // shares the stored texts
+    scratch.DescGrid = list.DescGrid;
+    scratch.SetAllRowsModified();
+    const std::string want = TextSum(scratch);
+    TEditLog log(std::numeric_limits<std::size_t>::max());
+    if (!log.Restore(scratch, history, false)) return false;
+    // Back to the first state and on to the last, then back to the copy's.
+    for (int i = 0; i < history.Current; ++i)
+      if (!log.Undo(scratch).Done) return false;
+    for (int i = 0; i < history.Count; ++i)
+      if (!log.Redo(scratch).Done) return false;
+    for (int i = history.Current; i < history.Count; ++i)
+      if (!log.Undo(scratch).Done) return false;
+    return TextSum(scratch) == want;
+  } catch (const std::exception&) {
+    return false;  // sizes no data set has
+  }
+}
+
+TRecoveredHistory ReadRecoveryHistory(const std::string& copyPath, const TRecoveryReadResult& copy,
+                                      const TDataList& list) {
+  TRecoveredHistory result;
+  auto done = [&](TRecoveryLogStatus status) {
+    result.Status = status;
+    if (status != TRecoveryLogStatus::Ok) result.History.reset();
+    result.Message = HistoryMessage(result, copy.Info);
+    return result;
+  };
+  const std::string path = RecoveryLogPath(copyPath);
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return done(TRecoveryLogStatus::Missing);
+  bool readOk = false;
+  const std::string bytes = ReadWhole(path, readOk);
+  if (!readOk) return done(TRecoveryLogStatus::Damaged);
+  std::string_view rest = bytes;
+  // One line ending in CR LF from the front of `rest`, its key taken off.
+  auto line = [&](std::string_view key, std::string_view& value) {
+    const std::size_t eol = rest.find("\r\n");
+    if (eol == std::string_view::npos || rest.substr(0, key.size()) != key) return false;
+    value = rest.substr(key.size(), eol - key.size());
+    rest.remove_prefix(eol + 2);
+    return true;
+  };
+  std::string_view v;
+  std::int64_t version = 0;
+  if (!line(LogStart, v) || !ParseInt(v, version)) return done(TRecoveryLogStatus::Damaged);
+  if (version != EditHistoryVersion) return done(TRecoveryLogStatus::OtherVersion);
+  // The last line: "* end: BYTES CHECKSUM" of everything before it.
+  if (bytes.size() < 4 || bytes.compare(bytes.size() - 2, 2, "\r\n") != 0)
+    return done(TRecoveryLogStatus::Damaged);
+  const std::size_t endLine = bytes.rfind('\n', bytes.size() - 3) + 1;
+  std::string_view last = std::string_view(bytes).substr(endLine, bytes.size() - 2 - endLine);
+  if (endLine == 0 || last.substr(0, EndKey.size()) != EndKey)
+    return done(TRecoveryLogStatus::Damaged);
+  last.remove_prefix(EndKey.size());
+  const std::size_t space = last.find(' ');
+  std::int64_t total = 0;
+  if (space == std::string_view::npos || !ParseInt(last.substr(0, space), total) ||
+      total != static_cast<std::int64_t>(endLine))
+    return done(TRecoveryLogStatus::Damaged);
+  TChecksum sum;
+  sum.Add(std::string_view(bytes).substr(0, endLine));
+  if (last.substr(space + 1) != sum.Hex()) return done(TRecoveryLogStatus::Damaged);
+  // The fields and the steps, which end right before the last line.
+  std::string_view copySum;
+  std::vector<std::int64_t> n;
+  if (!line(LogCopyKey, copySum) || !line(LogStepsKey, v) || !ParseNumbers(v, n) || n.size() != 5)
+    return done(TRecoveryLogStatus::Damaged);
+  const std::size_t stepsAt = bytes.size() - rest.size();
+  if (n[4] < 0 || static_cast<std::uint64_t>(n[4]) + 2 != endLine - stepsAt ||
+      rest.substr(static_cast<std::size_t>(n[4]), 2) != "\r\n")
+    return done(TRecoveryLogStatus::Damaged);
+  auto fitsInt = [](std::int64_t x) { return x >= -1 && x <= (std::int64_t(1) << 30); };
+  if (!fitsInt(n[0]) || !fitsInt(n[1]) || !fitsInt(n[2]) || (n[3] != 0 && n[3] != 1))
+    return done(TRecoveryLogStatus::Damaged);
+  if (copySum != copy.Checksum) return done(TRecoveryLogStatus::OtherCopy);
+  auto history = std::make_shared<TEditHistory>();
+  history->Count = static_cast<int>(n[0]);
+  history->Current = static_cast<int>(n[1]);
+  history->Saved = static_cast<int>(n[2]);
+  history->LeftOut = n[3] == 1;
+  history->Steps = std::string(rest.substr(0, static_cast<std::size_t>(n[4])));
+  if (!HistoryFits(list, *history)) return done(TRecoveryLogStatus::Mismatch);
+  result.History = std::move(history);
+  return done(TRecoveryLogStatus::Ok);
+}
 
 TFileStamp FileStampOf(const std::string& path) {
   TFileStamp stamp;
@@ -261,7 +457,8 @@ std::unique_ptr<TDataList> RecoverySnapshot(const TDataList& list) {
 }
 
 TRecoveryWriteResult WriteRecoveryFile(const std::string& path, const TDataList& list,
-                                       const TRecoveryInfo& info, TRecoveryWriter& writer) {
+                                       const TRecoveryInfo& info, TRecoveryWriter& writer,
+                                       const TEditHistory* history) {
   TRecoveryWriteResult result;
   const std::string tmp = path + ".tmp";
   auto fail = [&](const char* step) {
@@ -287,13 +484,29 @@ TRecoveryWriteResult WriteRecoveryFile(const std::string& path, const TDataList&
   if (!ok) return fail("cannot write");
   const std::int64_t dataBytes = bytes;
   if (!put(TrailerText(info))) return fail("cannot write");
+  const std::string checksum = sum.Hex();
   const std::string end = std::string(EndKey) + std::to_string(dataBytes) + " " +
-                          std::to_string(bytes) + " " + sum.Hex() + "\r\n";
+                          std::to_string(bytes) + " " + checksum + "\r\n";
   if (!writer.Write(end)) return fail("cannot write");
   if (!writer.SyncAndClose()) return fail("cannot write");
-  if (!writer.Rename(tmp, path)) return fail("cannot rename");
+  // The log is made ready before the copy goes in place, so that the two are renamed one
+  // right after the other; a stop between them leaves a log naming another copy.
+  const std::string log = RecoveryLogPath(path), logTmp = log + ".tmp";
+  const bool logReady = history && WriteLogTemp(logTmp, *history, checksum, writer);
+  if (!writer.Rename(tmp, path)) {
+    const int err = errno;
+    writer.Remove(logTmp);
+    errno = err;
+    return fail("cannot rename");
+  }
+  result.HistoryWritten = logReady && writer.Rename(logTmp, log);
+  if (!result.HistoryWritten) {
+    writer.Remove(logTmp);
+    writer.Remove(log);
+  }
   result.Ok = true;
   result.Bytes = bytes + static_cast<std::int64_t>(end.size());
+  result.Checksum = checksum;
   return result;
 }
 
@@ -355,6 +568,7 @@ TRecoveryReadResult ReadRecoveryFile(const std::string& path, TDataList& list) {
   TChecksum sum;
   sum.Add(std::string_view(bytes).substr(0, endLine + 1));
   if (parts[2] != sum.Hex()) return damaged();
+  result.Checksum = std::string(parts[2]);
 
   // The trailer's fields.
   std::string_view trailer = std::string_view(bytes).substr(trailerAt, endLine + 1 - trailerAt);
@@ -408,6 +622,13 @@ void PutRecoveredDataInPlace(std::unique_ptr<TDataList> list, const TRecoveryInf
   DataFileVersion().Path = info.Original;
   DataFileVersion().Size = info.OriginalStamp.Size;
   DataFileVersion().ModifiedNs = info.OriginalStamp.ModifiedNs;
+  if (info.History) {
+    // Undo back to the saved place finds the data set unmodified only while the file there
+    // still holds what was saved.
+    const bool savedHere =
+        info.Original.empty() || FileStampOf(info.Original) == info.OriginalStamp;
+    DataEditLog().Restore(DataList(), *info.History, savedHere);
+  }
 }
 
 bool RecoveredOriginalChanged() {
@@ -535,6 +756,10 @@ std::string TRecoveryFolder::LockPath(const std::string& id) const {
   return (fs::path(folder_) / (id + RecoveryLockExtension)).string();
 }
 
+std::string TRecoveryFolder::LogPath(const std::string& id) const {
+  return (fs::path(folder_) / (id + RecoveryLogExtension)).string();
+}
+
 std::string TRecoveryFolder::NewId() {
   std::error_code ec;
   fs::create_directories(folder_, ec);
@@ -593,12 +818,17 @@ void TRecoveryFolder::Release(const std::string& id) {
 void TRecoveryFolder::Discard(const std::string& id) {
   ::unlink(DataPath(id).c_str());
   ::unlink((DataPath(id) + ".tmp").c_str());
+  ::unlink(LogPath(id).c_str());
+  ::unlink((LogPath(id) + ".tmp").c_str());
   ::unlink(LockPath(id).c_str());
 }
 
 std::string TRecoveryFolder::SetAside(const std::string& id, const std::string& suffix) {
   const std::string to = (fs::path(folder_) / (id + "." + suffix + ".kept")).string();
   if (::rename(DataPath(id).c_str(), to.c_str()) != 0) return {};
+  const std::string log =
+      (fs::path(folder_) / (id + "." + suffix + RecoveryLogExtension + ".kept")).string();
+  if (::rename(LogPath(id).c_str(), log.c_str()) != 0) ::unlink(LogPath(id).c_str());
   ::unlink(LockPath(id).c_str());
   return to;
 }
@@ -618,8 +848,14 @@ std::vector<std::string> TRecoveryFolder::Orphans() {
     const std::string tmpId = stem(std::string(RecoveryExtension) + ".tmp");
     const std::string lockId = stem(RecoveryLockExtension);
     const std::string dataId = stem(RecoveryExtension);
+    const std::string logTmpId = stem(std::string(RecoveryLogExtension) + ".tmp");
+    const std::string logId = stem(RecoveryLogExtension);
     if (!tmpId.empty()) {
       stray.push_back(tmpId);
+    } else if (!logTmpId.empty()) {
+      stray.push_back(logTmpId);
+    } else if (!logId.empty()) {
+      if (!fs::exists(DataPath(logId), ec)) stray.push_back(logId);
     } else if (!lockId.empty()) {
       if (!fs::exists(DataPath(lockId), ec)) stray.push_back(lockId);
     } else if (!dataId.empty()) {
@@ -633,7 +869,11 @@ std::vector<std::string> TRecoveryFolder::Orphans() {
     const std::string owner = LockText(LockPath(id));
     if (!owner.empty() && (Ours(owner) || LockHolderRunning(owner))) continue;
     ::unlink((DataPath(id) + ".tmp").c_str());
-    if (!fs::exists(DataPath(id), ec)) ::unlink(LockPath(id).c_str());
+    ::unlink((LogPath(id) + ".tmp").c_str());
+    if (!fs::exists(DataPath(id), ec)) {
+      ::unlink(LogPath(id).c_str());
+      ::unlink(LockPath(id).c_str());
+    }
   }
   std::sort(found.begin(), found.end());
   std::vector<std::string> ids;
