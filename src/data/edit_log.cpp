@@ -797,11 +797,16 @@ TEditHistory TEditLog::History(const TDataList& list, std::size_t maxBytes) {
   // Where the file's state lies: that many undo steps back, or redo steps on.
   std::size_t savedBack = 0, savedOn = 0;
   bool back = false, on = false;
-  if (Saved_ == Base_) back = true, savedBack = undo;
-  for (std::size_t i = 0; i < undo; ++i)
-    if (Undo_[i].Id == Saved_) back = true, savedBack = undo - 1 - i;
+  for (std::size_t i = 0; i <= undo; ++i)
+    if ((i == 0 ? Base_ : Undo_[i - 1].Id) == Saved_) {
+      back = true;
+      savedBack = undo - i;
+    }
   for (std::size_t j = 0; j < redo; ++j)
-    if (Redo_[redo - 1 - j].Id == Saved_) on = true, savedOn = j + 1;
+    if (Redo_[redo - 1 - j].Id == Saved_) {
+      on = true;
+      savedOn = j + 1;
+    }
   // The nearest steps first, while they fit.
   std::size_t bytes = 0;
   auto fits = [&](const TStep& s) {
