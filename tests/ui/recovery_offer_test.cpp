@@ -290,10 +290,11 @@ TEST_F(RecoveryOfferTest, SettingsWindowSetsTheInterval) {
 // Typed in the window, autosaved, killed and recovered: Undo walks the recovered changes
 // back to the file as saved, where the title's "(modified)" clears, and Redo brings them
 // again. A copy whose edit log is gone or damaged comes back as it is, said in a message.
+// When another program changed the file since, the state it had is no longer "unmodified".
 TEST_F(RecoveryOfferTest, RecoveredChangesUndoBackToTheSavedFile) {
   struct TCase {
     const char* Name;
-    const char* Spoil;  // what happens to the log before the next start
+    const char* Spoil;  // what happens before the next start
     const char* Message;
   };
   // clang-format off
@@ -303,6 +304,7 @@ TEST_F(RecoveryOfferTest, RecoveredChangesUndoBackToTheSavedFile) {
                                  "no undo history beside it."},
       {"log damaged",  "damage", "The recovered changes cannot be undone: the undo history "
                                  "beside the recovery copy is damaged."},
+      {"file changed", "file",   ""},
   };
   // clang-format on
   qputenv("SORVEL_AUTOSAVE_SECONDS", "1");
@@ -343,6 +345,11 @@ TEST_F(RecoveryOfferTest, RecoveredChangesUndoBackToTheSavedFile) {
       f.seek(f.size() / 2);
       f.write("#");
     }
+    if (std::string(c.Spoil) == "file") {
+      QFile f(original);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Append));
+      f.write("3\t4\r\n");
+    }
 
     ResetDataState();
     form = std::make_unique<TDataForm>();
@@ -367,8 +374,9 @@ TEST_F(RecoveryOfferTest, RecoveredChangesUndoBackToTheSavedFile) {
     EXPECT_TRUE(form->FileModified());
     form->UndoClick();
     EXPECT_EQ(DataFileText(DataList(), TSaveOptions()), saved);
-    EXPECT_FALSE(form->FileModified());
-    EXPECT_FALSE(form->windowTitle().contains(QStringLiteral("modified")));
+    const bool changed = std::string(c.Spoil) == "file";
+    EXPECT_EQ(form->FileModified(), changed);
+    EXPECT_EQ(form->windowTitle().contains(QStringLiteral("modified")), changed);
     EXPECT_FALSE(form->Action("Undo1")->isEnabled());
     form->RedoClick();
     form->RedoClick();
@@ -376,6 +384,11 @@ TEST_F(RecoveryOfferTest, RecoveredChangesUndoBackToTheSavedFile) {
     EXPECT_TRUE(form->windowTitle().endsWith(QStringLiteral("  (modified)")));
     EXPECT_FALSE(form->Action("Redo1")->isEnabled());
     next.Finish();
+    if (changed) {
+      QFile f(original);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(saved.data(), qint64(saved.size()));
+    }
   }
   qunsetenv("SORVEL_AUTOSAVE_SECONDS");
 }
