@@ -265,7 +265,7 @@ void TAutosave::OfferRecovery(QWidget* parent) {
       continue;
     }
     // The edit log beside the copy, checked against it: without it the data set comes back
-    // as today, with a message.
+    // without its undo history, and a message says why.
     const TRecoveredHistory history = ReadRecoveryHistory(path, read, *list);
     TRecoveryInfo opened = info;
     opened.History = history.History;
