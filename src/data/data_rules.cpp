@@ -538,14 +538,15 @@ bool ParseProcessIfText(std::string_view text, const TDataList& list, TProcessIf
         }
         v = v.substr(1, v.size() - 2);
       }
-      // Items are numbers or, in a text column, level texts (read as their codes).
+      // Items are numbers or, in a text column, level texts; the texts stay as typed, so the
+      // rule reads back as the user wrote it ("Machine = M1", not the level's code).
       std::size_t start = 0;
       while (start <= v.size()) {
         std::size_t comma = v.find(',', start);
         if (comma == std::string_view::npos) comma = v.size();
         std::string_view item = Trim(v.substr(start, comma - start));
         double x = 0;
-        std::string code(item);
+        const std::string shown(item);
         if (!item.empty() && !ReadTypedNumber(item, x)) {
           const int level = LevelCode(list, col, item);
           if (!level) {
@@ -554,9 +555,8 @@ bool ParseProcessIfText(std::string_view text, const TDataList& list, TProcessIf
                     " in the Process If condition '" + whole + "'";
             return false;
           }
-          code = std::to_string(level);
         }
-        value += (start > 0 ? "," : "") + code;
+        value += (start > 0 ? "," : "") + shown;
         start = comma + 1;
       }
     } else {
@@ -570,7 +570,6 @@ bool ParseProcessIfText(std::string_view text, const TDataList& list, TProcessIf
                   " in the Process If condition '" + whole + "'";
           return false;
         }
-        value = std::to_string(level);
       }
     }
     (k == 0 ? c.Column1 : c.Column2) = col;

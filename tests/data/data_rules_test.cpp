@@ -257,8 +257,8 @@ TEST_F(DataRulesTest, ProcessIfOverRelationsAndValues) {
       {"Line not in []", "Process If: Line Not in []", {1, 2, 3, 4, 5}},
       {"Line in [1,3] or Shift = 2", "Process If: Line in [1,3] or Shift = 2", {1, 2, 3, 5}},
       {"Line in [1,3] and Shift = 1", "Process If: Line in [1,3] and Shift = 1", {1, 3}},
-      {"Group = B", "Process If: Group = 2", {2, 4}},
-      {"group in [A]", "Process If: Group in [1]", {1, 3, 5}},
+      {"Group = B", "Process If: Group = B", {2, 4}},  // a level reads back as typed
+      {"group in [A]", "Process If: Group in [A]", {1, 3, 5}},
       {"3 = 1", "Process If: Group = 1", {1, 3, 5}},
   };
   for (const auto& c : cases) {
