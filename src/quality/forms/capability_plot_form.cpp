@@ -1,5 +1,5 @@
 #include "quality/forms/capability_plot_form.h"
-#include "quality/process_if_foot.h"
+#include "data/process_if_foot.h"
 
 #include <algorithm>
 
