@@ -278,13 +278,16 @@ std::vector<std::string> WrapChartLines(const std::vector<std::string>& lines, T
         rest = {};
         break;
       }
-      // The head before the last run of blanks at which it still fits.
-      std::size_t cut = npos;
+      // The head before the last run of blanks at which it still fits, preferring a run of
+      // two or more: the gap between the items of a foot ("Target = 10,  Sigma = 0.2").
+      std::size_t cut = npos, wideCut = npos;
       for (std::size_t i = rest.find(' ', indent); i != npos && fits(rest.substr(0, i));) {
         cut = i;
         const std::size_t word = rest.find_first_not_of(' ', i);
+        if (word == npos || word - i > 1) wideCut = i;
         i = word == npos ? npos : rest.find(' ', word);
       }
+      if (wideCut != npos) cut = wideCut;
       std::size_t resume;
       if (cut != npos) {
         resume = std::min(rest.find_first_not_of(' ', cut), rest.size());

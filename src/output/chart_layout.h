@@ -111,10 +111,11 @@ struct TChartLayout {
   int PanelAt(double px, double py) const;  // -1 outside every panel
 };
 
-// Lines of text broken to fit `room` pixels: at the last run of blanks that lets the head
-// fit, else (one word wider than the room) after the last character that fits, never inside
-// a UTF-8 sequence; the blanks at a break are dropped, a line's leading blanks kept. Every
-// piece holds at least one character, whatever the room.
+// Lines of text broken to fit `room` pixels: at the last run of two or more blanks (the gap
+// between a foot's items) that lets the head fit, else at the last single blank, else (one
+// word wider than the room) after the last character that fits, never inside a UTF-8
+// sequence; the blanks at a break are dropped, a line's leading blanks kept. Every piece
+// holds at least one character, whatever the room.
 std::vector<std::string> WrapChartLines(const std::vector<std::string>& lines, TChartMetrics& m,
                                         TChartFont font, double points, double room);
 

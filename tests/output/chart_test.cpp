@@ -421,8 +421,9 @@ TEST(ChartLayoutTest, AxisTitlesAndLabelsTakeRoom) {
   EXPECT_LT(foot.Plot.Bottom, big.Plot.Bottom);
 }
 
-// Text broken to a width: at blanks, the blanks at a break dropped and an indent kept; a
-// word wider than the room at a character, never inside a UTF-8 sequence.
+// Text broken to a width: at blanks (between items where it can), the blanks at a break
+// dropped and an indent kept; a word wider than the room at a character, never inside a
+// UTF-8 sequence.
 TEST(ChartLayoutTest, LinesWrapAtBlanksThenCharacters) {
   const struct {
     std::string Line;
@@ -432,6 +433,7 @@ TEST(ChartLayoutTest, LinesWrapAtBlanksThenCharacters) {
       {"short", 60, {"short"}},
       {"aaaa bbbb cccc", 60, {"aaaa bbbb", "cccc"}},
       {"aaaa  bbbb;  cccc", 60, {"aaaa", "bbbb;", "cccc"}},
+      {"a = 1,  b = 22", 60, {"a = 1,", "b = 22"}},  // between items, not inside one
       {"  abc defgh", 60, {"  abc", "defgh"}},
       {"abcdefghijklmnopqrstuvwxyz", 60, {"abcdefghij", "klmnopqrst", "uvwxyz"}},
       {"ab abcdefghijklmn", 60, {"ab", "abcdefghij", "klmn"}},
