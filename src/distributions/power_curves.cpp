@@ -45,6 +45,7 @@ TPowerCurveResult ComputePowerCurve(const TPowerCurveInputs& in) {
   // d / SE in the unscaled units; infinite when the distance dwarfs the standard error.
   const double ratio = std::ldexp(d, e) / in.StdErr;
 
+  res.Alpha = UpperArea(ratio);
   const int last = byDefault ? PowerCurveDefaultRows : PowerCurveMaxRows;
   for (int i = 1; i <= last; ++i) {
     const double trueMean = std::ldexp(std::fma(i, step, mean), e);
@@ -93,6 +94,68 @@ void WritePowerCurveReport(const TPowerCurveInputs& in, const TPowerCurveResult&
               Blanks(PowerCurveBlanks(row.Power)) + "*");
 }
 
+TChart PowerCurveChart(const TPowerCurveInputs& in, const TPowerCurveResult& res, bool blackWhite) {
+  const int k = std::clamp(in.Decimals, 0, 9);
+  const TChartColor curve{ChartBlue, ChartBlack};
+  const TChartColor marks{ChartRed, ChartBlack};
+  TChart c;
+  c.BlackWhite = blackWhite;
+  c.Title = {"Power Curve"};
+  // The inputs as the report prints them, and alpha with significant digits: 1.35e-3 must
+  // not read as 0.0013 or 0.
+  const std::string alpha = "\xCE\xB1 = " + FormatGeneral(res.Alpha, 4);
+  std::string foot = "Mean = " + FormatReal(in.Mean, k) +
+                     ",  Std Error = " + FormatReal(in.StdErr, k) +
+                     ",  Critical Value = " + FormatReal(in.Critical, k);
+  if (in.Interval > 0) foot += ",  Interval = " + FormatReal(in.Interval, k);
+  c.Foot = {foot, "At the mean the power is the test's level: " + alpha};
+  TChartAxis& left = c.Panels[0].Left;
+  left.Title = "Power (%)";
+  left.Automatic = false;
+  left.Min = 0;
+  left.Max = 100;
+  left.Format = "0";
+  c.Bottom.Title = "True Mean";
+  c.Bottom.Pad = 0;
+  c.Bottom.Grid = true;
+  if (res.Rows.empty()) return c;
+
+  // The starting mean, then the rows: one array shared by the line and its points.
+  std::vector<double> x{in.Mean}, y{100 * res.Alpha};
+  for (const TPowerCurveRow& row : res.Rows) {
+    x.push_back(row.TrueMean);
+    y.push_back(100 * row.Power);
+  }
+  TChartSeries& line = c.Add(TSeriesKind::Line, "Power");
+  line.X = std::move(x);
+  line.Y = std::move(y);
+  line.Palette = {curve};
+  line.Width = 2;
+  TChartSeries& points = c.Add(TSeriesKind::Points, "Power");
+  points.X = line.X;
+  points.Y = line.Y;
+  points.Palette = {curve};
+
+  // The critical value across the plot, where the power passes 50 %, named along the top.
+  TChartSeries& critical = c.Add(TSeriesKind::Lines, "Critical Value");
+  critical.Palette = {marks};
+  critical.Pen = TChartPen::DashDot;
+  critical.FullHeight = true;
+  critical.X = {in.Critical};
+  critical.Y = {0};
+  critical.X2 = {in.Critical};
+  critical.Y2 = {0};
+  critical.Labels = {"Critical Value = " + FormatReal(in.Critical, k)};
+  // Alpha's height, dashed and tagged at the right.
+  TChartSeries& level = c.Add(TSeriesKind::Line, "Alpha");
+  level.Palette = {marks};
+  level.Pen = TChartPen::Dash;
+  level.X = {line.X.front(), line.X.back()};
+  level.Y = {100 * res.Alpha, 100 * res.Alpha};
+  c.Tags.push_back({0, 100 * res.Alpha, alpha, marks});
+  return c;
+}
+
 TPowerCurveInputs PowerCurveInputsFrom(const TOptionValues& o) {
   TPowerCurveInputs in;
   in.Mean = o.Number("mean");
@@ -108,8 +171,9 @@ TAnalysis PowerCurvesAnalysis() {
   a.Name = PowerCurvesCommand;
   a.Summary =
       "The power of a one-sided z test as the true mean moves from the mean past the "
-      "critical value, as a text chart: 15 rows, or with an interval up to 100 rows until "
-      "the power passes 0.9999.";
+      "critical value, as a text chart and a drawn curve: 15 rows, or with an interval up to "
+      "100 rows until the power passes 0.9999.";
+  a.DrawsPicture = true;
   a.Options = {
       NumberOption("mean", "Mean", "0", "the mean the true mean starts from"),
       NumberOption("std-err", "Std Err", "1", "the standard error of the mean (sigma/sqrt(n))"),
@@ -126,6 +190,7 @@ TAnalysis PowerCurvesAnalysis() {
       TReportScope scope(out.Report);
       WritePowerCurveReport(in, res);
     }
+    out.Chart = PowerCurveChart(in, res);
     return out;
   };
   return a;

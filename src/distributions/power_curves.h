@@ -1,13 +1,14 @@
 // Power curves: the power of a one-sided z test (the chance that a normal sample mean with
 // the given standard error falls beyond the critical value) as the true mean moves from a
 // starting mean towards the critical value and past it, printed as a text chart on a
-// 0..100 % scale of 50 characters.
+// 0..100 % scale of 50 characters and drawn as a chart of power against the true mean.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "output/chart.h"
 
 namespace sorvel {
 
@@ -39,6 +40,9 @@ struct TPowerCurveRow {
 
 struct TPowerCurveResult {
   std::string Error;  // the window's message; empty when there is a curve
+  // The power at the starting mean itself: the test's alpha when the starting mean is the
+  // mean of the null hypothesis.
+  double Alpha = 0;
   std::vector<TPowerCurveRow> Rows;
 };
 
@@ -46,6 +50,11 @@ TPowerCurveResult ComputePowerCurve(const TPowerCurveInputs& in);
 // The chart's bar: blanks before the "*" for a power (0..1) on the 50-character scale.
 int PowerCurveBlanks(double power);
 void WritePowerCurveReport(const TPowerCurveInputs& in, const TPowerCurveResult& res);
+// The curve drawn: power in percent (0..100) against the true mean, from the starting mean
+// (its power, alpha, tagged) through the rows, with the critical value marked and the
+// inputs and alpha in the foot.
+TChart PowerCurveChart(const TPowerCurveInputs& in, const TPowerCurveResult& res,
+                       bool blackWhite = false);
 
 TPowerCurveInputs PowerCurveInputsFrom(const TOptionValues& o);
 TAnalysis PowerCurvesAnalysis();

@@ -6,6 +6,7 @@
 
 #include "data/data_list.h"
 #include "data/data_state.h"
+#include "data/process_if_foot.h"
 #include "explore/explore_selection.h"
 #include "numerics/distributions.h"
 #include "numerics/format.h"
@@ -79,7 +80,8 @@ THistogramDrawing DrawHistogramItem(TDataList& data, TRunInfo& ri,
                                         ri.GroupName, ri.CurrentTitle));
   labels.MeasureName = ri.MeasureName;
   labels.BlackWhite = blackWhite;
-  if (options.FileModifications) labels.Foot = FileModificationsFoot();
+  // A Process If filter is named even when the other modifications are not asked for.
+  labels.Foot = options.FileModifications ? FileModificationsFoot() : ProcessIfFootLine();
   std::vector<double> values(A_Array.begin() + 1, A_Array.begin() + 1 + A_ArrayCount);
   d.Histogram = ComputeHistogram(values, in, warn);
   d.Chart = HistogramChart(d.Histogram, in, labels);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "data/data_list.h"
+#include "data/process_if_foot.h"
 #include "numerics/distributions.h"
 #include "numerics/format.h"
 #include "numerics/intervals.h"
@@ -507,7 +508,8 @@ TPlotLabels PlotLabelsFor(const TRunInfo& ri, const std::string& reportTitle,
   labels.MeasureName = ri.MeasureName;
   labels.GroupName = ri.GroupName;
   labels.BlackWhite = blackWhite;
-  if (options.FileModifications) labels.Foot = FileModificationsFoot();
+  // A Process If filter is named even when the other modifications are not asked for.
+  labels.Foot = options.FileModifications ? FileModificationsFoot() : ProcessIfFootLine();
   return labels;
 }
 

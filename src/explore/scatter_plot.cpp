@@ -6,6 +6,7 @@
 
 #include "data/data_list.h"
 #include "data/loads.h"
+#include "data/process_if_foot.h"
 #include "explore/explore_selection.h"
 #include "numerics/common.h"
 #include "numerics/format.h"
@@ -28,6 +29,7 @@ TScatterPlot ComputeScatterPlot(const TDataList& data, const TDataRules& rules,
   p.YTitle = data.ColumnTitleOrName(o.YColumn);
   if (!data.HaveData()) return p;
   if (o.FileModifications) p.ModificationFoot = FileModificationsFoot();
+  p.ProcessIfFoot = ProcessIfFootLine();
   TCaseLoad load = LoadCases(data, rules, {{o.XColumn}, {o.YColumn}}, true);
   p.TransformError = load.TransformError;
   p.X = std::move(load.Values[0]);
@@ -98,10 +100,13 @@ std::string ScatterR2Text(const TScatterPlot& p, int eqnDecimals) {
 
 std::vector<std::string> ScatterFoot(const TScatterPlot& p, const TScatterOptions& o) {
   const bool fitted = p.Fit != FitNone && !p.RegressionError;
+  std::vector<std::string> foot;
   if (fitted && o.RegressionEquation)
-    return {p.Curve.RegressionString(o.EqnDecimals), ScatterR2Text(p, o.EqnDecimals)};
-  if (!p.ModificationFoot.empty()) return {p.ModificationFoot};
-  return {};
+    foot = {p.Curve.RegressionString(o.EqnDecimals), ScatterR2Text(p, o.EqnDecimals)};
+  else if (!p.ModificationFoot.empty())
+    return {p.ModificationFoot};  // the Process If filter among the modifications
+  if (!p.ProcessIfFoot.empty()) foot.push_back(p.ProcessIfFoot);
+  return foot;
 }
 
 std::string ScatterCopyEquation(const TScatterPlot& p) {

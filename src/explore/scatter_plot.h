@@ -47,6 +47,7 @@ struct TScatterPlot {
   std::vector<double> CurveX, CurveY;  // 2 points for the line, else 1001
   std::string XTitle, YTitle;          // the columns' titles or names
   std::string ModificationFoot;        // the data rules in force, with the View tick
+  std::string ProcessIfFoot;           // the Process If filter in force, always
   std::string TransformError;          // the load could not transform: pairs untransformed
 };
 
@@ -60,7 +61,8 @@ TScatterPlot ComputeScatterPlot(const TDataList& data, const TDataRules& rules,
 // The second foot line: the fit's name + ":  r² = " + r², general style for "Float".
 std::string ScatterR2Text(const TScatterPlot& plot, int eqnDecimals);
 // The chart's foot: with a fitted curve and the equation ticked, the equation and r²;
-// else the data modification line when ticked.
+// else the data modification line when ticked; and the Process If filter in force unless
+// that line already names it.
 std::vector<std::string> ScatterFoot(const TScatterPlot& plot, const TScatterOptions& options);
 // "Copy &Equation": the equation in the general style; empty without a fitted curve.
 std::string ScatterCopyEquation(const TScatterPlot& plot);

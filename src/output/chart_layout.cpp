@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace sorvel {
 
@@ -254,6 +255,58 @@ bool SeriesXRange(const TChart& chart, double& min, double& max) {
   return true;
 }
 
+std::vector<std::string> WrapChartLines(const std::vector<std::string>& lines, TChartMetrics& m,
+                                        TChartFont font, double points, double room) {
+  if (!(room > 0)) return lines;
+  const auto fits = [&](std::string_view s) {
+    return m.TextWidth(std::string(s), font, points) <= room;
+  };
+  // Where the character after the one at byte i starts (continuation bytes are 10xxxxxx).
+  const auto nextChar = [](std::string_view s, std::size_t i) {
+    ++i;
+    while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+    return i;
+  };
+  constexpr auto npos = std::string_view::npos;
+  std::vector<std::string> out;
+  for (const std::string& line : lines) {
+    std::string_view rest = line;
+    bool broken = false;
+    while (!rest.empty() && !fits(rest)) {
+      const std::size_t indent = std::min(rest.find_first_not_of(' '), rest.size());
+      if (indent == rest.size()) {  // blanks alone
+        rest = {};
+        break;
+      }
+      // The head before the last run of blanks at which it still fits, preferring a run of
+      // two or more: the gap between the items of a foot ("Target = 10,  Sigma = 0.2").
+      std::size_t cut = npos, wideCut = npos;
+      for (std::size_t i = rest.find(' ', indent); i != npos && fits(rest.substr(0, i));) {
+        cut = i;
+        const std::size_t word = rest.find_first_not_of(' ', i);
+        if (word == npos || word - i > 1) wideCut = i;
+        i = word == npos ? npos : rest.find(' ', word);
+      }
+      if (wideCut != npos) cut = wideCut;
+      std::size_t resume;
+      if (cut != npos) {
+        resume = std::min(rest.find_first_not_of(' ', cut), rest.size());
+      } else {
+        // One word wider than the room: as many characters as fit, at least one.
+        cut = nextChar(rest, indent);
+        while (cut < rest.size() && fits(rest.substr(0, nextChar(rest, cut))))
+          cut = nextChar(rest, cut);
+        resume = cut;
+      }
+      out.emplace_back(rest.substr(0, cut));
+      rest.remove_prefix(resume);
+      broken = true;
+    }
+    if (!rest.empty() || !broken) out.emplace_back(rest);
+  }
+  return out;
+}
+
 TChartLayout LayoutChart(const TChart& chart, TChartMetrics& m, double width, double height,
                          double scale, const TChartZoom* zoom) {
   TChartLayout l;
@@ -278,10 +331,12 @@ TChartLayout LayoutChart(const TChart& chart, TChartMetrics& m, double width, do
   l.TitleRect = {width / 2 - titleWidth / 2, marginTop, width / 2 + titleWidth / 2, y};
   double top = y + (chart.Title.empty() ? 0 : gap);
   double footHeight = m.LineHeight(TChartFont::Foot, f.Foot);
-  double bottom = height - marginBottom - footHeight * static_cast<double>(chart.Foot.size());
-  for (size_t i = 0; i < chart.Foot.size(); ++i)
+  l.FootLines =
+      WrapChartLines(chart.Foot, m, TChartFont::Foot, f.Foot, width - marginLeft - marginRight);
+  double bottom = height - marginBottom - footHeight * static_cast<double>(l.FootLines.size());
+  for (size_t i = 0; i < l.FootLines.size(); ++i)
     l.FootLineTop.push_back(bottom + footHeight * static_cast<double>(i));
-  if (!chart.Foot.empty()) bottom -= gap;
+  if (!l.FootLines.empty()) bottom -= gap;
   // A legend below the plot: one row in a box above the foot lines.
   const bool legendBelow = chart.Legend.Below && !chart.Legend.Entries.empty();
   double legendRowTop = 0;

@@ -74,6 +74,9 @@ struct TChartLayout {
   TChartRect Plot;   // all panels together
   TChartRect TitleRect;
   std::vector<double> TitleLineTop, FootLineTop;
+  // The foot as drawn, one entry per FootLineTop: a foot line wider than the chart breaks
+  // at blanks (at a character where one word is wider), so a narrow window cuts nothing.
+  std::vector<std::string> FootLines;
   double FootLeft = 0;
   double XMin = 0, XMax = 1;
   std::vector<TPanelLayout> Panels;
@@ -107,6 +110,14 @@ struct TChartLayout {
   double SlotPixels() const { return Plot.Width() / (XMax - XMin); }
   int PanelAt(double px, double py) const;  // -1 outside every panel
 };
+
+// Lines of text broken to fit `room` pixels: at the last run of two or more blanks (the gap
+// between a foot's items) that lets the head fit, else at the last single blank, else (one
+// word wider than the room) after the last character that fits, never inside a UTF-8
+// sequence; the blanks at a break are dropped, a line's leading blanks kept. Every piece
+// holds at least one character, whatever the room.
+std::vector<std::string> WrapChartLines(const std::vector<std::string>& lines, TChartMetrics& m,
+                                        TChartFont font, double points, double room);
 
 // Round steps (1, 2, 5 times a power of ten) from min to max, at most about maxCount;
 // whole: steps of at least 1 at whole numbers (counts, point numbers); least: steps of at

@@ -1,5 +1,5 @@
 #include "quality/attributes_chart.h"
-#include "quality/process_if_foot.h"
+#include "data/process_if_foot.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 #include "quality/capability_analysis.h"
-#include "quality/process_if_foot.h"
+#include "data/process_if_foot.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,5 +1,5 @@
 #include "quality/ewma_cusum_charts.h"
-#include "quality/process_if_foot.h"
+#include "data/process_if_foot.h"
 
 #include <algorithm>
 #include <cmath>

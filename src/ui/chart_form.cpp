@@ -4,17 +4,21 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/graph_module.h"
 #include "ui/shell_services.h"
@@ -170,16 +174,79 @@ QAction* TChartForm::AddCheckItem(QMenu* menu, const QString& caption, bool chec
   return a;
 }
 
+namespace {
+
+// Narrows a widget beside the chart with its window: 1/divisor of the window's width, at
+// least 60 pixels, at most `most` (an option box: at most what its options need, when
+// that is more).
+class TSideShare : public QObject {
+ public:
+  TSideShare(QWidget* window, QWidget* side, int most, int divisor)
+      : QObject(side), window_(window), side_(side), most_(most), divisor_(divisor) {
+    side->setMinimumWidth(0);
+    window->installEventFilter(this);
+    Apply();
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == window_ && event->type() == QEvent::Resize) Apply();
+    return false;
+  }
+
+ private:
+  void Apply() {
+    constexpr int Least = 60;
+    int most = std::max(most_, Least);
+    if (auto* box = qobject_cast<QScrollArea*>(side_); box && box->widget())
+      most = std::max(most, box->widget()->minimumSizeHint().width() +
+                                box->verticalScrollBar()->sizeHint().width());
+    side_->setMaximumWidth(std::clamp(window_->width() / divisor_, Least, most));
+  }
+  QWidget* window_;
+  QWidget* side_;
+  int most_, divisor_;
+};
+
+// The option panel's box: as wide as its share allows while there is room (the chart takes
+// the rest), narrower in a window too narrow for both, never keeping the window wide.
+class TOptionBox : public QScrollArea {
+ public:
+  using QScrollArea::QScrollArea;
+  QSize sizeHint() const override { return {maximumWidth(), QScrollArea::sizeHint().height()}; }
+};
+
+// The option panel's column. A word-wrapped label would make the box size the panel by its
+// height for the width, which counts every control at its preferred height (a grid of 40
+// rows): the box would scroll at any height. Without it the panel fits while its controls'
+// least heights do.
+class TOptionColumn : public QVBoxLayout {
+ public:
+  using QVBoxLayout::QVBoxLayout;
+  bool hasHeightForWidth() const override { return false; }
+};
+
+}  // namespace
+
+void TChartForm::ShareWidthWith(QWidget* side, int most) { new TSideShare(this, side, most, 4); }
+
 QWidget* TChartForm::AddOptionPanel(int width) {
   QWidget* chartArea = takeCentralWidget();
   auto* central = new QWidget(this);
   auto* row = new QHBoxLayout(central);
   row->setContentsMargins(0, 0, 0, 0);
   row->addWidget(chartArea, 1);
-  auto* panel = new QWidget(central);
-  new QVBoxLayout(panel);
-  panel->setFixedWidth(width);
-  row->addWidget(panel);
+  // The options scroll inside their box when a narrow or low window leaves them less room
+  // than they need; the chart keeps the rest.
+  auto* box = new TOptionBox(central);
+  box->setObjectName(QStringLiteral("ScrollBox_Options"));
+  box->setFrameShape(QFrame::NoFrame);
+  box->setWidgetResizable(true);
+  box->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  box->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  auto* panel = new QWidget;
+  new TOptionColumn(panel);
+  box->setWidget(panel);
+  row->addWidget(box);
+  new TSideShare(this, box, width, 3);
   setCentralWidget(central);
   ZoomOutAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
   ToolBar->insertAction(HideAction, ZoomOutAction);

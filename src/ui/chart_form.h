@@ -53,9 +53,15 @@ class TChartForm : public QMainWindow {
 
   // A checkable item at the end of a menu.
   static QAction* AddCheckItem(QMenu* menu, const QString& caption, bool checked);
-  // A panel of options, `width` pixels wide, at the right of the chart; its layout is a
-  // QVBoxLayout. Zoom Out (Ctrl+Z) joins the toolbar, as options windows have it.
+  // A panel of options at the right of the chart, `width` pixels wide while the window is
+  // wide enough (a third of it, at least 60 pixels, in a narrow one); its layout is a
+  // QVBoxLayout and what no longer fits scrolls inside it. Zoom Out (Ctrl+Z) joins the
+  // toolbar, as options windows have it.
   QWidget* AddOptionPanel(int width);
+  // A selection list beside the chart: at most `most` pixels wide, and narrower with a
+  // narrow window (a quarter of it, not below a readable width), so that the chart keeps
+  // the room.
+  void ShareWidthWith(QWidget* side, int most = 180);
 
   // The commands, for the menus, the toolbar and tests.
   bool SaveGraph();

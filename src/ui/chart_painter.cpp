@@ -300,9 +300,9 @@ class TChartPainter {
     QFontMetricsF footMetrics(foot, p_.device());
     p_.setFont(foot);
     p_.setPen(Color(c_.FootColor));
-    for (size_t i = 0; i < c_.Foot.size(); ++i)
+    for (size_t i = 0; i < l_.FootLines.size(); ++i)
       p_.drawText(QPointF(l_.FootLeft, l_.FootLineTop[i] + footMetrics.ascent()),
-                  QString::fromStdString(c_.Foot[i]));
+                  QString::fromStdString(l_.FootLines[i]));
   }
 
   void Legend() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "output/chart_layout.h"
 #include "output/report.h"
 #include "output/report_writer.h"
 
@@ -143,6 +144,96 @@ TEST(PowerCurve, HostileInputsStayFinite) {
   const TPowerCurveResult falling = ComputePowerCurve({-1.7e308, 1e308, -1.79e308, 1e305, 4});
   EXPECT_EQ(falling.Rows.size(), 97u);
   EXPECT_NEAR(falling.Rows.back().TrueMean, -1.797e308, 1e294);
+}
+
+// The level the curve starts from: the power at the starting mean, R 4.2.2's
+// pnorm(-|mean - critical| / SE).
+TEST(PowerCurve, AlphaIsThePowerAtTheMean) {
+  const struct {
+    TPowerCurveInputs In;
+    double Alpha;
+  } cases[] = {
+      {{0, 1, 3, 0, 4}, 0.0013498980316300946},      // pnorm(-3)
+      {{5, 1, 3, 0, 4}, 0.022750131948179212},       // pnorm(-2): the means fall
+      {{0, 2, 3, 0.5, 4}, 0.066807201268858071},     // pnorm(-1.5)
+      {{0, 1, 20, 0.1, 4}, 2.7536241186062337e-89},  // pnorm(-20)
+      {{3, 1, 3, 0, 4}, 0.5},                        // starting at the critical value
+  };
+  for (const auto& c : cases)
+    EXPECT_NEAR(ComputePowerCurve(c.In).Alpha, c.Alpha, 1e-14 * c.Alpha) << c.In.Critical;
+}
+
+// The drawn curve: percent on a fixed 0..100 axis against the true mean, from the
+// starting mean through every row, the critical value marked across the plot and alpha
+// tagged and named in the foot with the inputs.
+TEST(PowerCurve, ChartOfTheDefaults) {
+  const TPowerCurveInputs in{0, 1, 3, 0, 4};
+  const TPowerCurveResult res = ComputePowerCurve(in);
+  const TChart c = PowerCurveChart(in, res);
+  EXPECT_EQ(c.Title, std::vector<std::string>{"Power Curve"});
+  EXPECT_EQ(c.Foot, (std::vector<std::string>{
+                        "Mean = 0.0000,  Std Error = 1.0000,  Critical Value = 3.0000",
+                        "At the mean the power is the test's level: \xCE\xB1 = 0.00135"}));
+  const TChartAxis& left = c.Panels[0].Left;
+  EXPECT_FALSE(left.Automatic);
+  EXPECT_EQ(left.Min, 0);
+  EXPECT_EQ(left.Max, 100);
+  EXPECT_EQ(left.Title, "Power (%)");
+  EXPECT_EQ(c.Bottom.Title, "True Mean");
+
+  const TChartSeries* line = nullptr;
+  const TChartSeries* critical = nullptr;
+  for (const TChartSeries& s : c.Series) {
+    if (s.Kind == TSeriesKind::Line && s.Title == "Power") line = &s;
+    if (s.Kind == TSeriesKind::Lines && s.FullHeight) critical = &s;
+  }
+  ASSERT_NE(line, nullptr);
+  ASSERT_EQ(line->X.size(), 16u);  // the mean and 15 rows
+  EXPECT_EQ(line->X.front(), 0);
+  EXPECT_NEAR(line->Y.front(), 0.13498980316300946, 1e-14);  // 100 pnorm(-3)
+  EXPECT_NEAR(line->X[1], 0.4, 1e-15);
+  EXPECT_NEAR(line->Y[1], 0.46611880237187475, 1e-13);  // 100 pnorm(0.4 - 3)
+  EXPECT_NEAR(line->X.back(), 6, 1e-14);
+  EXPECT_NEAR(line->Y.back(), 99.865010196836991, 1e-12);  // 100 pnorm(3)
+  ASSERT_NE(critical, nullptr);
+  EXPECT_EQ(critical->X, std::vector<double>{3});
+  EXPECT_EQ(critical->Labels, std::vector<std::string>{"Critical Value = 3.0000"});
+  ASSERT_EQ(c.Tags.size(), 1u);
+  EXPECT_EQ(c.Tags[0].Text, "\xCE\xB1 = 0.00135");
+  EXPECT_NEAR(c.Tags[0].Y, 0.13498980316300946, 1e-14);
+
+  // A typed interval is named too; the numbers are written as the report writes them.
+  const TPowerCurveInputs typed{1500, 250.5, 1000, 60, 2};
+  EXPECT_EQ(PowerCurveChart(typed, ComputePowerCurve(typed)).Foot.front(),
+            "Mean = 1,500.00,  Std Error = 250.50,  Critical Value = 1,000.00,  Interval = 60.00");
+}
+
+class TFixedMetrics : public TChartMetrics {
+ public:
+  double TextWidth(const std::string& text, TChartFont, double points) override {
+    return 0.6 * points * static_cast<double>(text.size());
+  }
+  double LineHeight(TChartFont, double points) override { return 1.5 * points; }
+};
+
+// Curves at the ends of the doubles lay out with finite ticks and places.
+TEST(PowerCurve, HostileChartsLayOutFinite) {
+  const TPowerCurveInputs cases[] = {
+      {-1.7e308, 1, 1.7e308, 0, 4},
+      {1.7e308, 1e308, -1.7e308, 0, 4},
+      {0, 1e-300, 1e300, 0, 4},
+      {5, 1e308, 3, 1e-300, 4},
+  };
+  for (const TPowerCurveInputs& in : cases) {
+    SCOPED_TRACE(in.Mean);
+    const TPowerCurveResult res = ComputePowerCurve(in);
+    TFixedMetrics m;
+    const TChartLayout l = LayoutChart(PowerCurveChart(in, res), m, 800, 500, 1);
+    EXPECT_TRUE(std::isfinite(l.XMin) && std::isfinite(l.XMax));
+    EXPECT_LT(l.XMin, l.XMax);
+    for (const TChartTick& t : l.BottomTicks) EXPECT_TRUE(std::isfinite(t.Pos));
+    EXPECT_TRUE(std::isfinite(l.Plot.Width()) && l.Plot.Width() > 0);
+  }
 }
 
 }  // namespace

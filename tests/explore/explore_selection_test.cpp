@@ -4,8 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "data/data_rules.h"
 #include "data/data_state.h"
+#include "data/rules.h"
+#include "explore/histogram.h"
+#include "explore/plots.h"
+#include "explore/scatter_plot.h"
 #include "support/load_text.h"
 
 namespace sorvel {
@@ -125,6 +133,79 @@ TEST_F(ExploreSelectionTest, Refusals) {
   for (auto& c : cases) {
     TRunInfo ri;
     EXPECT_EQ(BuildExploreRun(d, c.Sel, ri), c.Message);
+  }
+}
+
+// The graph windows Explore opens name a Process If filter in force in their chart's foot,
+// whether or not the file's other modifications are asked for, and once only.
+TEST_F(ExploreSelectionTest, GraphFeetNameAProcessIfFilter) {
+  TDataList& d = test::LoadText(Text);
+  const auto histogram = [&d](bool modifications) {
+    TRunInfo ri;
+    EXPECT_EQ(BuildExploreRun(d, {{1}, 0, {}, ""}, ri), "");
+    std::vector<std::string> indexes;
+    const int count = static_cast<int>(HistogramSetList(d, ri, &indexes).size());
+    double low = 0, high = 0;
+    HistogramGrandRange(d, ri, low, high);
+    THistogramOptions o;
+    o.FileModifications = modifications;
+    return DrawHistogramItem(d, ri, indexes, 0, count, o, low, high, "", false, {}).Chart;
+  };
+  const auto plots = [&d](bool modifications) {
+    TRunInfo ri;
+    EXPECT_EQ(BuildExploreRun(d, {{}, 1, {2}, ""}, ri), "");
+    TPlotOptions o;
+    o.FileModifications = modifications;
+    return PlotsChart(ComputePlots(LoadExploreSets(d, ri), o, &d), o,
+                      PlotLabelsFor(ri, "", o, false));
+  };
+  const auto scatter = [&d](bool modifications) {
+    TScatterOptions o;
+    o.XColumn = 1;
+    o.YColumn = 4;
+    o.FileModifications = modifications;
+    return ScatterPlotChart(ComputeScatterPlot(d, CurrentDataRules(), o), o);
+  };
+  const auto fittedScatter = [&d](bool modifications) {
+    TScatterOptions o;
+    o.XColumn = 1;
+    o.YColumn = 4;
+    o.Fit = FitLinear;  // the equation's two lines take the foot
+    o.FileModifications = modifications;
+    return ScatterPlotChart(ComputeScatterPlot(d, CurrentDataRules(), o), o);
+  };
+  const struct {
+    const char* Chart;
+    std::function<TChart(bool)> Draw;
+  } charts[] = {{"histogram", histogram},
+                {"plots", plots},
+                {"scatter", scatter},
+                {"scatter with its equation", fittedScatter}};
+  const auto filterLines = [](const TChart& c) {
+    int n = 0;
+    for (const std::string& line : c.Foot) n += line.find("Process If: ") != std::string::npos;
+    return n;
+  };
+  for (const auto& c : charts) {
+    for (bool modifications : {false, true}) {
+      SCOPED_TRACE(std::string(c.Chart) + (modifications ? " with modifications" : ""));
+      EXPECT_EQ(filterLines(c.Draw(modifications)), 0);
+    }
+  }
+  TProcessIfChoice parsed;
+  std::string error;
+  ASSERT_TRUE(ParseProcessIfText("Y > 1", d, parsed, error)) << error;
+  ApplyProcessIfChoice(parsed, d);
+  for (const auto& c : charts) {
+    for (bool modifications : {false, true}) {
+      SCOPED_TRACE(std::string(c.Chart) + (modifications ? " with modifications" : ""));
+      const TChart chart = c.Draw(modifications);
+      EXPECT_EQ(filterLines(chart), 1);
+      ASSERT_FALSE(chart.Foot.empty());
+      if (!modifications) {
+        EXPECT_EQ(chart.Foot.back(), "Process If: Y > 1");
+      }
+    }
   }
 }
 

@@ -421,6 +421,55 @@ TEST(ChartLayoutTest, AxisTitlesAndLabelsTakeRoom) {
   EXPECT_LT(foot.Plot.Bottom, big.Plot.Bottom);
 }
 
+// Text broken to a width: at blanks (between items where it can), the blanks at a break
+// dropped and an indent kept; a word wider than the room at a character, never inside a
+// UTF-8 sequence.
+TEST(ChartLayoutTest, LinesWrapAtBlanksThenCharacters) {
+  const struct {
+    std::string Line;
+    double Room;  // 6 pixels a byte at 10 points
+    std::vector<std::string> Lines;
+  } cases[] = {
+      {"short", 60, {"short"}},
+      {"aaaa bbbb cccc", 60, {"aaaa bbbb", "cccc"}},
+      {"aaaa  bbbb;  cccc", 60, {"aaaa", "bbbb;", "cccc"}},
+      {"a = 1,  b = 22", 60, {"a = 1,", "b = 22"}},  // between items, not inside one
+      {"  abc defgh", 60, {"  abc", "defgh"}},
+      {"abcdefghijklmnopqrstuvwxyz", 60, {"abcdefghij", "klmnopqrst", "uvwxyz"}},
+      {"ab abcdefghijklmn", 60, {"ab", "abcdefghij", "klmn"}},
+      {"\xCE\xB1\xCE\xB1\xCE\xB1\xCE\xB1\xCE\xB1\xCE\xB1\xCE\xB1",
+       66,
+       {"\xCE\xB1\xCE\xB1\xCE\xB1\xCE\xB1\xCE\xB1", "\xCE\xB1\xCE\xB1"}},
+      {"wide", 1, {"w", "i", "d", "e"}},  // one character a line, however narrow
+      {"", 60, {""}},
+      {"aaaa bbbb cccc", 0, {"aaaa bbbb cccc"}},  // no room: nothing to fit to
+  };
+  for (const auto& c : cases) {
+    TFakeMetrics m;
+    EXPECT_EQ(WrapChartLines({c.Line}, m, TChartFont::Foot, 10, c.Room), c.Lines) << c.Line;
+  }
+}
+
+// A foot wider than the chart wraps instead of being cut: every line drawn fits between
+// the margins, and the plot gives the extra lines their room.
+TEST(ChartLayoutTest, FootWrapsInANarrowChart) {
+  TFakeMetrics m;
+  TChart chart = TwoPanels();
+  chart.Foot = {"\xCE\xBB = 0.2,  L = 3,  exact limits;  Target = 10.000,  Sigma = 0.020",
+                "Process If: Machine = 1"};
+  const TChartLayout wide = LayoutChart(chart, m, 1000, 600);
+  EXPECT_EQ(wide.FootLines, chart.Foot);
+  const TChartLayout narrow = LayoutChart(chart, m, 300, 600);
+  ASSERT_GT(narrow.FootLines.size(), 2u);
+  ASSERT_EQ(narrow.FootLineTop.size(), narrow.FootLines.size());
+  for (const std::string& line : narrow.FootLines)
+    EXPECT_LE(narrow.FootLeft + m.TextWidth(line, TChartFont::Foot, chart.Fonts.Foot), 300 - 8)
+        << line;
+  EXPECT_EQ(narrow.FootLines.back(), "Process If: Machine = 1");
+  EXPECT_LT(narrow.Plot.Bottom, wide.Plot.Bottom);
+  EXPECT_GT(narrow.FootLineTop.front(), narrow.BottomTitleTop);
+}
+
 // Margins in percent of the chart's size shrink everything inward: the plot, and the
 // title and foot with it.
 TEST(ChartLayoutTest, MarginsArePercentOfTheChart) {

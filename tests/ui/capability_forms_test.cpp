@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTest>
 #include <memory>
@@ -144,6 +145,40 @@ TEST_F(CapabilityFormsTest, ActionOpensTheAnalysisOfEveryMachine) {
   Click(plot->CheckBox_LinearPlot);
   EXPECT_EQ(plot->ChartView->Chart().Panels[0].Left.Title, "Predicted Shaft diameter (mm)");
   EXPECT_TRUE(messages.Texts.empty()) << messages.Texts.join("; ").toStdString();
+}
+
+// A narrower window narrows the option panel (a third of the window, at most its 340
+// pixels while the options fit) instead of the chart, and the chart's foot wraps instead
+// of being cut.
+TEST_F(CapabilityFormsTest, ANarrowWindowNarrowsTheOptionsAndWrapsTheFoot) {
+  Measure("Diameter");
+  Click(form->Button_Action);
+  TForm_CapabilityPlot* plot = CapabilityPlotForm();
+  ASSERT_NE(plot, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(plot));
+  auto* box = plot->findChild<QScrollArea*>(QStringLiteral("ScrollBox_Options"));
+  ASSERT_NE(box, nullptr);
+  const std::size_t footLines = plot->ChartView->Chart().Foot.size();
+  ASSERT_GT(footLines, 0u);  // the indices
+  for (int width : {1400, 900, 420}) {
+    SCOPED_TRACE(width);
+    plot->resize(width, 700);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(plot->width(), width);
+    if (width == 1400) {
+      EXPECT_GE(box->width(), 340);
+    } else {
+      EXPECT_EQ(box->width(), width / 3);
+    }
+    EXPECT_GT(plot->ChartView->width(), box->width());
+    plot->ChartView->grab();  // lays the chart out at its width
+    const TChartLayout& l = plot->ChartView->Layout();
+    if (width == 420) {
+      EXPECT_GT(l.FootLines.size(), footLines);
+    } else {
+      EXPECT_EQ(l.FootLines, plot->ChartView->Chart().Foot);
+    }
+  }
 }
 
 TEST_F(CapabilityFormsTest, PerformanceSetsTheDistributionAsideAndBack) {

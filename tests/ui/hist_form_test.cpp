@@ -8,9 +8,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <memory>
 
+#include "data/data_rules.h"
 #include "data/data_state.h"
 #include "data/io/data_file.h"
 #include "explore/explore_selection.h"
@@ -110,6 +113,36 @@ TEST_F(HistFormTest, ChangedColumnsClearTheWindow) {
   form->CheckColumns();
   EXPECT_EQ(form->ListBox_Sets->count(), 0);
   EXPECT_TRUE(form->ChartView->Chart().Series.empty());
+}
+
+// A narrower window narrows the option panel (a third of the window; all the options need
+// when there is room) instead of the chart; the options scroll inside it when they no
+// longer fit. A Process If filter is named in the foot without asking for the file's
+// modifications.
+TEST_F(HistFormTest, ANarrowWindowNarrowsTheOptionsAndTheFootNamesTheFilter) {
+  TProcessIfChoice filter;
+  std::string error;
+  ASSERT_TRUE(ParseProcessIfText("Machine = M1", DataList(), filter, error)) << error;
+  ApplyProcessIfChoice(filter, DataList());
+  Start({{2}, 0, {}, ""});
+  EXPECT_EQ(form->ChartView->Chart().Foot, std::vector<std::string>{"Process If: Machine = 1"});
+  auto* box = form->findChild<QScrollArea*>(QStringLiteral("ScrollBox_Options"));
+  ASSERT_NE(box, nullptr);
+  for (int width : {1200, 520, 420}) {
+    SCOPED_TRACE(width);
+    form->resize(width, 600);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(form->width(), width);
+    EXPECT_GT(form->ChartView->width(), box->width());
+    if (width == 1200) {
+      EXPECT_GE(box->width(), 180);
+      EXPECT_FALSE(box->horizontalScrollBar()->isVisible());
+    } else {
+      EXPECT_EQ(box->width(), width / 3);
+    }
+  }
+  // At 420 pixels the options need more than their 140: they scroll across.
+  EXPECT_TRUE(box->horizontalScrollBar()->isVisible());
 }
 
 TEST_F(HistFormTest, BlackAndWhite) {

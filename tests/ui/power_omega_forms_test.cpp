@@ -1,9 +1,13 @@
 // The "Power Curves" and "Omega-Squared Calculation" windows under the offscreen platform:
 // their boxes, the refusals that leave the last report, the decimals redraw, the power
-// curve's font commands and minimum width, and the thousands regrouped on leaving a box.
+// curve's drawn chart, font commands and minimum width, and the thousands regrouped on
+// leaving a box.
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -114,6 +118,32 @@ TEST_F(PowerFormTest, ActionDrawsTheCurveAndARefusalKeepsIt) {
   EXPECT_TRUE(lines.last().startsWith(QStringLiteral("         0.000       0.999    |")));
 }
 
+// The curve drawn beside the table is the analysis's own chart of the same run; a refusal
+// leaves it, and Copy Graph copies it.
+TEST_F(PowerFormTest, ActionDrawsTheChartBesideTheTable) {
+  EXPECT_FALSE(form->HasGraphic());
+  EXPECT_TRUE(form->CopyGraphAction->isVisible());
+  EXPECT_GT(form->ChartView->x(), form->RichEdit->x() + form->RichEdit->width() - 1);
+  TypeInto(form->Edit_Mean, QStringLiteral("5"));
+  QTest::mouseClick(form->CalcButton, Qt::LeftButton);
+  ASSERT_TRUE(form->HasGraphic());
+  const TPowerCurveInputs in{5, 1, 3, 0, 4};
+  const TChart want = PowerCurveChart(in, ComputePowerCurve(in));
+  const TChart& got = form->ChartView->Chart();
+  EXPECT_EQ(got.Foot, want.Foot);
+  ASSERT_EQ(got.Series.size(), want.Series.size());
+  for (std::size_t i = 0; i < want.Series.size(); ++i) {
+    EXPECT_EQ(got.Series[i].X, want.Series[i].X) << i;
+    EXPECT_EQ(got.Series[i].Y, want.Series[i].Y) << i;
+  }
+  TypeInto(form->Edit_StdErr, QStringLiteral("0"));
+  QTest::mouseClick(form->CalcButton, Qt::LeftButton);
+  EXPECT_EQ(form->ChartView->Chart().Foot, want.Foot);
+  QApplication::clipboard()->clear();
+  form->CopyGraphAction->trigger();
+  EXPECT_FALSE(QApplication::clipboard()->image().isNull());
+}
+
 TEST_F(PowerFormTest, EmptiedDecimalsShowFourAgainAndRedraw) {
   form->DecimalSpinEdit1->setValue(2);
   EXPECT_TRUE(
@@ -154,7 +184,7 @@ TEST_F(PowerFormTest, FontCommandsStopAtTheirLimits) {
   EXPECT_EQ(ReportSizes(form->RichEdit), std::make_pair(72, 70));
 }
 
-TEST_F(PowerFormTest, NeverNarrowerThanAtCreation) {
+TEST_F(PowerFormTest, NeverNarrowerThanTheTableNeeds) {
   const int start = form->MinFormWidth;
   EXPECT_GT(start, 0);
   form->resize(start / 2, form->height());

@@ -7,9 +7,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 #include "distributions/forms/typed_boxes.h"
+#include "ui/chart_painter.h"
 #include "ui/option_binders.h"
 
 namespace sorvel {
@@ -53,25 +55,39 @@ TPowerForm::TPowerForm(QWidget* owner)
   top->addStretch(1);
   outer->addLayout(top);
 
-  RichEdit = new TReportView(central);
+  // The text chart at the left, the drawn curve beside it taking what width is left.
+  Splitter_Output = new QSplitter(Qt::Horizontal, central);
+  Splitter_Output->setObjectName(QStringLiteral("Splitter_Output"));
+  Splitter_Output->setChildrenCollapsible(false);
+  RichEdit = new TReportView(Splitter_Output);
   RichEdit->setObjectName(QStringLiteral("RichEdit"));
   // The chart's rows are read across: never wrapped.
   RichEdit->setLineWrapMode(QTextEdit::NoWrap);
   RichEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   RichEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  outer->addWidget(RichEdit, 1);
+  RichEdit->setMinimumWidth(300);
+  ChartView = new TChartView(Splitter_Output);
+  ChartView->setObjectName(QStringLiteral("ChartView"));
+  ChartView->setMinimumWidth(240);
+  Splitter_Output->addWidget(RichEdit);
+  Splitter_Output->addWidget(ChartView);
+  Splitter_Output->setStretchFactor(0, 0);
+  Splitter_Output->setStretchFactor(1, 1);
+  outer->addWidget(Splitter_Output, 1);
   setCentralWidget(central);
+  connect(ChartView, &TChartView::ChartDoubleClicked, this, [this] { CopyGraph(); });
   SetCurrentReport(RichEdit);
   connect(CalcButton, &QPushButton::clicked, this, &TPowerForm::CalcButtonClick);
 
-  CopyGraphAction->setVisible(false);
   std::tie(IncreaseFontAction, DecreaseFontAction) =
       AddFontCommands([this] { IncreaseFont(); }, [this] { DecreaseFont(); }, RichEdit);
   Edit_Mean->setFocus();
-  // Wide enough for a row of the chart at the body size.
-  resize(720, 600);
-  MinFormWidth = width();
+  // Wide enough for a row of the text chart at the body size and the curve beside it; at
+  // the narrowest the curve keeps what the splitter's least width gives it.
+  MinFormWidth = 720;
   setMinimumWidth(MinFormWidth);
+  resize(1240, 620);
+  Splitter_Output->setSizes({600, 640});
 }
 
 TOptions TPowerForm::CurrentOptions() const {
@@ -91,6 +107,15 @@ void TPowerForm::CalcButtonClick() {
   SetCurrentReport(RichEdit);
   AppendReportRun(RichEdit, outcome.Report, true, Size, BodySize - PowerCurveBodySize);
   RichEdit->moveCursor(QTextCursor::Start);
+  TChart chart = outcome.Chart ? *outcome.Chart : TChart{};
+  chart.BlackWhite = ChartBlackWhite();
+  ChartView->SetChart(std::move(chart));
+}
+
+bool TPowerForm::HasGraphic() const { return !ChartView->Chart().Series.empty(); }
+
+void TPowerForm::PaintGraphic(QPainter& painter, const QRectF& target) const {
+  PaintChart(painter, ChartView->Chart(), target, false);
 }
 
 void TPowerForm::IncreaseFont() { StepReportFonts(RichEdit, TitleSize, BodySize, 1); }

@@ -60,8 +60,6 @@ THistForm::THistForm(QWidget* owner)
   typeGroup->addButton(RadioButton_Histograms);
   typeGroup->addButton(RadioButton_Polygons);
   col->addWidget(typeBox);
-  // The window never gets narrower than its option panel.
-  setMinimumWidth(panel->width() + 200);
 
   RelativeAction = AddCheckItem(ViewMenu, QStringLiteral("&Relative Frequencies"), false);
   ProcessLimitsAction = AddCheckItem(ViewMenu, QStringLiteral("Display Process &Limits"), false);

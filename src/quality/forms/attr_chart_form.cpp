@@ -1,5 +1,5 @@
 #include "quality/forms/attr_chart_form.h"
-#include "quality/process_if_foot.h"
+#include "data/process_if_foot.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,5 +1,5 @@
 #include "quality/forms/capability_plot_form.h"
-#include "quality/process_if_foot.h"
+#include "data/process_if_foot.h"
 
 #include <algorithm>
 
@@ -161,7 +161,6 @@ TForm_CapabilityPlot::TForm_CapabilityPlot(QWidget* owner)
   StringGrid_Param = new TResultGrid(panel);
   StringGrid_Param->setObjectName(QStringLiteral("StringGrid_Param"));
   col->addWidget(StringGrid_Param, 1);
-  setMinimumWidth(panel->width() + 260);
 
   RelativeAction = AddCheckItem(ViewMenu, QStringLiteral("&Relative Frequencies"), false);
   ProcessLimitsAction = AddCheckItem(ViewMenu, QStringLiteral("Display Process &Limits"), false);

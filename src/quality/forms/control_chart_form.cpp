@@ -2,13 +2,11 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QToolBar>
-#include <algorithm>
 
 #include "output/chart.h"
 
@@ -51,38 +49,6 @@ TControlChartForm::TControlChartForm(QWidget* owner, const QString& caption, con
                                  "Name and value of each limit and specification line at the "
                                  "plot's right edge");
   ViewMenu->insertAction(ViewMenu->actions().value(0), LimitTagsAction);
-}
-
-namespace {
-
-// Narrows a side widget with its window (see ShareWidthWith).
-class TSideShare : public QObject {
- public:
-  TSideShare(QWidget* window, QWidget* side, int most)
-      : QObject(side), window_(window), side_(side), most_(most) {
-    window->installEventFilter(this);
-    Apply();
-  }
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == window_ && event->type() == QEvent::Resize) Apply();
-    return false;
-  }
-
- private:
-  void Apply() {
-    constexpr int Least = 60;
-    side_->setMaximumWidth(std::clamp(window_->width() / 4, Least, most_));
-  }
-  QWidget* window_;
-  QWidget* side_;
-  int most_;
-};
-
-}  // namespace
-
-void TControlChartForm::ShareWidthWith(QWidget* side, int most) {
-  side->setMinimumWidth(0);
-  new TSideShare(this, side, most);
 }
 
 QAction* TControlChartForm::NewViewCheck(const char* caption, bool checked, const char* hint) {

@@ -38,10 +38,6 @@ class TControlChartForm : public TChartForm {
   // What these controls and the shared settings decide: colours, axis decimals, point
   // size, line thickness, the limit tags and the report title.
   void FillStyleOptions(TChartViewOptions& v) const;
-  // The selection list beside the chart: at most `most` pixels wide, and narrower with a
-  // narrow window (a quarter of it, not below a readable width), so that the chart keeps
-  // the room.
-  void ShareWidthWith(QWidget* side, int most = 180);
 
  private:
   int axisDecimals_ = -1;
