@@ -1,19 +1,26 @@
 #include "output/control_chart.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace sorvel {
 
-std::vector<double> PointPositions(std::size_t n,
-                                   const std::function<bool(std::size_t)>& emptyAfter) {
-  std::vector<double> x(n);
+TPointLayout LayoutPoints(std::size_t n, const std::function<double(std::size_t)>& set,
+                          const std::function<bool(std::size_t)>& emptyAfter) {
+  TPointLayout out;
+  out.X.resize(n);
   double at = 0;
   for (std::size_t p = 0; p < n; ++p) {
-    x[p] = ++at;
+    if (p > 0) {
+      const bool newSet = set(p) != set(p - 1);
+      if (newSet) out.SetStarts.push_back(p);
+      if (newSet || emptyAfter(p - 1)) out.Starts.push_back(p);
+    }
+    out.X[p] = ++at;
     if (p + 1 < n && emptyAfter(p)) ++at;
   }
-  return x;
+  return out;
 }
 
 TControlChartBuilder::TControlChartBuilder(TChart& chart, TChartValues x,
@@ -47,6 +54,59 @@ TChartAxis& TControlChartBuilder::Panel(int panel, const std::string& axisTitle,
   axis.Title = axisTitle;
   axis.Format = format;
   return axis;
+}
+
+void TControlChartBuilder::FixAxis(int panel, const TValueSpan& span, double share, double flatPad,
+                                   bool floorZero) {
+  if (!span.Any || x_.empty()) return;
+  const double pad = span.Hi > span.Lo ? (span.Hi - span.Lo) * share
+                                       : std::max(std::abs(span.Hi) * share, flatPad);
+  const double lo = floorZero ? std::max(span.Lo - pad, 0.0) : span.Lo - pad, hi = span.Hi + pad;
+  TChartAxis& axis = chart_.Panels[static_cast<std::size_t>(panel)].Left;
+  axis.Automatic = false;
+  axis.Min = lo;
+  axis.Max = hi;
+}
+
+void TControlChartBuilder::PointAxis(const std::string& title, bool namedPoints) {
+  chart_.Bottom.Title = title.empty() ? "Point" : title;
+  chart_.Bottom.LabelAngle = namedPoints ? 315 : 0;
+  chart_.Bottom.WholeNumbers = true;
+}
+
+void TControlChartBuilder::PointLabels(const std::function<std::string(std::size_t)>& label) {
+  chart_.Bottom.Labels.reserve(x_.size());
+  for (std::size_t p = 0; p < x_.size(); ++p) chart_.Bottom.Labels.push_back({x_[p], label(p)});
+}
+
+TChartSeries& TControlChartBuilder::Values(int panel, const std::int32_t* start,
+                                           const std::vector<double>& values, double size) {
+  TChartSeries& all = chart_.Add(TSeriesKind::Points, "Individual Point", panel);
+  all.Role = TSeriesRole::Values;
+  all.Palette = {TChartColor{ChartBlack, ChartBlack}};
+  all.Size = size;
+  for (std::size_t p = 0; p < x_.size(); ++p) {
+    const auto from = static_cast<std::size_t>(start[p]),
+               to = static_cast<std::size_t>(start[p + 1]);
+    if (to - from >= 2)
+      for (std::size_t k = from; k < to; ++k) {
+        all.X.push_back(x_[p]);
+        all.Y.push_back(ChartValueMissing(values[k]) ? ChartMissing : values[k]);
+      }
+  }
+  return all;
+}
+
+TChartSeries& TControlChartBuilder::Level(TSeriesRole role, const std::string& title, int panel,
+                                          double y, TChartColor color, TChartPen pen) {
+  TChartSeries& s = chart_.Add(TSeriesKind::Line, title, panel);
+  s.Role = role;
+  s.X = {x_.front() - 0.5, x_.back() + 0.5};
+  s.Y = {y, y};
+  s.Palette = {color};
+  s.Pen = pen;
+  s.Width = width_;
+  return s;
 }
 
 TChartValues TControlChartBuilder::AlongLines(const TChartValues& y) const {
@@ -178,6 +238,13 @@ void TControlChartBuilder::Tag(int panel, const std::string& name, double y, TCh
   if (ChartValueMissing(y)) return;
   chart_.Tags.push_back(
       {panel, y, name + " = " + (TagValue ? TagValue(y) : FormatAxisValue(y, "0.####")), color});
+}
+
+void TControlChartBuilder::LimitTags(int panel, double upper, double centre, double lower,
+                                     const char* const (&names)[3]) {
+  Tag(panel, names[0], upper, ControlLimitColor);
+  Tag(panel, names[1], centre, ControlCentreColor);
+  Tag(panel, names[2], lower, ControlLimitColor);
 }
 
 void TControlChartBuilder::Separators(const std::vector<std::size_t>& setStarts,

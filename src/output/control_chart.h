@@ -43,10 +43,28 @@ TChartValues PointRuns(std::size_t n, F&& value) {
   return TChartValues::Steps(std::move(runs));
 }
 
-// The positions of n points along the bottom axis: 1, 2, 3, ... with one empty position
-// after each point (but the last) that emptyAfter(p) names (a subgroup without values).
-std::vector<double> PointPositions(std::size_t n,
-                                   const std::function<bool(std::size_t)>& emptyAfter);
+// Where n points stand: X at 1, 2, 3, ... with one empty position after each point (but the
+// last) that emptyAfter(p) names (a subgroup without values); Starts, the points where the
+// statistic's line starts afresh (a new set, after an empty position); SetStarts, the first
+// points of the sets after the first (set(p) differs from set(p - 1)).
+struct TPointLayout {
+  std::vector<double> X;
+  std::vector<std::size_t> Starts, SetStarts;
+};
+TPointLayout LayoutPoints(std::size_t n, const std::function<double(std::size_t)>& set,
+                          const std::function<bool(std::size_t)>& emptyAfter);
+
+// The smallest and largest present values seen.
+struct TValueSpan {
+  double Lo = 0, Hi = 0;
+  bool Any = false;
+  void Add(double y) {
+    if (ChartValueMissing(y)) return;
+    if (!Any || y < Lo) Lo = y;
+    if (!Any || y > Hi) Hi = y;
+    Any = true;
+  }
+};
 
 class TControlChartBuilder {
  public:
@@ -55,12 +73,31 @@ class TControlChartBuilder {
   // each; `lineWidth`: the pen of limits and statistics.
   TControlChartBuilder(TChart& chart, TChartValues x, std::vector<std::size_t> starts,
                        double lineWidth);
+  TControlChartBuilder(TChart& chart, const TPointLayout& points, double lineWidth)
+      : TControlChartBuilder(chart, TChartValues(points.X), points.Starts, lineWidth) {}
   std::size_t Count() const { return x_.size(); }
   const TChartValues& X() const { return x_; }
 
   // Panel `panel` (0 the top one; missing ones are added) and its vertical axis.
   TChartAxis& Panel(int panel, const std::string& axisTitle, const std::string& format);
 
+  // The panel's axis fixed at `span` widened by `share` of its width each way (a flat span
+  // by `share` of its value, at least `flatPad`), not below 0 with `floorZero`; left
+  // automatic without a span.
+  void FixAxis(int panel, const TValueSpan& span, double share, double flatPad, bool floorZero);
+  // One level across the whole run, from half a slot before the first point to half a slot
+  // after the last (a specification limit).
+  TChartSeries& Level(TSeriesRole role, const std::string& title, int panel, double y,
+                      TChartColor color, TChartPen pen = TChartPen::Solid);
+  // The bottom axis of point numbers: its title ("Point" when empty), the labels turned
+  // when a column names the points.
+  void PointAxis(const std::string& title, bool namedPoints);
+  // The bottom axis labelled at each point: label(p) for p = 0 .. Count() - 1.
+  void PointLabels(const std::function<std::string(std::size_t)>& label);
+  // Values drawn beside their point in black, half the size: point p's are
+  // values[start[p] .. start[p + 1]), shown when there are two or more.
+  TChartSeries& Values(int panel, const std::int32_t* start, const std::vector<double>& values,
+                       double size);
   // A level per point across the point's slot, neighbouring levels joined (stairs): limits,
   // centre and zone lines.
   TChartSeries& Steps(TSeriesRole role, const std::string& title, int panel, TChartValues y,
@@ -84,6 +121,10 @@ class TControlChartBuilder {
   // "name = value" at the right edge of `panel` in the line's colour, the value written by
   // TagValue; none for a missing value.
   void Tag(int panel, const std::string& name, double y, TChartColor color);
+  // The tags of the upper limit, the centre and the lower limit, in that order.
+  void LimitTags(int panel, double upper, double centre, double lower,
+                 const char* const (&names)[3] = DefaultLimitNames);
+  static constexpr const char* DefaultLimitNames[3] = {"UCL", "CL", "LCL"};
   std::function<std::string(double)> TagValue;
   // A line between sets across every panel declared so far, and each set's text over its
   // first point; `setStarts` are the first points of the sets after the first.

@@ -170,9 +170,6 @@ TChart AttrChartModel(const TAttrChartData& d, const TAttrChartRequest& q,
   left.Title = AttrAxisTitle(s.Type);
   left.Format = AxisValueFormat(v.AxisDecimals);
   left.WholeNumbers = s.Type == AttrNP || s.Type == AttrC;  // counts
-  c.Bottom.Title = axisTitle.empty() ? "Point" : axisTitle;
-  c.Bottom.LabelAngle = axisTitle.empty() ? 0 : 315;
-  c.Bottom.WholeNumbers = true;  // point numbers
 
   // Points, with an empty position after a break; the line joining the points starts
   // afresh after a break and at a new set.
@@ -181,36 +178,19 @@ TChart AttrChartModel(const TAttrChartData& d, const TAttrChartRequest& q,
     const double y = t(row, static_cast<int>(p) + 1);
     return Present(y) ? y : ChartMissing;
   };
-  std::vector<std::size_t> starts, setStarts;
-  for (std::size_t p = 1; p < n; ++p) {
-    const bool newSet =
-        t(AttrRowSet, static_cast<int>(p)) != t(AttrRowSet, static_cast<int>(p) + 1);
-    if (newSet) setStarts.push_back(p);
-    if (newSet || t(AttrRowBreak, static_cast<int>(p)) == 1) starts.push_back(p);
-  }
-  const std::vector<double> x = PointPositions(
-      n, [&](std::size_t p) { return t(AttrRowBreak, static_cast<int>(p) + 1) == 1; });
-  TControlChartBuilder b(c, TChartValues(x), starts, v.LineThickness);
+  const TPointLayout layout = LayoutPoints(
+      n, [&](std::size_t p) { return t(AttrRowSet, static_cast<int>(p) + 1); },
+      [&](std::size_t p) { return t(AttrRowBreak, static_cast<int>(p) + 1) == 1; });
+  TControlChartBuilder b(c, layout, v.LineThickness);
   b.TagValue = [](double y) { return FormatSignificant(y, 4); };
-  c.Bottom.Labels.reserve(n);
-  for (std::size_t p = 0; p < n; ++p) c.Bottom.Labels.push_back({x[p], d.Labels[p + 1]});
+  b.PointAxis(axisTitle, !axisTitle.empty());
+  b.PointLabels([&](std::size_t p) { return d.Labels[p + 1]; });
 
   // Vertical range: every statistic and limit, widened by a twentieth, not below 0.
-  double lo = INFINITY, hi = -INFINITY;
-  for (int row : {AttrRowStat, AttrRowLCL, AttrRowCL, AttrRowUCL}) {
-    for (int p = 1; p <= t.Count; ++p) {
-      const double y = t(row, p);
-      if (!Present(y)) continue;
-      lo = std::min(lo, y);
-      hi = std::max(hi, y);
-    }
-  }
-  if (lo <= hi) {
-    const double pad = hi > lo ? (hi - lo) / 20 : std::max(std::fabs(hi) / 20, 0.05);
-    left.Automatic = false;
-    left.Min = std::max(0.0, lo - pad);
-    left.Max = hi + pad;
-  }
+  TValueSpan span;
+  for (int row : {AttrRowStat, AttrRowLCL, AttrRowCL, AttrRowUCL})
+    for (std::size_t p = 0; p < n; ++p) span.Add(at(row, p));
+  b.FixAxis(0, span, 1.0 / 20, 0.05, true);
 
   const bool limitsDrawn = s.Method != AttrNoLimits && s.Method != AttrCentreOnly;
   const bool zones = v.DisplayZones && limitsDrawn;
@@ -252,21 +232,18 @@ TChart AttrChartModel(const TAttrChartData& d, const TAttrChartRequest& q,
     for (std::size_t p = 0; p < n; ++p) {
       const std::string& code = d.Codes[p + 1];
       if (code.empty() || ChartValueMissing(stat[p])) continue;
-      codes.X.push_back(x[p]);
+      codes.X.push_back(layout.X[p]);
       codes.Y.push_back(stat[p]);
       codes.Labels.push_back(code);
     }
   }
 
   // Tags at the right edge: each limit's name and its last point's value.
-  if (v.LimitTags && n > 0) {
-    b.Tag(0, "UCL", at(AttrRowUCL, n - 1), ControlLimitColor);
-    b.Tag(0, "CL", at(AttrRowCL, n - 1), ControlCentreColor);
-    b.Tag(0, "LCL", at(AttrRowLCL, n - 1), ControlLimitColor);
-  }
+  if (v.LimitTags && n > 0)
+    b.LimitTags(0, at(AttrRowUCL, n - 1), at(AttrRowCL, n - 1), at(AttrRowLCL, n - 1));
   // Sets: a black line between points of different sets and the set's name at the top.
   if (q.SetVariable > 0 && AttrLimitsEstimated(s.Method, s.Centre) && n >= 2)
-    b.Separators(setStarts, [&](std::size_t p) {
+    b.Separators(layout.SetStarts, [&](std::size_t p) {
       return " " + d.SetTitle + "=" + SetValueText(d.SetTexts[p + 1]) + " ";
     });
 

@@ -727,8 +727,6 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChart
   }
   ch.Foot.push_back(foot);
   if (std::string filter = ProcessIfFootLine(); !filter.empty()) ch.Foot.push_back(filter);
-  ch.Bottom.Title = "Point";
-  ch.Bottom.WholeNumbers = true;
   // The mouse readout traces a point to its row: cells left out do not shift the count.
   ch.Bottom.ReadoutName = r.CasePerPoint ? "Case" : "First Case";
   ch.Bottom.ReadoutValues = c.Row.empty()
@@ -744,6 +742,7 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChart
     if (s.First > 0) starts.push_back(static_cast<std::size_t>(s.First));
   TControlChartBuilder b(ch, TChartValues::Counting(n), starts, v.LineThickness);
   b.TagValue = num;
+  b.PointAxis("", false);
   const std::string format = AxisValueFormat(v.AxisDecimals);
   b.Panel(0, ewma ? "EWMA" : "Cumulative Sum", format);
   // A level per segment, held as runs.
@@ -822,15 +821,10 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChart
   }
   // The limits and the centre named at the right edge, at the last point's value.
   if (n > 0 && v.LimitTags) {
-    if (ewma) {
-      b.Tag(0, "UCL", c.Ewma.UCL.back(), ControlLimitColor);
-      b.Tag(0, "Target", lastTarget, ControlCentreColor);
-      b.Tag(0, "LCL", c.Ewma.LCL.back(), ControlLimitColor);
-    } else {
-      b.Tag(0, "H", c.Segments.back().H, ControlLimitColor);
-      b.Tag(0, "CL", 0, ControlCentreColor);
-      b.Tag(0, "-H", -c.Segments.back().H, ControlLimitColor);
-    }
+    if (ewma)
+      b.LimitTags(0, c.Ewma.UCL.back(), lastTarget, c.Ewma.LCL.back(), {"UCL", "Target", "LCL"});
+    else
+      b.LimitTags(0, c.Segments.back().H, 0, -c.Segments.back().H, {"H", "CL", "-H"});
   }
   // Set separators and their labels.
   if (!r.SetTitle.empty()) {

@@ -14,20 +14,8 @@ namespace {
 
 bool Present(double x) { return !ChartValueMissing(x); }
 
-// The smallest and largest present values seen.
-struct TSpan {
-  double Lo = 0, Hi = 0;
-  bool Any = false;
-  void Add(double x) {
-    if (!Present(x)) return;
-    if (!Any || x < Lo) Lo = x;
-    if (!Any || x > Hi) Hi = x;
-    Any = true;
-  }
-};
-
 // The min/max columns CalcVariablesLimits leaves after the last point.
-void AddRowSpan(TSpan& span, const TVarPointTable& t, int row) {
+void AddRowSpan(TValueSpan& span, const TVarPointTable& t, int row) {
   if (t.Count < 1) return;
   span.Add(t.Table(row, t.Count + 1));
   span.Add(t.Table(row, t.Count + 2));
@@ -161,14 +149,11 @@ std::string VarChartTitle(const TVarChartModelInput& in) {
   return head + " Chart: " + subject;
 }
 
-TChart VariablesChartModel(const TVarChartModelInput& in) {
-  const TVarPointTable& t = *in.Points;
-  const TVarChartRequest& rq = in.Builder->Request();
-  const TVariablesChartSettings& s = rq.Settings;
-  const TDataList& data = *in.Data;
-  const TChartViewOptions& v = in.View;
-  const bool loc = LocationDrawn(s, v.Split), disp = DispersionDrawn(s, v.Split);
+namespace {
 
+// The title lines and the foot: the data rules, the limit information.
+TChart VarChartFrame(const TVarChartModelInput& in, bool loc, bool disp) {
+  const TChartViewOptions& v = in.View;
   TChart c;
   c.BlackWhite = v.BlackWhite;
   if (!v.Title.empty()) c.Title.push_back(v.Title);
@@ -182,7 +167,55 @@ TChart VariablesChartModel(const TVarChartModelInput& in) {
   if (!v.AddFileModifications)
     if (std::string filter = ProcessIfFootLine(); !filter.empty()) c.Foot.push_back(filter);
   if (v.AddLimitInformation)
-    for (auto& line : VarLimitInformation(t, s, loc, disp)) c.Foot.push_back(std::move(line));
+    for (auto& line : VarLimitInformation(*in.Points, in.Builder->Request().Settings, loc, disp))
+      c.Foot.push_back(std::move(line));
+  return c;
+}
+
+// What the location axis covers: the statistic, the limits shown, the ±3 sigma lines, the
+// specifications and the values drawn beside their statistic.
+TValueSpan VarLocationSpan(const TVarPointTable& t, const TVariablesChartSettings& s, bool limits,
+                           bool sigmaLines, const TSpecLimits* specs, bool allPoints) {
+  TValueSpan span;
+  AddRowSpan(span, t, RowLocation);
+  if (limits)
+    for (int row : {RowLocLCL, RowLocCL, RowLocUCL}) AddRowSpan(span, t, row);
+  if (sigmaLines)
+    for (int p = 1; p <= t.Count; ++p) {
+      const double m = t.Table(RowGrandMean, p), sg = t.Table(RowProcessSigma, p);
+      if (!Present(m) || !Present(sg)) continue;
+      span.Add(m + 3 * sg);
+      if (!(s.PositiveLimitsOnly && m - 3 * sg < 0)) span.Add(m - 3 * sg);
+    }
+  if (specs)
+    for (double l : {specs->LSL, specs->Target, specs->USL}) span.Add(l);
+  if (allPoints)
+    for (double value : t.AllValues) span.Add(value);
+  return span;
+}
+
+// The codes along the top: each point's dispersion and location codes, " | " between them.
+std::vector<std::string> VarCodeLabels(const TVarPointTable& t, bool loc, bool disp) {
+  const auto n = static_cast<std::size_t>(t.Count);
+  const bool known = t.Codes[0].size() > n && t.Codes[1].size() > n;
+  std::vector<std::string> labels(n);
+  for (std::size_t p = 1; p <= n; ++p) {
+    const std::string d = disp && known ? t.Codes[1][p] : "", l = loc && known ? t.Codes[0][p] : "";
+    labels[p - 1] = d.empty() && l.empty() ? " " : d + (!d.empty() && !l.empty() ? " | " : "") + l;
+  }
+  return labels;
+}
+
+}  // namespace
+
+TChart VariablesChartModel(const TVarChartModelInput& in) {
+  const TVarPointTable& t = *in.Points;
+  const TVarChartRequest& rq = in.Builder->Request();
+  const TVariablesChartSettings& s = rq.Settings;
+  const TDataList& data = *in.Data;
+  const TChartViewOptions& v = in.View;
+  const bool loc = LocationDrawn(s, v.Split), disp = DispersionDrawn(s, v.Split);
+  TChart c = VarChartFrame(in, loc, disp);
   if ((!loc && !disp) || t.Count < 1) return c;
 
   // What is shown.
@@ -192,106 +225,60 @@ TChart VariablesChartModel(const TVarChartModelInput& in) {
   const bool removeLocation = v.RemoveLocation && allPoints;
   const bool show3Sigma = loc && v.Show3Sigma && sigmaLinesAllowed;
   const bool showSpecs = loc && v.ShowSpecifications && sigmaLinesAllowed;
-  const bool zones = v.DisplayZones;
   const bool locLimitsShown = loc && !removeLocation;
   const int n = t.Count;
   const auto points = static_cast<std::size_t>(n);
   auto at = [&](int row, std::size_t p) { return t.Table(row, static_cast<int>(p) + 1); };
 
-  // Points, with an empty position after a break; lines start afresh at a new set and after
-  // a break.
-  std::vector<std::size_t> starts, setStarts;
-  for (std::size_t p = 1; p < points; ++p) {
-    const bool newSet = at(RowSet, p) != at(RowSet, p - 1);
-    if (newSet) setStarts.push_back(p);
-    if (newSet || at(RowBreak, p - 1) == 1) starts.push_back(p);
-  }
-  const std::vector<double> positions =
-      PointPositions(points, [&](std::size_t p) { return at(RowBreak, p) == 1; });
+  // Points, with an empty position after a break.
+  const TPointLayout layout = LayoutPoints(
+      points, [&](std::size_t p) { return at(RowSet, p); },
+      [&](std::size_t p) { return at(RowBreak, p) == 1; });
   c.Panels.assign(loc && disp ? 2 : 1, TChartPanel{});
   c.Split = v.Split;
-  TControlChartBuilder b(c, TChartValues(positions), starts, v.LineThickness);
+  TControlChartBuilder b(c, layout, v.LineThickness);
   b.TagValue = Number5;
   const int locPanel = 0, dispPanel = loc ? 1 : 0;
   const std::string format = AxisValueFormat(v.AxisDecimals);
   if (loc) b.Panel(locPanel, VarChartTypeName(s.LocationChart), format);
   if (disp) b.Panel(dispPanel, DispersionAxisTitle(s.DispersionChart), format);
-  auto X = [&](int p) { return positions[static_cast<std::size_t>(p - 1)]; };
-
-  // Bottom axis.
-  c.Bottom.Title = rq.AxisLabels > 0 ? data.ColumnTitleOrName(rq.AxisLabels) : "Point";
-  c.Bottom.LabelAngle = rq.AxisLabels > 0 ? 315 : 0;
-  c.Bottom.WholeNumbers = true;  // point numbers
-  if (rq.AxisLabels > 0 || t.BreakCount > 0) {
-    c.Bottom.Labels.reserve(points);
-    for (int p = 1; p <= n; ++p)
-      c.Bottom.Labels.push_back(
-          {X(p), rq.AxisLabels > 0
-                     ? data.DataGrid.Cell(rq.AxisLabels, t.FirstRow[static_cast<std::size_t>(p)])
-                     : std::to_string(p)});
-  }
-
-  // Axis ranges.
-  TSpan locSpan, dispSpan;
+  b.PointAxis(rq.AxisLabels > 0 ? data.ColumnTitleOrName(rq.AxisLabels) : "", rq.AxisLabels > 0);
+  if (rq.AxisLabels > 0 || t.BreakCount > 0)
+    b.PointLabels([&](std::size_t p) {
+      return rq.AxisLabels > 0 ? data.DataGrid.Cell(rq.AxisLabels, t.FirstRow[p + 1])
+                               : std::to_string(p + 1);
+    });
   SetSpecLimits(data.ColumnLSL(in.Column), data.ColumnTarget(in.Column), data.ColumnUSL(in.Column));
   const TSpecLimits& specs = SpecLimits();
-  if (loc) {
-    AddRowSpan(locSpan, t, RowLocation);
-    if (!removeLocation)
-      for (int row : {RowLocLCL, RowLocCL, RowLocUCL}) AddRowSpan(locSpan, t, row);
-    if (show3Sigma)
-      for (int p = 1; p <= n; ++p) {
-        const double m = t.Table(RowGrandMean, p), sg = t.Table(RowProcessSigma, p);
-        if (!Present(m) || !Present(sg)) continue;
-        locSpan.Add(m + 3 * sg);
-        if (!(s.PositiveLimitsOnly && m - 3 * sg < 0)) locSpan.Add(m - 3 * sg);
-      }
-    if (showSpecs)
-      for (double l : {specs.LSL, specs.Target, specs.USL}) locSpan.Add(l);
-    // Values drawn beside their statistic must not fall outside the axis.
-    if (allPoints)
-      for (double value : t.AllValues) locSpan.Add(value);
-  }
-  if (disp)
-    for (int row : {RowDispersion, RowDispLCL, RowDispCL, RowDispUCL}) AddRowSpan(dispSpan, t, row);
-  auto fixAxis = [&](int panel, const TSpan& span, double share, bool floorZero) {
-    TChartAxis& axis = c.Panels[static_cast<std::size_t>(panel)].Left;
-    TChartSeries& height = c.Add(TSeriesKind::Range, "", panel);
-    height.Role = TSeriesRole::AxisRange;
-    if (!span.Any) return;
-    double lo = span.Lo, hi = span.Hi;
-    double pad = (hi - lo) * share;
-    if (pad == 0) pad = std::max(std::abs(hi) * share, 0.5);
-    lo -= pad;
-    hi += pad;
-    if (floorZero) lo = std::max(lo, 0.0);
-    axis.Automatic = false;
-    axis.Min = lo;
-    axis.Max = hi;
-    height.X = {X(1), X(1)};
-    height.Y = {lo, hi};
-  };
 
   // The series, in the order of the design; bands and separators first, behind them.
   auto row = [&](int r) { return PointRuns(points, [&, r](std::size_t p) { return at(r, p); }); };
-  auto around = [&](int centreRow, int sigmaRow, double k) {
+  auto around = [&](int centreRow, int sigmaRow, double k, bool floorZero = false) {
     return PointRuns(points, [=, &at](std::size_t p) {
       const double m = at(centreRow, p), sg = at(sigmaRow, p);
-      return Present(m) && Present(sg) ? m + k * sg : ChartMissing;
+      const double y = Present(m) && Present(sg) ? m + k * sg : ChartMissing;
+      return floorZero && y < 0 ? ChartMissing : y;
     });
   };
-  if (zones && locLimitsShown)
+  if (v.DisplayZones && locLimitsShown)
     b.Zones(locPanel, row(RowLocCL), row(RowLocSigma), row(RowLocLCL), row(RowLocUCL));
-  if (zones && disp)
+  if (v.DisplayZones && disp)
     b.Zones(dispPanel, row(RowDispCL), row(RowDispSigma), row(RowDispLCL), row(RowDispUCL));
-  fixAxis(locPanel, loc ? locSpan : TSpan{}, 1.0 / 20, s.PositiveLimitsOnly);
-  fixAxis(dispPanel, disp ? dispSpan : TSpan{}, loc ? 1.0 / 10 : 1.0 / 20, true);
-  // Set separators and their texts.
+  if (loc)
+    b.FixAxis(
+        locPanel,
+        VarLocationSpan(t, s, !removeLocation, show3Sigma, showSpecs ? &specs : nullptr, allPoints),
+        1.0 / 20, 0.5, s.PositiveLimitsOnly);
+  if (disp) {
+    TValueSpan span;
+    for (int r : {RowDispersion, RowDispLCL, RowDispCL, RowDispUCL}) AddRowSpan(span, t, r);
+    b.FixAxis(dispPanel, span, loc ? 1.0 / 10 : 1.0 / 20, 0.5, true);
+  }
   if (rq.SetVariable > 0 && n >= 2) {
     const std::string setTitle = data.ColumnTitleOrName(rq.SetVariable);
     const bool text =
         rq.SetVariable <= MaxColumns && data.StringVar[static_cast<std::size_t>(rq.SetVariable)];
-    b.Separators(setStarts, [&](std::size_t p) {
+    b.Separators(layout.SetStarts, [&](std::size_t p) {
       const double set = at(RowSet, p);
       const std::string value = text ? data.DataGrid.Cell(rq.SetVariable, t.FirstRow[p + 1])
                                 : Present(set) ? FormatGeneral(set)
@@ -301,19 +288,18 @@ TChart VariablesChartModel(const TVarChartModelInput& in) {
   }
 
   // Limits, centre and zone lines, each point's value across its slot.
-  const TSeriesRole Upper = TSeriesRole::UpperLimit, Lower = TSeriesRole::LowerLimit,
-                    Centre = TSeriesRole::Centre, Warning = TSeriesRole::Warning;
+  using R = TSeriesRole;
   auto limits = [&](int panel, const std::string& name, const char* zone, int lcl, int cl, int ucl,
                     int sigma) {
-    if (zones) {
-      b.Steps(Warning, std::string("Upper ") + zone, panel, around(cl, sigma, 1),
+    if (v.DisplayZones) {
+      b.Steps(R::Warning, std::string("Upper ") + zone, panel, around(cl, sigma, 1),
               ControlCentreColor, TChartPen::Dot);
-      b.Steps(Warning, std::string("Lower ") + zone, panel, around(cl, sigma, -1),
+      b.Steps(R::Warning, std::string("Lower ") + zone, panel, around(cl, sigma, -1),
               ControlCentreColor, TChartPen::Dot);
     }
-    b.Steps(Lower, name + " LCL", panel, row(lcl), ControlLimitColor);
-    b.Steps(Centre, name + " Centerline", panel, row(cl), ControlCentreColor);
-    b.Steps(Upper, name + " UCL", panel, row(ucl), ControlLimitColor);
+    b.Steps(R::LowerLimit, name + " LCL", panel, row(lcl), ControlLimitColor);
+    b.Steps(R::Centre, name + " Centerline", panel, row(cl), ControlCentreColor);
+    b.Steps(R::UpperLimit, name + " UCL", panel, row(ucl), ControlLimitColor);
   };
   if (locLimitsShown)
     limits(locPanel, "Location", "Zone 1 Line", RowLocLCL, RowLocCL, RowLocUCL, RowLocSigma);
@@ -321,13 +307,8 @@ TChart VariablesChartModel(const TVarChartModelInput& in) {
     // Specifications are not control limits: dash-dotted and heavier, across the whole run.
     auto spec = [&](const char* title, const char* tag, double value, TChartColor color) {
       if (!Present(value)) return;
-      TChartSeries& l = c.Add(TSeriesKind::Line, title, locPanel);
-      l.Role = TSeriesRole::Specification;
-      l.Palette = {color};
-      l.Pen = TChartPen::DashDot;
-      l.Width = std::max(2.0, static_cast<double>(v.LineThickness));
-      l.X = {X(1) - 0.5, X(n) + 0.5};
-      l.Y = {value, value};
+      b.Level(R::Specification, title, locPanel, value, color, TChartPen::DashDot).Width =
+          std::max(2.0, static_cast<double>(v.LineThickness));
       if (v.LimitTags) b.Tag(locPanel, tag, value, color);
     };
     spec("Upper Spec Limit", "USL", specs.USL, ControlLimitColor);
@@ -335,43 +316,15 @@ TChart VariablesChartModel(const TVarChartModelInput& in) {
     spec("Lower Spec Limit", "LSL", specs.LSL, ControlLimitColor);
   }
   const bool codesKnown = t.Codes[0].size() > points && t.Codes[1].size() > points;
-  auto code = [&](int k, std::size_t p) -> const std::string& { return t.Codes[k][p + 1]; };
-  if (v.DisplayCodes) {
-    std::vector<std::string> labels(points);
-    static const std::string none;
-    for (std::size_t p = 0; p < points; ++p) {
-      const std::string& d = disp && codesKnown ? code(1, p) : none;
-      const std::string& l = loc && codesKnown ? code(0, p) : none;
-      labels[p] = d.empty() && l.empty() ? " " : d + (!d.empty() && !l.empty() ? " | " : "") + l;
-    }
-    b.TopCodes(std::move(labels));
-  }
+  if (v.DisplayCodes) b.TopCodes(VarCodeLabels(t, loc, disp));
   if (show3Sigma) {
-    b.Steps(Warning, "Plus 3 Sigma Line", locPanel, around(RowGrandMean, RowProcessSigma, 3),
+    b.Steps(R::Warning, "Plus 3 Sigma Line", locPanel, around(RowGrandMean, RowProcessSigma, 3),
             ControlLimitColor, TChartPen::Dash);
-    const TChartValues minus = around(RowGrandMean, RowProcessSigma, -3);
-    b.Steps(Warning, "Minus 3 Sigma Line", locPanel,
-            PointRuns(points,
-                      [&](std::size_t p) {
-                        return s.PositiveLimitsOnly && minus[p] < 0 ? ChartMissing : minus[p];
-                      }),
-            ControlLimitColor, TChartPen::Dash);
+    b.Steps(R::Warning, "Minus 3 Sigma Line", locPanel,
+            around(RowGrandMean, RowProcessSigma, -3, s.PositiveLimitsOnly), ControlLimitColor,
+            TChartPen::Dash);
   }
-  if (allPoints && loc) {
-    TChartSeries& all = c.Add(TSeriesKind::Points, "Individual Point", locPanel);
-    all.Role = TSeriesRole::Values;
-    all.Palette = {TChartColor{ChartBlack, ChartBlack}};
-    all.Size = v.PointSize / 2 + 1;
-    for (int p = 1; p <= n; ++p) {
-      const auto from = static_cast<std::size_t>(t.AllStart[static_cast<std::size_t>(p)]);
-      const auto to = static_cast<std::size_t>(t.AllStart[static_cast<std::size_t>(p) + 1]);
-      if (to - from >= 2)
-        for (std::size_t k = from; k < to; ++k) {
-          all.X.push_back(X(p));
-          all.Y.push_back(Present(t.AllValues[k]) ? t.AllValues[k] : ChartMissing);
-        }
-    }
-  }
+  if (allPoints && loc) b.Values(locPanel, t.AllStart.data() + 1, t.AllValues, v.PointSize / 2 + 1);
   // Statistics: points (in the violation colour where their chart's tests flag them while
   // violations show, with the user's texts) and the line joining the points of one set.
   auto statistic = [&](const char* title, int panel, int k, int statRow) {
@@ -379,17 +332,16 @@ TChart VariablesChartModel(const TVarChartModelInput& in) {
     std::vector<std::uint8_t> flagged(points, 0);
     for (std::size_t p = 0; p < points; ++p) {
       y[p] = Present(at(statRow, p)) ? at(statRow, p) : ChartMissing;
-      if (v.DisplayViolations && codesKnown) flagged[p] = code(k, p).empty() ? 0 : 1;
+      flagged[p] = v.DisplayViolations && codesKnown && !t.Codes[k][p + 1].empty() ? 1 : 0;
     }
     TChartSeries& dots = b.Statistic(title, panel, TChartValues(std::move(y)), flagged, v.PointSize,
                                      v.ConnectPoints);
     const std::vector<std::string>* texts = in.PointTexts ? &in.PointTexts->Texts[k] : nullptr;
-    if (texts)
-      for (std::size_t p = 1; p <= points && p < texts->size(); ++p)
-        if (!(*texts)[p].empty()) {
-          dots.Labels.resize(p);
-          dots.Labels[p - 1] = (*texts)[p];
-        }
+    for (std::size_t p = 1; texts && p <= points && p < texts->size(); ++p)
+      if (!(*texts)[p].empty()) {
+        dots.Labels.resize(p);
+        dots.Labels[p - 1] = (*texts)[p];
+      }
   };
   if (loc && !removeLocation) statistic("Location Statistic", locPanel, 0, RowLocation);
   if (disp) {
@@ -397,14 +349,10 @@ TChart VariablesChartModel(const TVarChartModelInput& in) {
     statistic("Dispersion Statistic", dispPanel, 1, RowDispersion);
   }
   // Tags at the right edge: each limit and centre line's name and its last point's value.
-  auto tags = [&](int panel, int lclRow, int clRow, int uclRow) {
-    if (!v.LimitTags) return;
-    b.Tag(panel, "UCL", t.Table(uclRow, n), ControlLimitColor);
-    b.Tag(panel, "CL", t.Table(clRow, n), ControlCentreColor);
-    b.Tag(panel, "LCL", t.Table(lclRow, n), ControlLimitColor);
-  };
-  if (locLimitsShown) tags(locPanel, RowLocLCL, RowLocCL, RowLocUCL);
-  if (disp) tags(dispPanel, RowDispLCL, RowDispCL, RowDispUCL);
+  if (v.LimitTags && locLimitsShown)
+    b.LimitTags(locPanel, t.Table(RowLocUCL, n), t.Table(RowLocCL, n), t.Table(RowLocLCL, n));
+  if (v.LimitTags && disp)
+    b.LimitTags(dispPanel, t.Table(RowDispUCL, n), t.Table(RowDispCL, n), t.Table(RowDispLCL, n));
   return c;
 }
 
