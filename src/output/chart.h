@@ -61,6 +61,23 @@ enum class TSeriesKind {
   Range,     // invisible: its Y values only widen the axis
 };
 
+// What a series stands for in a control chart, so that a window or a test finds the
+// statistic or a limit by what it is rather than by its readout title.
+enum class TSeriesRole : std::uint8_t {
+  None,           // not a control chart's element
+  Statistic,      // a plotted statistic: its points and the line joining them
+  Centre,         // the centre line or target
+  UpperLimit,     // upper control limit (H of a CUSUM)
+  LowerLimit,     // lower control limit (-H)
+  Warning,        // a line inside or around the limits: zone lines, ±3 sigma process lines
+  Zone,           // zone bands
+  Specification,  // USL, target and LSL of the column
+  Flagged,        // the run-test codes of flagged points
+  Values,         // the individual values beside their statistic
+  Separator,      // lines between sets
+  AxisRange,      // invisible: widens the axis
+};
+
 struct TChartVertex {
   double X = 0, Y = 0;    // data coordinates
   double Dx = 0, Dy = 0;  // then moved by pixels (at screen scale; Dy down)
@@ -247,7 +264,8 @@ class TChartValues {
 
 struct TChartSeries {
   TSeriesKind Kind = TSeriesKind::Line;
-  std::string Title;       // shown by the mouse readout
+  std::string Title;  // shown by the mouse readout
+  TSeriesRole Role = TSeriesRole::None;
   int Panel = 0;           // 0 the top panel, 1 the lower one
   bool ExtraAxis = false;  // measured on the panel's extra (right) axis
   bool Visible = true;

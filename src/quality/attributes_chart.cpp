@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <tuple>
 
 #include "data/grid_edit.h"
 #include "data/loads.h"
 #include "numerics/format.h"
 #include "numerics/text.h"
+#include "output/control_chart.h"
 #include "output/report_table.h"
 #include "output/report_writer.h"
 #include "quality/control_test_selection.h"
@@ -170,193 +170,82 @@ TChart AttrChartModel(const TAttrChartData& d, const TAttrChartRequest& q,
   left.Title = AttrAxisTitle(s.Type);
   left.Format = AxisValueFormat(v.AxisDecimals);
   left.WholeNumbers = s.Type == AttrNP || s.Type == AttrC;  // counts
-  c.Bottom.Title = axisTitle.empty() ? "Point" : axisTitle;
-  c.Bottom.LabelAngle = axisTitle.empty() ? 0 : 315;
-  c.Bottom.WholeNumbers = true;  // point numbers
 
-  const TChartColor red{ChartRed, ChartBlack}, green{ChartGreen, ChartBlack},
-      blue{ChartBlue, ChartBlack}, violation{ChartRed, 0x010000};
-
-  // x positions: one empty position after each break.
-  std::vector<double> x(static_cast<std::size_t>(t.Count) + 1, 0);
-  double pos = 0;
-  for (int p = 1; p <= t.Count; ++p) {
-    x[static_cast<std::size_t>(p)] = ++pos;
-    if (t(AttrRowBreak, p) == 1 && p < t.Count) ++pos;
-  }
-  c.Bottom.Labels.reserve(static_cast<std::size_t>(t.Count));
-  for (int p = 1; p <= t.Count; ++p)
-    c.Bottom.Labels.push_back(
-        {x[static_cast<std::size_t>(p)], d.Labels[static_cast<std::size_t>(p)]});
+  // Points, with an empty position after a break; the line joining the points starts
+  // afresh after a break and at a new set.
+  const auto n = static_cast<std::size_t>(t.Count);
+  auto at = [&](int row, std::size_t p) {
+    const double y = t(row, static_cast<int>(p) + 1);
+    return Present(y) ? y : ChartMissing;
+  };
+  const TPointLayout layout = LayoutPoints(
+      n, [&](std::size_t p) { return t(AttrRowSet, static_cast<int>(p) + 1); },
+      [&](std::size_t p) { return t(AttrRowBreak, static_cast<int>(p) + 1) == 1; });
+  TControlChartBuilder b(c, layout, v.LineThickness);
+  b.TagValue = [](double y) { return FormatSignificant(y, 4); };
+  b.PointAxis(axisTitle, !axisTitle.empty());
+  b.PointLabels([&](std::size_t p) { return d.Labels[p + 1]; });
 
   // Vertical range: every statistic and limit, widened by a twentieth, not below 0.
-  double lo = INFINITY, hi = -INFINITY;
-  for (int row : {AttrRowStat, AttrRowLCL, AttrRowCL, AttrRowUCL}) {
-    for (int p = 1; p <= t.Count; ++p) {
-      const double y = t(row, p);
-      if (!Present(y)) continue;
-      lo = std::min(lo, y);
-      hi = std::max(hi, y);
-    }
-  }
-  if (lo <= hi) {
-    const double pad = hi > lo ? (hi - lo) / 20 : std::max(std::fabs(hi) / 20, 0.05);
-    left.Automatic = false;
-    left.Min = std::max(0.0, lo - pad);
-    left.Max = hi + pad;
-  }
+  TValueSpan span;
+  for (int row : {AttrRowStat, AttrRowLCL, AttrRowCL, AttrRowUCL})
+    for (std::size_t p = 0; p < n; ++p) span.Add(at(row, p));
+  b.FixAxis(0, span, 1.0 / 20, 0.05, true);
 
   const bool limitsDrawn = s.Method != AttrNoLimits && s.Method != AttrCentreOnly;
-  const bool zones = v.DisplayZones && s.Method != AttrNoLimits && s.Method != AttrCentreOnly;
-  const double width = v.LineThickness;
+  const bool zones = v.DisplayZones && limitsDrawn;
+  auto row = [&](int r) { return PointRuns(n, [&, r](std::size_t p) { return at(r, p); }); };
+  if (zones) b.Zones(0, row(AttrRowCL), row(AttrRowSigma), row(AttrRowLCL), row(AttrRowUCL));
+  // The zone lines stay (without values) when zones are not shown.
+  auto zoneLine = [&](double sign) {
+    return PointRuns(n, [&, sign](std::size_t p) {
+      const double cl = at(AttrRowCL, p), sg = at(AttrRowSigma, p);
+      return zones ? cl + sign * sg : ChartMissing;
+    });
+  };
+  b.Steps(TSeriesRole::Warning, "Zone 1a", 0, zoneLine(1), ControlCentreColor, TChartPen::Dot)
+      .Width = 1;
+  b.Steps(TSeriesRole::Warning, "Zone 1b", 0, zoneLine(-1), ControlCentreColor, TChartPen::Dot)
+      .Width = 1;
+  b.Steps(TSeriesRole::UpperLimit, "UCL", 0, row(AttrRowUCL), ControlLimitColor);
+  b.Steps(TSeriesRole::Centre, "Centerline", 0, row(AttrRowCL), ControlCentreColor);
+  b.Steps(TSeriesRole::LowerLimit, "LCL", 0, row(AttrRowLCL), ControlLimitColor);
 
-  if (zones) {
-    struct TBand {
-      int From, To;  // in sigmas; 3 stands for the limit
-      TChartColor Color;
-    } bands[] = {{-1, 1, {0xCCFFCC, ChartWhite}},
-                 {1, 2, {0xFFFF99, ChartSilver}},
-                 {-2, -1, {0xFFFF99, ChartSilver}},
-                 {2, 3, {0xFFCCCC, ChartWhite}},
-                 {-3, -2, {0xFFCCCC, ChartWhite}}};
-    for (const auto& b : bands) {
-      auto& band = c.Add(TSeriesKind::Bands, "", 0);
-      band.Palette = {b.Color};
-      for (auto* xs : {&band.X.Mutable(), &band.Y.Mutable(), &band.Y2})
-        xs->reserve(static_cast<std::size_t>(t.Count));
-      for (int p = 1; p <= t.Count; ++p) {
-        const double cl = t(AttrRowCL, p), sg = t(AttrRowSigma, p);
-        if (!Present(cl) || !Present(sg)) continue;
-        auto at = [&](int k) {
-          if (k == 3) return t(AttrRowUCL, p);
-          if (k == -3) return t(AttrRowLCL, p);
-          return cl + k * sg;
-        };
-        const double y1 = at(b.From), y2 = at(b.To);
-        if (!Present(y1) || !Present(y2) || y2 <= y1) continue;
-        band.X.push_back(x[static_cast<std::size_t>(p)]);
-        band.Y.push_back(y1);
-        band.Y2.push_back(y2);
-      }
-    }
+  std::vector<double> stat(n);
+  std::vector<std::uint8_t> flagged(n);
+  for (std::size_t p = 0; p < n; ++p) {
+    stat[p] = at(AttrRowStat, p);
+    flagged[p] = v.DisplayViolations && !d.Codes[p + 1].empty() ? 1 : 0;
   }
-
-  auto segments = [&](const char* title, const TChartColor& color, TChartPen pen,
-                      auto value) -> TChartSeries& {
-    auto& sr = c.Add(TSeriesKind::Segments, title, 0);
-    sr.Palette = {color};
-    sr.Pen = pen;
-    sr.Width = width;
-    sr.Risers = true;  // stairs, where the sample size changes the limits
-    sr.X.reserve(static_cast<std::size_t>(t.Count));
-    sr.Y.reserve(static_cast<std::size_t>(t.Count));
-    for (int p = 1; p <= t.Count; ++p) {
-      sr.X.push_back(x[static_cast<std::size_t>(p)]);
-      sr.Y.push_back(value(p));
-    }
-    return sr;
-  };
-  auto zoneLine = [&](int sign) {
-    return [&, sign](int p) {
-      const double cl = t(AttrRowCL, p), sg = t(AttrRowSigma, p);
-      return zones && Present(cl) && Present(sg) ? cl + sign * sg : ChartMissing;
-    };
-  };
-  segments("Zone 1a", green, TChartPen::Dot, zoneLine(1)).Width = 1;
-  segments("Zone 1b", green, TChartPen::Dot, zoneLine(-1)).Width = 1;
-  auto value = [&](int row) {
-    return [&, row](int p) {
-      const double y = t(row, p);
-      return Present(y) ? y : ChartMissing;
-    };
-  };
-  segments("UCL", red, TChartPen::Solid, value(AttrRowUCL));
-  segments("Centerline", green, TChartPen::Solid, value(AttrRowCL));
-  segments("LCL", red, TChartPen::Solid, value(AttrRowLCL));
-
-  // Points of one set with no break between them are joined, in the later point's colour.
-  auto coded = [&](int p) {
-    return v.DisplayViolations && !d.Codes[static_cast<std::size_t>(p)].empty() ? 1 : 0;
-  };
-  auto& line = c.Add(TSeriesKind::Line, "", 0);
-  line.Palette = {blue, violation};
-  line.Width = width;
-  line.Visible = v.ConnectPoints;
-  auto& stat = c.Add(TSeriesKind::Points, "Statistic", 0);
-  stat.Palette = {blue, violation};
-  stat.Size = v.PointSize;
-  for (auto* xs : {&line.X, &line.Y, &stat.X, &stat.Y})
-    xs->reserve(static_cast<std::size_t>(t.Count));
-  line.ColorIndex.reserve(static_cast<std::size_t>(t.Count));
-  stat.ColorIndex.reserve(static_cast<std::size_t>(t.Count));
-  for (int p = 1; p <= t.Count; ++p) {
-    const double y = t(AttrRowStat, p);
-    const double xp = x[static_cast<std::size_t>(p)];
-    const bool joined =
-        p > 1 && t(AttrRowBreak, p - 1) != 1 && t(AttrRowSet, p - 1) == t(AttrRowSet, p);
-    if (p > 1 && !joined) {
-      line.X.push_back(xp - 0.5);
-      line.Y.push_back(ChartMissing);
-      line.ColorIndex.push_back(0);
-    }
-    line.X.push_back(xp);
-    line.Y.push_back(Present(y) ? y : ChartMissing);
-    line.ColorIndex.push_back(static_cast<std::uint8_t>(coded(p)));
-    stat.X.push_back(xp);
-    stat.Y.push_back(Present(y) ? y : ChartMissing);
-    stat.ColorIndex.push_back(static_cast<std::uint8_t>(coded(p)));
-  }
+  b.Statistic("Statistic", 0, TChartValues(stat), flagged, v.PointSize, v.ConnectPoints);
 
   // Run-test codes beside (below and right of) their points, in the violation colour and
   // the axis labels' size, so that each reads as its point's.
   auto& codes = c.Add(TSeriesKind::Points, "Codes", 0);
-  codes.Palette = {violation};
+  codes.Role = TSeriesRole::Flagged;
+  codes.Palette = {ControlFlagColor};
   codes.Pen = TChartPen::None;
   codes.Size = v.PointSize;
   codes.LabelsBelow = true;
   codes.TextSize = c.Fonts.YLabel;
   if (v.DisplayCodes && v.DisplayViolations && limitsDrawn) {
-    for (int p = 1; p <= t.Count; ++p) {
-      const std::string& code = d.Codes[static_cast<std::size_t>(p)];
-      const double y = t(AttrRowStat, p);
-      if (code.empty() || !Present(y)) continue;
-      codes.X.push_back(x[static_cast<std::size_t>(p)]);
-      codes.Y.push_back(y);
+    for (std::size_t p = 0; p < n; ++p) {
+      const std::string& code = d.Codes[p + 1];
+      if (code.empty() || ChartValueMissing(stat[p])) continue;
+      codes.X.push_back(layout.X[p]);
+      codes.Y.push_back(stat[p]);
       codes.Labels.push_back(code);
     }
   }
 
   // Tags at the right edge: each limit's name and its last point's value.
-  if (v.LimitTags && t.Count > 0)
-    for (auto [name, row, color] :
-         {std::tuple{"UCL", AttrRowUCL, red}, std::tuple{"CL", AttrRowCL, green},
-          std::tuple{"LCL", AttrRowLCL, red}}) {
-      const double y = t(row, t.Count);
-      if (Present(y) && std::isfinite(y))
-        c.Tags.push_back({0, y, std::string(name) + " = " + FormatSignificant(y, 4), color});
-    }
-
+  if (v.LimitTags && n > 0)
+    b.LimitTags(0, at(AttrRowUCL, n - 1), at(AttrRowCL, n - 1), at(AttrRowLCL, n - 1));
   // Sets: a black line between points of different sets and the set's name at the top.
-  if (q.SetVariable > 0 && AttrLimitsEstimated(s.Method, s.Centre) && t.Count >= 2) {
-    auto& lines = c.Add(TSeriesKind::Lines, "", 0);
-    lines.FullHeight = true;
-    lines.Width = width + 2;
-    for (int p = 1; p <= t.Count; ++p) {
-      const bool starts = p == 1 || t(AttrRowSet, p) != t(AttrRowSet, p - 1);
-      if (!starts) continue;
-      const double xs =
-          p == 1 ? x[1] : (x[static_cast<std::size_t>(p - 1)] + x[static_cast<std::size_t>(p)]) / 2;
-      if (p > 1) {
-        lines.X.push_back(xs);
-        lines.Y.push_back(0);
-        lines.X2.push_back(xs);
-        lines.Y2.push_back(0);
-      }
-      c.Bottom.TopLabels.push_back(
-          {xs,
-           " " + d.SetTitle + "=" + SetValueText(d.SetTexts[static_cast<std::size_t>(p)]) + " "});
-    }
-  }
+  if (q.SetVariable > 0 && AttrLimitsEstimated(s.Method, s.Centre) && n >= 2)
+    b.Separators(layout.SetStarts, [&](std::size_t p) {
+      return " " + d.SetTitle + "=" + SetValueText(d.SetTexts[p + 1]) + " ";
+    });
 
   if (!modifications.empty()) {
     std::string note = modifications;

@@ -12,6 +12,7 @@
 #include "numerics/format.h"
 #include "numerics/plain_number.h"
 #include "numerics/text.h"
+#include "output/control_chart.h"
 #include "output/report_table.h"
 #include "output/report_writer.h"
 #include "quality/control_tests.h"
@@ -726,151 +727,76 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChart
   }
   ch.Foot.push_back(foot);
   if (std::string filter = ProcessIfFootLine(); !filter.empty()) ch.Foot.push_back(filter);
-  ch.Bottom.Title = "Point";
-  ch.Bottom.WholeNumbers = true;
   // The mouse readout traces a point to its row: cells left out do not shift the count.
   ch.Bottom.ReadoutName = r.CasePerPoint ? "Case" : "First Case";
   ch.Bottom.ReadoutValues = c.Row.empty()
                                 ? TChartValues::Counting(n)
                                 : TChartValues(std::vector<double>(c.Row.begin(), c.Row.end()));
-  const std::string format = AxisValueFormat(v.AxisDecimals);
-  ch.Panels[0].Left.Title = ewma ? "EWMA" : "Cumulative Sum";
-  ch.Panels[0].Left.Format = format;
-  const TChartValues x = TChartValues::Counting(n);
-
   // Lines break where the statistic starts afresh (a set with its own target and sigma), as
   // the variables chart joins only the points of one set: a gap before every segment but the
   // first. A chart holds a million points: positions are counted, levels and settled limits
   // held as runs, and a statistic's values shared by its line and its points, so that the
   // model stores one array of that size per statistic.
-  std::size_t gaps = 0;
-  for (const TEwmaCusumSegment& s : c.Segments) gaps += s.First > 0 ? 1 : 0;
-  const std::size_t m = n + gaps;
-  auto alongLines = [&](auto&& fill) {
-    std::vector<double> out(m);
-    double* at = out.data();
-    for (const TEwmaCusumSegment& s : c.Segments) {
-      if (s.First > 0) *at++ = ChartMissing;
-      at = fill(s, at);
-    }
-    return out;
+  std::vector<std::size_t> starts;
+  for (const TEwmaCusumSegment& s : c.Segments)
+    if (s.First > 0) starts.push_back(static_cast<std::size_t>(s.First));
+  TControlChartBuilder b(ch, TChartValues::Counting(n), starts, v.LineThickness);
+  b.TagValue = num;
+  b.PointAxis("", false);
+  const std::string format = AxisValueFormat(v.AxisDecimals);
+  b.Panel(0, ewma ? "EWMA" : "Cumulative Sum", format);
+  // A level per segment, held as runs.
+  auto level = [&](auto&& of) {
+    TStepSeries runs;
+    for (const TEwmaCusumSegment& s : c.Segments) runs.Add(of(s), SegmentSize(s));
+    return TChartValues::Steps(std::move(runs));
   };
-  TChartValues lineXs = x;
-  if (gaps > 0)
-    lineXs = alongLines([](const TEwmaCusumSegment& s, double* at) {
-      if (s.First > 0) at[-1] = s.First + 0.5;
-      for (int i = s.First; i <= s.Last; ++i) *at++ = i + 1.0;
-      return at;
-    });
-  // Runs along the lines: a run per segment from `level`, or the segment's piece of `runs`.
-  auto runsAlongLines = [&](auto&& addSegment) {
-    TStepSeries out;
-    for (const TEwmaCusumSegment& s : c.Segments) {
-      if (s.First > 0) out.Add(ChartMissing);
-      addSegment(s, out);
-    }
-    return TChartValues::Steps(std::move(out));
-  };
-  auto levelY = [&](auto&& level) {
-    return runsAlongLines(
-        [&](const TEwmaCusumSegment& s, TStepSeries& out) { out.Add(level(s), SegmentSize(s)); });
-  };
-  auto stepY = [&](const TStepSeries& runs) {
-    if (gaps == 0) return TChartValues::Steps(runs);
-    return runsAlongLines([&](const TEwmaCusumSegment& s, TStepSeries& out) {
-      out.AppendPiece(runs, static_cast<std::size_t>(s.First), SegmentSize(s));
-    });
-  };
-  auto lineFrom = [&](const std::string& title, TChartValues y, TChartColor color, TChartPen pen,
-                      int panel = 0) -> TChartSeries& {
-    TChartSeries& s = ch.Add(TSeriesKind::Line, title, panel);
-    s.X = lineXs;
-    s.Y = std::move(y);
-    s.Palette = {color};
-    s.Pen = pen;
-    s.Width = v.LineThickness;
-    return s;
-  };
-  // A statistic's line and its points; with gaps the line needs its own copy.
-  auto lineY = [&](const TChartValues& y) {
-    if (gaps == 0) return y;
-    return TChartValues(alongLines([&](const TEwmaCusumSegment& s, double* at) {
-      return std::copy(y.begin() + s.First, y.begin() + s.Last + 1, at);
-    }));
-  };
+  auto target = [](const TEwmaCusumSegment& s) { return s.Target; };
   // A point with a code in the variables chart's violation colour while violations show,
   // and the piece of line leading to it.
   const std::vector<std::uint8_t> none(v.DisplayViolations ? 0 : n, 0);
   const std::vector<std::uint8_t>& flagged = v.DisplayViolations ? c.Coded : none;
-  auto statistic = [&](const std::string& title, const TChartValues& y, TChartPen pen,
-                       const std::vector<std::uint8_t>& colour, TChartColor base = VarPointColor) {
-    TChartSeries& joint = lineFrom(title, lineY(y), base, pen);
-    joint.Palette = {base, VarViolationColor};
-    if (gaps == 0) {
-      joint.ColorIndex = colour;
-    } else {
-      joint.ColorIndex.assign(m, 0);
-      std::uint8_t* at = joint.ColorIndex.data();
-      for (const TEwmaCusumSegment& s : c.Segments)
-        at = std::copy(colour.begin() + s.First, colour.begin() + s.Last + 1,
-                       at + (s.First > 0 ? 1 : 0));
-    }
-    TChartSeries& s = ch.Add(TSeriesKind::Points, title, 0);
-    s.X = x;
-    s.Y = y;
-    s.Palette = {base, VarViolationColor};
-    s.ColorIndex = colour;
-    s.Size = v.PointSize;
-  };
-  auto target = [](const TEwmaCusumSegment& s) { return s.Target; };
   const double lastTarget = c.Segments.empty() ? ChartMissing : c.Segments.back().Target;
+  using R = TSeriesRole;
   if (ewma) {
-    lineFrom("UCL", stepY(c.Ewma.UCL), VarLimitColor, TChartPen::Solid);
-    lineFrom("LCL", stepY(c.Ewma.LCL), VarLimitColor, TChartPen::Solid);
-    lineFrom("Target", levelY(target), VarCentreColor, TChartPen::Solid);
-    statistic("z", c.Ewma.Z, TChartPen::Solid, flagged);
+    b.Line(R::UpperLimit, "UCL", 0, TChartValues::Steps(c.Ewma.UCL), ControlLimitColor);
+    b.Line(R::LowerLimit, "LCL", 0, TChartValues::Steps(c.Ewma.LCL), ControlLimitColor);
+    b.Line(R::Centre, "Target", 0, level(target), ControlCentreColor);
+    b.Statistic("z", 0, c.Ewma.Z, flagged, v.PointSize, true);
   } else {
     auto h = [&](const TEwmaCusumSegment& s) { return s.H; };
-    lineFrom("H", levelY(h), VarLimitColor, TChartPen::Solid);
-    lineFrom("-H", levelY([&](const TEwmaCusumSegment& s) { return -h(s); }), VarLimitColor,
-             TChartPen::Solid);
-    lineFrom("0", levelY([](const TEwmaCusumSegment&) { return 0.0; }), VarCentreColor,
-             TChartPen::Solid);
+    b.Line(R::UpperLimit, "H", 0, level(h), ControlLimitColor);
+    b.Line(R::LowerLimit, "-H", 0, level([&](const TEwmaCusumSegment& s) { return -h(s); }),
+           ControlLimitColor);
+    b.Line(R::Centre, "0", 0, level([](const TEwmaCusumSegment&) { return 0.0; }),
+           ControlCentreColor);
     // Each sum in the violation colour only where it is the one beyond H.
     std::vector<std::uint8_t> up(n, 0), down(n, 0);
     if (v.DisplayViolations)
       for (const TCusumSignal& s : c.Cusum.Signals)
         (s.Side > 0 ? up : down)[static_cast<std::size_t>(s.Point)] = 1;
-    statistic("C+", c.Cusum.Upper, TChartPen::Solid, up);
+    b.Statistic("C+", 0, c.Cusum.Upper, up, v.PointSize, true);
     // The lower sum in its own colour (grey in black and white, dashed in both), so that
     // the two sums and their swatches differ; a row under the plot keeps its width.
-    statistic("-C-", TChartValues::Negated(c.Cusum.Lower), TChartPen::Dash, down, CusumLowerColor);
-    ch.Legend.Entries = {{"C+  upper sum (solid)", VarPointColor},
+    b.Statistic("-C-", 0, TChartValues::Negated(c.Cusum.Lower), down, v.PointSize, true,
+                CusumLowerColor, TChartPen::Dash);
+    ch.Legend.Entries = {{"C+  upper sum (solid)", ControlPointColor},
                          {"-C-  lower sum (dashed)", CusumLowerColor}};
     ch.Legend.Below = true;
   }
   if (v.DisplayCodes) {
-    TChartSeries& codes = ch.Add(TSeriesKind::TopText, "Control Violation Codes", 0);
-    codes.Palette = {VarViolationColor};
-    codes.X = x;
-    codes.Labels.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) codes.Labels.push_back(c.Coded[i] ? c.Code(i) : " ");
+    std::vector<std::string> codes;
+    codes.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) codes.push_back(c.Coded[i] ? c.Code(i) : " ");
+    b.TopCodes(std::move(codes));
   }
   if (in.ShowData) {
     bool individuals = true;
     for (double size : c.Size) individuals = individuals && size == 1;
     const std::string name = individuals ? "X" : "Mean";
-    ch.Panels.push_back(TChartPanel{});
-    ch.Panels[1].Left.Title = name;
-    ch.Panels[1].Left.Format = format;
-    lineFrom("Target", levelY(target), VarCentreColor, TChartPen::Solid, 1);
-    const TChartValues data(c.X);
-    lineFrom(name, lineY(data), VarPointColor, TChartPen::Solid, 1);
-    TChartSeries& p = ch.Add(TSeriesKind::Points, name, 1);
-    p.X = x;
-    p.Y = data;
-    p.Palette = {VarPointColor};
-    p.Size = v.PointSize;
+    b.Panel(1, name, format);
+    b.Line(R::Centre, "Target", 1, level(target), ControlCentreColor);
+    b.Statistic(name, 1, TChartValues(c.X), {}, v.PointSize, true);
   }
   // Room above and below the outermost line or point, so that neither sits on the frame.
   for (int panel = 0; panel < static_cast<int>(ch.Panels.size()); ++panel) {
@@ -889,39 +815,24 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChart
     if (!(lo <= hi)) continue;
     const double pad = hi > lo ? (hi - lo) / 20 : std::max(std::abs(hi) / 20, 1.0);
     TChartSeries& range = ch.Add(TSeriesKind::Range, "", panel);
+    range.Role = TSeriesRole::AxisRange;
     range.X = {1, 1};
     range.Y = {lo - pad, hi + pad};
   }
   // The limits and the centre named at the right edge, at the last point's value.
   if (n > 0 && v.LimitTags) {
-    auto tag = [&](const char* name, double y, TChartColor color) {
-      if (!ChartValueMissing(y))
-        ch.Tags.push_back({0, y, std::string(name) + " = " + num(y), color});
-    };
-    if (ewma) {
-      tag("UCL", c.Ewma.UCL.back(), VarLimitColor);
-      tag("Target", lastTarget, VarCentreColor);
-      tag("LCL", c.Ewma.LCL.back(), VarLimitColor);
-    } else {
-      tag("H", c.Segments.back().H, VarLimitColor);
-      tag("CL", 0, VarCentreColor);
-      tag("-H", -c.Segments.back().H, VarLimitColor);
-    }
+    if (ewma)
+      b.LimitTags(0, c.Ewma.UCL.back(), lastTarget, c.Ewma.LCL.back(), {"UCL", "Target", "LCL"});
+    else
+      b.LimitTags(0, c.Segments.back().H, 0, -c.Segments.back().H, {"H", "CL", "-H"});
   }
   // Set separators and their labels.
   if (!r.SetTitle.empty()) {
-    for (int panel = 0; panel < static_cast<int>(ch.Panels.size()); ++panel) {
-      TChartSeries& sep = ch.Add(TSeriesKind::Lines, "Set", panel);
-      sep.FullHeight = true;
-      sep.Palette = {TChartColor{ChartBlack, ChartBlack}};
-      sep.Width = v.LineThickness + 2;
-      for (std::size_t i = 1; i < n; ++i)
-        if (c.SetCode[i] != c.SetCode[i - 1]) sep.X.push_back(static_cast<double>(i) + 0.5);
-    }
-    for (std::size_t i = 0; i < n; ++i)
-      if (i == 0 || c.SetCode[i] != c.SetCode[i - 1])
-        ch.Bottom.TopLabels.push_back(
-            {static_cast<double>(i + 1), " " + r.SetTitle + "=" + c.SetLabel[i] + " "});
+    std::vector<std::size_t> setStarts;
+    for (std::size_t i = 1; i < n; ++i)
+      if (c.SetCode[i] != c.SetCode[i - 1]) setStarts.push_back(i);
+    b.Separators(setStarts,
+                 [&](std::size_t i) { return " " + r.SetTitle + "=" + c.SetLabel[i] + " "; });
   }
   return ch;
 }

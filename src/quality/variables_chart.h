@@ -9,16 +9,11 @@
 
 #include "data/data_list.h"
 #include "output/chart.h"
+#include "output/control_chart.h"
 #include "quality/chart_view_options.h"
 #include "quality/variables_points.h"
 
 namespace sorvel {
-
-// Colours of the roles, colour and black-and-white.
-inline constexpr TChartColor VarLimitColor{ChartRed, ChartBlack};
-inline constexpr TChartColor VarCentreColor{ChartGreen, ChartBlack};
-inline constexpr TChartColor VarPointColor{ChartBlue, ChartBlack};
-inline constexpr TChartColor VarViolationColor{ChartRed, 0x010000};
 
 // "X", "Mean", "Median", "Moving Range", "Range", "Std Dev (s)", "Variance (s²)"; "" for None.
 std::string VarChartTypeName(int chartType);
@@ -51,6 +46,8 @@ struct TVarChartModelInput {
 bool LocationDrawn(const TVariablesChartSettings& s, int split);
 bool DispersionDrawn(const TVariablesChartSettings& s, int split);
 
+// The chart's title line: "Mean and Range Chart: Diameter (run)".
+std::string VarChartTitle(const TVarChartModelInput& in);
 // The chart of one point table. The series names of the design are kept as readout titles.
 TChart VariablesChartModel(const TVarChartModelInput& in);
 

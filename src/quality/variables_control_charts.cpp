@@ -55,13 +55,14 @@ void WriteVariablesChartsHeading(const std::vector<std::string>& names) {
   WriteBlankLine();
 }
 
-void WriteVariablesChartReport(const TChart& chart, const TVarChartModelInput& in, int decimals) {
+void WriteVariablesChartReport(const TVarChartModelInput& in, int decimals) {
   const TVarPointTable& t = *in.Points;
   const TVarChartRequest& rq = in.Builder->Request();
   const TVariablesChartSettings& s = rq.Settings;
   const bool loc = LocationDrawn(s, in.View.Split), disp = DispersionDrawn(s, in.View.Split);
   TitleStyle(TitleSize);
-  for (const auto& line : chart.Title) WriteLine(line);
+  if (!in.View.Title.empty()) WriteLine(in.View.Title);
+  WriteLine(VarChartTitle(in));
   BodyStyle(BodySize);
   for (const auto& line : VarLimitInformation(t, s, loc, disp)) WriteLine(line);
   WriteBlankLine();
@@ -164,9 +165,8 @@ TAnalysis VariablesControlChartsAnalysis() {
       in.Column = at.Column;
       in.Run = at.Run;
       in.View = view;
-      TChart chart = VariablesChartModel(in);
-      WriteVariablesChartReport(chart, in, o.Decimals());
-      if (!out.Chart) out.Chart = std::move(chart);
+      WriteVariablesChartReport(in, o.Decimals());
+      if (!out.Chart) out.Chart = VariablesChartModel(in);
     }
     out.TransformError = builder.TransformError();
     return out;

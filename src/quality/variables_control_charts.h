@@ -44,8 +44,9 @@ std::optional<TOutcome> StartVarChartRun(const TAnalysisContext& context, TVarCh
 // The report's heading: its title and the selection list (the names of the charts that
 // have points, numbered as --select takes them).
 void WriteVariablesChartsHeading(const std::vector<std::string>& names);
-// The report of one chart: title lines, limit information, the point rows.
-void WriteVariablesChartReport(const TChart& chart, const TVarChartModelInput& in, int decimals);
+// The report of one chart from its point table and limits (not from its drawing): the
+// shared title and the chart's title, limit information, the point rows.
+void WriteVariablesChartReport(const TVarChartModelInput& in, int decimals);
 
 TAnalysis VariablesControlChartsAnalysis();
 

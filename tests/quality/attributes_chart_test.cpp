@@ -2,6 +2,8 @@
 // (Process If, invalid counts, breaks, sample sizes) and the chart model drawn from them.
 #include "quality/attributes_chart.h"
 
+#include "output/control_chart.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +27,15 @@ const TChartSeries& Find(const TChart& c, const std::string& title) {
   for (const auto& s : c.Series)
     if (s.Title == title) return s;
   ADD_FAILURE() << "no series " << title;
+  static const TChartSeries none;
+  return none;
+}
+
+// The statistic's points (its joining line carries the same title).
+const TChartSeries& Points(const TChart& c) {
+  const TChartSeries* s = FindRole(c, TSeriesRole::Statistic, TSeriesKind::Points);
+  if (s) return *s;
+  ADD_FAILURE() << "no statistic";
   static const TChartSeries none;
   return none;
 }
@@ -103,7 +114,7 @@ TEST_F(AttributesChartTest, PointsFollowProcessIfAndBreakAtInvalidCounts) {
 
   // The break leaves an empty x position and a gap in the line.
   const TChart chart = AttrChartModel(c, q, TChartViewOptions{}, "", "");
-  EXPECT_EQ(Find(chart, "Statistic").X, (std::vector<double>{1, 2, 4}));
+  EXPECT_EQ(Points(chart).X, (std::vector<double>{1, 2, 4}));
   const TChartSeries& ucl = Find(chart, "UCL");
   EXPECT_EQ(ucl.X, (std::vector<double>{1, 2, 4}));
   EXPECT_TRUE(ChartValueMissing(ucl.Y[1]));
@@ -145,7 +156,7 @@ TEST_F(AttributesChartTest, ModelSeriesColoursZonesCodesAndFoot) {
   EXPECT_EQ(Find(chart, "UCL").Palette[0].Color, ChartRed);
   EXPECT_TRUE(Find(chart, "UCL").Risers);
   EXPECT_EQ(Find(chart, "Centerline").Palette[0].Color, ChartGreen);
-  const TChartSeries& stat = Find(chart, "Statistic");
+  const TChartSeries& stat = Points(chart);
   EXPECT_EQ(stat.PointColor(0).Color, ChartBlue);
   EXPECT_EQ(stat.PointColor(9).Color, ChartRed);
   EXPECT_EQ(stat.PointColor(9).Mono, 0x010000u);
@@ -179,7 +190,7 @@ TEST_F(AttributesChartTest, ModelSeriesColoursZonesCodesAndFoot) {
   v.DisplayViolations = false;
   const TChart plain = AttrChartModel(c, q, v, "", "");
   EXPECT_TRUE(Find(plain, "Codes").X.empty());
-  EXPECT_EQ(Find(plain, "Statistic").PointColor(9).Color, ChartBlue);
+  EXPECT_EQ(Points(plain).PointColor(9).Color, ChartBlue);
   // Centerline only: no codes either, and no zones.
   q.Settings.Method = AttrCentreOnly;
   v.DisplayViolations = true;
@@ -211,7 +222,11 @@ TEST_F(AttributesChartTest, SetsGetTheirOwnLimitsAndTopLabels) {
   ASSERT_EQ(chart.Bottom.TopLabels.size(), 2u);
   EXPECT_EQ(chart.Bottom.TopLabels[0].Text, " Phase=before ");
   EXPECT_EQ(chart.Bottom.TopLabels[1].Text, " Phase=after ");
-  EXPECT_DOUBLE_EQ(chart.Bottom.TopLabels[1].X, 3.5);
+  // A set's name stands over its first point, as in the variables and EWMA charts.
+  EXPECT_DOUBLE_EQ(chart.Bottom.TopLabels[1].X, 4);
+  const TChartSeries* separator = FindRole(chart, TSeriesRole::Separator, TSeriesKind::Lines);
+  ASSERT_NE(separator, nullptr);
+  EXPECT_EQ(separator->X, (std::vector<double>{3.5}));
   // A known parameter is not estimated from the data: one set.
   q.Settings.Centre = AttrCentreKnown;
   q.Settings.Parameter = 5;

@@ -322,13 +322,13 @@ TEST_F(EwmaCusumChartsTest, PointsBeyondTheLimitsAreCodedAsTheVariablesChartCode
       for (const auto& s : c.Series) {
         if (s.Kind == TSeriesKind::Points && s.Title == chart.Statistic)
           for (std::size_t i = 0; i < s.Count(); ++i)
-            if (s.PointColor(i) == VarViolationColor) {
+            if (s.PointColor(i) == ControlFlagColor) {
               EXPECT_TRUE(i == 28 || i == 29) << i;
               ++coloured;
             }
         if (s.Kind == TSeriesKind::Points && s.Title == "-C-")
           for (std::size_t i = 0; i < s.Count(); ++i)
-            lowerColoured += s.PointColor(i) == VarViolationColor;
+            lowerColoured += s.PointColor(i) == ControlFlagColor;
         if (s.Kind == TSeriesKind::TopText) top = &s;
       }
       EXPECT_EQ(coloured, v.Coloured);

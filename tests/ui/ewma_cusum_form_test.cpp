@@ -282,7 +282,7 @@ TEST_F(EwmaCusumFormTest, SelectionListShowsEveryChartVariable) {
       if (s.Kind == kind && (!name || s.Title == name))
         for (std::size_t i = 0; i < s.Count(); ++i)
           n += kind == TSeriesKind::TopText ? s.Label(i) == "O"
-                                            : s.PointColor(i) == VarViolationColor;
+                                            : s.PointColor(i) == ControlFlagColor;
     return n;
   };
   EXPECT_EQ(count(TSeriesKind::Points, "z"), coded);

@@ -679,7 +679,7 @@ const std::vector<TWindowCase>& WindowCases() {
          {
            TReportScope scope(report);
            WriteVariablesChartsHeading(names);
-           WriteVariablesChartReport(chart->ChartView->Chart(), chart->ModelInput(),
+           WriteVariablesChartReport(chart->ModelInput(),
                                      DefaultDecimals(VariablesControlChartsCommand));
          }
          delete chart;

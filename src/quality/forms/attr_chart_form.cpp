@@ -198,7 +198,7 @@ void TAttrChart_Form::DrawChart() {
       request_.AxisLabels > 0 ? DataList().ColumnTitleOrName(request_.AxisLabels) : std::string();
   TChart chart = AttrChartModel(current_, request_, ViewOptions(), axisTitle, modifications);
   for (auto& s : chart.Series) {
-    if (s.Title != "Statistic") continue;
+    if (s.Kind != TSeriesKind::Points || s.Role != TSeriesRole::Statistic) continue;
     for (const auto& [point, text] : pointTexts_) {
       if (point >= static_cast<int>(s.Count())) continue;
       if (s.Labels.size() <= static_cast<std::size_t>(point))
@@ -212,7 +212,7 @@ void TAttrChart_Form::DrawChart() {
 
 void TAttrChart_Form::PointClicked(int series, int point, QPoint globalPos) {
   const TChartSeries& s = ChartView->Chart().Series[static_cast<std::size_t>(series)];
-  if (s.Title != "Statistic") return;
+  if (s.Kind != TSeriesKind::Points || s.Role != TSeriesRole::Statistic) return;
   std::string text = s.Label(static_cast<std::size_t>(point));
   if (!TGraphModule::Instance().PointLabel(text, globalPos, this)) return;
   pointTexts_[point] = text;

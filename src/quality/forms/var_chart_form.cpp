@@ -313,10 +313,11 @@ void TVARchart_Form::LoadPointValues(TVarPointTable& out) {
 
 void TVARchart_Form::PointClicked(int series, int point, QPoint globalPos) {
   const TChartSeries& s = ChartView->Chart().Series[static_cast<std::size_t>(series)];
-  int k = -1;
-  if (s.Kind == TSeriesKind::Points && s.Title == "Location Statistic") k = 0;
-  if (s.Kind == TSeriesKind::Points && s.Title == "Dispersion Statistic") k = 1;
-  if (k < 0) return;
+  if (s.Kind != TSeriesKind::Points || s.Role != TSeriesRole::Statistic) return;
+  // The top panel holds the location statistic unless only the dispersion chart is drawn.
+  const TVarChartModelInput in = ModelInput();
+  const bool loc = in.Builder && LocationDrawn(in.Builder->Request().Settings, in.View.Split);
+  const int k = s.Panel == 0 && loc ? 0 : 1;
   const auto p = static_cast<std::size_t>(point) + 1;  // one entry per point
   auto& list = texts_.Texts[k];
   std::string text = p < list.size() ? list[p] : std::string();
