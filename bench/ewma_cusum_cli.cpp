@@ -2,9 +2,9 @@
 // file read (N(10, 2) values with six decimals, about 10 MB, written to /tmp once), the
 // EWMA or CUSUM computed and its report written to a file. Each run is a fresh child
 // process of this program, timed from outside; the child prints its peak resident memory.
-// Goal: the report with --no-point-table (run lengths, target and sigma, the points beyond
-// the limits or the signals) within 1.0 s and 150 MB for both charts. The full report, a
-// row per point, is measured beside it.
+// Goal: the report within 1.0 s and 150 MB for both charts, the full report (a row per
+// point, formatted as it is written) as well as the one with --no-point-table (run
+// lengths, target and sigma, the points beyond the limits or the signals).
 //
 //   bench_ewma_cusum_cli                   time the runs, with their peak memory
 //   bench_ewma_cusum_cli --child ARGS...   (used by the benchmarks) run the command line

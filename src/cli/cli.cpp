@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 
 #include <fstream>
+#include <functional>
 
 #include "cli/command_line.h"
 #include "cli/data_options.h"
@@ -10,6 +11,7 @@
 #include "numerics/common.h"
 #include "output/report_rtf.h"
 #include "output/report_text.h"
+#include "output/report_writer.h"
 #include "shell/analysis_registry.h"
 #include "shell/command_table.h"
 
@@ -75,14 +77,15 @@ int LoadDataFile(const TCommandLine& line, TDataList*& data, std::ostream& err) 
   return CliOk;
 }
 
-int WriteText(const std::string& text, const std::string& path, std::ostream& out,
-              std::ostream& err) {
+// `write` puts the text into the stream given: standard output or the file at path.
+int WriteText(const std::function<void(std::ostream&)>& write, const std::string& path,
+              std::ostream& out, std::ostream& err) {
   if (path.empty()) {
-    out << text;
+    write(out);
     return CliOk;
   }
   std::ofstream f(path, std::ios::binary);
-  f << text;
+  write(f);
   f.close();
   if (f) return CliOk;
   err << "sorvelstats-cli: cannot write '" << path << "'\n";
@@ -123,8 +126,13 @@ int WriteOutcome(const TAnalysis& command, const TOutcome& outcome, const TWrite
   for (const std::string& note : outcome.Notes) err << note << '\n';
   out << outcome.Listing;
   if (command.WritesReport) {
-    const std::string text = plan.Rtf ? ReportRtf(outcome.Report) : ReportPlainText(outcome.Report);
-    if (int s = WriteText(text, plan.Output, out, err); s != CliOk) return s;
+    auto write = [&](std::ostream& to) {
+      if (plan.Rtf)
+        to << ReportRtf(outcome.Report);
+      else
+        WriteReportPlainText(outcome.Report, to);
+    };
+    if (int s = WriteText(write, plan.Output, out, err); s != CliOk) return s;
   }
   // A report that holds its refusal may still hold a chart (the points of a failed fit).
   const bool drawn = outcome.Status == TOutcome::TStatus::Ok ||
@@ -181,6 +189,11 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (int s = rules.Apply(line.Rules); s != CliOk) return s;
 
   StatError = 0;
+  // A text report is only read as text: its long tables need not keep a report line a row.
+  struct TPlainText {
+    explicit TPlainText(bool on) { SetPlainTextReports(on); }
+    ~TPlainText() { SetPlainTextReports(false); }
+  } plainText(!plan.Rtf);
   const TOutcome outcome =
       RunValidated(*command, line.Given, data, {}, [&](const std::string& w) { err << w << '\n'; },
                    nullptr, {line.Files, &line.Rules});

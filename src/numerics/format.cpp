@@ -118,7 +118,7 @@ std::string FormatReal(double x, int decimals) {
 std::string FormatNumber(double x, int decimals) {
   std::string text = FixedText(x, ClampDecimals(decimals));
   // General style (huge values) is not grouped.
-  if (text.find_first_of("EN") != std::string::npos) return text;
+  if (std::isfinite(x) && std::fabs(x) >= 1e18) return text;
   return InsertGroups(std::move(text));
 }
 

@@ -7,14 +7,15 @@ namespace sorvel {
 namespace {
 
 TReportWriterState writerState;
+bool plainTextReports = false;
 
 // Writing with no current report is a programming error in a form; it is ignored
 // rather than crashing the program.
 TReport* Target() { return writerState.Report; }
 
-void Append(TReport& report, const std::string& text, bool endLine) {
+void Append(TReport& report, std::string text, bool endLine) {
   if (!report.LastLineOpen) report.Lines.emplace_back();
-  report.Lines.back().Runs.push_back({text, writerState.Font});
+  report.Lines.back().Runs.push_back({std::move(text), writerState.Font});
   report.LastLineOpen = !endLine;
 }
 
@@ -40,6 +41,10 @@ void ClearReport() {
 
 void WriteLine(const std::string& text) {
   if (TReport* r = Target()) Append(*r, text, true);
+}
+
+void WriteLine(std::string&& text) {
+  if (TReport* r = Target()) Append(*r, std::move(text), true);
 }
 
 void WriteText(const std::string& text) {
@@ -101,6 +106,10 @@ void WriteRedLine(const std::string& text) {
     run.Style.Underline = false;
   }
 }
+
+void SetPlainTextReports(bool on) { plainTextReports = on; }
+
+bool PlainTextReports() { return plainTextReports; }
 
 void ScaleReportFonts(double factor, int delta) {
   TReport* r = Target();

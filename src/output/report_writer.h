@@ -38,6 +38,7 @@ class TReportScope {
 TReport* CurrentReport();  // nullptr before the first SetReport
 void ClearReport();
 void WriteLine(const std::string& text);
+void WriteLine(std::string&& text);
 void WriteText(const std::string& text);
 void WriteBlankLine();
 void TitleStyle(int size);    // Arial, bold, underlined
@@ -48,6 +49,12 @@ void RegularStyle();
 void FontSize(int size);
 void WritePageMark();  // "-Page-" in Arial, red, regular, 8 points
 void WriteRedLine(const std::string& text);
+// Reports that are only ever read as plain text (the command line's text reports, set
+// while it runs a command): a long table (TReportTable::WriteRows) may then be one report
+// line holding its lines and their breaks, which costs the text's memory and no more.
+void SetPlainTextReports(bool on);
+bool PlainTextReports();
+
 // Every font size n of the current report becomes round(factor * n) + delta points
 // (at least 1): forms call it with (new zoom / old zoom, 0) and with (1, +1) or (1, -1).
 void ScaleReportFonts(double factor, int delta);

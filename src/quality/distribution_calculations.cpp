@@ -92,37 +92,33 @@ TDistCalcAnswer ComputeDistCalc(const TDistCalcModel& model, const TDistCalcInpu
   TDistCalcAnswer a;
   const double s = DisplayScale(in.Display);
   const double f = in.Value / s;
-  const int d = std::clamp(in.Decimals, 1, 9);
   if (!model.Usable || !std::isfinite(in.Value) || (WantsValue(in.Want) && !(f > 0 && f < 1))) {
     a.Error = true;
-    a.Result = a.Observed = DistCalcErrorText;
     return a;
   }
   const std::span<const double> x(model.Sorted);
   const double n = static_cast<double>(x.size());
-  const std::string suffix = DisplaySuffix(in.Display);
   switch (in.Want) {
     case TDistWant::ProportionBelow:
-      a.Result = FormatReal(s * DistCDF(model.Fit, in.Value), d) + suffix;
-      a.Observed = FormatReal(s * CountBelow(x, in.Value) / n, d) + suffix;
+      a.Result = s * DistCDF(model.Fit, in.Value);
+      a.Observed = s * CountBelow(x, in.Value) / n;
       break;
     case TDistWant::ProportionAbove:
       // The upper tail computed on its own side keeps its digits far out.
-      a.Result = FormatReal(s * DistUpper(model.Fit, in.Value), d) + suffix;
-      a.Observed = FormatReal(s * CountAbove(x, in.Value) / n, d) + suffix;
+      a.Result = s * DistUpper(model.Fit, in.Value);
+      a.Observed = s * CountAbove(x, in.Value) / n;
       break;
     case TDistWant::ValueGivenUpper:
     case TDistWant::ValueGivenLower: {
       const bool upper = in.Want == TDistWant::ValueGivenUpper;
       const double p = upper ? 1 - f : f;
       // The upper proportion is passed as given: 1 - f would lose a tiny one.
-      a.Result =
-          FormatReal(upper ? DistQuantileUpper(model.Fit, f) : DistQuantile(model.Fit, p), d);
+      a.Result = upper ? DistQuantileUpper(model.Fit, f) : DistQuantile(model.Fit, p);
       // The sample's (n + 1)p percentile; 0 outside its range, as the engine gives it.
       // Percentile only reads the sorted sample: no copy of a large one per answer.
       TStatsEngine engine(std::span<double>(const_cast<double*>(x.data()), x.size()));
       const double observed = engine.Percentile(p);
-      a.Observed = FormatReal(StatError != 0 ? 0 : observed, d);
+      a.Observed = StatError != 0 ? 0 : observed;
       StatError = 0;
       break;
     }
@@ -130,15 +126,23 @@ TDistCalcAnswer ComputeDistCalc(const TDistCalcModel& model, const TDistCalcInpu
   return a;
 }
 
+TDistCalcTexts DistCalcAnswerTexts(const TDistCalcAnswer& answer, const TDistCalcInputs& in) {
+  if (answer.Error) return {DistCalcErrorText, DistCalcErrorText};
+  const int d = std::clamp(in.Decimals, 1, 9);
+  const std::string suffix = WantsValue(in.Want) ? "" : DisplaySuffix(in.Display);
+  return {FormatReal(answer.Result, d) + suffix, FormatReal(answer.Observed, d) + suffix};
+}
+
 void WriteDistCalcReport(const TDistCalcModel& model, const TDistCalcInputs& in,
                          const TDistCalcAnswer& answer) {
   const TDistCalcLabels l = DistCalcLabels(in.Want, in.Display);
+  const TDistCalcTexts t = DistCalcAnswerTexts(answer, in);
   BodyStyle(BodySize);
   WriteLine(model.DistTitle);
   WriteLine(model.MeasureTitle);
   WriteLine(l.Value + " " + in.ValueText + (l.Dtype.empty() ? "" : " " + l.Dtype));
-  WriteLine(l.Result + " " + answer.Result);
-  WriteLine(l.Observed + " " + answer.Observed);
+  WriteLine(l.Result + " " + t.Result);
+  WriteLine(l.Observed + " " + t.Observed);
 }
 
 std::vector<TOptionSpec> DistCalcSampleOptions() {

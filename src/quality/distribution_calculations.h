@@ -55,12 +55,19 @@ struct TDistCalcInputs {
   int Decimals = 4;  // 1..9
 };
 
-// The two boxes: "Error" in both for a proportion outside (0, 1) or without a model.
+// The two answers, numbers in the display's scale (a proportion of 0.25 is 25 with
+// Percent); Error for a proportion outside (0, 1) or without a model.
 struct TDistCalcAnswer {
   bool Error = false;
-  std::string Result, Observed;
+  double Result = 0, Observed = 0;
 };
 TDistCalcAnswer ComputeDistCalc(const TDistCalcModel& model, const TDistCalcInputs& in);
+// The two boxes: the answers with the inputs' decimals and, for proportions, the display's
+// suffix; "Error" in both for an answer in error.
+struct TDistCalcTexts {
+  std::string Result, Observed;
+};
+TDistCalcTexts DistCalcAnswerTexts(const TDistCalcAnswer& answer, const TDistCalcInputs& in);
 // The window's labels and boxes as lines, appended to the current report.
 void WriteDistCalcReport(const TDistCalcModel& model, const TDistCalcInputs& in,
                          const TDistCalcAnswer& answer);

@@ -118,45 +118,6 @@ void WidenToValues(const TChartValues& y, double& lo, double& hi) {
   if (!y.empty()) WidenToValues(std::vector<double>{y.front(), y.back()}, lo, hi);
 }
 
-// A table laid out as TReportTable(2, 1) lays it out (one blank in front, two between
-// columns, each as wide as its widest cell, trailing blanks dropped), whose rows are made as
-// they are written, twice (for the widths, then the line), instead of kept: a million rows
-// kept as cells take many times the memory of the data.
-void WriteRowsAsMade(const std::vector<std::string>& headings, const std::vector<bool>& right,
-                     std::size_t count,
-                     const std::function<void(std::size_t, std::vector<std::string>&)>& cellsOf) {
-  std::vector<int> width;
-  for (const std::string& h : headings) width.push_back(DisplayWidth(h));
-  std::vector<std::string> cells;
-  for (std::size_t r = 0; r < count; ++r) {
-    cells.clear();
-    cellsOf(r, cells);
-    for (std::size_t k = 0; k < cells.size() && k < width.size(); ++k)
-      width[k] = std::max(width[k], DisplayWidth(cells[k]));
-  }
-  std::string line;
-  auto write = [&](const std::vector<std::string>& row) {
-    line.assign(1, ' ');
-    for (std::size_t k = 0; k < width.size(); ++k) {
-      static const std::string none;
-      const std::string& cell = k < row.size() ? row[k] : none;
-      const auto pad = static_cast<std::size_t>(std::max(0, width[k] - DisplayWidth(cell)));
-      if (k > 0) line.append(2, ' ');
-      if (right[k]) line.append(pad, ' ');
-      line += cell;
-      if (!right[k]) line.append(pad, ' ');
-    }
-    line.erase(line.find_last_not_of(' ') + 1);
-    WriteLine(line);
-  };
-  write(headings);
-  for (std::size_t r = 0; r < count; ++r) {
-    cells.clear();
-    cellsOf(r, cells);
-    write(cells);
-  }
-}
-
 std::size_t SegmentSize(const TEwmaCusumSegment& s) {
   return static_cast<std::size_t>(s.Last - s.First) + 1;
 }
@@ -609,33 +570,34 @@ void WriteEwmaCusumReport(const TEwmaCusumResult& r, int decimals) {
       WriteLine("Point table left out: " + std::to_string(c.X.size()) + " points.");
       WriteBlankLine();
     } else {
-      std::vector<std::string> headings{"Point", caseHeading};
-      if (!r.SetTitle.empty()) headings.push_back(r.SetTitle);
-      headings.insert(headings.end(), {"n", "Mean"});
-      if (ewma)
-        headings.insert(headings.end(), {"z", "LCL", "UCL"});
-      else
-        headings.insert(headings.end(), {"C+", "C-"});
-      headings.push_back("Codes");
-      std::vector<bool> right(headings.size(), true);
-      right.back() = false;
-      WriteRowsAsMade(headings, right, c.X.size(),
-                      [&](std::size_t i, std::vector<std::string>& cells) {
-                        cells.push_back(std::to_string(i + 1));
-                        cells.push_back(std::to_string(c.CaseAt(i)));
-                        if (!r.SetTitle.empty()) cells.push_back(c.SetLabel[i]);
-                        cells.push_back(TReportTable::Count(c.SizeAt(i)));
-                        cells.push_back(num(c.X[i]));
-                        if (ewma) {
-                          cells.push_back(num(c.Ewma.Z[i]));
-                          cells.push_back(num(c.Ewma.LCL[i]));
-                          cells.push_back(num(c.Ewma.UCL[i]));
-                        } else {
-                          cells.push_back(num(c.Cusum.Upper[i]));
-                          cells.push_back(num(c.Cusum.Lower[i]));
-                        }
-                        cells.push_back(c.Code(i));
-                      });
+      // A row per point, made as it is written rather than kept.
+      TReportTable points(2, 1);
+      points.AddColumn("Point", A::Right);
+      points.AddColumn(caseHeading, A::Right);
+      if (!r.SetTitle.empty()) points.AddColumn(r.SetTitle, A::Right);
+      points.AddColumn("n", A::Right);
+      points.AddColumn("Mean", A::Right);
+      for (const char* h : ewma ? std::vector<const char*>{"z", "LCL", "UCL"}
+                                : std::vector<const char*>{"C+", "C-"})
+        points.AddColumn(h, A::Right);
+      points.AddColumn("Codes", A::Left);
+      auto real = [&](double x) { return TReportCell::Real(x, decimals); };
+      points.WriteRows(c.X.size(), [&](std::size_t i, std::vector<TReportCell>& cells) {
+        cells.push_back(TReportCell::Index(static_cast<long long>(i) + 1));
+        cells.push_back(TReportCell::Index(c.CaseAt(i)));
+        if (!r.SetTitle.empty()) cells.emplace_back(c.SetLabel[i]);
+        cells.push_back(TReportCell::Count(c.SizeAt(i)));
+        cells.push_back(real(c.X[i]));
+        if (ewma) {
+          cells.push_back(real(c.Ewma.Z[i]));
+          cells.push_back(real(c.Ewma.LCL[i]));
+          cells.push_back(real(c.Ewma.UCL[i]));
+        } else {
+          cells.push_back(real(c.Cusum.Upper[i]));
+          cells.push_back(real(c.Cusum.Lower[i]));
+        }
+        cells.emplace_back(c.Code(i));
+      });
       WriteBlankLine();
     }
 

@@ -70,7 +70,7 @@ TEST(DistributionCalculations, AnswerTable) {
     in.Display = c.Display;
     in.Value = c.Value;
     in.Decimals = c.Decimals;
-    const TDistCalcAnswer a = ComputeDistCalc(model, in);
+    const TDistCalcTexts a = DistCalcAnswerTexts(ComputeDistCalc(model, in), in);
     EXPECT_EQ(a.Result, c.Result);
     EXPECT_EQ(a.Observed, c.Observed);
   }
@@ -105,8 +105,10 @@ TEST(DistributionCalculations, FailedFitAnswersError) {
   const TDistCalcModel model = MakeDistCalcModel(DistNormal, flat, "X");
   EXPECT_FALSE(model.Usable);
   const TDistCalcAnswer a = ComputeDistCalc(model, TDistCalcInputs{});
-  EXPECT_EQ(a.Result, "Error");
-  EXPECT_EQ(a.Observed, "Error");
+  EXPECT_TRUE(a.Error);
+  const TDistCalcTexts t = DistCalcAnswerTexts(a, TDistCalcInputs{});
+  EXPECT_EQ(t.Result, "Error");
+  EXPECT_EQ(t.Observed, "Error");
   EXPECT_FALSE(MakeDistCalcModel(DistNormal, {}, "X").Usable);
 }
 

@@ -159,15 +159,14 @@ TOptions TForm_DistCalc::CurrentOptions() const {
 void TForm_DistCalc::Button_ActionClick() {
   const TAnalysis* analysis = AnalysisRegistry().Find(DistributionCalculationsCommand);
   const TValidation v = ValidateOptions(*analysis, CurrentOptions(), &DataList());
-  TDistCalcAnswer answer;
+  // An entry that is no number yet answers as a proportion out of range does.
+  TDistCalcTexts texts{DistCalcErrorText, DistCalcErrorText};
   if (v.Ok) {
-    answer = ComputeDistCalc(model_, DistCalcInputsFrom(v.Values));
-  } else {
-    // An entry that is no number yet answers as a proportion out of range does.
-    answer.Result = answer.Observed = DistCalcErrorText;
+    const TDistCalcInputs in = DistCalcInputsFrom(v.Values);
+    texts = DistCalcAnswerTexts(ComputeDistCalc(model_, in), in);
   }
-  Edit_Result->setText(Q(answer.Result));
-  Edit_Observed->setText(Q(answer.Observed));
+  Edit_Result->setText(Q(texts.Result));
+  Edit_Observed->setText(Q(texts.Observed));
 }
 
 std::vector<std::string> TForm_DistCalc::ShownLines() const {
