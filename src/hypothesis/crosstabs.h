@@ -13,6 +13,7 @@
 #include "data/text_grid.h"
 #include "numerics/keyfilters.h"
 #include "output/chart.h"
+#include "stats/agreement.h"
 
 namespace sorvel {
 
@@ -59,27 +60,14 @@ struct TCTChiSqr {
 struct TCTLambda {
   double Lambda = CTUndefined, P = 999;
 };
-struct TCTKappa {
-  double Kappa = 0, KappaMax = 0, Pc = 0, Po = 0, SE = 0, SEk = 0, Z = 0, P = 999;
-};
-struct TCTSymmetry {
-  double Xmin = 0, Ymin = 0, ChiSq = 0, P1 = 0, P = 0;
-  int Df = 0;
-  bool HasPair = false;  // a pair of matched cells differs (P < 1)
-  bool Square = true;    // false: not as many rows as columns, no test
-};
+using TCTKappa = TCohenKappa;
+using TCTSymmetry = TSymmetryTest;
 
-// The table. Columns are the categories of the column variable (index i, 1..I) and rows
-// those of the row variable (j, 1..J); FreqArray[i][0] is column i's total, [0][j] row j's
-// and [0][0] the grand total N. Counts are 64-bit: a million pasted rows of 7-digit counts,
-// or four cells of 1.5e9, must not wrap.
-class TCrossTab {
+// The table. Columns are the categories of the column variable and rows those of the row
+// variable, laid out as TCountTable. Counts are 64-bit: a million pasted rows of 7-digit
+// counts, or four cells of 1.5e9, must not wrap.
+class TCrossTab : public TCountTable {
  public:
-  std::vector<double> C1Index{0};  // [0] = I, then the column categories
-  std::vector<double> C2Index{0};  // [0] = J, then the row categories
-  int C1IndexLength = 0;
-  int C2IndexLength = 0;
-  std::vector<std::vector<std::int64_t>> FreqArray{{0}};
   std::vector<std::string> ColGroupNames{""};  // 1-based
   std::vector<std::string> RowGroupNames{""};
   int StatError = 0;
@@ -87,10 +75,6 @@ class TCrossTab {
   // the values untransformed. The caller shows it.
   std::string TransformError;
 
-  int I() const { return C1IndexLength; }
-  int J() const { return C2IndexLength; }
-  std::int64_t N() const { return FreqArray[0][0]; }
-  std::int64_t Count(int i, int j) const { return FreqArray[i][j]; }
   bool Is2x2() const { return I() == 2 && J() == 2; }
 
   // From the data set: the distinct values of each column (Process If, the missing-value

@@ -6,12 +6,12 @@
 #include <map>
 #include <numeric>
 
-#include "hypothesis/crosstabs.h"
 #include "numerics/discrete.h"
 #include "numerics/distributions.h"
 #include "numerics/format.h"
 #include "numerics/text.h"
 #include "output/report_writer.h"
+#include "stats/agreement.h"
 
 namespace sorvel {
 
@@ -162,8 +162,7 @@ TJoint JointCounts(const TCodes& a, const TCodes& b, int K) {
   return j;
 }
 
-void SizeTable(TCrossTab& tab, int I, int J) {
-  tab.StatError = 0;
+void SizeTable(TCountTable& tab, int I, int J) {
   tab.C1IndexLength = I;
   tab.C2IndexLength = J;
   tab.C1Index.assign(I + 1, 0);
@@ -171,12 +170,10 @@ void SizeTable(TCrossTab& tab, int I, int J) {
   tab.C1Index[0] = I;
   tab.C2Index[0] = J;
   tab.FreqArray.assign(I + 1, std::vector<std::int64_t>(J + 1, 0));
-  tab.ColGroupNames.assign(I + 1, "");
-  tab.RowGroupNames.assign(J + 1, "");
 }
 
 // The full table: each rater's distinct codes are its categories.
-void FillFullTable(TCrossTab& tab, const TJoint& j, const std::vector<double>& values) {
+void FillFullTable(TCountTable& tab, const TJoint& j, const std::vector<double>& values) {
   std::vector<int> cols, rows;
   for (int k = 0; k < j.K; ++k) {
     if (j.InFirst[k]) cols.push_back(k);
@@ -220,7 +217,7 @@ TMargins MarginsWithout(const TJoint& j, int excluded) {
   return m;
 }
 
-void FillCategoryTable(TCrossTab& tab, const TJoint& j, const TMargins& m, int x) {
+void FillCategoryTable(TCountTable& tab, const TJoint& j, const TMargins& m, int x) {
   SizeTable(tab, 2, 2);
   tab.C1Index[1] = tab.C2Index[1] = 1;
   tab.C1Index[2] = tab.C2Index[2] = 2;
@@ -385,7 +382,7 @@ TKappaRow KappaOfCounts(const TRaterCounts& c, int x) {
 }
 
 TKappaRow RowOfJoint(const TJoint& j, const std::vector<double>& values, std::optional<int> x,
-                     int excluded, TCrossTab& tab) {
+                     int excluded, TCountTable& tab) {
   if (x) {
     FillCategoryTable(tab, j, MarginsWithout(j, excluded), *x);
   } else {
@@ -485,7 +482,7 @@ class TStudy {
   bool okGiven_ = false;
   int ok_ = NoCode;
   std::vector<int> list_;  // the category list in force
-  TCrossTab tab_;
+  TCountTable tab_;
   // The average accumulator.
   int accCount_ = 0;
   double accPo_ = 0, accPc_ = 0, accKmax_ = 0;
@@ -817,11 +814,11 @@ std::vector<double> CategoryList(const std::vector<TRater>& raters) {
   return DistinctValues(raters).Values;
 }
 
-TKappaRow KappaRowOfTable(const TCrossTab& tab) {
+TKappaRow KappaRowOfTable(const TCountTable& tab) {
   TKappaRow row;
   row.N = tab.N();
   if (row.N <= 0) return row;
-  const TCTKappa k = tab.GenerateKappa();
+  const TCohenKappa k = CohenKappa(tab);
   row.Po = k.Po;
   row.Pc = k.Pc;
   row.Kmax = k.KappaMax;
@@ -830,13 +827,13 @@ TKappaRow KappaRowOfTable(const TCrossTab& tab) {
   row.SEk = k.SEk;
   row.Z = k.Z;
   row.PKappa = k.P;
-  const TCTSymmetry s = tab.SymmetryTest();
+  const TSymmetryTest s = SymmetryOf(tab);
   if (s.Df > 0 && s.P1 <= 1) row.PSym = s.P1;
   return row;
 }
 
 TKappaRow TwoRaterKappa(TRater first, TRater second, std::optional<double> category,
-                        std::optional<double> excluded, TCrossTab& tab) {
+                        std::optional<double> excluded, TCountTable& tab) {
   std::vector<TCodes> codes;
   const TCoding c = CodeRaters({first, second}, &codes);
   if (c.TooMany) return {};

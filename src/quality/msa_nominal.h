@@ -1,7 +1,7 @@
 // The nominal measurement systems study: category codes given by appraisers over one or more
 // trials, compared within each appraiser (internal consistency), between the appraisers'
 // modes (concordance) and against a standard (validity). Two raters are compared by Cohen's
-// kappa from a contingency table (TCrossTab), more by Fleiss' kappa; each comparison may be
+// kappa from a contingency table (TCountTable), more by Fleiss' kappa; each comparison may be
 // broken down by category and restricted to nonconforming codes when an acceptable code is
 // given. This file writes the report's body; the heading (title, file, variables,
 // specifications) is the measurement systems analysis report's own.
@@ -18,7 +18,7 @@
 
 namespace sorvel {
 
-class TCrossTab;
+struct TCountTable;
 
 struct TMsaNominalAppraiser {
   std::string Label;                        // the setup grid's row label
@@ -111,9 +111,9 @@ std::vector<double> CategoryList(const std::vector<TRater>& raters);
 // or with `category` the 2 x 2 table of that code against all others, leaving out the items
 // where either rater gave `excluded`. `tab` receives the table.
 TKappaRow TwoRaterKappa(TRater first, TRater second, std::optional<double> category,
-                        std::optional<double> excluded, TCrossTab& tab);
-// The row of a table as it stands: GenerateKappa, then the symmetry test's p.
-TKappaRow KappaRowOfTable(const TCrossTab& tab);
+                        std::optional<double> excluded, TCountTable& tab);
+// The row of a table as it stands: CohenKappa, then the symmetry test's p.
+TKappaRow KappaRowOfTable(const TCountTable& tab);
 
 // Kappa of b >= 2 raters over the items all rated and none rated `excluded`: for one
 // category against all others, or over every category (nullopt). Two raters give Cohen's

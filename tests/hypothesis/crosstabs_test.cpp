@@ -133,26 +133,6 @@ TEST(CrosstabsStatistics, ExactTestsOfTwoByTwo) {
   EXPECT_EQ(Table({{10, 20, 5}, {30, 40, 5}}).FisherP(), 999);
 }
 
-TEST(CrosstabsStatistics, SymmetryTest) {
-  // mcnemar.test(rbind(c(20,5,3), c(10,15,2), c(8,6,25))): 5.9393939393939394, df 3,
-  // 0.11459636135948945
-  const TCTSymmetry s = Table({{20, 5, 3}, {10, 15, 2}, {8, 6, 25}}).SymmetryTest();
-  EXPECT_NEAR(s.ChiSq, 5.9393939393939394, 1e-12);
-  EXPECT_EQ(s.Df, 3);
-  EXPECT_NEAR(s.P1, 0.11459636135948945, 1e-9);
-  // The smallest pair p: 10 against 5 at column 1, row 2 (binom.test(5, 15)$p.value 0.3017578125)
-  // or 8 against 3 (binom.test(3, 11) 0.2265625): column 1, row 3.
-  EXPECT_TRUE(s.HasPair);
-  EXPECT_EQ(s.Xmin, 3);
-  EXPECT_EQ(s.Ymin, 1);
-  EXPECT_NEAR(s.P, 0.2265625, 1e-7);
-  // Fault 15: a symmetric table has no pair to name (mcnemar.test: 0, df 3, p 1).
-  const TCTSymmetry sym = Table({{10, 3, 2}, {3, 10, 4}, {2, 4, 10}}).SymmetryTest();
-  EXPECT_FALSE(sym.HasPair);
-  EXPECT_EQ(sym.ChiSq, 0);
-  EXPECT_NEAR(sym.P1, 1, 1e-12);
-}
-
 TEST(CrosstabsStatistics, ResultHoldsTheStatisticsAskedForTheTablesShape) {
   TCTReportInputs in;
   in.Stats = CTFisher | CTSymmetry;
@@ -224,17 +204,6 @@ TEST(CrosstabsEdgeCases, OneRowTestsEqualShares) {
   EXPECT_NEAR(chi.P, 0.19691167520419406, 1e-9);
   EXPECT_EQ(chi.PhiV, 999);
   EXPECT_EQ(Table({{12, 7, 5}}).GenerateLambda().Lambda, CTUndefined);
-}
-
-TEST(CrosstabsEdgeCases, KappaMatchesOnlyValuesOnBothSides) {
-  // Columns 1, 2, 3 by rows 2, 3, 4: values 2 and 3 form the matched cells. The script's
-  // last case: po 0.425, pc 0.25125, kappa 0.23205342237061771.
-  TCrossTab t = Table({{4, 9, 2}, {1, 3, 8}, {5, 2, 6}});
-  t.C2Index = {3, 2, 3, 4};
-  const TCTKappa k = t.GenerateKappa();
-  EXPECT_NEAR(k.Po, 0.425, 1e-12);
-  EXPECT_NEAR(k.Pc, 0.25125, 1e-12);
-  EXPECT_NEAR(k.Kappa, 0.23205342237061771, 1e-12);
 }
 
 TEST(CrosstabsEdits, RemoveAndMerge) {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "hypothesis/crosstabs.h"
 #include "numerics/distributions.h"
+#include "stats/agreement.h"
 #include "stats/stats_engine.h"
 
 using namespace sorvel;
@@ -61,7 +61,7 @@ TEST(MsaNominalKappa, TwoRatersAgainstVcdKappa) {
   const double z = NormalQuantileExact(0.025, 1);
   for (const TTwoCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    TCrossTab tab;
+    TCountTable tab;
     const TKappaRow r = TwoRaterKappa(c.First, c.Second, c.Category, c.Excluded, tab);
     EXPECT_EQ(r.N, c.N);
     EXPECT_NEAR(r.Po, c.Po, 1e-12);
@@ -76,7 +76,7 @@ TEST(MsaNominalKappa, TwoRatersAgainstVcdKappa) {
 
 TEST(MsaNominalKappa, SymmetryPOfTheRow) {
   // 2 x 2: the exact sign test of the discordant cells 21 and 0 (binom.test(0, 21)).
-  TCrossTab tab;
+  TCountTable tab;
   EXPECT_NEAR(TwoRaterKappa(T1, T2, {}, {}, tab).PSym, 9.5367431640624947e-07, 1e-12);
   // One code on both sides: no pair of cells, no test.
   EXPECT_EQ(TwoRaterKappa(TCol{1, 1, 1}, TCol{1, 1, 1}, {}, {}, tab).PSym, MissingValue);
@@ -139,7 +139,7 @@ TEST(MsaNominalKappa, MultiRaterRows) {
 
 TEST(MsaNominalKappa, RowsWithoutRatingsAreDashes) {
   const TCol empty = {NA, NA, NA};
-  TCrossTab tab;
+  TCountTable tab;
   const TKappaRow two = TwoRaterKappa(TCol{1, 2, 1}, empty, {}, {}, tab);
   const TKappaRow three = MultiRaterKappa({TCol{1, 2, 1}, TCol{1, 2, 2}, empty}, {}, {});
   const TKappaRow excluded = MultiRaterKappa({TCol{1, 1}, TCol{1, 2}}, {}, 1.0);

@@ -21,6 +21,7 @@
 #include "quality/forms/autocorrelation_form.h"
 #include "ui/messages.h"
 #include "ui/report_view.h"
+#include "ui/window_choices.h"
 #include "ui/window_registry.h"
 
 using namespace sorvel;
@@ -42,7 +43,8 @@ class AutoCorrelationFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetDataState();
-    AutoCorrelationMeasureIndex = 0;
+    ResetWindowChoices();
+    WindowChoices().AutoCorrelationMeasure = 0;
     SetMessageRecorder(&messages);
     auto list = std::make_unique<TDataList>();
     ASSERT_TRUE(ReadDataBytes(Series(), *list).Ok);

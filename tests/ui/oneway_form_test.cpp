@@ -26,6 +26,7 @@
 #include "numerics/intervals.h"
 #include "ui/messages.h"
 #include "ui/report_view.h"
+#include "ui/window_choices.h"
 #include "ui/window_registry.h"
 
 using namespace sorvel;
@@ -43,7 +44,7 @@ class OnewayFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetDataState();
-    OnewayMeasureIndex = OnewayGroupsIndex = -1;
+    ResetWindowChoices();
     SetMessageRecorder(&messages);
     auto list = std::make_unique<TDataList>();
     ASSERT_TRUE(ReadDataBytes(Scores, *list).Ok);

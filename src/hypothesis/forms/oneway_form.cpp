@@ -30,11 +30,10 @@
 #include "ui/messages.h"
 #include "ui/option_binders.h"
 #include "ui/recent_files_menu.h"
+#include "ui/window_choices.h"
 #include "ui/window_registry.h"
 
 namespace sorvel {
-
-int OnewayMeasureIndex = -1, OnewayGroupsIndex = -1;
 
 namespace {
 
@@ -142,11 +141,11 @@ TOnewayForm::TOnewayForm(QWidget* owner)
 
   connect(Button_Action, &QPushButton::clicked, this, &TOnewayForm::Button_ActionClick);
   connect(ComboBox_Meas, &QComboBox::currentIndexChanged, this, [this](int i) {
-    if (!filling_ && i >= 0) OnewayMeasureIndex = i;
+    if (!filling_ && i >= 0) WindowChoices().OnewayMeasure = i;
   });
   connect(ComboBox_Groups, &QComboBox::currentIndexChanged, this, [this](int i) {
     if (filling_ || i < 0) return;
-    OnewayGroupsIndex = i;
+    WindowChoices().OnewayGroups = i;
     GroupsChanged();
   });
   connect(SpinEdit1, &QSpinBox::valueChanged, this, &TOnewayForm::UpdateSpinLabels);
@@ -198,10 +197,12 @@ void TOnewayForm::FillLists() {
     }
   const int n = ComboBox_Meas->count();
   if (n > 0) {
-    // Until the user picks, a measurement by a grouping column, two different columns.
-    const int measure = OnewayMeasureIndex >= 0 ? std::min(OnewayMeasureIndex, n - 1)
+    // The picks of an earlier opening in this run; until the user picks, a measurement by
+    // a grouping column, two different columns.
+    const TWindowChoices& kept = WindowChoices();
+    const int measure = kept.OnewayMeasure >= 0 ? std::min(kept.OnewayMeasure, n - 1)
                                                 : MeasureColumnFirst(list) - 1;
-    const int groups = OnewayGroupsIndex >= 0 ? std::min(OnewayGroupsIndex, n - 1)
+    const int groups = kept.OnewayGroups >= 0 ? std::min(kept.OnewayGroups, n - 1)
                                               : GroupsColumnFor(list, measure + 1) - 1;
     ComboBox_Meas->setCurrentIndex(measure);
     ComboBox_Groups->setCurrentIndex(groups);

@@ -17,10 +17,6 @@ class QSpinBox;
 
 namespace sorvel {
 
-// The combos' item indexes, kept for the life of the program so that closing and opening
-// the window keeps the choice; -1 until the user picks.
-extern int OnewayMeasureIndex, OnewayGroupsIndex;
-
 class TOnewayForm : public TAnalysisForm {
   Q_OBJECT
  public:

@@ -19,11 +19,10 @@
 #include "ui/key_filter_qt.h"
 #include "ui/option_binders.h"
 #include "ui/recent_files_menu.h"
+#include "ui/window_choices.h"
 #include "ui/window_registry.h"
 
 namespace sorvel {
-
-int AutoCorrelationMeasureIndex = -1;  // -1 until the user picks
 
 TForm_AutoCorrelation::TForm_AutoCorrelation(QWidget* owner)
     : TAnalysisForm(owner, QStringLiteral("Autocorrelation"), QStringLiteral("Autocorrelation"),
@@ -96,7 +95,7 @@ TForm_AutoCorrelation::TForm_AutoCorrelation(QWidget* owner)
   connect(Button_Action, &QPushButton::clicked, this, &TForm_AutoCorrelation::Button_ActionClick);
   connect(ComboBox_Measure, &QComboBox::currentIndexChanged, this, [this](int i) {
     if (filling_ || i < 0) return;
-    AutoCorrelationMeasureIndex = i;
+    WindowChoices().AutoCorrelationMeasure = i;
     LoadMeasure(true);
   });
 
@@ -126,8 +125,8 @@ void TForm_AutoCorrelation::FillList() {
     // Until the user picks, a measurement rather than the case counter.
     if (ComboBox_Measure->count() > 0)
       ComboBox_Measure->setCurrentIndex(
-          AutoCorrelationMeasureIndex >= 0
-              ? std::min(AutoCorrelationMeasureIndex, ComboBox_Measure->count() - 1)
+          WindowChoices().AutoCorrelationMeasure >= 0
+              ? std::min(WindowChoices().AutoCorrelationMeasure, ComboBox_Measure->count() - 1)
               : MeasureColumnFirst(list) - 1);
     filling_ = false;
   }

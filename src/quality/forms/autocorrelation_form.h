@@ -15,9 +15,6 @@ class QSpinBox;
 
 namespace sorvel {
 
-// The measure's item index, kept for the life of the program (the first column at start).
-extern int AutoCorrelationMeasureIndex;
-
 class TForm_AutoCorrelation : public TAnalysisForm {
   Q_OBJECT
  public:
