@@ -125,7 +125,7 @@ TEST_F(HistFormTest, ANarrowWindowNarrowsTheOptionsAndTheFootNamesTheFilter) {
   ASSERT_TRUE(ParseProcessIfText("Machine = M1", DataList(), filter, error)) << error;
   ApplyProcessIfChoice(filter, DataList());
   Start({{2}, 0, {}, ""});
-  EXPECT_EQ(form->ChartView->Chart().Foot, std::vector<std::string>{"Process If: Machine = 1"});
+  EXPECT_EQ(form->ChartView->Chart().Foot, std::vector<std::string>{"Process If: Machine = M1"});
   auto* box = form->findChild<QScrollArea*>(QStringLiteral("ScrollBox_Options"));
   ASSERT_NE(box, nullptr);
   for (int width : {1200, 520, 420}) {
