@@ -115,6 +115,35 @@ std::string FormatReal(double x, int decimals) {
                                             : FixedText(x, ClampDecimals(decimals));
 }
 
+void AppendReal(std::string& out, double x, int decimals) {
+  decimals = ClampDecimals(decimals);
+  // The rare texts (999, general style, an exact half rounded away from zero) are made as
+  // FormatReal makes them; the common one is written straight from to_chars.
+  if (!std::isfinite(x) || std::fabs(x) >= 1e18 || IsExactHalf(x, decimals)) {
+    out += FormatReal(x, decimals);
+    return;
+  }
+  char buf[64];
+  const char* end = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, decimals).ptr;
+  const char* p = buf;
+  if (*p == '-') {
+    ++p;
+    // "-0.000" would read as a fault
+    if (std::any_of(p, end, [](char c) { return c >= '1' && c <= '9'; })) out += '-';
+  }
+  const char* digitsEnd = std::find(p, end, '.');
+  if (numberFormat == NumberFormatNumber) {
+    const auto n = static_cast<std::size_t>(digitsEnd - p);
+    std::size_t lead = n % 3 == 0 ? 3 : n % 3;
+    out.append(p, std::min(lead, n));
+    for (p += std::min(lead, n); p < digitsEnd; p += 3) {
+      out += ',';
+      out.append(p, 3);
+    }
+  }
+  out.append(p, end);
+}
+
 std::string FormatNumber(double x, int decimals) {
   std::string text = FixedText(x, ClampDecimals(decimals));
   // General style (huge values) is not grouped.

@@ -37,6 +37,9 @@ inline constexpr char TableCross = '+';
 // need more than 18 integer digits, print in general style; infinities and NaN (a result
 // beyond the doubles) print as the not-available value 999.
 std::string FormatReal(double x, int decimals);
+// FormatReal's text appended to `out`, without a string made per number (a report table
+// of a million rows prints its numbers this way).
+void AppendReal(std::string& out, double x, int decimals);
 // General style with 12 significant digits, as C's "%.12G": scientific ("1.5E-07",
 // "1.23456789012E+15") when the decimal exponent is below -4 or at least 12, fixed
 // otherwise, trailing zeros and a trailing point removed. Another precision (1..17) is

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 #include "numerics/common.h"
 #include "numerics/format.h"
@@ -59,22 +60,37 @@ TReportCell TReportCell::Index(long long i) {
 }
 
 void TReportCell::Format(std::string& out) const {
+  out.clear();
+  AppendTo(out);
+}
+
+void TReportCell::AppendTo(std::string& out) const {
   switch (kind_) {
-    case TKind::Empty: out.clear(); return;
-    case TKind::Text: out = text_; return;
+    case TKind::Empty: return;
+    case TKind::Text: out += text_; return;
     case TKind::Count:
-      out = x_ == std::floor(x_) && std::fabs(x_) < 1e15 ? FormatReal(x_, 0) : FormatGeneral(x_);
+      if (x_ == std::floor(x_) && std::fabs(x_) < 1e15)
+        AppendReal(out, x_, 0);
+      else
+        out += FormatGeneral(x_);
       return;
     case TKind::Real:
     case TKind::Percent:
-      out = x_ == NotAvailable ? "999" : FormatReal(x_, decimals_);
+      if (x_ == NotAvailable)
+        out += "999";
+      else
+        AppendReal(out, x_, decimals_);
       if (kind_ == TKind::Percent) out += '%';
       return;
-    case TKind::PValue: out = PValueCell(x_, alpha_); return;
+    case TKind::PValue:
+      // PValueCell's text: 3 decimals, then the star or a blank
+      AppendReal(out, x_, 3);
+      out += x_ <= alpha_ ? '*' : ' ';
+      return;
     case TKind::Index: {
       char buf[32];
       const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(x_));
-      out.assign(buf, r.ptr);
+      out.append(buf, r.ptr);
       return;
     }
   }
@@ -129,27 +145,38 @@ std::vector<int> TReportTable::HeadingWidths(bool& headings) const {
   return width;
 }
 
-// One line: each cell padded to its column's width on the side its alignment says, the
-// columns `gap_` apart, trailing blanks removed.
-void TReportTable::FormatLine(const std::vector<int>& width, const TReportCell* cells,
-                              std::size_t count, std::string& cell, std::string& out) const {
-  out.assign(static_cast<std::size_t>(std::max(indent_, 0)), ' ');
+// One line appended to `out`: each cell padded to its column's width on the side its
+// alignment says, the columns `gap_` apart, trailing blanks removed. The cell is printed in
+// place and padded after, so that a long block is written without a string per cell.
+void TReportTable::AppendLine(const std::vector<int>& width, const TReportCell* cells,
+                              std::size_t count, std::string& out) const {
+  const std::size_t start = out.size();
+  out.append(static_cast<std::size_t>(std::max(indent_, 0)), ' ');
   for (std::size_t c = 0; c < width.size(); ++c) {
+    if (c > 0) out.append(static_cast<std::size_t>(gap_), ' ');
+    const std::size_t at = out.size();
     const TReportCell* x = c < count ? &cells[c] : nullptr;
-    if (x)
-      x->Format(cell);
-    else
-      cell.clear();
-    const int w = x && x->Kind() == TReportCell::TKind::Text ? DisplayWidth(cell)
-                                                             : static_cast<int>(cell.size());
+    if (x) x->AppendTo(out);
+    const std::size_t len = out.size() - at;
+    const int w = x && x->Kind() == TReportCell::TKind::Text
+                      ? DisplayWidth(std::string_view(out).substr(at, len))
+                      : static_cast<int>(len);
     const auto pad = static_cast<std::size_t>(std::max(0, width[c] - w));
     const bool right = c < columns_.size() && columns_[c].Align == TAlign::Right;
-    if (c > 0) out.append(static_cast<std::size_t>(gap_), ' ');
-    if (right) out.append(pad, ' ');
-    out += cell;
-    if (!right) out.append(pad, ' ');
+    if (right)
+      out.insert(at, pad, ' ');
+    else
+      out.append(pad, ' ');
   }
-  out.erase(out.find_last_not_of(' ') + 1);
+  std::size_t end = out.size();
+  while (end > start && out[end - 1] == ' ') --end;
+  out.resize(end);
+}
+
+void TReportTable::FormatLine(const std::vector<int>& width, const TReportCell* cells,
+                              std::size_t count, std::string& out) const {
+  out.clear();
+  AppendLine(width, cells, count, out);
 }
 
 void TReportTable::Format(const std::function<void(const std::string&)>& line) const {
@@ -160,15 +187,15 @@ void TReportTable::Format(const std::function<void(const std::string&)>& line) c
     for (std::size_t c = 0; c < row.size() && c < width.size(); ++c)
       width[c] = std::max(width[c], row[c].Width());
 
-  std::string cell, out;
+  std::string out;
   std::vector<TReportCell> heads;
   for (const TColumn& c : columns_) heads.emplace_back(c.Heading);
   if (headings) {
-    FormatLine(width, heads.data(), heads.size(), cell, out);
+    FormatLine(width, heads.data(), heads.size(), out);
     line(out);
   }
   for (const auto& row : rows_) {
-    FormatLine(width, row.data(), row.size(), cell, out);
+    FormatLine(width, row.data(), row.size(), out);
     line(out);
   }
 }
@@ -231,17 +258,17 @@ void TReportTable::FormatRows(const std::vector<int>& width, bool headings, std:
                               const TRowSource& rowOf,
                               const std::function<void(const std::string&)>& line) const {
   std::vector<TReportCell> cells;
-  std::string cell, out;
+  std::string out;
   if (headings) {
     std::vector<TReportCell> heads;
     for (const TColumn& c : columns_) heads.emplace_back(c.Heading);
-    FormatLine(width, heads.data(), heads.size(), cell, out);
+    FormatLine(width, heads.data(), heads.size(), out);
     line(out);
   }
   for (std::size_t r = 0; r < count; ++r) {
     cells.clear();
     rowOf(r, cells);
-    FormatLine(width, cells.data(), cells.size(), cell, out);
+    FormatLine(width, cells.data(), cells.size(), out);
     line(out);
   }
 }
@@ -259,13 +286,19 @@ void TReportTable::WriteRows(std::size_t count, const TRowSource& rowOf) const {
   for (int w : width) longest += static_cast<std::size_t>(w + gap_);
   std::string block;
   block.reserve(longest * (count + 1));
-  bool first = true;
-  FormatRows(width, headings, count, rowOf, [&](const std::string& l) {
-    if (!first) block += '\n';
-    first = false;
-    block += l;
-  });
-  if (!first) WriteLine(std::move(block));
+  if (headings) {
+    std::vector<TReportCell> heads;
+    for (const TColumn& c : columns_) heads.emplace_back(c.Heading);
+    AppendLine(width, heads.data(), heads.size(), block);
+  }
+  std::vector<TReportCell> cells;
+  for (std::size_t r = 0; r < count; ++r) {
+    if (headings || r > 0) block += '\n';
+    cells.clear();
+    rowOf(r, cells);
+    AppendLine(width, cells.data(), cells.size(), block);
+  }
+  if (headings || count > 0) WriteLine(std::move(block));
 }
 
 }  // namespace sorvel

@@ -45,6 +45,8 @@ class TReportCell {
   // The printed text, into `out` (replacing what it held; a reused string saves an
   // allocation per cell).
   void Format(std::string& out) const;
+  // The printed text appended to `out`.
+  void AppendTo(std::string& out) const;
   std::string Text() const;
   // Display width of the printed text.
   int Width() const;
@@ -113,7 +115,9 @@ class TReportTable {
                   const TRowSource& rowOf,
                   const std::function<void(const std::string&)>& line) const;
   void FormatLine(const std::vector<int>& width, const TReportCell* cells, std::size_t count,
-                  std::string& cell, std::string& out) const;
+                  std::string& out) const;
+  void AppendLine(const std::vector<int>& width, const TReportCell* cells, std::size_t count,
+                  std::string& out) const;
   int gap_, indent_;
   std::vector<TColumn> columns_;
   std::vector<std::vector<TReportCell>> rows_;

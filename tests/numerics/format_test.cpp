@@ -75,14 +75,22 @@ const std::vector<RealCase> kRealCases = {
 };
 
 TEST_F(FormatTest, FormatRealFollowsTheNumberFormat) {
+  // AppendReal adds the same text to what the string holds.
+  auto appended = [](double x, int decimals) {
+    std::string out = "|";
+    AppendReal(out, x, decimals);
+    return out;
+  };
   for (const RealCase& c : kRealCases) {
     SCOPED_TRACE(::testing::Message() << c.x << " with " << c.decimals << " decimals");
     SetNumberFormat(NumberFormatFixed);
     EXPECT_EQ(FormatReal(c.x, c.decimals), c.fixed);
+    EXPECT_EQ(appended(c.x, c.decimals), std::string("|") + c.fixed);
     EXPECT_EQ(FormatNumber(c.x, c.decimals), c.grouped);
     EXPECT_EQ(FormatFixedOrGeneral(c.x, c.decimals), c.fixed);
     SetNumberFormat(NumberFormatNumber);
     EXPECT_EQ(FormatReal(c.x, c.decimals), c.grouped);
+    EXPECT_EQ(appended(c.x, c.decimals), std::string("|") + c.grouped);
     EXPECT_EQ(FormatNumber(c.x, c.decimals), c.grouped);
     EXPECT_EQ(FormatFixedOrGeneral(c.x, c.decimals), c.fixed);
   }
