@@ -18,6 +18,7 @@
 #include "numerics/text.h"
 #include "output/report_writer.h"
 #include "quality/chart_constants.h"
+#include "quality/msa_anova.h"
 #include "quality/msa_nominal.h"
 
 namespace sorvel {
@@ -396,6 +397,14 @@ TMSAInputs MSAInputsFrom(const TOptionValues& o, const TDataList* data, const TD
   TMSAInputs in;
   in.Level = o.Choice<TMSADataLevel>("data-level");
   in.Calculation = o.Choice<TMSACalculation>("calculation");
+  in.Method = o.Choice<TMSAMethod>("method");
+  in.InteractionAlpha = o.Number("interaction-alpha");
+  if (const std::string sigma = Trimmed(o.Text("process-sigma")); !sigma.empty()) {
+    if (!NumberOf(sigma, in.ProcessSigma) || !(in.ProcessSigma > 0)) {
+      in.Refusal = "Process Std Dev must be a positive number!";
+      return in;
+    }
+  }
   in.Sigmas = o.Choice<int>("sigmas") / 100.0;
   in.Conf = o.Choice<int>("conf") / 100.0;
   in.Decimals = o.Decimals();
@@ -844,6 +853,18 @@ TTextGrid MSAItemGrid(const TMSAInputs& in, const TMSAMatrix& mx) {
 
 // ---- Registration ----
 
+TGaugeAnovaInputs GaugeAnovaInputs(const TMSAInputs& in) {
+  TGaugeAnovaInputs g;
+  g.Trials = in.Study.Trials;
+  g.Sigmas = in.Sigmas;
+  g.InteractionAlpha = in.InteractionAlpha;
+  g.Alpha = 1 - in.Conf;
+  const double tolerance = MSATolerance(in.Specs);
+  if (IsPresent(tolerance) && tolerance > 0) g.Tolerance = tolerance;
+  if (in.ProcessSigma > 0) g.ProcessSigma = in.ProcessSigma;
+  return g;
+}
+
 TAnalysis MeasurementSystemsAnalysis() {
   TAnalysis a;
   a.Name = MeasurementSystemsAnalysisCommand;
@@ -862,6 +883,16 @@ TAnalysis MeasurementSystemsAnalysis() {
       ChoiceOption("data-level", "Data Level", "interval-ratio", "the data level",
                    {ChoiceOf(TMSADataLevel::IntervalRatio, "interval-ratio", "Interval/Ratio"),
                     ChoiceOf(TMSADataLevel::Nominal, "nominal", "Nominal")}),
+      ChoiceOption("method", "Method", "average-and-range",
+                   "the gauge study's method (interval/ratio data)",
+                   {ChoiceOf(TMSAMethod::AverageAndRange, "average-and-range", "Average and Range"),
+                    ChoiceOf(TMSAMethod::Anova, "anova", "ANOVA")}),
+      ProbabilityOption("interaction-alpha", "Alpha to remove interaction", "0.05",
+                        "ANOVA: the part x appraiser interaction is pooled into repeatability "
+                        "when its p exceeds this"),
+      TextOption("process-sigma", "Process Std Dev", "",
+                 "ANOVA: a historical process standard deviation in place of the part "
+                 "variation"),
       ChoiceOption("calculation", "Calculation", "r", "within-appraiser spread by ranges or s",
                    {ChoiceOf(TMSACalculation::Range, "r", "R"),
                     ChoiceOf(TMSACalculation::StdDev, "s", "s")}),
@@ -905,6 +936,12 @@ TAnalysis MeasurementSystemsAnalysis() {
       if (!refusal.empty()) return TOutcome::Refuse(refusal);
       WriteMSAHeading(in);
       WriteMsaNominalReport(n, ComputeMsaNominal(n));
+    } else if (in.Method == TMSAMethod::Anova) {
+      const TGaugeAnovaInputs g = GaugeAnovaInputs(in);
+      const TGaugeAnovaResult res = ComputeGaugeAnova(g);
+      if (!res.Error.empty()) return TOutcome::Refuse(res.Error);
+      WriteMSAHeading(in);
+      WriteGaugeAnovaReport(g, res, in.Decimals);
     } else {
       WriteMSAReport(in, mx, ComputeMSA(in, mx));
     }

@@ -23,6 +23,7 @@ inline constexpr const char* MeasurementSystemsAnalysisCommand = "measurement-sy
 enum class TMSADataLevel { IntervalRatio = 1, Nominal = 2 };
 enum class TMSACalculation { Range = 0, StdDev = 1 };  // "R", "s"
 enum class TMSAPage { SystemAnalysis = 0, ItemAnalysis = 1 };
+enum class TMSAMethod { AverageAndRange = 0, Anova = 1 };
 
 // One row of the setup grid: its label and the data columns of its measures (ascending).
 struct TMSARow {
@@ -108,6 +109,9 @@ struct TMSAInputs {
   TMSAStudy Study;
   TMSADataLevel Level = TMSADataLevel::IntervalRatio;
   TMSACalculation Calculation = TMSACalculation::Range;
+  TMSAMethod Method = TMSAMethod::AverageAndRange;
+  double InteractionAlpha = 0.05;  // ANOVA: the interaction is pooled above this p
+  double ProcessSigma = 0;         // ANOVA: a historical process SD; 0 none
   double Sigmas = 6;
   double Conf = 0.95;
   int Decimals = 2;
@@ -180,6 +184,11 @@ void WriteMSAReport(const TMSAInputs& in, const TMSAMatrix& matrix, const TMSARe
 
 // The "Item Analysis" grid: row 0 headings, column 0 the case numbers, "Mean" last.
 TTextGrid MSAItemGrid(const TMSAInputs& in, const TMSAMatrix& matrix);
+
+// The ANOVA study's inputs: the appraisers' trials, the multiple, the tolerance (when
+// valid), the interaction's level and the stars' alpha.
+struct TGaugeAnovaInputs;
+TGaugeAnovaInputs GaugeAnovaInputs(const TMSAInputs& in);
 
 TAnalysis MeasurementSystemsAnalysis();
 

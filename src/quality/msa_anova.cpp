@@ -288,6 +288,7 @@ void WriteTable(const TReportTable& t) {
   for (const std::string& line : t.Lines()) WriteLine("\t" + line);
 }
 
+// Sums and mean squares are in squared units, as the variance components: two decimals more.
 void WriteAnovaTable(const std::string& title, const std::vector<TGaugeAnovaRow>& rows,
                      int decimals, double alpha) {
   using A = TReportTable::TAlign;
@@ -301,8 +302,8 @@ void WriteAnovaTable(const std::string& title, const std::vector<TGaugeAnovaRow>
     const bool tested =
         row.Source != TGaugeSource::Repeatability && row.Source != TGaugeSource::Total;
     t.AddRow({GaugeSourceText(row.Source), TReportCell::Count(row.Df),
-              TReportCell::Real(row.SS, decimals),
-              row.Source == TGaugeSource::Total ? TReportCell() : Figure(row.MS, decimals),
+              TReportCell::Real(row.SS, decimals + 2),
+              row.Source == TGaugeSource::Total ? TReportCell() : Figure(row.MS, decimals + 2),
               tested ? Figure(row.F, decimals) : TReportCell(),
               !tested             ? TReportCell()
               : std::isnan(row.P) ? TReportCell("--")
@@ -316,7 +317,7 @@ void WriteAnovaTable(const std::string& title, const std::vector<TGaugeAnovaRow>
 
 void WriteGaugeAnovaReport(const TGaugeAnovaInputs& in, const TGaugeAnovaResult& r, int decimals) {
   using A = TReportTable::TAlign;
-  const double alpha = 0.05;
+  const double alpha = in.Alpha;
   WriteBlankLine();
   WriteLine("Gauge R&R - ANOVA Method");
   WriteBlankLine();
@@ -381,8 +382,8 @@ void WriteGaugeAnovaReport(const TGaugeAnovaInputs& in, const TGaugeAnovaResult&
   WriteLine(
       "\tGauge R&R = " +
       (std::isnan(grr.PctStudyVar) ? std::string("--") : FormatReal(grr.PctStudyVar, 2) + "%") +
-      " of study variation: " + GaugeVerdictText(r.Verdict) +
-      " (under 10% acceptable, 10% to 30% conditionally acceptable, over 30% unacceptable)");
+      " of study variation: " + GaugeVerdictText(r.Verdict));
+  WriteLine("\t(under 10% acceptable, 10% to 30% conditionally acceptable, over 30% unacceptable)");
 }
 
 }  // namespace sorvel

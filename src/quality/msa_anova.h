@@ -18,6 +18,7 @@ struct TGaugeAnovaInputs {
   std::vector<std::vector<std::vector<double>>> Trials;
   double Sigmas = 6;                     // the study variation is this multiple of the SD
   double InteractionAlpha = 0.05;        // the interaction is pooled when its p exceeds this
+  double Alpha = 0.05;                   // the report stars p-values at or below this
   double Tolerance = GaugeUndefined;     // % tolerance only when positive
   double ProcessSigma = GaugeUndefined;  // a historical SD in place of the part variation
 };
