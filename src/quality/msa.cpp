@@ -1,11 +1,13 @@
 #include "quality/msa.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <numeric>
 #include <set>
+#include <tuple>
 
 #include "data/cell_text.h"
 #include "data/data_list.h"
@@ -16,6 +18,7 @@
 #include "numerics/distributions.h"
 #include "numerics/format.h"
 #include "numerics/text.h"
+#include "output/report_table.h"
 #include "output/report_writer.h"
 #include "quality/chart_constants.h"
 #include "quality/msa_anova.h"
@@ -501,6 +504,41 @@ void PairsOf(const TMatrix& m, const std::vector<std::pair<int, std::string>>& c
 
 }  // namespace
 
+namespace {
+
+// The components of variation of the average-and-range study (TMSAResult's last block).
+void AddComponents(const TMSAMatrix& mx, double scale, TMSAResult& r) {
+  if (r.EVRows.empty() || r.EVRows.back().Label != "Overall" || mx.N < 2) return;
+  double low = 0, high = 0;
+  int parts = 0;
+  for (int i = 1; i <= mx.N; ++i) {
+    const double v = mx.M[mx.AllMean][i];
+    if (!IsPresent(v) || !std::isfinite(v)) continue;
+    low = parts ? std::min(low, v) : v;
+    high = parts ? std::max(high, v) : v;
+    ++parts;
+  }
+  if (parts < 2) return;
+  r.HasComponents = true;
+  const double trials = r.EVRows.back().Trials;
+  const double av2 = r.SigmaAV * r.SigmaAV - r.SigmaE * r.SigmaE / (parts * trials);
+  r.SigmaAVCorrected = av2 > 0 ? std::sqrt(av2) : 0;
+  r.SigmaGRR = std::hypot(r.SigmaE, r.SigmaAVCorrected);
+  // A range within the readings' rounding is none.
+  r.PartRange = high - low <= 64 * DBL_EPSILON * scale ? 0 : high - low;
+  r.SigmaPV = r.PartRange / ConstD2Star(1, parts, 0);
+  r.SigmaTV = std::hypot(r.SigmaGRR, r.SigmaPV);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  auto pct = [&](double s) { return r.SigmaTV > 0 ? 100 * s / r.SigmaTV : nan; };
+  r.PctEV = pct(r.SigmaE);
+  r.PctAV = pct(r.SigmaAVCorrected);
+  r.PctGRR = pct(r.SigmaGRR);
+  r.PctPV = pct(r.SigmaPV);
+  r.Ndc = r.SigmaGRR > 0 ? std::max(1.0, std::floor(std::sqrt(2.0) * r.SigmaPV / r.SigmaGRR)) : 0;
+}
+
+}  // namespace
+
 TMSAResult ComputeMSA(const TMSAInputs& in, const TMSAMatrix& mx) {
   TMSAResult r;
   const int n = mx.N, A = static_cast<int>(mx.Appraisers.size());
@@ -603,6 +641,7 @@ TMSAResult ComputeMSA(const TMSAInputs& in, const TMSAMatrix& mx) {
   }
   r.NTE = in.Sigmas * std::hypot(r.SigmaE, r.SigmaAV);
   r.RR = std::hypot(r.EVPercent, r.AVPercent);
+  AddComponents(mx, scale, r);
   return r;
 }
 
@@ -693,6 +732,48 @@ void TableHeading(const std::string& text, int bodySize) {
   UnderlineStyle();
   WriteLine(text);
   BodyStyle(bodySize);
+}
+
+}  // namespace
+
+namespace {
+
+void WriteMSAComponents(const TMSAInputs& in, const TMSAResult& r, int body) {
+  using A = TReportTable::TAlign;
+  const int dec = in.Decimals;
+  WriteBlankLine();
+  WriteBlankLine();
+  TitleStyle(in.TitleSize);
+  WriteLine("System - Components of Variation");
+  BodyStyle(body);
+  WriteBlankLine();
+  TReportTable t;
+  t.AddColumn("Source", A::Left);
+  t.AddColumn("Std Dev", A::Right);
+  t.AddColumn("Study Var", A::Right);
+  t.AddColumn("%Study Var", A::Right);
+  auto pct = [](double x) {
+    return std::isnan(x) ? TReportCell("--") : TReportCell::Percent(x, 1);
+  };
+  const std::vector<std::tuple<const char*, double, double>> rows = {
+      {"EV (Repeatability)", r.SigmaE, r.PctEV},
+      {"AV (Reproducibility)", r.SigmaAVCorrected, r.PctAV},
+      {"GRR", r.SigmaGRR, r.PctGRR},
+      {"PV (Part Variation)", r.SigmaPV, r.PctPV},
+      {"TV (Total Variation)", r.SigmaTV, std::isnan(r.PctGRR) ? r.PctGRR : 100.0}};
+  for (const auto& [label, sigma, percent] : rows)
+    t.AddRow({label, TReportCell::Real(sigma, dec + 1),
+              TReportCell::Real(in.Sigmas * sigma, dec + 1), pct(percent)});
+  for (const std::string& line : t.Lines()) WriteLine("\t\t" + line);
+  WriteBlankLine();
+  WriteLine("\tAV corrected for repeatability: sqrt(AV^2 - EV^2 / (n r)); uncorrected " +
+            FormatReal(r.SigmaAV, dec + 1) + " as above");
+  WriteLine("\tPV = part averages' range " + FormatReal(r.PartRange, dec) + " / d2*(1, n)");
+  WriteLine("\tNumber of Distinct Categories = " +
+            (r.Ndc > 0 ? FormatReal(r.Ndc, 0) : std::string("--")));
+  WriteLine(
+      "\tGRR = " + (std::isnan(r.PctGRR) ? std::string("--") : FormatReal(r.PctGRR, 1) + "%") +
+      " of total variation: " + GaugeVerdictText(GaugeVerdictOf(r.PctGRR)));
 }
 
 }  // namespace
@@ -827,6 +908,7 @@ void WriteMSAReport(const TMSAInputs& in, const TMSAMatrix& mx, const TMSAResult
     WriteBlankLine();
     WriteLine("\tNo tolerance: USL and LSL needed");
   }
+  if (r.HasComponents) WriteMSAComponents(in, r, body);
 }
 
 TTextGrid MSAItemGrid(const TMSAInputs& in, const TMSAMatrix& mx) {

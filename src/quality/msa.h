@@ -173,6 +173,15 @@ struct TMSAResult {
   double Range = 0, SigmaAV = 0, NTAV = 0, AVPercent = 0;
   double SigmaE = 0, EVPercent = 0, NTE = 0, RR = 0;
   bool HasTolerance = false;  // a positive range, or USL above LSL: the percents mean something
+
+  // The manual's components of variation, judged against the total variation (no tolerance
+  // needed): AV corrected for the repeatability in the appraisers' means,
+  // sqrt(AV^2 - EV^2 / (n r)) (0 when negative); PV from the range of the part averages by
+  // d2*(1, n); TV = sqrt(GRR^2 + PV^2). Percents of TV; NaN where TV is 0.
+  bool HasComponents = false;
+  double SigmaAVCorrected = 0, SigmaGRR = 0, PartRange = 0, SigmaPV = 0, SigmaTV = 0;
+  double PctEV = 0, PctAV = 0, PctGRR = 0, PctPV = 0;
+  double Ndc = 0;  // 0: undefined (GRR 0)
 };
 TMSAResult ComputeMSA(const TMSAInputs& in, const TMSAMatrix& matrix);
 
