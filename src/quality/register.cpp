@@ -10,6 +10,7 @@
 #include "quality/distribution_calculations.h"
 #include "quality/ewma_cusum_charts.h"
 #include "quality/msa.h"
+#include "quality/type1_gauge.h"
 #include "quality/variables_control_charts.h"
 
 namespace sorvel {
@@ -26,6 +27,7 @@ void RegisterQualityAnalyses(TAnalysisRegistry& registry) {
   registry.Add(DistributionCalculationsAnalysis());
   registry.Add(AutocorrelationAnalysis());
   registry.Add(EwmaCusumChartsAnalysis());
+  registry.Add(Type1GaugeStudyAnalysis());
 }
 
 }  // namespace sorvel

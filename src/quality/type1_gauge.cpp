@@ -2,9 +2,16 @@
 
 #include <cfloat>
 #include <cmath>
+#include <tuple>
 
+#include "data/data_list.h"
+#include "data/grid_edit.h"
+#include "data/loads.h"
+#include "numerics/common.h"
 #include "numerics/distributions.h"
 #include "numerics/format.h"
+#include "numerics/plain_number.h"
+#include "numerics/text.h"
 #include "output/report_table.h"
 #include "output/report_writer.h"
 
@@ -59,7 +66,12 @@ TReportCell Figure(double x, int decimals) {
 
 }  // namespace
 
-void WriteType1Report(const TType1Inputs& in, const TType1Result& r, int decimals) {
+void WriteType1Report(const TType1Inputs& in, const TType1Result& r, int decimals,
+                      const std::vector<std::string>& about) {
+  WriteLine("Type-1 Gauge Study");
+  WriteBlankLine();
+  for (const std::string& line : about) WriteLine("\t" + line);
+  if (!about.empty()) WriteBlankLine();
   using A = TReportTable::TAlign;
   TReportTable t(2, 0);
   t.AddColumn("", A::Left);
@@ -82,8 +94,6 @@ void WriteType1Report(const TType1Inputs& in, const TType1Result& r, int decimal
     row("Resolution", TReportCell::Real(in.Resolution, decimals + 1));
     row("Resolution % of Tolerance", TReportCell::Percent(r.ResolutionPercent, 2));
   }
-  WriteLine("Type-1 Gauge Study");
-  WriteBlankLine();
   for (const std::string& line : t.Lines())
     if (line.find_first_not_of(' ') != std::string::npos) WriteLine("\t" + line);
   WriteBlankLine();
@@ -100,6 +110,137 @@ void WriteType1Report(const TType1Inputs& in, const TType1Result& r, int decimal
     WriteLine(std::string("\tResolution ") +
               (r.ResolutionPercent <= Type1MaximumResolution ? "adequate" : "too coarse") +
               " (at most 5% of the tolerance)");
+}
+
+TChart Type1Chart(const TType1Inputs& in, const TType1Result& r, int decimals) {
+  TChart c;
+  c.Title = {"Type-1 Gauge Study"};
+  c.Foot = {"Cg = " + (std::isnan(r.Cg) ? std::string("--") : FormatReal(r.Cg, 2)) +
+            ",  Cgk = " + (std::isnan(r.Cgk) ? std::string("--") : FormatReal(r.Cgk, 2)) +
+            ",  Reference = " + FormatReal(in.Reference, decimals)};
+  c.Panels[0].Left.Title = "Reading";
+  c.Bottom.Title = "Reading Number";
+  const std::size_t n = in.Readings.size();
+  std::vector<double> x(n);
+  for (std::size_t i = 0; i < n; ++i) x[i] = static_cast<double>(i + 1);
+  TChartSeries& line = c.Add(TSeriesKind::Line, "Reading");
+  line.X = x;
+  line.Y = in.Readings;
+  line.Palette = {{ChartBlue, ChartBlack}};
+  TChartSeries& points = c.Add(TSeriesKind::Points, "Reading");
+  points.X = x;
+  points.Y = in.Readings;
+  points.Palette = {{ChartBlue, ChartBlack}};
+  // The reference and the band the gauge may use, across the readings.
+  const double left = 0.5, right = static_cast<double>(n) + 0.5;
+  for (const auto& [title, y, colour] : {std::tuple{"Reference", in.Reference, ChartGreen},
+                                         std::tuple{"Ref - K/200 T", r.LowLine, ChartRed},
+                                         std::tuple{"Ref + K/200 T", r.HighLine, ChartRed}}) {
+    TChartSeries& l = c.Add(TSeriesKind::Lines, title);
+    l.X = {left};
+    l.Y = {y};
+    l.X2 = {right};
+    l.Y2 = {y};
+    l.Palette = {{colour, ChartBlack}};
+  }
+  // Room beyond the band, so that its lines do not sit on the frame.
+  const double margin = (r.HighLine - r.LowLine) / 10;
+  TChartSeries& room = c.Add(TSeriesKind::Range, "");
+  room.X = {left, right};
+  room.Y = {r.LowLine - margin, r.HighLine + margin};
+  return c;
+}
+
+TType1Options Type1InputsFrom(const TOptionValues& o, const TDataList* data,
+                              const TDataRules& rules) {
+  TType1Options t;
+  TType1Inputs& in = t.Inputs;
+  t.Decimals = o.Decimals();
+  in.Reference = o.Number("reference");
+  in.KPercent = o.Number("k-percent");
+  in.Spread = o.Number("spread");
+  auto number = [&](const char* name, double& x) {
+    const std::string text = Trim(o.Text(name));
+    return !text.empty() && ReadPlainNumber(text, x);
+  };
+  double usl = 0, lsl = 0, tolerance = 0;
+  if (number("tolerance", tolerance))
+    in.Tolerance = tolerance;
+  else if (number("usl", usl) && number("lsl", lsl))
+    in.Tolerance = usl - lsl;
+  if (!(in.Tolerance > 0)) {
+    t.Error = "Give the tolerance, or USL above LSL!";
+    return t;
+  }
+  if (double res = 0; !Trim(o.Text("resolution")).empty()) {
+    if (!number("resolution", res) || !(res > 0)) {
+      t.Error = "Resolution must be a positive number!";
+      return t;
+    }
+    in.Resolution = res;
+  }
+  if (!data || !data->HaveData()) {
+    t.Error = "There is no data to analyse!";
+    return t;
+  }
+  const int column = o.Column("readings");
+  if (column <= 0) {
+    t.Error = "Select the column of readings!";
+    return t;
+  }
+  if (data->StringVar[column]) {
+    t.Error = "Column " + data->ColumnName(column) + " holds text, not numbers!";
+    return t;
+  }
+  TColumnCases cases = LoadColumnCases(*data, rules, column, false);
+  in.Readings = std::move(cases.Values);
+  t.TransformError = cases.TransformError;
+  const TReportSource src = ReportSource();
+  if (!src.FileName.empty()) t.About.push_back("File: " + src.FileName);
+  for (const std::string& m : src.Modifications) t.About.push_back(m);
+  t.About.push_back("Readings: " + data->ColumnName(column));
+  return t;
+}
+
+TAnalysis Type1GaugeStudyAnalysis() {
+  TAnalysis a;
+  a.Name = Type1GaugeStudyCommand;
+  a.Summary =
+      "One reference part measured repeatedly by one gauge: mean, s, the bias and its t "
+      "test, Cg and Cgk against K % of the tolerance, and the resolution's share.";
+  a.Options = {
+      ColumnOption("readings", "Readings", "the gauge's readings of the reference part"),
+      NumberOption("reference", "Reference", "0", "the reference part's value"),
+      TextOption("usl", "USL", "", "upper specification limit"),
+      TextOption("lsl", "LSL", "", "lower specification limit"),
+      TextOption("tolerance", "Tolerance", "", "the tolerance given directly (replaces USL - LSL)"),
+      NumberOption("k-percent", "K (%)", "20", "the share of the tolerance the gauge may use"),
+      NumberOption("spread", "L", "6", "the multiple of s taken as the gauge's spread"),
+      TextOption("resolution", "Resolution", "", "the gauge's smallest step (optional)"),
+      DecimalsOption(4),
+  };
+  a.Options.front().Required = true;
+  a.NeedsData = true;
+  a.DrawsPicture = true;
+  a.Run = [](const TAnalysisContext& context) {
+    const TType1Options t = Type1InputsFrom(context.Options, context.Data, context.Rules);
+    if (!t.Error.empty()) return TOutcome::Refuse(t.Error);
+    const TType1Result r = ComputeType1(t.Inputs);
+    if (!r.Error.empty()) {
+      TOutcome refused = TOutcome::Refuse(r.Error);
+      refused.TransformError = t.TransformError;
+      return refused;
+    }
+    TOutcome out;
+    out.TransformError = t.TransformError;
+    {
+      TReportScope scope(out.Report);
+      WriteType1Report(t.Inputs, r, t.Decimals, t.About);
+    }
+    out.Chart = Type1Chart(t.Inputs, r, t.Decimals);
+    return out;
+  };
+  return a;
 }
 
 }  // namespace sorvel

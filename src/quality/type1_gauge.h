@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "analysis/analysis.h"
+#include "output/chart.h"
+
 namespace sorvel {
 
 inline constexpr const char* Type1GaugeStudyCommand = "type-1-gauge-study";
@@ -41,6 +44,25 @@ TType1Result ComputeType1(const TType1Inputs& in);
 inline constexpr double Type1MinimumIndex = 1.33;
 inline constexpr double Type1MaximumResolution = 5;
 
-void WriteType1Report(const TType1Inputs& in, const TType1Result& r, int decimals);
+// `about`: the lines under the title (the file, the data rules in force, the column).
+void WriteType1Report(const TType1Inputs& in, const TType1Result& r, int decimals,
+                      const std::vector<std::string>& about = {});
+
+// The readings in measuring order with the reference and the band reference -/+ K/200 T.
+TChart Type1Chart(const TType1Inputs& in, const TType1Result& r, int decimals);
+
+// What the command's options hold: the readings of the column (Process If, the missing
+// rule and the transformation applied), the reference, tolerance (--tolerance, or USL -
+// LSL), K, L and the resolution. Error: the message shown instead.
+struct TType1Options {
+  TType1Inputs Inputs;
+  std::vector<std::string> About;
+  int Decimals = 4;
+  std::string Error, TransformError;
+};
+TType1Options Type1InputsFrom(const TOptionValues& o, const TDataList* data,
+                              const TDataRules& rules);
+
+TAnalysis Type1GaugeStudyAnalysis();
 
 }  // namespace sorvel
