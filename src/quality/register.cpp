@@ -9,6 +9,7 @@
 #include "quality/control_test_selection.h"
 #include "quality/distribution_calculations.h"
 #include "quality/ewma_cusum_charts.h"
+#include "quality/gauge_linearity.h"
 #include "quality/msa.h"
 #include "quality/type1_gauge.h"
 #include "quality/variables_control_charts.h"
@@ -28,6 +29,7 @@ void RegisterQualityAnalyses(TAnalysisRegistry& registry) {
   registry.Add(AutocorrelationAnalysis());
   registry.Add(EwmaCusumChartsAnalysis());
   registry.Add(Type1GaugeStudyAnalysis());
+  registry.Add(GaugeLinearityBiasAnalysis());
 }
 
 }  // namespace sorvel
