@@ -940,6 +940,7 @@ TGaugeAnovaInputs GaugeAnovaInputs(const TMSAInputs& in) {
   g.Trials = in.Study.Trials;
   g.Sigmas = in.Sigmas;
   g.InteractionAlpha = in.InteractionAlpha;
+  g.Nested = in.Method == TMSAMethod::NestedAnova;
   g.Alpha = 1 - in.Conf;
   const double tolerance = MSATolerance(in.Specs);
   if (IsPresent(tolerance) && tolerance > 0) g.Tolerance = tolerance;
@@ -968,7 +969,8 @@ TAnalysis MeasurementSystemsAnalysis() {
       ChoiceOption("method", "Method", "average-and-range",
                    "the gauge study's method (interval/ratio data)",
                    {ChoiceOf(TMSAMethod::AverageAndRange, "average-and-range", "Average and Range"),
-                    ChoiceOf(TMSAMethod::Anova, "anova", "ANOVA")}),
+                    ChoiceOf(TMSAMethod::Anova, "anova", "ANOVA"),
+                    ChoiceOf(TMSAMethod::NestedAnova, "nested-anova", "Nested ANOVA")}),
       ProbabilityOption("interaction-alpha", "Alpha to remove interaction", "0.05",
                         "ANOVA: the part x appraiser interaction is pooled into repeatability "
                         "when its p exceeds this"),
@@ -1018,7 +1020,7 @@ TAnalysis MeasurementSystemsAnalysis() {
       if (!refusal.empty()) return TOutcome::Refuse(refusal);
       WriteMSAHeading(in);
       WriteMsaNominalReport(n, ComputeMsaNominal(n));
-    } else if (in.Method == TMSAMethod::Anova) {
+    } else if (in.Method != TMSAMethod::AverageAndRange) {
       const TGaugeAnovaInputs g = GaugeAnovaInputs(in);
       const TGaugeAnovaResult res = ComputeGaugeAnova(g);
       if (!res.Error.empty()) return TOutcome::Refuse(res.Error);

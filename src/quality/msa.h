@@ -23,7 +23,7 @@ inline constexpr const char* MeasurementSystemsAnalysisCommand = "measurement-sy
 enum class TMSADataLevel { IntervalRatio = 1, Nominal = 2 };
 enum class TMSACalculation { Range = 0, StdDev = 1 };  // "R", "s"
 enum class TMSAPage { SystemAnalysis = 0, ItemAnalysis = 1 };
-enum class TMSAMethod { AverageAndRange = 0, Anova = 1 };
+enum class TMSAMethod { AverageAndRange = 0, Anova = 1, NestedAnova = 2 };
 
 // One row of the setup grid: its label and the data columns of its measures (ascending).
 struct TMSARow {

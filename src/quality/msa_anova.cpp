@@ -167,6 +167,32 @@ const TGaugeVariance* TGaugeAnovaResult::Find(TGaugeComponent c) const {
   return nullptr;
 }
 
+namespace {
+
+// Parts within appraisers: SS(appraiser) and SS(part within appraiser) from the crossed
+// sums (the within-appraiser part sums are the crossed part, interaction sums together).
+void NestedAnova(const TGaugeAnovaInputs& in, const TSums& s, int p, int o, int r,
+                 TGaugeAnovaResult& res) {
+  const double dfO = o - 1, dfPO = o * (p - 1.0), dfE = p * o * (r - 1.0);
+  const double dfT = p * o * static_cast<double>(r) - 1;
+  TGaugeAnovaRow appraiser = Row(TGaugeSource::Appraiser, dfO, s.Appraiser);
+  TGaugeAnovaRow part = Row(TGaugeSource::PartInAppraiser, dfPO, s.Part + s.Interaction);
+  const TGaugeAnovaRow error = Row(TGaugeSource::Repeatability, dfE, s.Error);
+  Test(appraiser, part.MS, dfPO);
+  Test(part, error.MS, dfE);
+  res.Full = {appraiser, part, error, Row(TGaugeSource::Total, dfT, s.Total)};
+  res.Pooled = true;  // no interaction in a nested design
+  TEstimates e;
+  const double vf = s.VarianceFloor;
+  e.Repeatability = error.MS;
+  e.Part = Clamp((part.MS - error.MS) / r, vf, TGaugeComponent::PartToPart, e.Negative);
+  e.Appraiser = Clamp((appraiser.MS - part.MS) / (static_cast<double>(p) * r), vf,
+                      TGaugeComponent::Appraiser, e.Negative);
+  FillComponents(in, e, res);
+}
+
+}  // namespace
+
 TGaugeAnovaResult ComputeGaugeAnova(const TGaugeAnovaInputs& in) {
   TGaugeAnovaResult res;
   res.Error = Refusal(in.Trials);
@@ -178,6 +204,10 @@ TGaugeAnovaResult ComputeGaugeAnova(const TGaugeAnovaInputs& in) {
   res.Appraisers = o;
   res.Trials = r;
   const TSums s = SumsOfSquares(in.Trials, p, o, r);
+  if (in.Nested && o > 1) {
+    NestedAnova(in, s, p, o, r, res);
+    return res;
+  }
   const double dfP = p - 1, dfO = o - 1, dfPO = dfP * dfO, dfE = p * o * (r - 1.0);
   const double dfT = p * o * static_cast<double>(r) - 1;
 
@@ -256,6 +286,7 @@ const char* GaugeSourceText(TGaugeSource s) {
     case TGaugeSource::Interaction: return "Part * Appraiser";
     case TGaugeSource::Repeatability: return "Repeatability";
     case TGaugeSource::Total: return "Total";
+    case TGaugeSource::PartInAppraiser: return "Part (Appraiser)";
   }
   return "";
 }
@@ -319,13 +350,15 @@ void WriteGaugeAnovaReport(const TGaugeAnovaInputs& in, const TGaugeAnovaResult&
   using A = TReportTable::TAlign;
   const double alpha = in.Alpha;
   WriteBlankLine();
-  WriteLine("Gauge R&R - ANOVA Method");
+  WriteLine(in.Nested ? "Gauge R&R - Nested ANOVA Method" : "Gauge R&R - ANOVA Method");
   WriteBlankLine();
   WriteLine("\tParts = " + std::to_string(r.Parts) + ", Appraisers = " +
             std::to_string(r.Appraisers) + ", Trials = " + std::to_string(r.Trials));
   WriteBlankLine();
   if (r.Appraisers == 1) {
     WriteAnovaTable("One-Way ANOVA Table", r.Full, decimals, alpha);
+  } else if (in.Nested) {
+    WriteAnovaTable("Nested ANOVA Table (Parts within Appraisers)", r.Full, decimals, alpha);
   } else {
     WriteAnovaTable("Two-Way ANOVA Table With Interaction", r.Full, decimals, alpha);
     WriteLine("\tAlpha to remove interaction term = " + FormatReal(in.InteractionAlpha, 2) +

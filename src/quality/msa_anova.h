@@ -16,14 +16,17 @@ inline constexpr double GaugeUndefined = std::numeric_limits<double>::quiet_NaN(
 struct TGaugeAnovaInputs {
   // Trials[a][k][i]: appraiser a's trial k on part i, as the study loads them.
   std::vector<std::vector<std::vector<double>>> Trials;
-  double Sigmas = 6;                     // the study variation is this multiple of the SD
-  double InteractionAlpha = 0.05;        // the interaction is pooled when its p exceeds this
-  double Alpha = 0.05;                   // the report stars p-values at or below this
+  double Sigmas = 6;               // the study variation is this multiple of the SD
+  double InteractionAlpha = 0.05;  // the interaction is pooled when its p exceeds this
+  double Alpha = 0.05;             // the report stars p-values at or below this
+  // Parts nested within appraisers (destructive tests): part i of appraiser a is its own
+  // part, measured only by a.
+  bool Nested = false;
   double Tolerance = GaugeUndefined;     // % tolerance only when positive
   double ProcessSigma = GaugeUndefined;  // a historical SD in place of the part variation
 };
 
-enum class TGaugeSource { Part, Appraiser, Interaction, Repeatability, Total };
+enum class TGaugeSource { Part, Appraiser, Interaction, Repeatability, Total, PartInAppraiser };
 
 // One line of an ANOVA table; F and P are NaN where the table has none (repeatability,
 // total) or where the mean square tested against is zero.

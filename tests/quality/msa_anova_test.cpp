@@ -121,6 +121,25 @@ TEST(GaugeAnova, ANegativeEstimateIsSetToZeroAndSaid) {
   EXPECT_NEAR(Variance(r, TGaugeComponent::PartToPart), 0.924166666667, 1e-12);
 }
 
+TEST(GaugeAnova, NestedPartsWithinAppraisers) {
+  // aov(y ~ op / part): appraiser tested against part within appraiser
+  TGaugeAnovaInputs in = Study();
+  in.Nested = true;
+  const TGaugeAnovaResult r = ComputeGaugeAnova(in);
+  ASSERT_EQ(r.Error, "");
+  ASSERT_EQ(r.Full.size(), 4u);
+  EXPECT_EQ(r.Full[1].Source, TGaugeSource::PartInAppraiser);
+  ExpectRow(r.Full[0], 2, 0.05002682222, 0.0857091941451, 0.918109821962);
+  ExpectRow(r.Full[1], 27, 7.87969256667, 419.63927541, 8.45551652732e-59);
+  EXPECT_NEAR(Variance(r, TGaugeComponent::Repeatability), 0.000695455555556, 1e-13);
+  EXPECT_NEAR(Variance(r, TGaugeComponent::PartToPart), 0.0970483366255, 1e-12);
+  // (MS_O - MS_P(O)) / (p r) = -0.0089: set to 0
+  const TGaugeVariance* appraiser = r.Find(TGaugeComponent::Appraiser);
+  ASSERT_NE(appraiser, nullptr);
+  EXPECT_TRUE(appraiser->SetToZero);
+  EXPECT_EQ(r.Find(TGaugeComponent::Interaction), nullptr);
+}
+
 TEST(GaugeAnova, OneAppraiserIsAOneWayStudy) {
   const TGaugeAnovaResult r = ComputeGaugeAnova(Study(1));
   ASSERT_EQ(r.Error, "");

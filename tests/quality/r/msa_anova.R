@@ -44,3 +44,17 @@ print(s3, digits = 12)
 ms <- s3[["Mean Sq"]]
 cat(sprintf("small: vE %.12g vPO %.12g vO %.12g vP %.12g pPO %.12g\n", ms[4], (ms[3] - ms[4]) / 2,
             (ms[2] - ms[3]) / 6, (ms[1] - ms[3]) / 4, s3[["Pr(>F)"]][3]))
+# Nested (parts within appraisers): the same readings with part i of each appraiser taken as
+# its own part.
+y <- c(); part <- c(); op <- c()
+for (a in 0:2) for (k in 1:3) {
+  y <- c(y, g[[a * 3 + k]]); part <- c(part, 1:10); op <- c(op, rep(a, 10))
+}
+op <- factor(op); part <- factor(part)
+s4 <- summary(aov(y ~ op / part))[[1]]
+print(s4, digits = 12)
+ms <- s4[["Mean Sq"]]
+cat(sprintf("nested: F op %.12g p %.12g; vE %.12g vP %.12g vO %.12g\n", ms[1] / ms[2],
+            pf(ms[1] / ms[2], s4$Df[1], s4$Df[2], lower.tail = FALSE), ms[3],
+            (ms[2] - ms[3]) / 3, (ms[1] - ms[2]) / 30))
+# (the expected-mean-squares estimates; a REML fit would hold vO at 0 instead of below it)
