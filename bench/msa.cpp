@@ -2,7 +2,8 @@
 // 3 trials each (a fixed seed). Timed: the analysis matrix, the 9 trial comparisons, the 3
 // range and 3 mean comparisons, the EV, AV and %R&R rows and the report (what
 // `measurement-systems-analysis FILE --appraisers "A1,A2,A3;B1,B2,B3;C1,C2,C3"` does after
-// reading the file); and the same with the load of the nine columns from the data set.
+// reading the file); and the same with the load of the nine columns from the data set; and
+// the ANOVA method (--method anova) on the same study.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -12,6 +13,7 @@
 #include "data/io/data_file.h"
 #include "output/report_writer.h"
 #include "quality/msa.h"
+#include "quality/msa_anova.h"
 
 namespace {
 
@@ -72,6 +74,23 @@ void BM_LoadAndIntervalReport(benchmark::State& state) {
   for (auto _ : state) Report(Inputs());
 }
 BENCHMARK(BM_LoadAndIntervalReport)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The ANOVA method on the same study: the two tables, the variance components and the
+// report (what `--method anova` does after the load).
+void BM_AnovaReport(benchmark::State& state) {
+  const TMSAInputs in = Inputs();
+  const TGaugeAnovaInputs g = GaugeAnovaInputs(in);
+  for (auto _ : state) {
+    TReport report;
+    TReportScope scope(report);
+    WriteGaugeAnovaReport(g, ComputeGaugeAnova(g), 4);
+    benchmark::DoNotOptimize(report.Lines.size());
+  }
+}
+BENCHMARK(BM_AnovaReport)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The work of bench_msa done by R: 100,000 items by 3 appraisers by 3 trials; per-item
 # ranges (pmax/pmin) and means, the 15 comparisons (cor.test, Pitman-Morgan cor.test,
-# t.test paired) of trials, ranges and means, EV, AV and %R&R; and, for context, the ANOVA
-# gauge R&R by rowsum. Median of 5 runs, elapsed and CPU seconds. Run it beside the
+# t.test paired) of trials, ranges and means, EV, AV and %R&R; the ANOVA gauge R&R's sums by
+# rowsum (R's fastest way) and aov's own time (bench_msa's BM_AnovaReport). Median of 5
+# runs, elapsed and CPU seconds. Run it beside the
 # benchmark (the machine's load moves both). A measurement tool only (Debian: r-base-core),
 # never needed to build or run the program.
 #   bench/msa_anchors.sh
@@ -28,9 +29,18 @@ anova_rr <- function() {
   cell <- rowsum(y, part + n * (ap - 1)); rowsum(y, part); rowsum(y, ap)
   sum((y - rep(cell / 3, each = 1)[part + n * (ap - 1)])^2)
 }
+# aov itself cannot fit 100,000 parts (its design matrix would be 900,000 x 300,002): its
+# time on 200 parts is printed; it grows about as the cube of the parts (a QR of that
+# matrix): 78 s on 1,000 parts on this machine.
+aov_small <- function() {
+  m <- 200; y <- c(sapply(X, function(x) x[1:m, ])); part <- factor(rep(1:m, 9))
+  ap <- factor(rep(1:3, each = 3 * m)); summary(aov(y ~ part * ap))
+}
 t <- replicate(5, system.time(work())[c("elapsed", "user.self", "sys.self")])
 a <- replicate(3, system.time(anova_rr())[c("elapsed", "user.self", "sys.self")])
+s <- replicate(3, system.time(aov_small())[c("elapsed", "user.self", "sys.self")])
 v <- sprintf("R %s.%s", R.version$major, R.version$minor)
 cat(sprintf("%s: ranges, means, 15 comparisons, EV/AV: %.3f s elapsed, %.3f s CPU (median of 5)\n", v, median(t[1, ]), median(t[2, ] + t[3, ])))
 cat(sprintf("%s: ANOVA gauge R&R sums by rowsum: %.3f s elapsed, %.3f s CPU (median of 3)\n", v, median(a[1, ]), median(a[2, ] + a[3, ])))
+cat(sprintf("%s: aov(y ~ part * ap) on 200 parts: %.3f s elapsed (median of 3)\n", v, median(s[1, ])))
 R
