@@ -6,6 +6,7 @@
 #include <string>
 
 #include "analysis/analysis.h"
+#include "numerics/intervals.h"  // ProportionInterval
 
 namespace sorvel {
 
@@ -49,10 +50,6 @@ struct TProportionResult {
   bool ExactUsed = false;
   double Z = 0, P = 1;
 };
-
-// The exact (Clopper-Pearson) interval of a proportion p of n, from F points (x = n p):
-// lower 0 when x = 0, upper 1 when x = n.
-void ProportionInterval(double p, double n, double alpha, double& lower, double& upper);
 
 TProportionResult ComputeProportion(const TProportionInputs& in);
 void WriteProportionReport(const TProportionInputs& in, const TProportionResult& res);

@@ -11,6 +11,22 @@
 
 namespace sorvel {
 
+void ProportionInterval(double p, double n, double alpha, double& lower, double& upper) {
+  const double x = n * p;
+  if (x > 0) {
+    const double f = FQuantile(alpha / 2, 2 * x, 2 * (n - x + 1), TTails::Lower);
+    lower = 2 * x * f / (2 * (n - x + 1) + 2 * x * f);
+  } else {
+    lower = 0;
+  }
+  if (x < n) {
+    const double g = FQuantile(alpha / 2, 2 * (x + 1), 2 * (n - x), TTails::Upper);
+    upper = 2 * (x + 1) * g / (2 * (n - x) + 2 * (x + 1) * g);
+  } else {
+    upper = 1;
+  }
+}
+
 void TConfI::SetConf(double c) {
   conf = c;
   alpha = 1 - c;

@@ -1,10 +1,14 @@
-// Confidence intervals for a mean, a standard deviation and a correlation, and the
+// Confidence intervals for a proportion, a mean, a standard deviation and a correlation, and the
 // accumulator of paired observations behind Pearson's r and the least-squares line.
 #pragma once
 
 #include <string_view>
 
 namespace sorvel {
+
+// The exact (Clopper-Pearson) interval of a proportion p of n, from F points (x = n p):
+// lower 0 when x = 0, upper 1 when x = n.
+void ProportionInterval(double p, double n, double alpha, double& lower, double& upper);
 
 // Two-sided intervals from a mean, a standard deviation and a count at one confidence level.
 class TConfI {

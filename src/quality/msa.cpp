@@ -22,6 +22,7 @@
 #include "output/report_writer.h"
 #include "quality/chart_constants.h"
 #include "quality/msa_anova.h"
+#include "quality/msa_attribute.h"
 #include "quality/msa_nominal.h"
 
 namespace sorvel {
@@ -401,6 +402,7 @@ TMSAInputs MSAInputsFrom(const TOptionValues& o, const TDataList* data, const TD
   in.Level = o.Choice<TMSADataLevel>("data-level");
   in.Calculation = o.Choice<TMSACalculation>("calculation");
   in.Method = o.Choice<TMSAMethod>("method");
+  in.Agreement = o.Choice<TMSAAgreement>("agreement");
   in.InteractionAlpha = o.Number("interaction-alpha");
   if (const std::string sigma = Trimmed(o.Text("process-sigma")); !sigma.empty()) {
     if (!NumberOf(sigma, in.ProcessSigma) || !(in.ProcessSigma > 0)) {
@@ -977,6 +979,10 @@ TAnalysis MeasurementSystemsAnalysis() {
       TextOption("process-sigma", "Process Std Dev", "",
                  "ANOVA: a historical process standard deviation in place of the part "
                  "variation"),
+      ChoiceOption("agreement", "Agreement", "modal-rating",
+                   "nominal data: each appraiser's modal rating, or every trial",
+                   {ChoiceOf(TMSAAgreement::ModalRating, "modal-rating", "Modal Rating"),
+                    ChoiceOf(TMSAAgreement::AllTrials, "all-trials", "All Trials")}),
       ChoiceOption("calculation", "Calculation", "r", "within-appraiser spread by ranges or s",
                    {ChoiceOf(TMSACalculation::Range, "r", "R"),
                     ChoiceOf(TMSACalculation::StdDev, "s", "s")}),
@@ -1019,7 +1025,10 @@ TAnalysis MeasurementSystemsAnalysis() {
       const std::string refusal = MsaNominalRefusal(n);
       if (!refusal.empty()) return TOutcome::Refuse(refusal);
       WriteMSAHeading(in);
-      WriteMsaNominalReport(n, ComputeMsaNominal(n));
+      if (in.Agreement == TMSAAgreement::AllTrials)
+        WriteAttributeAgreementReport(n, ComputeAttributeAgreement(n), in.Study.CodeTexts);
+      else
+        WriteMsaNominalReport(n, ComputeMsaNominal(n));
     } else if (in.Method != TMSAMethod::AverageAndRange) {
       const TGaugeAnovaInputs g = GaugeAnovaInputs(in);
       const TGaugeAnovaResult res = ComputeGaugeAnova(g);

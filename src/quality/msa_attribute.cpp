@@ -1,0 +1,289 @@
+#include "quality/msa_attribute.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "numerics/common.h"
+#include "numerics/distributions.h"
+#include "numerics/format.h"
+#include "numerics/intervals.h"
+#include "output/report_table.h"
+#include "output/report_writer.h"
+#include "quality/msa_nominal.h"
+
+namespace sorvel {
+
+namespace {
+
+constexpr double Nan = std::numeric_limits<double>::quiet_NaN();
+
+TAgreementCount Count(std::string label, int inspected, int matched, double conf) {
+  TAgreementCount c;
+  c.Label = std::move(label);
+  c.Inspected = inspected;
+  c.Matched = matched;
+  if (inspected > 0) {
+    c.Percent = 100.0 * matched / inspected;
+    ProportionInterval(static_cast<double>(matched) / inspected, inspected, 1 - conf, c.Lower,
+                       c.Upper);
+    c.Lower *= 100;
+    c.Upper *= 100;
+  }
+  return c;
+}
+
+// The ratings of item i by the given raters (columns of codes); false when one is missing.
+bool ItemRatings(const std::vector<const std::vector<double>*>& raters, std::size_t i,
+                 std::vector<double>& out) {
+  out.clear();
+  for (const auto* r : raters) {
+    const double v = (*r)[i];
+    if (!IsPresent(v)) return false;
+    out.push_back(v);
+  }
+  return true;
+}
+
+bool AllEqual(const std::vector<double>& v, double to) {
+  return std::all_of(v.begin(), v.end(), [&](double x) { return x == to; });
+}
+
+// Items inspected by every rater (and the standard when `standard`), those matched, and the
+// items' ratings for Fleiss' kappa.
+TAgreementCount Agreement(std::string label, const std::vector<const std::vector<double>*>& raters,
+                          const std::vector<double>* standard, std::size_t items, double conf,
+                          std::vector<std::vector<double>>* ratings) {
+  int inspected = 0, matched = 0;
+  std::vector<double> item;
+  for (std::size_t i = 0; i < items; ++i) {
+    if (!ItemRatings(raters, i, item)) continue;
+    if (standard && !IsPresent((*standard)[i])) continue;
+    ++inspected;
+    matched += AllEqual(item, standard ? (*standard)[i] : item.front());
+    if (ratings) ratings->push_back(item);
+  }
+  return Count(std::move(label), inspected, matched, conf);
+}
+
+}  // namespace
+
+std::vector<TFleissKappa> FleissKappas(const std::vector<std::vector<double>>& ratings) {
+  std::vector<TFleissKappa> out;
+  if (ratings.empty() || ratings.front().size() < 2) return out;
+  const double n = static_cast<double>(ratings.size());
+  const double m = static_cast<double>(ratings.front().size());
+  std::map<double, std::vector<double>> counts;  // response -> n_ij per item
+  for (std::size_t i = 0; i < ratings.size(); ++i)
+    for (double code : ratings[i]) {
+      auto& column = counts[code];
+      column.resize(ratings.size(), 0);
+      column[i] += 1;
+    }
+  const double pairs = n * m * (m - 1);
+  const double se = std::sqrt(2 / pairs);
+  double pq = 0, pqqp = 0, agree = 0, chance = 0;
+  for (const auto& [code, column] : counts) {
+    double total = 0, disagree = 0;
+    for (double c : column) {
+      total += c;
+      disagree += c * (m - c);
+      agree += c * (c - 1);
+    }
+    const double p = total / (n * m), q = 1 - p;
+    pq += p * q;
+    pqqp += p * q * (q - p);
+    chance += p * p;
+    TFleissKappa k;
+    k.Response = code;
+    if (p * q > 0) {
+      k.Kappa = 1 - disagree / (pairs * p * q);
+      k.SE = se;
+      k.Z = k.Kappa / se;
+      k.P = NormalTailExact(k.Z, TTails::Upper);
+    }
+    out.push_back(k);
+  }
+  TFleissKappa all;
+  all.Overall = true;
+  if (chance < 1) {
+    const double observed = agree / pairs;
+    all.Kappa = (observed - chance) / (1 - chance);
+    all.SE = std::sqrt(2.0) / (pq * std::sqrt(pairs)) * std::sqrt(pq * pq - pqqp);
+    all.Z = all.Kappa / all.SE;
+    all.P = NormalTailExact(all.Z, TTails::Upper);
+  }
+  out.push_back(all);
+  return out;
+}
+
+TAttributeAgreement ComputeAttributeAgreement(const TMsaNominalInputs& in) {
+  TAttributeAgreement r;
+  if (in.Appraisers.empty() || in.Appraisers.front().Trials.empty()) {
+    r.Error = "There is no data to analyse!";
+    return r;
+  }
+  const std::size_t items = in.Appraisers.front().Trials.front().size();
+  const std::vector<double>* standard = in.HasStandard() ? &in.Standard : nullptr;
+  std::vector<const std::vector<double>*> everyone;
+  for (const TMsaNominalAppraiser& a : in.Appraisers) {
+    std::vector<const std::vector<double>*> trials;
+    for (const auto& t : a.Trials) trials.push_back(&t);
+    everyone.insert(everyone.end(), trials.begin(), trials.end());
+    if (trials.size() >= 2) {
+      std::vector<std::vector<double>> ratings;
+      r.Within.push_back(Agreement(a.Label, trials, nullptr, items, in.Conf, &ratings));
+      r.WithinKappa.push_back(FleissKappas(ratings));
+    }
+    if (standard)
+      r.VsStandard.push_back(Agreement(a.Label, trials, standard, items, in.Conf, nullptr));
+  }
+  if (in.Appraisers.size() >= 2) {
+    std::vector<std::vector<double>> ratings;
+    r.Between = Agreement("All", everyone, nullptr, items, in.Conf, &ratings);
+    r.BetweenKappa = FleissKappas(ratings);
+  }
+  if (standard) r.AllVsStandard = Agreement("All", everyone, standard, items, in.Conf, nullptr);
+  if (standard && in.OkCode) {
+    const double ok = *in.OkCode;
+    for (const TMsaNominalAppraiser& a : in.Appraisers) {
+      TAttributeDecisions d;
+      d.Label = a.Label;
+      for (const auto& trial : a.Trials)
+        for (std::size_t i = 0; i < items; ++i) {
+          if (!IsPresent(trial[i]) || !IsPresent(in.Standard[i])) continue;
+          const bool good = in.Standard[i] == ok, calledGood = trial[i] == ok;
+          ++d.Opportunities;
+          d.Correct += good == calledGood;
+          d.Conforming += good;
+          d.Nonconforming += !good;
+          d.Missed += !good && calledGood;
+          d.FalseAlarms += good && !calledGood;
+        }
+      r.Decisions.push_back(d);
+    }
+  }
+  return r;
+}
+
+const char* EffectivenessVerdict(double percent) {
+  return percent >= 90 ? "acceptable" : percent >= 80 ? "marginal" : "unacceptable";
+}
+const char* MissRateVerdict(double percent) {
+  return percent <= 2 ? "acceptable" : percent <= 5 ? "marginal" : "unacceptable";
+}
+const char* FalseAlarmVerdict(double percent) {
+  return percent <= 5 ? "acceptable" : percent <= 10 ? "marginal" : "unacceptable";
+}
+
+namespace {
+
+using A = TReportTable::TAlign;
+
+TReportCell Figure(double x, int decimals) {
+  return std::isnan(x) ? TReportCell("--") : TReportCell::Real(x, decimals);
+}
+
+std::string Response(double code, const std::vector<std::string>& texts) {
+  const double k = code - 1;
+  if (!texts.empty() && k >= 0 && k < static_cast<double>(texts.size()) && k == std::floor(k))
+    return texts[static_cast<std::size_t>(k)];
+  return FormatGeneral(code);
+}
+
+void WriteTable(const TReportTable& t) {
+  for (const std::string& line : t.Lines()) WriteLine("\t" + line);
+  WriteBlankLine();
+}
+
+void WriteCounts(const std::string& title, const std::vector<TAgreementCount>& rows, double conf) {
+  WriteLine(title);
+  WriteBlankLine();
+  TReportTable t;
+  t.AddColumn("Appraiser", A::Left);
+  t.AddColumn("# Inspected", A::Right);
+  t.AddColumn("# Matched", A::Right);
+  t.AddColumn("Percent", A::Right);
+  t.AddColumn(FormatGeneral(100 * conf) + "% CI", A::Left);
+  for (const TAgreementCount& c : rows) {
+    const bool any = c.Inspected > 0;
+    t.AddRow(
+        {c.Label, TReportCell::Count(c.Inspected), TReportCell::Count(c.Matched),
+         any ? TReportCell::Percent(c.Percent, 2) : TReportCell("--"),
+         any ? TReportCell("(" + FormatReal(c.Lower, 2) + "%, " + FormatReal(c.Upper, 2) + "%)")
+             : TReportCell("--")});
+  }
+  WriteTable(t);
+}
+
+void WriteKappas(const std::vector<std::pair<std::string, const std::vector<TFleissKappa>*>>& sets,
+                 const std::vector<std::string>& texts, double alpha) {
+  WriteLine("\tFleiss' Kappa");
+  WriteBlankLine();
+  TReportTable t;
+  t.AddColumn("Appraiser", A::Left);
+  t.AddColumn("Response", A::Left);
+  for (const char* h : {"Kappa", "SE Kappa", "Z"}) t.AddColumn(h, A::Right);
+  t.AddColumn("P(vs > 0)", A::Right);
+  for (const auto& [label, kappas] : sets) {
+    bool first = true;
+    for (const TFleissKappa& k : *kappas) {
+      t.AddRow({first ? label : std::string(), k.Overall ? "Overall" : Response(k.Response, texts),
+                Figure(k.Kappa, 4), Figure(k.SE, 4), Figure(k.Z, 4),
+                std::isnan(k.P) ? TReportCell("--") : TReportCell::PValue(k.P, alpha)});
+      first = false;
+    }
+  }
+  WriteTable(t);
+}
+
+}  // namespace
+
+void WriteAttributeAgreementReport(const TMsaNominalInputs& in, const TAttributeAgreement& r,
+                                   const std::vector<std::string>& texts) {
+  const double alpha = 1 - in.Conf;
+  WriteBlankLine();
+  WriteLine("Attribute Agreement (All Trials)");
+  WriteBlankLine();
+  if (!r.Within.empty()) {
+    WriteCounts("Within Appraisers", r.Within, in.Conf);
+    std::vector<std::pair<std::string, const std::vector<TFleissKappa>*>> sets;
+    for (std::size_t a = 0; a < r.Within.size(); ++a)
+      sets.push_back({r.Within[a].Label, &r.WithinKappa[a]});
+    WriteKappas(sets, texts, alpha);
+  }
+  if (!r.VsStandard.empty()) WriteCounts("Each Appraiser vs Standard", r.VsStandard, in.Conf);
+  if (r.Between) {
+    WriteCounts("Between Appraisers", {*r.Between}, in.Conf);
+    WriteKappas({{"All", &r.BetweenKappa}}, texts, alpha);
+  }
+  if (r.AllVsStandard) WriteCounts("All Appraisers vs Standard", {*r.AllVsStandard}, in.Conf);
+  if (!r.Decisions.empty()) {
+    WriteLine("Pass/Fail Decisions against the Standard (OK = " + Response(*in.OkCode, texts) +
+              ")");
+    WriteBlankLine();
+    TReportTable t;
+    t.AddColumn("Appraiser", A::Left);
+    for (const char* h : {"Effectiveness", "", "Miss Rate", "", "False Alarm Rate", ""})
+      t.AddColumn(h, *h ? A::Right : A::Left);
+    auto rate = [](int x, int n) { return n > 0 ? 100.0 * x / n : Nan; };
+    auto pct = [](double x) {
+      return std::isnan(x) ? TReportCell("--") : TReportCell::Percent(x, 2);
+    };
+    for (const TAttributeDecisions& d : r.Decisions) {
+      const double e = rate(d.Correct, d.Opportunities), m = rate(d.Missed, d.Nonconforming),
+                   f = rate(d.FalseAlarms, d.Conforming);
+      t.AddRow({d.Label, pct(e), std::isnan(e) ? "" : EffectivenessVerdict(e), pct(m),
+                std::isnan(m) ? "" : MissRateVerdict(m), pct(f),
+                std::isnan(f) ? "" : FalseAlarmVerdict(f)});
+    }
+    WriteTable(t);
+    WriteLine("\tEffectiveness: correct decisions of all; miss rate: bad parts called OK of the");
+    WriteLine(
+        "\tbad parts' ratings; false alarm rate: good parts called not OK of the good parts'");
+    WriteLine("\tratings (every trial counts). Bands: effectiveness at least 90% acceptable,");
+    WriteLine("\t80% marginal; miss rate at most 2%, 5%; false alarm rate at most 5%, 10%.");
+  }
+}
+
+}  // namespace sorvel
