@@ -9,6 +9,7 @@
 #include <random>
 
 #include "output/report_writer.h"
+#include "quality/msa_attribute.h"
 #include "quality/msa_nominal.h"
 
 namespace {
@@ -95,6 +96,25 @@ void BM_NominalReportMostCodes(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_NominalReportMostCodes)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same study by every trial (--agreement all-trials): the four match tables with their
+// exact intervals, Fleiss' kappa of each appraiser's trials and of all nine, and the
+// pass/fail decisions. Goal: 100 ms.
+void BM_AllTrialsReport(benchmark::State& state) {
+  const TMsaNominalInputs& in = Study(true);
+  for (auto _ : state) {
+    TReport report;
+    {
+      TReportScope scope(report);
+      WriteAttributeAgreementReport(in, ComputeAttributeAgreement(in), {});
+    }
+    benchmark::DoNotOptimize(report);
+  }
+}
+BENCHMARK(BM_AllTrialsReport)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "numerics/common.h"
 #include "numerics/distributions.h"
@@ -53,7 +52,7 @@ bool AllEqual(const std::vector<double>& v, double to) {
 // items' ratings for Fleiss' kappa.
 TAgreementCount Agreement(std::string label, const std::vector<const std::vector<double>*>& raters,
                           const std::vector<double>* standard, std::size_t items, double conf,
-                          std::vector<std::vector<double>>* ratings) {
+                          std::vector<double>* ratings) {
   int inspected = 0, matched = 0;
   std::vector<double> item;
   for (std::size_t i = 0; i < items; ++i) {
@@ -61,29 +60,34 @@ TAgreementCount Agreement(std::string label, const std::vector<const std::vector
     if (standard && !IsPresent((*standard)[i])) continue;
     ++inspected;
     matched += AllEqual(item, standard ? (*standard)[i] : item.front());
-    if (ratings) ratings->push_back(item);
+    if (ratings) ratings->insert(ratings->end(), item.begin(), item.end());
   }
   return Count(std::move(label), inspected, matched, conf);
 }
 
 }  // namespace
 
-std::vector<TFleissKappa> FleissKappas(const std::vector<std::vector<double>>& ratings) {
+std::vector<TFleissKappa> FleissKappas(const std::vector<double>& ratings, std::size_t raters) {
   std::vector<TFleissKappa> out;
-  if (ratings.empty() || ratings.front().size() < 2) return out;
-  const double n = static_cast<double>(ratings.size());
-  const double m = static_cast<double>(ratings.front().size());
-  std::map<double, std::vector<double>> counts;  // response -> n_ij per item
-  for (std::size_t i = 0; i < ratings.size(); ++i)
-    for (double code : ratings[i]) {
-      auto& column = counts[code];
-      column.resize(ratings.size(), 0);
-      column[i] += 1;
-    }
+  if (raters < 2 || ratings.size() < raters) return out;
+  const std::size_t items = ratings.size() / raters;
+  const double n = static_cast<double>(items);
+  const double m = static_cast<double>(raters);
+  // The responses, ascending, and n_ij: how often item i received response j.
+  std::vector<double> codes;
+  for (double code : ratings)
+    if (auto at = std::lower_bound(codes.begin(), codes.end(), code);
+        at == codes.end() || *at != code)
+      codes.insert(at, code);
+  std::vector<std::vector<double>> counts(codes.size(), std::vector<double>(items, 0));
+  for (std::size_t i = 0; i < items * raters; ++i)
+    counts[std::lower_bound(codes.begin(), codes.end(), ratings[i]) - codes.begin()][i / raters] +=
+        1;
   const double pairs = n * m * (m - 1);
   const double se = std::sqrt(2 / pairs);
   double pq = 0, pqqp = 0, agree = 0, chance = 0;
-  for (const auto& [code, column] : counts) {
+  for (std::size_t j = 0; j < codes.size(); ++j) {
+    const std::vector<double>& column = counts[j];
     double total = 0, disagree = 0;
     for (double c : column) {
       total += c;
@@ -95,7 +99,7 @@ std::vector<TFleissKappa> FleissKappas(const std::vector<std::vector<double>>& r
     pqqp += p * q * (q - p);
     chance += p * p;
     TFleissKappa k;
-    k.Response = code;
+    k.Response = codes[j];
     if (p * q > 0) {
       k.Kappa = 1 - disagree / (pairs * p * q);
       k.SE = se;
@@ -131,17 +135,17 @@ TAttributeAgreement ComputeAttributeAgreement(const TMsaNominalInputs& in) {
     for (const auto& t : a.Trials) trials.push_back(&t);
     everyone.insert(everyone.end(), trials.begin(), trials.end());
     if (trials.size() >= 2) {
-      std::vector<std::vector<double>> ratings;
+      std::vector<double> ratings;
       r.Within.push_back(Agreement(a.Label, trials, nullptr, items, in.Conf, &ratings));
-      r.WithinKappa.push_back(FleissKappas(ratings));
+      r.WithinKappa.push_back(FleissKappas(ratings, trials.size()));
     }
     if (standard)
       r.VsStandard.push_back(Agreement(a.Label, trials, standard, items, in.Conf, nullptr));
   }
   if (in.Appraisers.size() >= 2) {
-    std::vector<std::vector<double>> ratings;
+    std::vector<double> ratings;
     r.Between = Agreement("All", everyone, nullptr, items, in.Conf, &ratings);
-    r.BetweenKappa = FleissKappas(ratings);
+    r.BetweenKappa = FleissKappas(ratings, everyone.size());
   }
   if (standard) r.AllVsStandard = Agreement("All", everyone, standard, items, in.Conf, nullptr);
   if (standard && in.OkCode) {

@@ -52,9 +52,9 @@ struct TAttributeAgreement {
 
 TAttributeAgreement ComputeAttributeAgreement(const TMsaNominalInputs& in);
 
-// Fleiss' kappa of the items' ratings (ratings[i]: the codes item i received, all items the
-// same number, at least two), per response (ascending) then overall. Exposed for tests.
-std::vector<TFleissKappa> FleissKappas(const std::vector<std::vector<double>>& ratings);
+// Fleiss' kappa of the items' ratings (item i's `raters` codes at ratings[i * raters], at
+// least two raters), per response (ascending) then overall. Exposed for tests.
+std::vector<TFleissKappa> FleissKappas(const std::vector<double>& ratings, std::size_t raters);
 
 // The manual's bands for effectiveness (at least 90 % acceptable, 80 % marginal), miss rate
 // (at most 2 %, 5 %) and false alarm rate (at most 5 %, 10 %).

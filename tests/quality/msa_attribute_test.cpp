@@ -37,12 +37,10 @@ TMsaNominalInputs Study() {
   return in;
 }
 
-std::vector<std::vector<double>> Items(const std::vector<int>& columns) {
-  std::vector<std::vector<double>> items;
-  for (const auto& row : kRatings) {
-    items.emplace_back();
-    for (int c : columns) items.back().push_back(row[c]);
-  }
+std::vector<double> Items(const std::vector<int>& columns) {
+  std::vector<double> items;
+  for (const auto& row : kRatings)
+    for (int c : columns) items.push_back(row[c]);
   return items;
 }
 
@@ -61,7 +59,7 @@ TEST(AttributeAgreement, FleissKappaAgreesWithTheFormulasInR) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.columns.size());
-    const std::vector<TFleissKappa> k = FleissKappas(Items(c.columns));
+    const std::vector<TFleissKappa> k = FleissKappas(Items(c.columns), c.columns.size());
     ASSERT_EQ(k.size(), 4u);
     for (std::size_t j = 0; j < 4; ++j) EXPECT_NEAR(k[j].Kappa, c.kappa[j], 1e-9);
     EXPECT_NEAR(k[0].SE, c.se, 1e-9);
