@@ -23,6 +23,7 @@
 #include "quality/chart_constants.h"
 #include "quality/msa_anova.h"
 #include "quality/msa_attribute.h"
+#include "quality/msa_charts.h"
 #include "quality/msa_nominal.h"
 
 namespace sorvel {
@@ -403,6 +404,7 @@ TMSAInputs MSAInputsFrom(const TOptionValues& o, const TDataList* data, const TD
   in.Calculation = o.Choice<TMSACalculation>("calculation");
   in.Method = o.Choice<TMSAMethod>("method");
   in.Agreement = o.Choice<TMSAAgreement>("agreement");
+  in.GaugeChart = o.Choice<int>("gauge-chart");
   in.InteractionAlpha = o.Number("interaction-alpha");
   if (const std::string sigma = Trimmed(o.Text("process-sigma")); !sigma.empty()) {
     if (!NumberOf(sigma, in.ProcessSigma) || !(in.ProcessSigma > 0)) {
@@ -937,6 +939,49 @@ TTextGrid MSAItemGrid(const TMSAInputs& in, const TMSAMatrix& mx) {
 
 // ---- Registration ----
 
+namespace {
+
+std::vector<TGaugeBar> AnovaBars(const TGaugeAnovaResult& r) {
+  std::vector<TGaugeBar> bars;
+  for (auto [c, label] : {std::pair{TGaugeComponent::TotalGRR, "Gauge R&R"},
+                          std::pair{TGaugeComponent::Repeatability, "Repeat"},
+                          std::pair{TGaugeComponent::Reproducibility, "Reprod"},
+                          std::pair{TGaugeComponent::PartToPart, "Part-to-Part"}})
+    if (const TGaugeVariance* g = r.Find(c))
+      bars.push_back({label, g->PctContribution, g->PctStudyVar, g->PctTolerance});
+  return bars;
+}
+
+// The average-and-range components: % study variation of TV, its square as the share of
+// the variance, and the share of the tolerance.
+std::vector<TGaugeBar> AverageRangeBars(const TMSAInputs& in, const TMSAResult& r) {
+  std::vector<TGaugeBar> bars;
+  if (!r.HasComponents) return bars;
+  const double tol = MSATolerance(in.Specs);
+  const bool hasTol = IsPresent(tol) && tol > 0;
+  for (auto [label, sigma, pct] :
+       {std::tuple{"Gauge R&R", r.SigmaGRR, r.PctGRR}, std::tuple{"Repeat", r.SigmaE, r.PctEV},
+        std::tuple{"Reprod", r.SigmaAVCorrected, r.PctAV},
+        std::tuple{"Part-to-Part", r.SigmaPV, r.PctPV}})
+    bars.push_back(
+        {label, pct * pct / 100, pct, hasTol ? 100 * in.Sigmas * sigma / tol : std::nan("")});
+  return bars;
+}
+
+TGaugeChartInputs GaugeChartInputs(const TMSAInputs& in, std::vector<TGaugeBar> bars) {
+  TGaugeChartInputs c;
+  c.Trials = &in.Study.Trials;
+  c.Appraisers = in.Study.Labels;
+  c.Bars = std::move(bars);
+  c.Method = in.Method == TMSAMethod::AverageAndRange ? "Average and Range"
+             : in.Method == TMSAMethod::Anova         ? "ANOVA"
+                                                      : "Nested ANOVA";
+  c.Decimals = in.Decimals;
+  return c;
+}
+
+}  // namespace
+
 TGaugeAnovaInputs GaugeAnovaInputs(const TMSAInputs& in) {
   TGaugeAnovaInputs g;
   g.Trials = in.Study.Trials;
@@ -979,6 +1024,13 @@ TAnalysis MeasurementSystemsAnalysis() {
       TextOption("process-sigma", "Process Std Dev", "",
                  "ANOVA: a historical process standard deviation in place of the part "
                  "variation"),
+      ChoiceOption("gauge-chart", "Chart", "components",
+                   "interval/ratio data: the chart --chart draws",
+                   {ChoiceOf(TGaugeChart::Components, "components", "Components of Variation"),
+                    ChoiceOf(TGaugeChart::Interaction, "interaction", "Part * Appraiser"),
+                    ChoiceOf(TGaugeChart::ByPart, "by-part", "Readings by Part"),
+                    ChoiceOf(TGaugeChart::ByAppraiser, "by-appraiser", "Readings by Appraiser"),
+                    ChoiceOf(TGaugeChart::XbarR, "xbar-r", "X-bar and R by Appraiser")}),
       ChoiceOption("agreement", "Agreement", "modal-rating",
                    "nominal data: each appraiser's modal rating, or every trial",
                    {ChoiceOf(TMSAAgreement::ModalRating, "modal-rating", "Modal Rating"),
@@ -1000,6 +1052,7 @@ TAnalysis MeasurementSystemsAnalysis() {
       DecimalsOption(2),
   };
   a.NeedsData = true;
+  a.DrawsPicture = true;
   a.Run = [](const TAnalysisContext& context) {
     TMSAInputs in = MSAInputsFrom(context.Options, context.Data, context.Rules);
     if (!in.Refusal.empty()) {
@@ -1035,8 +1088,13 @@ TAnalysis MeasurementSystemsAnalysis() {
       if (!res.Error.empty()) return TOutcome::Refuse(res.Error);
       WriteMSAHeading(in);
       WriteGaugeAnovaReport(g, res, in.Decimals);
+      out.Chart =
+          GaugeChart(static_cast<TGaugeChart>(in.GaugeChart), GaugeChartInputs(in, AnovaBars(res)));
     } else {
-      WriteMSAReport(in, mx, ComputeMSA(in, mx));
+      const TMSAResult res = ComputeMSA(in, mx);
+      WriteMSAReport(in, mx, res);
+      out.Chart = GaugeChart(static_cast<TGaugeChart>(in.GaugeChart),
+                             GaugeChartInputs(in, AverageRangeBars(in, res)));
     }
     return out;
   };

@@ -113,6 +113,7 @@ struct TMSAInputs {
   TMSACalculation Calculation = TMSACalculation::Range;
   TMSAMethod Method = TMSAMethod::AverageAndRange;
   TMSAAgreement Agreement = TMSAAgreement::ModalRating;
+  int GaugeChart = 0;              // TGaugeChart: which chart --chart draws
   double InteractionAlpha = 0.05;  // ANOVA: the interaction is pooled above this p
   double ProcessSigma = 0;         // ANOVA: a historical process SD; 0 none
   double Sigmas = 6;
