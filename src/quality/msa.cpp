@@ -405,6 +405,7 @@ TMSAInputs MSAInputsFrom(const TOptionValues& o, const TDataList* data, const TD
   in.Method = o.Choice<TMSAMethod>("method");
   in.Agreement = o.Choice<TMSAAgreement>("agreement");
   in.GaugeChart = o.Choice<int>("gauge-chart");
+  in.Ordinal = o.Flag("ordinal");
   in.InteractionAlpha = o.Number("interaction-alpha");
   if (const std::string sigma = Trimmed(o.Text("process-sigma")); !sigma.empty()) {
     if (!NumberOf(sigma, in.ProcessSigma) || !(in.ProcessSigma > 0)) {
@@ -1035,6 +1036,8 @@ TAnalysis MeasurementSystemsAnalysis() {
                    "nominal data: each appraiser's modal rating, or every trial",
                    {ChoiceOf(TMSAAgreement::ModalRating, "modal-rating", "Modal Rating"),
                     ChoiceOf(TMSAAgreement::AllTrials, "all-trials", "All Trials")}),
+      FlagOption("ordinal", "Ordinal",
+                 "all-trials agreement: the codes are ordered ratings (adds Kendall's W)"),
       ChoiceOption("calculation", "Calculation", "r", "within-appraiser spread by ranges or s",
                    {ChoiceOf(TMSACalculation::Range, "r", "R"),
                     ChoiceOf(TMSACalculation::StdDev, "s", "s")}),
@@ -1079,7 +1082,8 @@ TAnalysis MeasurementSystemsAnalysis() {
       if (!refusal.empty()) return TOutcome::Refuse(refusal);
       WriteMSAHeading(in);
       if (in.Agreement == TMSAAgreement::AllTrials)
-        WriteAttributeAgreementReport(n, ComputeAttributeAgreement(n), in.Study.CodeTexts);
+        WriteAttributeAgreementReport(n, ComputeAttributeAgreement(n, in.Ordinal),
+                                      in.Study.CodeTexts);
       else
         WriteMsaNominalReport(n, ComputeMsaNominal(n));
     } else if (in.Method != TMSAMethod::AverageAndRange) {

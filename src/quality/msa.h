@@ -114,6 +114,7 @@ struct TMSAInputs {
   TMSAMethod Method = TMSAMethod::AverageAndRange;
   TMSAAgreement Agreement = TMSAAgreement::ModalRating;
   int GaugeChart = 0;              // TGaugeChart: which chart --chart draws
+  bool Ordinal = false;            // all-trials agreement: the codes are ordered (Kendall's W)
   double InteractionAlpha = 0.05;  // ANOVA: the interaction is pooled above this p
   double ProcessSigma = 0;         // ANOVA: a historical process SD; 0 none
   double Sigmas = 6;

@@ -121,7 +121,42 @@ std::vector<TFleissKappa> FleissKappas(const std::vector<double>& ratings, std::
   return out;
 }
 
-TAttributeAgreement ComputeAttributeAgreement(const TMsaNominalInputs& in) {
+TKendallW KendallW(const std::vector<double>& ratings, std::size_t raters) {
+  TKendallW w;
+  if (raters < 2 || ratings.size() < 2 * raters) return w;
+  const std::size_t n = ratings.size() / raters;
+  std::vector<double> sums(n, 0), column(n);
+  std::vector<std::size_t> order(n);
+  double ties = 0;
+  for (std::size_t j = 0; j < raters; ++j) {
+    for (std::size_t i = 0; i < n; ++i) column[i] = ratings[i * raters + j];
+    for (std::size_t i = 0; i < n; ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return column[a] < column[b]; });
+    // Average ranks over ties; each tie of t adds t^3 - t.
+    for (std::size_t k = 0; k < n;) {
+      std::size_t e = k;
+      while (e < n && column[order[e]] == column[order[k]]) ++e;
+      const double t = static_cast<double>(e - k), rank = (k + 1 + e) / 2.0;
+      for (std::size_t q = k; q < e; ++q) sums[order[q]] += rank;
+      ties += t * t * t - t;
+      k = e;
+    }
+  }
+  const double m = static_cast<double>(raters), dn = static_cast<double>(n);
+  const double mean = m * (dn + 1) / 2;
+  double s = 0;
+  for (double r : sums) s += (r - mean) * (r - mean);
+  const double denominator = m * m * (dn * dn * dn - dn) - m * ties;
+  if (!(denominator > 0)) return w;  // every rater gave every item the same rating
+  w.W = 12 * s / denominator;
+  w.Df = static_cast<int>(n) - 1;
+  w.ChiSquare = m * (dn - 1) * w.W;
+  w.P = ChiSqTail(w.ChiSquare, w.Df, TTails::Upper);
+  return w;
+}
+
+TAttributeAgreement ComputeAttributeAgreement(const TMsaNominalInputs& in, bool ordinal) {
   TAttributeAgreement r;
   if (in.Appraisers.empty() || in.Appraisers.front().Trials.empty()) {
     r.Error = "There is no data to analyse!";
@@ -138,6 +173,7 @@ TAttributeAgreement ComputeAttributeAgreement(const TMsaNominalInputs& in) {
       std::vector<double> ratings;
       r.Within.push_back(Agreement(a.Label, trials, nullptr, items, in.Conf, &ratings));
       r.WithinKappa.push_back(FleissKappas(ratings, trials.size()));
+      if (ordinal) r.WithinW.push_back(KendallW(ratings, trials.size()));
     }
     if (standard)
       r.VsStandard.push_back(Agreement(a.Label, trials, standard, items, in.Conf, nullptr));
@@ -146,6 +182,7 @@ TAttributeAgreement ComputeAttributeAgreement(const TMsaNominalInputs& in) {
     std::vector<double> ratings;
     r.Between = Agreement("All", everyone, nullptr, items, in.Conf, &ratings);
     r.BetweenKappa = FleissKappas(ratings, everyone.size());
+    if (ordinal) r.BetweenW = KendallW(ratings, everyone.size());
   }
   if (standard) r.AllVsStandard = Agreement("All", everyone, standard, items, in.Conf, nullptr);
   if (standard && in.OkCode) {
@@ -220,6 +257,19 @@ void WriteCounts(const std::string& title, const std::vector<TAgreementCount>& r
   WriteTable(t);
 }
 
+void WriteKendall(const std::vector<std::pair<std::string, TKendallW>>& rows, double alpha) {
+  WriteLine("\tKendall's Coefficient of Concordance");
+  WriteBlankLine();
+  TReportTable t;
+  t.AddColumn("Appraiser", A::Left);
+  for (const char* h : {"Coef", "Chi-Sq", "DF", "P"}) t.AddColumn(h, A::Right);
+  for (const auto& [label, w] : rows)
+    t.AddRow({label, Figure(w.W, 4), Figure(w.ChiSquare, 4),
+              std::isnan(w.W) ? TReportCell("--") : TReportCell::Count(w.Df),
+              std::isnan(w.P) ? TReportCell("--") : TReportCell::PValue(w.P, alpha)});
+  WriteTable(t);
+}
+
 void WriteKappas(const std::vector<std::pair<std::string, const std::vector<TFleissKappa>*>>& sets,
                  const std::vector<std::string>& texts, double alpha) {
   WriteLine("\tFleiss' Kappa");
@@ -255,11 +305,18 @@ void WriteAttributeAgreementReport(const TMsaNominalInputs& in, const TAttribute
     for (std::size_t a = 0; a < r.Within.size(); ++a)
       sets.push_back({r.Within[a].Label, &r.WithinKappa[a]});
     WriteKappas(sets, texts, alpha);
+    if (!r.WithinW.empty()) {
+      std::vector<std::pair<std::string, TKendallW>> rows;
+      for (std::size_t a = 0; a < r.WithinW.size(); ++a)
+        rows.push_back({r.Within[a].Label, r.WithinW[a]});
+      WriteKendall(rows, alpha);
+    }
   }
   if (!r.VsStandard.empty()) WriteCounts("Each Appraiser vs Standard", r.VsStandard, in.Conf);
   if (r.Between) {
     WriteCounts("Between Appraisers", {*r.Between}, in.Conf);
     WriteKappas({{"All", &r.BetweenKappa}}, texts, alpha);
+    if (r.BetweenW) WriteKendall({{"All", *r.BetweenW}}, alpha);
   }
   if (r.AllVsStandard) WriteCounts("All Appraisers vs Standard", {*r.AllVsStandard}, in.Conf);
   if (!r.Decisions.empty()) {

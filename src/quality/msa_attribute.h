@@ -31,6 +31,13 @@ struct TFleissKappa {
   double Kappa = std::numeric_limits<double>::quiet_NaN(), SE = Kappa, Z = Kappa, P = Kappa;
 };
 
+// Kendall's coefficient of concordance of raters ranking the items (ordinal ratings), with
+// the correction for ties, and its chi-square test (n - 1 df).
+struct TKendallW {
+  double W = std::numeric_limits<double>::quiet_NaN(), ChiSquare = W, P = W;
+  int Df = 0;
+};
+
 // Decisions on pass/fail parts against the standard, counted over every trial.
 struct TAttributeDecisions {
   std::string Label;
@@ -48,9 +55,16 @@ struct TAttributeAgreement {
   std::vector<std::vector<TFleissKappa>> WithinKappa;  // per appraiser in Within
   std::vector<TFleissKappa> BetweenKappa;
   std::vector<TAttributeDecisions> Decisions;  // pass/fail with a standard
+  // Ordinal ratings: W of each appraiser's trials (as Within) and of every trial.
+  std::vector<TKendallW> WithinW;
+  std::optional<TKendallW> BetweenW;
 };
 
-TAttributeAgreement ComputeAttributeAgreement(const TMsaNominalInputs& in);
+// `ordinal`: the codes are ordered ratings, so Kendall's W is added.
+TAttributeAgreement ComputeAttributeAgreement(const TMsaNominalInputs& in, bool ordinal = false);
+
+// Kendall's W of the items' ratings, laid out as for FleissKappas.
+TKendallW KendallW(const std::vector<double>& ratings, std::size_t raters);
 
 // Fleiss' kappa of the items' ratings (item i's `raters` codes at ratings[i * raters], at
 // least two raters), per response (ascending) then overall. Exposed for tests.

@@ -69,6 +69,24 @@ TEST(AttributeAgreement, FleissKappaAgreesWithTheFormulasInR) {
   }
 }
 
+TEST(AttributeAgreement, KendallsWAgreesWithTheFormulaInR) {
+  struct TCase {
+    std::vector<int> columns;
+    double w, chisq, p;
+  };
+  for (const TCase& c : {TCase{{0, 1}, 0.85922330097, 24.05825242718, 0.04508551611},
+                         TCase{{0, 1, 2, 3, 4, 5}, 0.7857923497, 66.00655738, 1.010951291e-08}}) {
+    SCOPED_TRACE(c.columns.size());
+    const TKendallW w = KendallW(Items(c.columns), c.columns.size());
+    EXPECT_NEAR(w.W, c.w, 1e-9);
+    EXPECT_NEAR(w.ChiSquare, c.chisq, 1e-7);
+    EXPECT_NEAR(w.P, c.p, 1e-6 * c.p);
+    EXPECT_EQ(w.Df, 14);
+  }
+  // Every rater gives every item the same rating: no ranking to agree on.
+  EXPECT_TRUE(std::isnan(KendallW(std::vector<double>(12, 2.0), 3).W));
+}
+
 TEST(AttributeAgreement, MatchesWithExactIntervals) {
   const TAttributeAgreement r = ComputeAttributeAgreement(Study());
   ASSERT_EQ(r.Error, "");

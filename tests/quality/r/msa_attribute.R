@@ -20,3 +20,12 @@ m <- function(x) sum(apply(x, 1, function(v) length(unique(v)) == 1))
 cat("P within matched", m(d[, 1:2]), "; all six", m(d[, 1:6]), "\n")
 print(binom.test(12, 15)$conf.int, digits = 10)
 print(binom.test(7, 15)$conf.int, digits = 10)
+# Kendall's W with the tie correction (ordinal ratings), by its formula.
+kendallW <- function(m) {
+  n <- nrow(m); k <- ncol(m); R <- rowSums(apply(m, 2, rank))
+  Tj <- sum(apply(m, 2, function(x) sum(table(x)^3 - table(x))))
+  W <- 12 * sum((R - mean(R))^2) / (k^2 * (n^3 - n) - k * Tj)
+  c(W = W, chisq = k * (n - 1) * W, p = pchisq(k * (n - 1) * W, n - 1, lower.tail = FALSE))
+}
+print(kendallW(as.matrix(d[, c("P1", "P2")])), digits = 10)
+print(kendallW(as.matrix(d[, 1:6])), digits = 10)
