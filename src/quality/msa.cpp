@@ -7,6 +7,7 @@
 #include <numeric>
 #include <set>
 
+#include "analysis/road.h"
 #include "data/cell_text.h"
 #include "data/data_list.h"
 #include "data/data_rules.h"
@@ -844,6 +845,67 @@ TTextGrid MSAItemGrid(const TMSAInputs& in, const TMSAMatrix& mx) {
 
 // ---- Registration ----
 
+namespace {
+
+// A run of the command: the study's inputs, with the load's refusal and transformation
+// error where the road looks for them.
+struct TMSARun {
+  TMSAInputs Inputs;
+  std::string Refusal, TransformError;
+};
+
+// The page's numbers: the matrix, and the agreement study (nominal data) or the gauge study.
+struct TMSARunResult {
+  TMSAMatrix Matrix;
+  TMsaNominalInputs Nominal;
+  TMsaNominalResult Agreement;
+  TMSAResult Gauge;
+  std::string Error;
+};
+
+TMSARun MSARunFrom(const TOptionValues& o, TDataList* data, const TDataRules& rules) {
+  TMSARun run{MSAInputsFrom(o, data, rules), "", ""};
+  run.Refusal = run.Inputs.Refusal;
+  run.TransformError = run.Inputs.Study.TransformError;
+  return run;
+}
+
+TMSARunResult ComputeMSARun(const TMSARun& run) {
+  const TMSAInputs& in = run.Inputs;
+  TMSARunResult res;
+  res.Matrix = BuildMSAMatrix(in.Study, in.Level, in.Calculation);
+  if (in.Page == TMSAPage::ItemAnalysis) return res;
+  if (in.Level == TMSADataLevel::Nominal) {
+    res.Nominal = MSANominalInputs(in);
+    res.Error = MsaNominalRefusal(res.Nominal);
+    if (res.Error.empty()) res.Agreement = ComputeMsaNominal(res.Nominal);
+  } else {
+    res.Gauge = ComputeMSA(in, res.Matrix);
+  }
+  return res;
+}
+
+void WriteMSARun(const TMSARun& run, const TMSARunResult& res) {
+  const TMSAInputs& in = run.Inputs;
+  if (in.Page == TMSAPage::ItemAnalysis) {
+    const TTextGrid g = MSAItemGrid(in, res.Matrix);
+    BodyStyle(in.BodySize);
+    for (int r = 0; r < g.RowCount(); ++r) {
+      std::string line;
+      for (int c = 0; c < g.ColCount(); ++c) line += (c ? "\t" : "") + g.Cell(c, r);
+      WriteLine(line);
+    }
+  } else if (in.Level == TMSADataLevel::Nominal) {
+    // The heading is this report's; the agreement study writes the body.
+    WriteMSAHeading(in);
+    WriteMsaNominalReport(res.Nominal, res.Agreement);
+  } else {
+    WriteMSAReport(in, res.Matrix, res.Gauge);
+  }
+}
+
+}  // namespace
+
 TAnalysis MeasurementSystemsAnalysis() {
   TAnalysis a;
   a.Name = MeasurementSystemsAnalysisCommand;
@@ -879,37 +941,7 @@ TAnalysis MeasurementSystemsAnalysis() {
       DecimalsOption(2),
   };
   a.NeedsData = true;
-  a.Run = [](const TAnalysisContext& context) {
-    TMSAInputs in = MSAInputsFrom(context.Options, context.Data, context.Rules);
-    if (!in.Refusal.empty()) {
-      TOutcome refused = TOutcome::Refuse(in.Refusal);
-      refused.TransformError = in.Study.TransformError;
-      return refused;
-    }
-    TOutcome out;
-    out.TransformError = in.Study.TransformError;
-    const TMSAMatrix mx = BuildMSAMatrix(in.Study, in.Level, in.Calculation);
-    TReportScope scope(out.Report);
-    if (in.Page == TMSAPage::ItemAnalysis) {
-      const TTextGrid g = MSAItemGrid(in, mx);
-      BodyStyle(in.BodySize);
-      for (int r = 0; r < g.RowCount(); ++r) {
-        std::string line;
-        for (int c = 0; c < g.ColCount(); ++c) line += (c ? "\t" : "") + g.Cell(c, r);
-        WriteLine(line);
-      }
-    } else if (in.Level == TMSADataLevel::Nominal) {
-      // The heading is this report's; the agreement study writes the body.
-      const TMsaNominalInputs n = MSANominalInputs(in);
-      const std::string refusal = MsaNominalRefusal(n);
-      if (!refusal.empty()) return TOutcome::Refuse(refusal);
-      WriteMSAHeading(in);
-      WriteMsaNominalReport(n, ComputeMsaNominal(n));
-    } else {
-      WriteMSAReport(in, mx, ComputeMSA(in, mx));
-    }
-    return out;
-  };
+  a.Run = Road(MSARunFrom, ComputeMSARun, WriteMSARun);
   return a;
 }
 
