@@ -66,7 +66,8 @@ void ChartFromDataSet(benchmark::State& state, const char* chart) {
   if (!v.Ok) state.SkipWithError(v.Message.c_str());
   TEwmaCusumResult r;
   for (auto _ : state) {
-    const std::string error = ComputeEwmaCusum(v.Values, data, CurrentDataRules(), r);
+    const std::string error =
+        ComputeEwmaCusum(EwmaCusumInputsFrom(v.Values), data, CurrentDataRules(), r);
     if (!error.empty()) state.SkipWithError(error.c_str());
     TChart model = EwmaCusumChart(r, 0);
     benchmark::DoNotOptimize(model.Series.size());
@@ -88,7 +89,8 @@ void StatisticOrModel(benchmark::State& state, const char* chart, bool model) {
   TValidation v = ValidateOptions(a, {{"chart-variables", "X"}, {"chart-type", chart}}, &data);
   if (!v.Ok) state.SkipWithError(v.Message.c_str());
   TEwmaCusumResult r;
-  if (const std::string error = ComputeEwmaCusum(v.Values, data, CurrentDataRules(), r);
+  if (const std::string error =
+          ComputeEwmaCusum(EwmaCusumInputsFrom(v.Values), data, CurrentDataRules(), r);
       !error.empty())
     state.SkipWithError(error.c_str());
   for (auto _ : state) {
@@ -96,7 +98,8 @@ void StatisticOrModel(benchmark::State& state, const char* chart, bool model) {
       TChart m = EwmaCusumChart(r, 0);
       benchmark::DoNotOptimize(m.Series.size());
     } else {
-      benchmark::DoNotOptimize(ComputeEwmaCusum(v.Values, data, CurrentDataRules(), r));
+      benchmark::DoNotOptimize(
+          ComputeEwmaCusum(EwmaCusumInputsFrom(v.Values), data, CurrentDataRules(), r));
     }
   }
 }

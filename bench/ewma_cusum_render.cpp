@@ -54,7 +54,9 @@ const QSize Size(DefaultChartWidth, DefaultChartHeight);
 void ModelToPng(benchmark::State& state, const char* chart) {
   const TOptionValues o = Options(state, chart);
   TEwmaCusumResult r;
-  if (const std::string e = ComputeEwmaCusum(o, Values(), CurrentDataRules(), r); !e.empty())
+  if (const std::string e =
+          ComputeEwmaCusum(EwmaCusumInputsFrom(o), Values(), CurrentDataRules(), r);
+      !e.empty())
     state.SkipWithError(e.c_str());
   const TChart model = EwmaCusumChart(r, 0);
   const QString path = OutFile(chart);
@@ -68,7 +70,9 @@ void DataSetToPng(benchmark::State& state, const char* chart) {
   const QString path = OutFile(chart);
   for (auto _ : state) {
     TEwmaCusumResult r;
-    if (const std::string e = ComputeEwmaCusum(o, Values(), CurrentDataRules(), r); !e.empty())
+    if (const std::string e =
+            ComputeEwmaCusum(EwmaCusumInputsFrom(o), Values(), CurrentDataRules(), r);
+        !e.empty())
       state.SkipWithError(e.c_str());
     if (!SaveChartFile(EwmaCusumChart(r, 0), path, Size)) state.SkipWithError("PNG not written");
   }

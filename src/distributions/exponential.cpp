@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "analysis/road.h"
 #include "numerics/format.h"
 #include "output/report_writer.h"
 
@@ -133,20 +134,12 @@ TAnalysis ExponentialAnalysis() {
                    {{"area", "Area", 0}, {"value", "Value", 1}}),
       FlagOption("no-use-percent", "Use Percent", "areas as proportions, not percentages"),
   };
-  a.Run = [](const TAnalysisContext& context) {
-    const TExponentialInputs in = ExponentialInputsFrom(context.Options);
-    const TExponentialResult res = ComputeExponential(in);
-    if (!res.Error.empty()) return TOutcome::Refuse(res.Error);
-    TOutcome out;
-    {
-      TReportScope scope(out.Report);
-      WriteExponentialReport(in, res);
-    }
-    TPictureRecord picture;
-    FillExponentialPicture(in, res, picture);
-    out.Picture = picture.graphic;
-    return out;
-  };
+  a.Run = Road(ExponentialInputsFrom, ComputeExponential, WriteExponentialReport,
+               [](const TExponentialInputs& in, const TExponentialResult& res) {
+                 TPictureRecord picture;
+                 FillExponentialPicture(in, res, picture);
+                 return picture.graphic;
+               });
   return a;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/road.h"
 #include "numerics/format.h"
 #include "output/report_writer.h"
 
@@ -74,17 +75,7 @@ TAnalysis OmegaSquaredAnalysis() {
       NumberOption("ss-total", "SS(Total)", "0", "total sum of squares"),
       NumberOption("mse", "MSE", "0", "mean-square residual"),
   };
-  a.Run = [](const TAnalysisContext& context) {
-    const TOmegaSquaredInputs in = OmegaSquaredInputsFrom(context.Options);
-    const TOmegaSquaredResult res = ComputeOmegaSquared(in);
-    if (!res.Error.empty()) return TOutcome::Refuse(res.Error);
-    TOutcome out;
-    {
-      TReportScope scope(out.Report);
-      WriteOmegaSquaredReport(in, res);
-    }
-    return out;
-  };
+  a.Run = Road(OmegaSquaredInputsFrom, ComputeOmegaSquared, WriteOmegaSquaredReport);
   return a;
 }
 

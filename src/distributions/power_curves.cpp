@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/road.h"
 #include "numerics/distributions.h"
 #include "numerics/format.h"
 #include "output/report_writer.h"
@@ -181,18 +182,10 @@ TAnalysis PowerCurvesAnalysis() {
       NumberOption("interval", "Interval", "0",
                    "the step of the true mean (0: (3 SE + |mean - critical value|) / 15)"),
   };
-  a.Run = [](const TAnalysisContext& context) {
-    const TPowerCurveInputs in = PowerCurveInputsFrom(context.Options);
-    const TPowerCurveResult res = ComputePowerCurve(in);
-    if (!res.Error.empty()) return TOutcome::Refuse(res.Error);
-    TOutcome out;
-    {
-      TReportScope scope(out.Report);
-      WritePowerCurveReport(in, res);
-    }
-    out.Chart = PowerCurveChart(in, res);
-    return out;
-  };
+  a.Run = Road(PowerCurveInputsFrom, ComputePowerCurve, WritePowerCurveReport,
+               [](const TPowerCurveInputs& in, const TPowerCurveResult& res) {
+                 return PowerCurveChart(in, res);
+               });
   return a;
 }
 

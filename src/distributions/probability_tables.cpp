@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/road.h"
 #include "numerics/discrete.h"
 #include "numerics/format.h"
 #include "numerics/specfunc.h"
@@ -503,24 +504,6 @@ TGeometricTableInputs GeometricTableInputsFrom(const TOptionValues& o) {
   return in;
 }
 
-namespace {
-
-// Every table command runs alike: its refusal, or its report.
-template <typename TInputs, typename TWrite>
-TOutcome TableOutcome(const TInputs& in, TProbTableResult (*compute)(const TInputs&),
-                      TWrite write) {
-  const TProbTableResult res = compute(in);
-  if (!res.Error.empty()) return TOutcome::Refuse(res.Error);
-  TOutcome out;
-  {
-    TReportScope scope(out.Report);
-    write(in, res);
-  }
-  return out;
-}
-
-}  // namespace
-
 TAnalysis BinomialTableAnalysis() {
   TAnalysis a;
   a.Name = BinomialCommand;
@@ -534,12 +517,10 @@ TAnalysis BinomialTableAnalysis() {
                    {{"r", "r", 0}, {"proportion", "Proportion", 1}}),
       WholeOption("decimals", "Decimals", "4", 1, 9, "decimals of every probability"),
   };
-  a.Run = [](const TAnalysisContext& context) {
-    return TableOutcome(BinomialTableInputsFrom(context.Options), ComputeBinomialTable,
-                        [](const TBinomialTableInputs& in, const TProbTableResult& res) {
-                          WriteBinomialReport(in, res);
-                        });
-  };
+  a.Run = Road(BinomialTableInputsFrom, ComputeBinomialTable,
+               [](const TBinomialTableInputs& in, const TProbTableResult& res) {
+                 WriteBinomialReport(in, res);
+               });
   return a;
 }
 
@@ -552,12 +533,10 @@ TAnalysis PoissonTableAnalysis() {
   a.Options = {
       NumberOption("lambda", "\xCE\xBB", "0", "the mean"),
   };
-  a.Run = [](const TAnalysisContext& context) {
-    return TableOutcome(PoissonTableInputsFrom(context.Options), ComputePoissonTable,
-                        [](const TPoissonTableInputs& in, const TProbTableResult& res) {
-                          WritePoissonReport(in, res);
-                        });
-  };
+  a.Run = Road(PoissonTableInputsFrom, ComputePoissonTable,
+               [](const TPoissonTableInputs& in, const TProbTableResult& res) {
+                 WritePoissonReport(in, res);
+               });
   return a;
 }
 
@@ -575,12 +554,10 @@ TAnalysis HypergeometricTableAnalysis() {
       WholeOption("lot-n", "N", "1", 0, 2147483647, "lot size"),
       FlagOption("enter-count", "Enter Count", "--pi is the number of occurrences in the lot"),
   };
-  a.Run = [](const TAnalysisContext& context) {
-    return TableOutcome(HypergeometricTableInputsFrom(context.Options), ComputeHypergeometricTable,
-                        [](const THypergeometricTableInputs& in, const TProbTableResult& res) {
-                          WriteHypergeometricReport(in, res);
-                        });
-  };
+  a.Run = Road(HypergeometricTableInputsFrom, ComputeHypergeometricTable,
+               [](const THypergeometricTableInputs& in, const TProbTableResult& res) {
+                 WriteHypergeometricReport(in, res);
+               });
   return a;
 }
 
@@ -594,12 +571,10 @@ TAnalysis GeometricTableAnalysis() {
       NumberOption("pi", "\xCF\x80", "0", "probability of occurrence"),
       WholeOption("start", "Start", "1", 1, 2147483647, "the first X tabulated"),
   };
-  a.Run = [](const TAnalysisContext& context) {
-    return TableOutcome(GeometricTableInputsFrom(context.Options), ComputeGeometricTable,
-                        [](const TGeometricTableInputs& in, const TProbTableResult& res) {
-                          WriteGeometricReport(in, res);
-                        });
-  };
+  a.Run = Road(GeometricTableInputsFrom, ComputeGeometricTable,
+               [](const TGeometricTableInputs& in, const TProbTableResult& res) {
+                 WriteGeometricReport(in, res);
+               });
   return a;
 }
 

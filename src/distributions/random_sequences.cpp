@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 
+#include "analysis/road.h"
 #include "output/report_writer.h"
 
 namespace sorvel {
@@ -121,7 +122,12 @@ TRandomSequencesInputs RandomSequencesInputsFrom(const TOptionValues& o) {
   if (!seed.empty()) {
     std::uint64_t value = 0;
     auto [end, ec] = std::from_chars(seed.data(), seed.data() + seed.size(), value);
-    if (ec == std::errc() && end == seed.data() + seed.size()) in.Seed = value;
+    if (ec == std::errc() && end == seed.data() + seed.size()) {
+      in.Seed = value;
+    } else {
+      in.Refusal = "--seed takes a whole number from 0 to 18446744073709551615, not '" + seed + "'";
+      in.UsageFault = true;
+    }
   }
   return in;
 }
@@ -148,21 +154,14 @@ TAnalysis RandomSequencesAnalysis() {
                  "(without it, the clock)")
           .WithHint("N"),
   };
-  a.Run = [](const TAnalysisContext& context) {
-    TRandomSequencesInputs in = RandomSequencesInputsFrom(context.Options);
-    const std::string& seedText = context.Options.Text("seed");
-    if (!seedText.empty() && !in.Seed)
-      return TOutcome::Misuse("--seed takes a whole number from 0 to 18446744073709551615, not '" +
-                              seedText + "'");
-    const TRandomSequencesResult res =
-        ComputeRandomSequences(in, SeededUniform(in.Seed.value_or(ClockSeed())));
-    TOutcome out;
-    {
-      TReportScope scope(out.Report);
-      WriteRandomSequencesReport(in, res);
-    }
-    return out;
-  };
+  a.Run = Road(
+      RandomSequencesInputsFrom,
+      [](const TRandomSequencesInputs& in) {
+        return ComputeRandomSequences(in, SeededUniform(in.Seed.value_or(ClockSeed())));
+      },
+      [](const TRandomSequencesInputs& in, const TRandomSequencesResult& res) {
+        WriteRandomSequencesReport(in, res);
+      });
   return a;
 }
 

@@ -30,6 +30,8 @@ struct TRandomSequencesInputs {
   int From = 1, To = 10, Times = 1;
   TSequenceDisplay Display = TSequenceDisplay::HorizontalRows;
   std::optional<std::uint64_t> Seed;  // none: seeded from the clock
+  std::string Refusal{};  // a seed that is not a whole number: the command line was misused
+  bool UsageFault = false;
 };
 
 struct TRandomSequencesResult {

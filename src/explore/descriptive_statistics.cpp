@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "analysis/road.h"
 #include "data/data_state.h"
 #include "data/loads.h"
 #include "numerics/common.h"
@@ -79,7 +80,13 @@ TDescriptiveResult ComputeDescriptiveStatistics(TDataList& data, const TDataRule
   return res;
 }
 
-void WriteDescriptiveReport(const TDescriptiveResult& result, int decimals) {
+TDescriptiveInputs DescriptiveInputsFrom(const TOptionValues& o, TDataList* data,
+                                         const TDataRules& rules) {
+  return {data, rules, o.Columns("columns"), o.Decimals()};
+}
+
+void WriteDescriptiveReport(const TDescriptiveInputs& in, const TDescriptiveResult& result) {
+  const int decimals = in.Decimals;
   TitleStyle(10);
   WriteLine("Descriptive Statistics");
   BodyStyle(8);
@@ -109,20 +116,12 @@ TAnalysis DescriptiveStatisticsAnalysis() {
   a.Options = {ColumnsOption(
       "columns", "Columns",
       "columns by name or number, separated by commas (default: every numeric column)")};
-  a.Run = [](const TAnalysisContext& context) {
-    TDescriptiveResult res = ComputeDescriptiveStatistics(
-        *context.Data, context.Rules, context.Options.Columns("columns"), context.Progress);
-    if (!res.Error.empty()) return TOutcome::Refuse(res.Error);
-    TOutcome out;
-    out.TransformError = res.TransformError;
-    if (res.Stopped) {
-      out.Status = TOutcome::TStatus::Stopped;
-      return out;
-    }
-    TReportScope scope(out.Report);
-    WriteDescriptiveReport(res, context.Options.Decimals());
-    return out;
-  };
+  a.Run = Road(
+      DescriptiveInputsFrom,
+      [](const TDescriptiveInputs& in, const TProgress& progress) {
+        return ComputeDescriptiveStatistics(*in.Data, in.Rules, in.Columns, progress);
+      },
+      WriteDescriptiveReport);
   return a;
 }
 

@@ -32,13 +32,23 @@ struct TDescriptiveResult {
   std::vector<TColumnSummary> Columns;
 };
 
+// What a run reads: the data set under the rules' snapshot, the columns and the decimals.
+struct TDescriptiveInputs {
+  TDataList* Data = nullptr;
+  TDataRules Rules{};
+  std::vector<int> Columns;  // 1-based; empty: every numeric column
+  int Decimals = 4;
+};
+TDescriptiveInputs DescriptiveInputsFrom(const TOptionValues& o, TDataList* data,
+                                         const TDataRules& rules);
+
 // Summaries of `columns` (1-based; empty: every numeric column). Text columns are refused.
 // Stops early (Stopped) when progress asks it to.
 TDescriptiveResult ComputeDescriptiveStatistics(TDataList& data, const TDataRules& rules,
                                                 const std::vector<int>& columns,
                                                 const TProgress& progress = {});
 // Title and table into the current report.
-void WriteDescriptiveReport(const TDescriptiveResult& result, int decimals);
+void WriteDescriptiveReport(const TDescriptiveInputs& in, const TDescriptiveResult& result);
 
 TAnalysis DescriptiveStatisticsAnalysis();
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "analysis/road.h"
 #include "data/data_list.h"
 #include "data/data_rules.h"
 #include "data/data_state.h"
@@ -852,6 +853,51 @@ TExploreInputs ExploreInputsFrom(const TOptionValues& o, TDataList& data, const 
 
 // ---------------------------------------------------------------- the command
 
+namespace {
+
+// A run of the command: Explore's inputs and the data set they read.
+struct TExploreRun {
+  TExploreInputs Inputs;
+  TDataList* Data = nullptr;
+  std::string Refusal;
+};
+
+// The report's lines; the group codes' warnings the report holds.
+struct TExploreLines {
+  std::vector<std::string> Lines;
+  std::vector<std::string> Warnings;
+};
+
+TExploreRun ExploreRunFrom(const TOptionValues& o, TDataList* data, const TDataRules& rules) {
+  TExploreRun run{ExploreInputsFrom(o, *data, rules), data, ""};
+  run.Refusal = run.Inputs.Refusal;
+  if (run.Refusal.empty() && run.Inputs.Run.NumberOfGroups == 0)
+    run.Refusal = "There are no values in the chosen sets!";
+  return run;
+}
+
+TExploreLines ComputeExploreRun(const TExploreRun& run, const TProgress& progress) {
+  TRunInfo ri = run.Inputs.Run;
+  TExploreReportInputs report = run.Inputs.Report;
+  // The Monte-Carlo test can run long on a large sample: the caller's progress may stop it.
+  report.Options.ExponentialP = [&progress](int n, double t, const std::string& label) {
+    return ExponentialTestP(n, t, label, progress);
+  };
+  return {ExploreReportLines(*run.Data, ri, report), report.Warnings};
+}
+
+void WriteExploreRun(const TExploreRun& run, const TExploreLines& res) {
+  for (std::size_t k = 0; k < res.Lines.size(); ++k) {
+    if (k == 0 && !run.Inputs.Report.Title.empty())
+      HeadingStyle(12);
+    else
+      BodyStyle(8);
+    WriteLine(res.Lines[k]);
+  }
+}
+
+}  // namespace
+
 TAnalysis ExploreAnalysis() {
   TAnalysis a;
   a.Name = ExploreCommand;
@@ -879,30 +925,7 @@ TAnalysis ExploreAnalysis() {
                    "natural tolerances from the pooled within-group standard deviation"),
         conf, decimals})
     a.Options.push_back(std::move(s));
-  a.Run = [](const TAnalysisContext& context) {
-    TDataList& data = *context.Data;
-    TExploreInputs in = ExploreInputsFrom(context.Options, data, context.Rules);
-    if (!in.Refusal.empty()) return TOutcome::Refuse(in.Refusal);
-    if (in.Run.NumberOfGroups == 0)
-      return TOutcome::Refuse("There are no values in the chosen sets!");
-    // The Monte-Carlo test can run long on a large sample: the caller's progress may stop it.
-    in.Report.Options.ExponentialP = [&context](int n, double t, const std::string& label) {
-      return ExponentialTestP(n, t, label, [&context](double f) { return context.KeepGoing(f); });
-    };
-
-    TOutcome out;
-    out.Notes = in.Report.Warnings;
-    TReportScope scope(out.Report);
-    const std::vector<std::string> lines = ExploreReportLines(data, in.Run, in.Report);
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-      if (k == 0 && !in.Report.Title.empty())
-        HeadingStyle(12);
-      else
-        BodyStyle(8);
-      WriteLine(lines[k]);
-    }
-    return out;
-  };
+  a.Run = Road(ExploreRunFrom, ComputeExploreRun, WriteExploreRun);
   return a;
 }
 

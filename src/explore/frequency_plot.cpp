@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/road.h"
 #include "data/data_list.h"
 #include "data/data_state.h"
 #include "explore/explore_selection.h"
@@ -189,6 +190,63 @@ TFrequencyTable BuildFrequencyTable(TDataList& data, TRunInfo& ri, const TFreque
   return t;
 }
 
+namespace {
+
+// A run of the command: the chosen run and the table's options.
+struct TFrequencyRun {
+  TDataList* Data = nullptr;
+  TRunInfo Run;
+  std::string Title;  // the report title
+  TFrequencyOptions Options;
+  std::string Refusal;  // the window's message: the run stops with it
+};
+
+struct TFrequencyRunResult {
+  TFrequencyTable Table;
+  std::string Error;
+};
+
+TFrequencyRun FrequencyRunFrom(const TOptionValues& o, TDataList* data) {
+  TFrequencyRun in;
+  in.Data = data;
+  const TExploreSelection sel = ReadExploreSelection(o);
+  in.Title = sel.Title;
+  in.Refusal = BuildExploreRun(*data, sel, in.Run);
+  if (!in.Refusal.empty()) return in;
+  TFrequencyOptions& fo = in.Options;
+  fo.Type = o.Choice<TFrequencyType>("type");
+  fo.Decimals = o.Decimals();
+  in.Refusal = ReadIntervalBoxes(o, fo.IntervalSizeOn, fo.IntervalSizeText, fo.FirstMidpointOn,
+                                 fo.FirstMidpointText);
+  return in;
+}
+
+TFrequencyRunResult CountFrequencyRun(const TFrequencyRun& in, const TProgress&,
+                                      const std::function<void(const std::string&)>& warn) {
+  TRunInfo ri = in.Run;
+  TFrequencyRunResult res;
+  res.Table = BuildFrequencyTable(*in.Data, ri, in.Options, warn);
+  if (res.Table.Grid.ColCount() < 2) res.Error = "There are no values in the chosen sets!";
+  return res;
+}
+
+void WriteFrequencyRun(const TFrequencyRun& in, const TFrequencyRunResult& res) {
+  if (!in.Title.empty()) {
+    TitleStyle(10);
+    WriteLine(in.Title);
+  }
+  const std::vector<std::string> lines = GridPageLines(res.Table.Grid, FrequencyPlotHeading);
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    if (k == 0)
+      HeadingStyle(8);
+    else
+      BodyStyle(8);
+    WriteLine(lines[k]);
+  }
+}
+
+}  // namespace
+
 TAnalysis FrequencyPlotsAnalysis() {
   TAnalysis a;
   a.Name = FrequencyPlotsCommand;
@@ -209,40 +267,7 @@ TAnalysis FrequencyPlotsAnalysis() {
                                  "the interval size (empty or 0: the automatic size)"));
   a.Options.push_back(TextOption("first-midpoint", "First Midpoint", "",
                                  "the first midpoint, moved down to the data (empty: automatic)"));
-  a.Run = [](const TAnalysisContext& context) {
-    const TOptionValues& o = context.Options;
-    TDataList& data = *context.Data;
-    TRunInfo ri;
-    const TExploreSelection sel = ReadExploreSelection(o);
-    if (std::string error = BuildExploreRun(data, sel, ri); !error.empty())
-      return TOutcome::Refuse(error);
-
-    TFrequencyOptions fo;
-    fo.Type = o.Choice<TFrequencyType>("type");
-    fo.Decimals = o.Decimals();
-    if (std::string e = ReadIntervalBoxes(o, fo.IntervalSizeOn, fo.IntervalSizeText,
-                                          fo.FirstMidpointOn, fo.FirstMidpointText);
-        !e.empty())
-      return TOutcome::Refuse(e);
-
-    const TFrequencyTable t = BuildFrequencyTable(data, ri, fo, context.Warn);
-    if (t.Grid.ColCount() < 2) return TOutcome::Refuse("There are no values in the chosen sets!");
-    TOutcome out;
-    TReportScope scope(out.Report);
-    if (!sel.Title.empty()) {
-      TitleStyle(10);
-      WriteLine(sel.Title);
-    }
-    const std::vector<std::string> lines = GridPageLines(t.Grid, FrequencyPlotHeading);
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-      if (k == 0)
-        HeadingStyle(8);
-      else
-        BodyStyle(8);
-      WriteLine(lines[k]);
-    }
-    return out;
-  };
+  a.Run = Road(FrequencyRunFrom, CountFrequencyRun, WriteFrequencyRun);
   return a;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "analysis/road.h"
 #include "data/data_list.h"
 #include "data/data_state.h"
 #include "data/process_if_foot.h"
@@ -123,6 +124,65 @@ std::string ReadIntervalBoxes(const TOptionValues& o, bool& sizeOn, std::string&
   return box("first-midpoint", midpointOn, midpointText);
 }
 
+namespace {
+
+// A run of the command: the chosen set of the run and the drawing's options.
+struct THistogramRun {
+  TDataList* Data = nullptr;
+  TRunInfo Run;
+  std::string Title;  // the report title
+  std::vector<std::string> Indexes;
+  int Item = 0, ListCount = 0;
+  THistogramOptions Options;
+  bool BlackWhite = false;
+  int Decimals = 4;
+  std::string Refusal;  // the window's message: the run stops with it
+};
+
+THistogramRun HistogramRunFrom(const TOptionValues& o, TDataList* data) {
+  THistogramRun in;
+  in.Data = data;
+  const TExploreSelection sel = ReadExploreSelection(o);
+  in.Title = sel.Title;
+  in.Refusal = BuildExploreRun(*data, sel, in.Run);
+  if (!in.Refusal.empty()) return in;
+  const std::vector<std::string> list = HistogramSetList(*data, in.Run, &in.Indexes);
+  if (list.empty()) {
+    in.Refusal = "There are no values in the chosen sets!";
+    return in;
+  }
+  in.ListCount = static_cast<int>(list.size());
+  in.Item = FindSetItem(o.Text("set"), list);
+  if (in.Item < 0) {
+    in.Refusal = "'" + o.Text("set") + "' is not a set of the run!";
+    return in;
+  }
+  THistogramOptions& ho = in.Options;
+  in.Refusal = ReadIntervalBoxes(o, ho.IntervalSizeOn, ho.IntervalSizeText, ho.FirstMidpointOn,
+                                 ho.FirstMidpointText);
+  ho.ConstantXAxis = o.Flag("constant-x-axis");
+  ho.NormalCurve = o.Flag("normal-curve");
+  ho.Type = o.Choice<THistogramType>("type");
+  ho.RelativeFrequencies = o.Flag("relative-frequencies");
+  ho.ProcessLimits = o.Flag("display-process-limits");
+  ho.Specifications = !o.Flag("no-display-specifications");
+  ho.FileModifications = o.Flag("add-file-modifications-to-chart");
+  in.BlackWhite = o.Flag("black-white");
+  in.Decimals = o.Decimals();
+  return in;
+}
+
+THistogramDrawing DrawHistogramRun(const THistogramRun& in, const TProgress&,
+                                   const std::function<void(const std::string&)>& warn) {
+  TRunInfo ri = in.Run;
+  double low = 0, high = 0;
+  HistogramGrandRange(*in.Data, ri, low, high);
+  return DrawHistogramItem(*in.Data, ri, in.Indexes, in.Item, in.ListCount, in.Options, low, high,
+                           in.Title, in.BlackWhite, warn);
+}
+
+}  // namespace
+
 TAnalysis HistogramAnalysis() {
   TAnalysis a;
   a.Name = HistogramCommand;
@@ -155,43 +215,12 @@ TAnalysis HistogramAnalysis() {
            FlagOption("black-white", "Black & White", "draw in black and white"),
        })
     a.Options.push_back(std::move(s));
-  a.Run = [](const TAnalysisContext& context) {
-    const TOptionValues& o = context.Options;
-    TDataList& data = *context.Data;
-    TRunInfo ri;
-    const TExploreSelection sel = ReadExploreSelection(o);
-    if (std::string error = BuildExploreRun(data, sel, ri); !error.empty())
-      return TOutcome::Refuse(error);
-    std::vector<std::string> indexes;
-    const std::vector<std::string> list = HistogramSetList(data, ri, &indexes);
-    if (list.empty()) return TOutcome::Refuse("There are no values in the chosen sets!");
-    const int item = FindSetItem(o.Text("set"), list);
-    if (item < 0) return TOutcome::Refuse("'" + o.Text("set") + "' is not a set of the run!");
-
-    THistogramOptions ho;
-    if (std::string e = ReadIntervalBoxes(o, ho.IntervalSizeOn, ho.IntervalSizeText,
-                                          ho.FirstMidpointOn, ho.FirstMidpointText);
-        !e.empty())
-      return TOutcome::Refuse(e);
-    ho.ConstantXAxis = o.Flag("constant-x-axis");
-    ho.NormalCurve = o.Flag("normal-curve");
-    ho.Type = o.Choice<THistogramType>("type");
-    ho.RelativeFrequencies = o.Flag("relative-frequencies");
-    ho.ProcessLimits = o.Flag("display-process-limits");
-    ho.Specifications = !o.Flag("no-display-specifications");
-    ho.FileModifications = o.Flag("add-file-modifications-to-chart");
-
-    double low = 0, high = 0;
-    HistogramGrandRange(data, ri, low, high);
-    THistogramDrawing d =
-        DrawHistogramItem(data, ri, indexes, item, static_cast<int>(list.size()), ho, low, high,
-                          sel.Title, o.Flag("black-white"), context.Warn);
-    TOutcome out;
-    out.Chart = std::move(d.Chart);
-    TReportScope scope(out.Report);
-    WriteHistogramReport(d.Histogram, d.Inputs, d.Labels, o.Decimals());
-    return out;
-  };
+  a.Run = Road(
+      HistogramRunFrom, DrawHistogramRun,
+      [](const THistogramRun& in, const THistogramDrawing& d) {
+        WriteHistogramReport(d.Histogram, d.Inputs, d.Labels, in.Decimals);
+      },
+      [](const THistogramRun&, const THistogramDrawing& d) { return d.Chart; });
   return a;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/road.h"
 #include "data/data_list.h"
 #include "data/process_if_foot.h"
 #include "numerics/distributions.h"
@@ -429,6 +430,39 @@ void WritePlotsReport(const TPlotResult& r, const TPlotOptions& o, const TPlotLa
   }
 }
 
+TPlotsInputs PlotsInputsFrom(const TOptionValues& o, TDataList* data) {
+  TPlotsInputs in;
+  in.Data = data;
+  const double percent = o.Number("conf");
+  if (!(percent > 0 && percent < 100)) {
+    in.Refusal = "Conf must be > 0 and < 100!";
+    return in;
+  }
+  TRunInfo ri;
+  const TExploreSelection sel = ReadExploreSelection(o);
+  in.Refusal = BuildExploreRun(*data, sel, ri);
+  if (!in.Refusal.empty()) return in;
+  in.Sets = LoadExploreSets(*data, ri);
+  if (in.Sets.empty()) {
+    in.Refusal = "There are no values in the chosen sets!";
+    return in;
+  }
+  TPlotOptions& po = in.Options;
+  po.Kind = o.Choice<TPlotKind>("plot");
+  po.PooledVariances = o.Flag("use-pooled-variances");
+  po.DisplaySampleSize = o.Flag("display-sample-size");
+  po.Specifications = !o.Flag("no-display-specifications");
+  po.GridLines = o.Flag("display-grid-lines");
+  po.FileModifications = o.Flag("add-file-modifications-to-chart");
+  po.PlotWidth = o.Whole("plot-width");
+  po.LineThickness = o.Whole("line-thickness");
+  po.AxisDecimals = o.Choice<int>("axis-decimal-places");
+  po.Conf = percent / 100;
+  in.Labels = PlotLabelsFor(ri, sel.Title, po, o.Flag("black-white"));
+  in.Decimals = o.Decimals();
+  return in;
+}
+
 TAnalysis PlotsAnalysis() {
   TAnalysis a;
   a.Name = PlotsCommand;
@@ -468,36 +502,15 @@ TAnalysis PlotsAnalysis() {
                    "the data rules in force as the chart's foot"),
         FlagOption("black-white", "Black & White", "draw in black and white")})
     a.Options.push_back(std::move(s));
-  a.Run = [](const TAnalysisContext& context) {
-    const TOptionValues& o = context.Options;
-    TDataList& data = *context.Data;
-    const double percent = o.Number("conf");
-    if (!(percent > 0 && percent < 100)) return TOutcome::Refuse("Conf must be > 0 and < 100!");
-    TRunInfo ri;
-    const TExploreSelection sel = ReadExploreSelection(o);
-    if (std::string error = BuildExploreRun(data, sel, ri); !error.empty())
-      return TOutcome::Refuse(error);
-    const std::vector<TExploreSet> sets = LoadExploreSets(data, ri);
-    if (sets.empty()) return TOutcome::Refuse("There are no values in the chosen sets!");
-    TPlotOptions po;
-    po.Kind = o.Choice<TPlotKind>("plot");
-    po.PooledVariances = o.Flag("use-pooled-variances");
-    po.DisplaySampleSize = o.Flag("display-sample-size");
-    po.Specifications = !o.Flag("no-display-specifications");
-    po.GridLines = o.Flag("display-grid-lines");
-    po.FileModifications = o.Flag("add-file-modifications-to-chart");
-    po.PlotWidth = o.Whole("plot-width");
-    po.LineThickness = o.Whole("line-thickness");
-    po.AxisDecimals = o.Choice<int>("axis-decimal-places");
-    po.Conf = percent / 100;
-    const TPlotResult r = ComputePlots(sets, po, &data);
-    TPlotLabels labels = PlotLabelsFor(ri, sel.Title, po, o.Flag("black-white"));
-    TOutcome out;
-    out.Chart = PlotsChart(r, po, labels);
-    TReportScope scope(out.Report);
-    WritePlotsReport(r, po, labels, o.Decimals());
-    return out;
-  };
+  a.Run = Road(
+      PlotsInputsFrom,
+      [](const TPlotsInputs& in) { return ComputePlots(in.Sets, in.Options, in.Data); },
+      [](const TPlotsInputs& in, const TPlotResult& r) {
+        WritePlotsReport(r, in.Options, in.Labels, in.Decimals);
+      },
+      [](const TPlotsInputs& in, const TPlotResult& r) {
+        return PlotsChart(r, in.Options, in.Labels);
+      });
   return a;
 }
 

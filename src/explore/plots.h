@@ -111,6 +111,17 @@ TChart PlotsChart(const TPlotResult& r, const TPlotOptions& options, const TPlot
 void WritePlotsReport(const TPlotResult& r, const TPlotOptions& options, const TPlotLabels& labels,
                       int decimals);
 
+// A run of the command: the sets of the chosen run, the plot's options and labels.
+struct TPlotsInputs {
+  const TDataList* Data = nullptr;  // the columns' specification limits
+  std::vector<TExploreSet> Sets;
+  TPlotOptions Options;
+  TPlotLabels Labels;
+  int Decimals = 4;
+  std::string Refusal{};  // the window's message: the run stops with it
+};
+TPlotsInputs PlotsInputsFrom(const TOptionValues& o, TDataList* data);
+
 TAnalysis PlotsAnalysis();
 
 }  // namespace sorvel

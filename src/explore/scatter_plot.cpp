@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "analysis/road.h"
 #include "data/data_list.h"
 #include "data/loads.h"
 #include "data/process_if_foot.h"
@@ -211,6 +212,41 @@ TScatterOptions ScatterOptionsFrom(const TOptionValues& v) {
   return o;
 }
 
+namespace {
+
+// A run of the command: the plot's options and the data they plot.
+struct TScatterRun {
+  TScatterOptions Options;
+  const TDataList* Data = nullptr;
+  TDataRules Rules;
+};
+
+struct TScatterRunResult {
+  TScatterPlot Plot;
+  std::string TransformError;
+  // The points are drawn, but the curve asked for has no answer: exit 1.
+  std::string ReportError;
+};
+
+TScatterRun ScatterRunFrom(const TOptionValues& o, TDataList* data, const TDataRules& rules) {
+  return {ScatterOptionsFrom(o), data, rules};
+}
+
+TScatterRunResult ComputeScatterRun(const TScatterRun& in, const TProgress&,
+                                    const std::function<void(const std::string&)>& warn) {
+  // A failed fit is the outcome's refusal, not a warning beside it.
+  auto fitWarn = [&warn](const std::string& text) {
+    if (text != RegressionErrorText) warn(text);
+  };
+  TScatterRunResult res;
+  res.Plot = ComputeScatterPlot(*in.Data, in.Rules, in.Options, fitWarn);
+  res.TransformError = res.Plot.TransformError;
+  if (res.Plot.RegressionError) res.ReportError = RegressionErrorText;
+  return res;
+}
+
+}  // namespace
+
 TAnalysis ScatterPlotAnalysis() {
   TAnalysis a;
   a.Name = ScatterPlotCommand;
@@ -243,28 +279,14 @@ TAnalysis ScatterPlotAnalysis() {
                  "leave the equation and r² out of the chart's foot"),
       FlagOption("black-white", "Black & White", "draw in black and white"),
   };
-  a.Run = [](const TAnalysisContext& context) {
-    const TScatterOptions o = ScatterOptionsFrom(context.Options);
-    // A failed fit is the outcome's refusal below, not a warning beside it.
-    auto warn = [&context](const std::string& text) {
-      if (text != RegressionErrorText) context.Warning(text);
-    };
-    TScatterPlot p = ComputeScatterPlot(*context.Data, context.Rules, o, warn);
-    TOutcome out;
-    out.TransformError = p.TransformError;
-    out.Chart = ScatterPlotChart(p, o);
-    {
-      TReportScope scope(out.Report);
-      WriteScatterPlotReport(p, o);
-    }
-    // The points are drawn, but the curve asked for has no answer: exit 1.
-    if (p.RegressionError) {
-      out.Status = TOutcome::TStatus::Refused;
-      out.Error = RegressionErrorText;
-      out.ErrorInReport = true;
-    }
-    return out;
-  };
+  a.Run = Road(
+      ScatterRunFrom, ComputeScatterRun,
+      [](const TScatterRun& in, const TScatterRunResult& res) {
+        WriteScatterPlotReport(res.Plot, in.Options);
+      },
+      [](const TScatterRun& in, const TScatterRunResult& res) {
+        return ScatterPlotChart(res.Plot, in.Options);
+      });
   return a;
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "analysis/road.h"
 #include "data/data_list.h"
 #include "data/data_rules.h"
 #include "data/loads.h"
@@ -611,6 +612,35 @@ void WriteCorrelationMatrixReport(const TCorrMatrixInputs& in, const TCorrMatrix
     WriteLine("--: Correlation Cannot be Calculated!");
 }
 
+namespace {
+
+// A run of the command: the matrix's inputs and the data set they read.
+struct TCorrMatrixRun {
+  TCorrMatrixInputs Inputs;
+  TDataList* Data = nullptr;
+  TDataRules Rules;
+  std::string Refusal;
+};
+
+TCorrMatrixRun CorrMatrixRunFrom(const TOptionValues& o, TDataList* data, const TDataRules& rules) {
+  TCorrMatrixRun run;
+  run.Inputs = CorrMatrixInputsFrom(o, *data, run.Refusal);
+  run.Data = data;
+  run.Rules = rules;
+  return run;
+}
+
+TCorrMatrixResult ComputeCorrMatrixRun(const TCorrMatrixRun& run, const TProgress& progress,
+                                       const std::function<void(const std::string&)>& warn) {
+  return ComputeCorrelationMatrix(*run.Data, run.Rules, run.Inputs, {}, warn, progress);
+}
+
+void WriteCorrMatrixRun(const TCorrMatrixRun& run, const TCorrMatrixResult& result) {
+  WriteCorrelationMatrixReport(run.Inputs, result, SharedReportTitle());
+}
+
+}  // namespace
+
 TAnalysis CorrelationMatrixAnalysis() {
   TAnalysis a;
   a.Name = CorrelationMatrixCommand;
@@ -642,23 +672,7 @@ TAnalysis CorrelationMatrixAnalysis() {
       WholeOption("decimals", "Decimals", "3", 1, 9, "decimals of the cells"),
   };
   a.NeedsData = true;
-  a.Run = [](const TAnalysisContext& context) {
-    std::string refusal;
-    const TCorrMatrixInputs in = CorrMatrixInputsFrom(context.Options, *context.Data, refusal);
-    if (!refusal.empty()) return TOutcome::Refuse(refusal);
-    const TCorrMatrixResult result =
-        ComputeCorrelationMatrix(*context.Data, context.Rules, in, {}, context.Warn,
-                                 [&](double f) { return context.KeepGoing(f); });
-    TOutcome out;
-    out.TransformError = result.TransformError;
-    if (result.Stopped) {
-      out.Status = TOutcome::TStatus::Stopped;
-      return out;
-    }
-    TReportScope scope(out.Report);
-    WriteCorrelationMatrixReport(in, result, SharedReportTitle());
-    return out;
-  };
+  a.Run = Road(CorrMatrixRunFrom, ComputeCorrMatrixRun, WriteCorrMatrixRun);
   return a;
 }
 

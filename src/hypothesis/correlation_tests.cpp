@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "analysis/road.h"
 #include "data/column_selection.h"
 #include "data/loads.h"
 #include "numerics/common.h"
@@ -264,26 +265,6 @@ void ApplyCorrFileData(TCorrInputs& in, const TCorrFileData& file) {
   if (in.Test == TCorrTest::TwoDependent) put(file.R13, in.R13, in.R13Text);
 }
 
-TCorrInputs CorrelationInputsFrom(const TOptionValues& o) {
-  TCorrInputs in;
-  in.Test = o.Choice<TCorrTest>("test");
-  in.Hypothesis = o.Choice<int>("hypotheses");
-  in.R12 = o.Number("r12");
-  in.R34 = o.Number("r34");
-  in.R13 = o.Number("r13");
-  in.Rho = o.Number("rho");
-  in.N1 = o.Whole("n1");
-  in.N2 = o.Whole("n2");
-  in.R12Text = o.Text("r12");
-  in.R34Text = o.Text("r34");
-  in.R13Text = o.Text("r13");
-  in.RhoText = o.Text("rho");
-  in.N1Text = o.Text("n1");
-  in.N2Text = o.Text("n2");
-  in.Conf = o.Number("conf") / 100;
-  return in;
-}
-
 namespace {
 
 // The file choice from --variable1.. options; false with `error` (a usage fault) when the
@@ -346,6 +327,48 @@ bool FileChoiceFrom(const TOptionValues& o, TDataList& data, TCorrTest test, TCo
 
 }  // namespace
 
+TCorrInputs CorrelationInputsFrom(const TOptionValues& o, TDataList* data,
+                                  const TDataRules& rules) {
+  TCorrInputs in;
+  if (!(o.Number("conf") < 100)) {
+    in.Refusal = "Conf must be greater than 0 and less than 100!";
+    return in;
+  }
+  in.Test = o.Choice<TCorrTest>("test");
+  in.Hypothesis = o.Choice<int>("hypotheses");
+  in.R12 = o.Number("r12");
+  in.R34 = o.Number("r34");
+  in.R13 = o.Number("r13");
+  in.Rho = o.Number("rho");
+  in.N1 = o.Whole("n1");
+  in.N2 = o.Whole("n2");
+  in.R12Text = o.Text("r12");
+  in.R34Text = o.Text("r34");
+  in.R13Text = o.Text("r13");
+  in.RhoText = o.Text("rho");
+  in.N1Text = o.Text("n1");
+  in.N2Text = o.Text("n2");
+  in.Conf = o.Number("conf") / 100;
+  const bool fromFile = o.Column("variable1") != 0 || o.Column("variable2") != 0 ||
+                        o.Column("variable3") != 0 || o.Column("reference") != 0 ||
+                        !o.Text("level1").empty() || !o.Text("level2").empty();
+  if (!fromFile) return in;
+  TCorrFileChoice choice;
+  if (!data)
+    in.Refusal = "the columns need a data file";
+  else
+    FileChoiceFrom(o, *data, in.Test, choice, in.Refusal);
+  if (!in.Refusal.empty()) {
+    in.UsageFault = true;  // the columns given do not make the test's choice
+    return in;
+  }
+  const TCorrFileData file = ComputeCorrFileData(*data, rules, in.Test, choice);
+  in.TransformError = file.TransformError;
+  in.Refusal = file.Error;
+  if (in.Refusal.empty()) ApplyCorrFileData(in, file);
+  return in;
+}
+
 TAnalysis CorrelationTestsAnalysis() {
   TAnalysis a;
   a.Name = CorrelationTestsCommand;
@@ -391,41 +414,7 @@ TAnalysis CorrelationTestsAnalysis() {
   a.NeedsData = true;
   a.DataOptional = true;
   a.HasDecimals = false;
-  a.Run = [](const TAnalysisContext& context) {
-    const TOptionValues& o = context.Options;
-    if (!(o.Number("conf") < 100))
-      return TOutcome::Refuse("Conf must be greater than 0 and less than 100!");
-    TCorrInputs in = CorrelationInputsFrom(o);
-    TOutcome out;
-    const bool fromFile = o.Column("variable1") != 0 || o.Column("variable2") != 0 ||
-                          o.Column("variable3") != 0 || o.Column("reference") != 0 ||
-                          !o.Text("level1").empty() || !o.Text("level2").empty();
-    if (fromFile) {
-      if (!context.Data) return TOutcome::Misuse("the columns need a data file");
-      TCorrFileChoice choice;
-      std::string error;
-      if (!FileChoiceFrom(o, *context.Data, in.Test, choice, error)) return TOutcome::Misuse(error);
-      const TCorrFileData file = ComputeCorrFileData(*context.Data, context.Rules, in.Test, choice);
-      out.TransformError = file.TransformError;
-      if (!file.Error.empty()) {
-        TOutcome refused = TOutcome::Refuse(file.Error);
-        refused.TransformError = out.TransformError;
-        return refused;
-      }
-      ApplyCorrFileData(in, file);
-    }
-    const TCorrResult res = ComputeCorrelationTests(in);
-    if (!res.Error.empty()) {
-      TOutcome refused = TOutcome::Refuse(res.Error);
-      refused.TransformError = out.TransformError;
-      return refused;
-    }
-    {
-      TReportScope scope(out.Report);
-      WriteCorrelationTestsReport(in, res);
-    }
-    return out;
-  };
+  a.Run = Road(CorrelationInputsFrom, ComputeCorrelationTests, WriteCorrelationTestsReport);
   return a;
 }
 

@@ -36,6 +36,9 @@ struct TCorrInputs {
   std::string R12Text = "0", R34Text = "0", R13Text = "0", RhoText = "0", N1Text = "0",
               N2Text = "0";
   double Conf = 0.95;
+  std::string Refusal{};         // the window's message: the run stops with it
+  bool UsageFault = false;       // with Refusal: the columns given do not fit the test
+  std::string TransformError{};  // the columns' load could not transform
 };
 
 struct TCorrInterval {
@@ -76,7 +79,8 @@ TCorrFileData ComputeCorrFileData(const TDataList& data, const TDataRules& rules
 // The file data in the boxes, as the window shows them after "&OK".
 void ApplyCorrFileData(TCorrInputs& in, const TCorrFileData& file);
 
-TCorrInputs CorrelationInputsFrom(const TOptionValues& o);
+// Reads validated options; with --variable1.. the columns' values from the data set.
+TCorrInputs CorrelationInputsFrom(const TOptionValues& o, TDataList* data, const TDataRules& rules);
 
 TAnalysis CorrelationTestsAnalysis();
 

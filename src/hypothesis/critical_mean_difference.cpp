@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "analysis/road.h"
 #include "numerics/distributions.h"
 #include "numerics/format.h"
 #include "numerics/studentized_range.h"
@@ -175,17 +176,7 @@ TAnalysis CriticalMeanDifferenceAnalysis() {
                     ChoiceOf(TCmdMethod::TTest, "t-test", "t-test")}),
       DecimalsOption(2),
   };
-  a.Run = [](const TAnalysisContext& context) {
-    const TCmdInputs in = CmdInputsFrom(context.Options);
-    const TCmdResult res = ComputeCriticalMeanDifference(in);
-    if (!res.Error.empty()) return TOutcome::Refuse(res.Error);
-    TOutcome out;
-    {
-      TReportScope scope(out.Report);
-      WriteCriticalMeanDifferenceReport(in, res);
-    }
-    return out;
-  };
+  a.Run = Road(CmdInputsFrom, ComputeCriticalMeanDifference, WriteCriticalMeanDifferenceReport);
   return a;
 }
 

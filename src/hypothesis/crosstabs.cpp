@@ -7,6 +7,7 @@
 #include <limits>
 #include <numeric>
 
+#include "analysis/road.h"
 #include "data/data_list.h"
 #include "data/data_rules.h"
 #include "data/data_state.h"
@@ -918,6 +919,36 @@ std::string ManualTableText(const TCrossTab& tab) {
   return text;
 }
 
+namespace {
+
+// A run of the command: the table and its report's inputs, with the load's refusal and
+// transformation error where the road looks for them.
+struct TCrosstabsRun {
+  TCrosstabsInputs Inputs;
+  std::string Refusal, TransformError;
+};
+
+TCrosstabsRun CrosstabsRunFrom(const TOptionValues& o, TDataList* data, const TDataRules& rules) {
+  TCrosstabsRun run{CrosstabsInputsFrom(o, data, rules), "", ""};
+  run.Refusal = run.Inputs.Refusal;
+  run.TransformError = run.Inputs.Table.TransformError;
+  return run;
+}
+
+TCrosstabsResult ComputeCrosstabsRun(const TCrosstabsRun& run) {
+  return ComputeCrosstabsStatistics(run.Inputs.Table, run.Inputs.Report);
+}
+
+void WriteCrosstabsRun(const TCrosstabsRun& run, const TCrosstabsResult& result) {
+  WriteCrosstabsOutput(run.Inputs, result);
+}
+
+TChart CrosstabsRunChart(const TCrosstabsRun& run, const TCrosstabsResult&) {
+  return CrosstabsChart(run.Inputs.Table, run.Inputs.Report.ColVar, run.Inputs.Report.RowVar);
+}
+
+}  // namespace
+
 TAnalysis CrosstabsAnalysis() {
   TAnalysis a;
   a.Name = CrosstabsCommand;
@@ -956,22 +987,7 @@ TAnalysis CrosstabsAnalysis() {
   a.NeedsData = true;
   a.DataOptional = true;
   a.DrawsPicture = true;
-  a.Run = [](const TAnalysisContext& context) {
-    const TCrosstabsInputs in = CrosstabsInputsFrom(context.Options, context.Data, context.Rules);
-    if (!in.Refusal.empty()) {
-      TOutcome refused = TOutcome::Refuse(in.Refusal);
-      refused.TransformError = in.Table.TransformError;
-      return refused;
-    }
-    TOutcome out;
-    out.TransformError = in.Table.TransformError;
-    {
-      TReportScope scope(out.Report);
-      WriteCrosstabsOutput(in, ComputeCrosstabsStatistics(in.Table, in.Report));
-    }
-    out.Chart = CrosstabsChart(in.Table, in.Report.ColVar, in.Report.RowVar);
-    return out;
-  };
+  a.Run = Road(CrosstabsRunFrom, ComputeCrosstabsRun, WriteCrosstabsRun, CrosstabsRunChart);
   return a;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "analysis/road.h"
 #include "numerics/format.h"
 #include "output/report_writer.h"
 
@@ -288,23 +289,28 @@ std::optional<TEmsFactorRow> ReadEmsFactorRow(const std::string& text) {
 namespace {
 
 // The options as the window's rows; a refusal (or misuse) when a row cannot be read.
-std::optional<TOutcome> EmsInputsFrom(const TOptionValues& o, TEmsInputs& in) {
+TEmsInputs EmsInputsFrom(const TOptionValues& o) {
+  TEmsInputs in;
   in.Factors = o.Whole("number-of-factors");
   in.N = o.Whole("n");
   for (int i = 0; i < EmsMaxFactors; ++i) {
     const std::string name = EmsFactorOption(i);
     const std::optional<TEmsFactorRow> row = ReadEmsFactorRow(o.Text(name));
-    if (!row)
-      return TOutcome::Misuse("--" + name + " '" + o.Text(name) +
-                              "': a factor is F or R, its levels and \"in\" with the factors it "
-                              "is nested within, as \"R 4 in A\"");
-    if (i < in.Factors && (row->Levels < EmsMinLevels || row->Levels > EmsMaxLevels))
-      return TOutcome::Refuse(std::string(1, Letter(i)) + " levels must be from " +
-                              std::to_string(EmsMinLevels) + " to " + std::to_string(EmsMaxLevels) +
-                              "!");
+    if (!row) {
+      in.Refusal = "--" + name + " '" + o.Text(name) +
+                   "': a factor is F or R, its levels and \"in\" with the factors it is nested "
+                   "within, as \"R 4 in A\"";
+      in.UsageFault = true;
+      return in;
+    }
+    if (i < in.Factors && (row->Levels < EmsMinLevels || row->Levels > EmsMaxLevels)) {
+      in.Refusal = std::string(1, Letter(i)) + " levels must be from " +
+                   std::to_string(EmsMinLevels) + " to " + std::to_string(EmsMaxLevels) + "!";
+      return in;
+    }
     in.Rows[i] = *row;
   }
-  return std::nullopt;
+  return in;
 }
 
 }  // namespace
@@ -332,18 +338,7 @@ TAnalysis ExpectedMeanSquaresAnalysis() {
                        ": F or R, levels, and \"in\" with the letters it is nested within")
             .WithHint("ROW"));
   a.Options.push_back(WholeOption("n", "n", "1", 1, EmsMaxReplicates, "replicates per cell"));
-  a.Run = [](const TAnalysisContext& context) {
-    TEmsInputs in;
-    if (std::optional<TOutcome> refused = EmsInputsFrom(context.Options, in)) return *refused;
-    const TEmsResult res = ComputeExpectedMeanSquares(in);
-    if (!res.Error.empty()) return TOutcome::Refuse(res.Error);
-    TOutcome out;
-    {
-      TReportScope scope(out.Report);
-      WriteExpectedMeanSquaresReport(in, res);
-    }
-    return out;
-  };
+  a.Run = Road(EmsInputsFrom, ComputeExpectedMeanSquares, WriteExpectedMeanSquaresReport);
   return a;
 }
 

@@ -39,6 +39,8 @@ struct TEmsInputs {
   int Factors = 3;
   std::array<TEmsFactorRow, EmsMaxFactors> Rows{};
   int N = 1;
+  std::string Refusal{};    // a row that cannot be read, or levels out of range
+  bool UsageFault = false;  // the row's text is not a row at all
 };
 
 struct EmsFactor {

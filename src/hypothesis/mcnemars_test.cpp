@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "analysis/road.h"
 #include "hypothesis/typed_tests.h"
 #include "numerics/discrete.h"
 #include "numerics/format.h"
@@ -102,6 +103,7 @@ TMcNemarInputs McNemarInputsFrom(const TOptionValues& o) {
   in.Exact = !o.Flag("no-exact-test");
   in.Kappa = o.Flag("kappa");
   in.Conf = o.Number("conf");
+  in.Refusal = ConfRefusal(o);
   return in;
 }
 
@@ -125,20 +127,7 @@ TAnalysis McNemarAnalysis() {
       FlagOption("kappa", "Kappa", "also the agreement: kappa and its maximum"),
       ConfOption(),
   };
-  a.Run = [](const TAnalysisContext& context) {
-    const TOptionValues& o = context.Options;
-    if (std::string why = ConfRefusal(o); !why.empty()) return TOutcome::Refuse(why);
-    const TMcNemarInputs in = McNemarInputsFrom(o);
-    const TMcNemarResult res = ComputeMcNemar(in);
-    // The library's alpha follows this window's level, as its other users expect.
-    LibraryAlpha = res.Alpha;
-    TOutcome out;
-    {
-      TReportScope scope(out.Report);
-      WriteMcNemarReport(in, res);
-    }
-    return out;
-  };
+  a.Run = Road(McNemarInputsFrom, ComputeMcNemar, WriteMcNemarReport);
   return a;
 }
 

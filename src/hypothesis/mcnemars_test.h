@@ -19,6 +19,7 @@ struct TMcNemarInputs {
   bool Exact = true;
   bool Kappa = false;
   double Conf = 95;
+  std::string Refusal{};  // the window's message: the run stops with it
 };
 
 struct TMcNemarResult {

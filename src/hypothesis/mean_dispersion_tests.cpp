@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "analysis/road.h"
 #include "data/column_selection.h"
 #include "data/data_state.h"
 #include "data/grid_edit.h"
@@ -563,8 +564,16 @@ std::string BoxText(const std::string& typed) { return GroupThousands(typed); }
 
 }  // namespace
 
-TMDInputs MeanDispersionInputsFrom(const TOptionValues& o) {
+TMDInputs MeanDispersionInputsFrom(const TOptionValues& o, TDataList* data) {
   TMDInputs in;
+  if (double mo = 0; !o.Text("x2").empty() && !ReadPlainNumber(o.Text("x2"), mo)) {
+    in.Refusal = "'" + o.Text("x2") + "' is not a valid number!";
+    return in;
+  }
+  if (!(o.Number("conf") < 100)) {
+    in.Refusal = "Conf must be greater than 0 and less than 100!";
+    return in;
+  }
   in.Test = o.Choice<TMDTest>("test");
   in.EnterVariance = o.Choice<int>("variance") == 1;
   in.HypMeans = o.Choice<TMDHyp>("hyp-means");
@@ -594,6 +603,8 @@ TMDInputs MeanDispersionInputsFrom(const TOptionValues& o) {
   in.Conf = o.Number("conf") / 100;
   in.Decimals = o.Decimals();
   in.Label2 = IsTwoSample(in.Test) ? "Group2" : "Population";
+  if (const TColumnSelection* sel = o.ColumnSelection(); sel && data)
+    ApplyFileData(in, ComputeMDFileData(*data, *sel, in.Test));
   return in;
 }
 
@@ -661,27 +672,7 @@ TAnalysis MeanDispersionTestsAnalysis() {
   a.NeedsData = true;
   a.DataOptional = true;
   a.ColumnSelectionTest = [](const TOptionValues& o) { return o.Choice<int>("test"); };
-  a.Run = [](const TAnalysisContext& context) {
-    const TOptionValues& o = context.Options;
-    if (!o.Text("x2").empty()) {
-      double x = 0;
-      if (!ReadPlainNumber(o.Text("x2"), x))
-        return TOutcome::Refuse("'" + o.Text("x2") + "' is not a valid number!");
-    }
-    if (!(o.Number("conf") < 100))
-      return TOutcome::Refuse("Conf must be greater than 0 and less than 100!");
-    TMDInputs in = MeanDispersionInputsFrom(o);
-    if (const TColumnSelection* sel = o.ColumnSelection(); sel && context.Data)
-      ApplyFileData(in, ComputeMDFileData(*context.Data, *sel, in.Test));
-    const TMDResult res = ComputeMeanDispersion(in);
-    if (!res.Error.empty()) return TOutcome::Refuse(res.Error);
-    TOutcome out;
-    {
-      TReportScope scope(out.Report);
-      WriteMeanDispersionReport(in, res);
-    }
-    return out;
-  };
+  a.Run = Road(MeanDispersionInputsFrom, ComputeMeanDispersion, WriteMeanDispersionReport);
   return a;
 }
 

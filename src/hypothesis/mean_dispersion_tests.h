@@ -72,6 +72,7 @@ struct TMDInputs {
   std::string Label1 = "Group1", Label2 = "Group2";
   std::optional<TMDFileData> File;
   int TitleSize = MDTitleSize, BodySize = MDBodySize;
+  std::string Refusal{};  // the window's message: the run stops with it
 };
 
 // One printed statistic with its degrees of freedom and p-value.
@@ -115,7 +116,7 @@ void DeviationSummaries(std::vector<double>& values, double mean, TDeviationSumm
 void ApplyFileData(TMDInputs& in, const TMDFileData& file);
 
 // Reads validated options into inputs (the analysis's Run and the tests).
-TMDInputs MeanDispersionInputsFrom(const TOptionValues& o);
+TMDInputs MeanDispersionInputsFrom(const TOptionValues& o, TDataList* data);
 
 TAnalysis MeanDispersionTestsAnalysis();
 

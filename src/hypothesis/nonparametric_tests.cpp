@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "analysis/road.h"
 #include "data/column_selection.h"
 #include "data/data_list.h"
 #include "data/grid_edit.h"
@@ -222,6 +223,50 @@ void WriteNonparametricReport(const TNPInputs& input, const TNPResult& res) {
   }
 }
 
+namespace {
+
+// The groups of the Variable Selection choice into `in`; the refusal when the test cannot
+// take them.
+std::string NPGroupsFrom(const TColumnSelection& sel, TNPInputs& in) {
+  if (sel.LoadMode == ColSelByReference) {
+    if (!NPOffersReference(in.Test))
+      return "--reference is for the Wilcoxon-Mann-Whitney and Two-Sample Median tests";
+    if (sel.ReferenceCol == sel.DataCol) return NPSameReferenceMessage;
+    in.Mode = NPByReference;
+    in.GroupCol = sel.ReferenceCol;
+    in.MeasureCol = sel.DataCol;
+    in.Code1 = sel.Reference1;
+    in.Code2 = sel.Reference2;
+    return "";
+  }
+  if (sel.ExcludeIncompletePairs)
+    return "--exclude-incomplete-pairs does not apply: the paired tests take complete pairs, "
+           "the others every value";
+  if (NPUsesSecondGroup(in.Test) && sel.SelectedCol1 == sel.SelectedCol2)
+    return NPSameColumnsMessage;
+  in.Mode = NPByColumns;
+  in.Col1 = sel.SelectedCol1;
+  in.Col2 = sel.SelectedCol2;
+  return "";
+}
+
+}  // namespace
+
+TNPInputs NPInputsFrom(const TOptionValues& o, TDataList* data, const TDataRules& rules) {
+  TNPInputs in;
+  in.Test = o.Choice<TNPTest>("test");
+  in.Alternative = o.Choice<int>("hypothesis");
+  in.Location = o.Number("location");
+  in.LocationText = o.Text("location");
+  in.IncludeEqual = o.Flag("include-equal");
+  in.Conf = o.Choice<int>("conf") / 100.0;
+  in.Data = data;
+  in.Rules = rules;
+  const TColumnSelection* sel = o.ColumnSelection();
+  in.Refusal = sel && data ? NPGroupsFrom(*sel, in) : NPNoGroupsMessage;
+  return in;
+}
+
 TAnalysis NonparametricTestsAnalysis() {
   TAnalysis a;
   a.Name = NonparametricTestsCommand;
@@ -258,47 +303,10 @@ TAnalysis NonparametricTestsAnalysis() {
     if (NPUsesLocation(t)) return static_cast<int>(ColSelOneMean);
     return static_cast<int>(NPOffersReference(t) ? ColSelTwoIndependent : ColSelTwoDependent);
   };
-  a.Run = [](const TAnalysisContext& context) {
-    const TOptionValues& o = context.Options;
-    const TColumnSelection* sel = o.ColumnSelection();
-    if (!sel || !context.Data) return TOutcome::Refuse(NPNoGroupsMessage);
-    TNPInputs in;
-    in.Test = o.Choice<TNPTest>("test");
-    in.Alternative = o.Choice<int>("hypothesis");
-    in.Location = o.Number("location");
-    in.LocationText = o.Text("location");
-    in.IncludeEqual = o.Flag("include-equal");
-    in.Conf = o.Choice<int>("conf") / 100.0;
-    if (sel->LoadMode == ColSelByReference) {
-      if (!NPOffersReference(in.Test))
-        return TOutcome::Refuse(
-            "--reference is for the Wilcoxon-Mann-Whitney and Two-Sample Median tests");
-      if (sel->ReferenceCol == sel->DataCol) return TOutcome::Refuse(NPSameReferenceMessage);
-      in.Mode = NPByReference;
-      in.GroupCol = sel->ReferenceCol;
-      in.MeasureCol = sel->DataCol;
-      in.Code1 = sel->Reference1;
-      in.Code2 = sel->Reference2;
-    } else {
-      if (sel->ExcludeIncompletePairs)
-        return TOutcome::Refuse(
-            "--exclude-incomplete-pairs does not apply: the paired tests take complete pairs, "
-            "the others every value");
-      if (NPUsesSecondGroup(in.Test) && sel->SelectedCol1 == sel->SelectedCol2)
-        return TOutcome::Refuse(NPSameColumnsMessage);
-      in.Mode = NPByColumns;
-      in.Col1 = sel->SelectedCol1;
-      in.Col2 = sel->SelectedCol2;
-    }
-    const TNPResult res = ComputeNonparametric(*context.Data, context.Rules, in);
-    TOutcome out;
-    out.TransformError = res.TransformError;
-    {
-      TReportScope scope(out.Report);
-      WriteNonparametricReport(in, res);
-    }
-    return out;
-  };
+  a.Run = Road(
+      NPInputsFrom,
+      [](const TNPInputs& in) { return ComputeNonparametric(*in.Data, in.Rules, in); },
+      WriteNonparametricReport);
   return a;
 }
 

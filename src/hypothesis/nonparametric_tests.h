@@ -59,6 +59,10 @@ struct TNPInputs {
   int Col1 = 1, Col2 = 1;
   int MeasureCol = 1, GroupCol = 1;
   std::int64_t Code1 = 1, Code2 = 1;
+  // Where the values come from: the data set under the rules' snapshot.
+  TDataList* Data = nullptr;
+  TDataRules Rules{};
+  std::string Refusal{};  // the window's message: the run stops with it
 };
 
 // Report font sizes; the window's zoom scales them.
@@ -83,6 +87,9 @@ struct TNPResult {
 TNPInputs Effective(const TNPInputs& in);
 TNPResult ComputeNonparametric(TDataList& data, const TDataRules& rules, const TNPInputs& in);
 void WriteNonparametricReport(const TNPInputs& in, const TNPResult& res);
+// Reads validated options and the Variable Selection choice; refuses a choice the test
+// cannot take.
+TNPInputs NPInputsFrom(const TOptionValues& o, TDataList* data, const TDataRules& rules);
 
 TAnalysis NonparametricTestsAnalysis();
 

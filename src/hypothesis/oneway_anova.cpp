@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "analysis/road.h"
 #include "data/data_rules.h"
 #include "data/data_state.h"
 #include "data/grid_edit.h"
@@ -673,8 +674,32 @@ void WriteOnewayReport(const TOnewayInputs& in, const TOnewayResult& res) {
   }
 }
 
-TOnewayInputs OnewayInputsFrom(TDataList& data, const TOptionValues& o) {
+namespace {
+
+// The window's checks, in its order; empty when the run may go on.
+std::string OnewayRefusal(const TOptionValues& o) {
+  for (const char* name : {"low-group", "high-group"}) {
+    double x = 0;
+    const std::string& t = o.Text(name);
+    if (!t.empty() && (!ReadPlainNumber(t, x) || x != std::trunc(x) || std::fabs(x) > 2147483647))
+      return "'" + t + "' is not a valid group code!";
+  }
+  if (o.Column("measure") == 0) return "Choose the measure column!";
+  if (o.Column("groups") == 0) return "Choose the groups column!";
+  if (o.Column("groups") == o.Column("measure")) return OnewaySameColumnMessage;
+  return "";
+}
+
+}  // namespace
+
+TOnewayInputs OnewayInputsFrom(const TOptionValues& o, TDataList* dataSet,
+                               const TDataRules& rules) {
   TOnewayInputs in;
+  in.Refusal = OnewayRefusal(o);
+  if (!in.Refusal.empty()) return in;
+  in.Data = dataSet;
+  in.Rules = rules;
+  TDataList& data = *dataSet;
   in.Measure = o.Column("measure");
   in.GroupColumn = o.Column("groups");
   in.Type = o.Choice<TAnovaType>("type");
@@ -733,28 +758,10 @@ TAnalysis OnewayAnovaAnalysis() {
                    "confidence level in percent: a p-value at or below 1 - conf is marked \"*\"",
                    {{"90", "90", 90}, {"95", "95", 95}, {"99", "99", 99}}),
   };
-  a.Run = [](const TAnalysisContext& context) {
-    const TOptionValues& o = context.Options;
-    for (const char* name : {"low-group", "high-group"}) {
-      double x = 0;
-      const std::string& t = o.Text(name);
-      if (!t.empty() && (!ReadPlainNumber(t, x) || x != std::trunc(x) || std::fabs(x) > 2147483647))
-        return TOutcome::Refuse("'" + t + "' is not a valid group code!");
-    }
-    if (o.Column("measure") == 0) return TOutcome::Refuse("Choose the measure column!");
-    if (o.Column("groups") == 0) return TOutcome::Refuse("Choose the groups column!");
-    if (o.Column("groups") == o.Column("measure")) return TOutcome::Refuse(OnewaySameColumnMessage);
-    const TOnewayInputs in = OnewayInputsFrom(*context.Data, o);
-    const TOnewayResult res = ComputeOneway(*context.Data, in, context.Rules);
-    TOutcome out;
-    out.TransformError = res.TransformError;
-    out.Notes = res.Warnings;
-    {
-      TReportScope scope(out.Report);
-      WriteOnewayReport(in, res);
-    }
-    return out;
-  };
+  a.Run = Road(
+      OnewayInputsFrom,
+      [](const TOnewayInputs& in) { return ComputeOneway(*in.Data, in, in.Rules); },
+      WriteOnewayReport);
   return a;
 }
 

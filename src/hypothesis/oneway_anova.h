@@ -101,6 +101,10 @@ struct TOnewayInputs {
   // Report texts: titles or names (Fixed/Random), names (Kruskal-Wallis), the data set's
   // modification line (empty when none).
   std::string MeasureLabel, GroupLabel, MeasureName, GroupName, ModificationLine;
+  // Where the values come from: the data set under the rules' snapshot.
+  TDataList* Data = nullptr;
+  TDataRules Rules{};
+  std::string Refusal{};  // the window's message: the run stops with it
 };
 
 struct TOnewayResult {
@@ -139,7 +143,7 @@ TOnewayResult ComputeOneway(TDataList& data, const TOnewayInputs& in, const TDat
 void WriteOnewayReport(const TOnewayInputs& in, const TOnewayResult& res);
 
 // Reads validated options (the data set gives the labels and the default code range).
-TOnewayInputs OnewayInputsFrom(TDataList& data, const TOptionValues& o);
+TOnewayInputs OnewayInputsFrom(const TOptionValues& o, TDataList* data, const TDataRules& rules);
 
 TAnalysis OnewayAnovaAnalysis();
 

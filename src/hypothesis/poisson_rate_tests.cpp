@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "analysis/road.h"
 #include "hypothesis/typed_tests.h"
 #include "numerics/discrete.h"
 #include "numerics/format.h"
@@ -130,6 +131,8 @@ TPoissonInputs PoissonInputsFrom(const TOptionValues& o) {
   in.C2Text = GroupThousands(o.Text("c2"));
   in.Conf = o.Number("conf");
   in.Decimals = o.Decimals();
+  in.Refusal = ConfRefusal(o);
+  if (in.Refusal.empty() && in.C2 < 0) in.Refusal = "c2 must not be negative!";
   return in;
 }
 
@@ -151,20 +154,7 @@ TAnalysis PoissonRateAnalysis() {
                         Lambda + "1" + Le + Lambda + "2"}),
       ConfOption(),
   };
-  a.Run = [](const TAnalysisContext& context) {
-    const TOptionValues& o = context.Options;
-    if (std::string why = ConfRefusal(o); !why.empty()) return TOutcome::Refuse(why);
-    const TPoissonInputs in = PoissonInputsFrom(o);
-    if (in.C2 < 0) return TOutcome::Refuse("c2 must not be negative!");
-    const TPoissonResult res = ComputePoissonRate(in);
-    if (!res.Error.empty()) return TOutcome::Refuse(res.Error);
-    TOutcome out;
-    {
-      TReportScope scope(out.Report);
-      WritePoissonRateReport(in, res);
-    }
-    return out;
-  };
+  a.Run = Road(PoissonInputsFrom, ComputePoissonRate, WritePoissonRateReport);
   return a;
 }
 

@@ -22,6 +22,7 @@ struct TPoissonInputs {
   std::string C2Text = "0";
   double Conf = 95;  // percent
   int Decimals = 4;
+  std::string Refusal{};  // the window's message: the run stops with it
 };
 
 struct TPoissonResult {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "analysis/road.h"
 #include "hypothesis/typed_tests.h"
 #include "numerics/common.h"
 #include "numerics/discrete.h"
@@ -182,6 +183,9 @@ TProportionInputs ProportionInputsFrom(const TOptionValues& o) {
   in.Hyp = o.Choice<int>("hypotheses");
   in.Conf = o.Number("conf");
   in.Decimals = o.Decimals();
+  in.Refusal = ConfRefusal(o);
+  if (in.Refusal.empty() && (in.P1 < 0 || in.P2 < 0))
+    in.Refusal = "p1 and p2 must not be negative!";
   return in;
 }
 
@@ -209,21 +213,7 @@ TAnalysis ProportionAnalysis() {
       ConfOption(),
       WholeOption("decimals", "Decimals", "4", 1, 9, "decimals of proportions and intervals"),
   };
-  a.Run = [](const TAnalysisContext& context) {
-    const TOptionValues& o = context.Options;
-    if (std::string why = ConfRefusal(o); !why.empty()) return TOutcome::Refuse(why);
-    const TProportionInputs in = ProportionInputsFrom(o);
-    if (in.P1 < 0 || in.P2 < 0) return TOutcome::Refuse("p1 and p2 must not be negative!");
-    const TProportionResult res = ComputeProportion(in);
-    if (!res.Error.empty()) return TOutcome::Refuse(res.Error);
-    if (!res.Warning.empty()) context.Warning(res.Warning);
-    TOutcome out;
-    {
-      TReportScope scope(out.Report);
-      WriteProportionReport(in, res);
-    }
-    return out;
-  };
+  a.Run = Road(ProportionInputsFrom, ComputeProportion, WriteProportionReport);
   return a;
 }
 

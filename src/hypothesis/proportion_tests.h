@@ -27,7 +27,8 @@ struct TProportionInputs {
   bool EnterCount = false;
   bool Exact = true;
   double Conf = 95;
-  int Decimals = 4;  // 1..9
+  int Decimals = 4;       // 1..9
+  std::string Refusal{};  // the window's message: the run stops with it
 };
 
 // p1 - p2 and its two-sided interval as R's prop.test gives them: the normal (Wald)

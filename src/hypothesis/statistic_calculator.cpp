@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/road.h"
 #include "numerics/format.h"
 #include "output/report_writer.h"
 
@@ -203,20 +204,12 @@ TAnalysis TestStatisticsAnalysis() {
       NumberOption("df1", "df1", "0", "first degrees of freedom of F"),
       NumberOption("df2", "df2", "0", "second degrees of freedom of F"),
   };
-  a.Run = [](const TAnalysisContext& context) {
-    const TTestStatInputs in = TestStatInputsFrom(context.Options);
-    const TTestStatResult res = ComputeTestStatistic(in);
-    if (!res.Error.empty()) return TOutcome::Refuse(res.Error);
-    TOutcome out;
-    {
-      TReportScope scope(out.Report);
-      WriteTestStatReport(in, res);
-    }
-    TPictureRecord picture;
-    FillTestStatPicture(in, res, picture);
-    out.Picture = picture.graphic;
-    return out;
-  };
+  a.Run = Road(TestStatInputsFrom, ComputeTestStatistic, WriteTestStatReport,
+               [](const TTestStatInputs& in, const TTestStatResult& res) {
+                 TPictureRecord picture;
+                 FillTestStatPicture(in, res, picture);
+                 return picture.graphic;
+               });
   return a;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "analysis/road.h"
 #include "numerics/distributions.h"
 #include "numerics/format.h"
 #include "numerics/labelled_picture.h"
@@ -47,7 +48,7 @@ TZScoreResult ComputeZScore(const TZScoreInputs& in) {
   const double mean = in.ZOnly ? 0 : in.Mean, sd = in.ZOnly ? 1 : in.Std;
   // An area of 0 or less cuts off nothing: a negative one must not pass as its magnitude.
   if (in.WantValue && !(in.Value > 0 && in.Value < factor)) {
-    res.AreaInvalid = true;
+    res.ReportError = AreaNotValidMessage;
     return res;
   }
   if (!(sd > 0)) {
@@ -83,7 +84,7 @@ void WriteZScoreReport(const TZScoreInputs& in, const TZScoreResult& res) {
   const int zd = std::max(d, 3);
   const std::string suffix = ZDisplaySuffix(in.Display);
   BodyStyle(8);
-  if (res.AreaInvalid) {
+  if (!res.ReportError.empty()) {
     WriteLine(AreaNotValidMessage);
     return;
   }
@@ -111,7 +112,7 @@ void WriteZScoreReport(const TZScoreInputs& in, const TZScoreResult& res) {
 }
 
 void FillZScorePicture(const TZScoreInputs& in, const TZScoreResult& res, TPictureRecord& picture) {
-  if (res.AreaInvalid || !res.Error.empty()) {
+  if (!res.ReportError.empty() || !res.Error.empty()) {
     BlankPicture(picture.graphic);
     return;
   }
@@ -186,27 +187,13 @@ TAnalysis ZScoreAnalysis() {
            ChoiceOf(TZDisplay::Ppm, "ppm", "ppm"), ChoiceOf(TZDisplay::Ppb, "ppb", "ppb")}),
       FlagOption("z-only", "z only", "the value is a z-score (mean 0, standard deviation 1)"),
   };
-  a.Run = [](const TAnalysisContext& context) {
-    const TZScoreInputs in = ZScoreInputsFrom(context.Options);
-    const TZScoreResult res = ComputeZScore(in);
-    if (!res.Error.empty()) return TOutcome::Refuse(res.Error);
-    TOutcome out;
-    {
-      TReportScope scope(out.Report);
-      WriteZScoreReport(in, res);
-    }
-    if (res.AreaInvalid) {
-      // The window writes this refusal into its report rather than a box.
-      out.Status = TOutcome::TStatus::Refused;
-      out.Error = AreaNotValidMessage;
-      out.ErrorInReport = true;
-      return out;
-    }
-    TPictureRecord picture;
-    FillZScorePicture(in, res, picture);
-    out.Picture = picture.graphic;
-    return out;
-  };
+  a.Run = Road(ZScoreInputsFrom, ComputeZScore, WriteZScoreReport,
+               [](const TZScoreInputs& in, const TZScoreResult& res) -> std::optional<TPicture> {
+                 if (!res.ReportError.empty()) return std::nullopt;
+                 TPictureRecord picture;
+                 FillZScorePicture(in, res, picture);
+                 return picture.graphic;
+               });
   return a;
 }
 

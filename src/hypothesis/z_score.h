@@ -34,8 +34,9 @@ std::string ZDisplaySuffix(TZDisplay d);
 std::string ZDisplayName(TZDisplay d);
 
 struct TZScoreResult {
-  // An area outside (0, factor): written into the report, no picture.
-  bool AreaInvalid = false;
+  // AreaNotValidMessage for an area outside (0, factor): written into the report, no
+  // picture.
+  std::string ReportError{};
   std::string Error;  // the message box's text (a standard deviation <= 0)
   double Zscore = 0;
   double X = 0;                 // Value wanted: the value that cuts off the area

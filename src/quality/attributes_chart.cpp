@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
+#include <optional>
 
+#include "analysis/road.h"
 #include "data/grid_edit.h"
 #include "data/loads.h"
 #include "numerics/format.h"
@@ -399,6 +402,75 @@ bool AttrChartRequestFrom(const TOptionValues& o, const TDataList& data, TAttrCh
   return true;
 }
 
+namespace {
+
+// A run of the command: the request, the run tests and View items of its options, and the
+// charts --select picked.
+struct TAttrChartRun {
+  TAttrChartRequest Request;
+  TControlTestSettings Tests;
+  TChartViewOptions View;
+  std::shared_ptr<TAttrChartBuilder> Builder;
+  std::vector<TAttrChartPosition> Picked;
+  std::string AxisTitle, Modifications;
+  int Decimals = 4;
+  std::string Refusal;
+};
+
+// The charts picked, built.
+struct TAttrChartRunResult {
+  std::vector<TAttrChartData> Charts;
+};
+
+TAttrChartRun AttrChartRunFrom(const TOptionValues& o, TDataList* data, const TDataRules& rules) {
+  TAttrChartRun run;
+  bool beep = false;
+  if (!AttrChartRequestFrom(o, *data, run.Request, run.Refusal, beep)) return run;
+  run.Tests = ControlTestSettings();
+  if (!ApplyControlTestOptions(o, run.Tests, run.Refusal)) return run;
+  run.View = ChartViewOptionsFrom(o);
+  run.Builder = std::make_shared<TAttrChartBuilder>(*data, rules, run.Request);
+  const std::vector<TAttrChartPosition> positions = run.Builder->Positions();
+  std::vector<std::string> names;
+  for (const auto& p : positions) names.push_back(p.Name);
+  if (positions.empty()) {
+    run.Refusal = "There are no counts to chart!";
+    return run;
+  }
+  std::vector<int> picked;
+  if (!ResolveSelection(o.Text("select"), names, picked, run.Refusal)) return run;
+  for (int i : picked) run.Picked.push_back(positions[static_cast<std::size_t>(i)]);
+  run.Modifications =
+      run.View.AddFileModifications ? ReportSource().ModificationLine : ProcessIfFootLine();
+  run.AxisTitle = run.Request.AxisLabels > 0 ? data->ColumnTitleOrName(run.Request.AxisLabels) : "";
+  run.Decimals = o.Decimals();
+  return run;
+}
+
+TAttrChartRunResult BuildAttrChartRun(const TAttrChartRun& run) {
+  TAttrChartRunResult res;
+  res.Charts.resize(run.Picked.size());
+  for (std::size_t i = 0; i < run.Picked.size(); ++i)
+    run.Builder->Build(run.Picked[i], run.View.ShowBreaks, run.Tests, res.Charts[i]);
+  return res;
+}
+
+void WriteAttrChartRun(const TAttrChartRun& run, const TAttrChartRunResult& res) {
+  for (std::size_t i = 0; i < res.Charts.size(); ++i) {
+    if (i > 0) WriteBlankLine();
+    WriteAttrChartReport(res.Charts[i], run.Decimals);
+  }
+}
+
+// The first chart picked is drawn.
+std::optional<TChart> AttrChartRunChart(const TAttrChartRun& run, const TAttrChartRunResult& res) {
+  if (res.Charts.empty()) return std::nullopt;
+  return AttrChartModel(res.Charts.front(), run.Request, run.View, run.AxisTitle,
+                        run.Modifications);
+}
+
+}  // namespace
+
 TAnalysis AttributesControlChartsAnalysis() {
   TAnalysis a;
   a.Name = AttributesControlChartsCommand;
@@ -408,41 +480,7 @@ TAnalysis AttributesControlChartsAnalysis() {
   a.NeedsData = true;
   a.DrawsPicture = true;
   a.Options = AttrChartOptions();
-  a.Run = [](const TAnalysisContext& context) {
-    const TOptionValues& o = context.Options;
-    TDataList& data = *context.Data;
-    TAttrChartRequest q;
-    std::string error;
-    bool beep = false;
-    if (!AttrChartRequestFrom(o, data, q, error, beep)) return TOutcome::Refuse(error);
-
-    TControlTestSettings tests = ControlTestSettings();
-    if (!ApplyControlTestOptions(o, tests, error)) return TOutcome::Refuse(error);
-    TChartViewOptions view = ChartViewOptionsFrom(o);
-
-    TAttrChartBuilder builder(data, context.Rules, q);
-    const std::vector<TAttrChartPosition> positions = builder.Positions();
-    std::vector<std::string> names;
-    for (const auto& p : positions) names.push_back(p.Name);
-    if (positions.empty()) return TOutcome::Refuse("There are no counts to chart!");
-    std::vector<int> picked;
-    if (!ResolveSelection(o.Text("select"), names, picked, error)) return TOutcome::Refuse(error);
-
-    TOutcome out;
-    TReportScope scope(out.Report);
-    std::string modifications;
-    modifications =
-        view.AddFileModifications ? ReportSource().ModificationLine : ProcessIfFootLine();
-    const std::string axisTitle = q.AxisLabels > 0 ? data.ColumnTitleOrName(q.AxisLabels) : "";
-    for (std::size_t i = 0; i < picked.size(); ++i) {
-      TAttrChartData d;
-      builder.Build(positions[static_cast<std::size_t>(picked[i])], view.ShowBreaks, tests, d);
-      if (i > 0) WriteBlankLine();
-      WriteAttrChartReport(d, o.Decimals());
-      if (i == 0) out.Chart = AttrChartModel(d, q, view, axisTitle, modifications);
-    }
-    return out;
-  };
+  a.Run = Road(AttrChartRunFrom, BuildAttrChartRun, WriteAttrChartRun, AttrChartRunChart);
   return a;
 }
 

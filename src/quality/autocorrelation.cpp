@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/road.h"
 #include "data/data_list.h"
 #include "data/loads.h"
 #include "numerics/format.h"
@@ -259,6 +260,46 @@ void WriteAutocorrelationReport(const TAutocorrInputs& in, const TAutocorrResult
               PadLeft(cells[k], width) + "    " + AutocorrelationBar(res.R[k], bound));
 }
 
+namespace {
+
+// The lag range, checked against the most lags the series allows; the refusal, or empty.
+std::string ReadLags(const TOptionValues& o, std::int64_t values, TAutocorrInputs& in) {
+  const int m = AutocorrelationLagLimit(values);
+  if (m < 1) return TooFewValuesMessage;
+  auto range = [m](const char* label) {
+    return std::string(label) + " must be from 1 to " + std::to_string(m) + "!";
+  };
+  in.LagLow = o.Whole("lag-low");
+  in.LagHigh = m;
+  if (const std::string& t = o.Text("lag-high"); !t.empty()) {
+    double x = 0;
+    if (!ReadPlainNumber(t, x) || !std::isfinite(x) || std::floor(x) != x)
+      return "'" + t + "' is not a whole number!";
+    if (x < 1 || x > m) return range("Lag High");
+    in.LagHigh = static_cast<int>(x);
+  }
+  if (in.LagLow > m) return range("Lag Low");
+  // An empty range would print a table without lags under a minimum of 1 and a maximum
+  // of -1.
+  if (in.LagLow > in.LagHigh) return LagOrderMessage;
+  return "";
+}
+
+}  // namespace
+
+TAutocorrInputs AutocorrelationInputsFrom(const TOptionValues& o, TDataList* data,
+                                          const TDataRules& rules) {
+  TAutocorrInputs in;
+  in.Measure = o.Column("measure") != 0 ? o.Column("measure") : 1;
+  in.Decimals = o.Decimals();
+  TAutocorrSeries series = LoadAutocorrelationSeries(*data, rules, in.Measure);
+  in.TransformError = std::move(series.TransformError);
+  in.Series = std::move(series.Values);
+  in.Refusal = ReadLags(o, static_cast<std::int64_t>(in.Series.size()), in);
+  in.MeasureLabel = data->ColumnTitleOrName(in.Measure);
+  return in;
+}
+
 TAnalysis AutocorrelationAnalysis() {
   TAnalysis a;
   a.Name = AutocorrelationCommand;
@@ -273,46 +314,10 @@ TAnalysis AutocorrelationAnalysis() {
                  "the last lag [default: m = min(100, n - 10), n the number of values]")
           .WithHint("N"),
   };
-  a.Run = [](const TAnalysisContext& context) {
-    const TOptionValues& o = context.Options;
-    TDataList& data = *context.Data;
-    TAutocorrInputs in;
-    in.Measure = o.Column("measure") != 0 ? o.Column("measure") : 1;
-    in.Decimals = o.Decimals();
-    TAutocorrSeries series = LoadAutocorrelationSeries(data, context.Rules, in.Measure);
-    auto refuse = [&series](std::string message) {
-      TOutcome refused = TOutcome::Refuse(std::move(message));
-      refused.TransformError = series.TransformError;
-      return refused;
-    };
-    const int m = AutocorrelationLagLimit(static_cast<std::int64_t>(series.Values.size()));
-    if (m < 1) return refuse(TooFewValuesMessage);
-    auto range = [m](const char* label) {
-      return std::string(label) + " must be from 1 to " + std::to_string(m) + "!";
-    };
-    in.LagLow = o.Whole("lag-low");
-    in.LagHigh = m;
-    if (const std::string& t = o.Text("lag-high"); !t.empty()) {
-      double x = 0;
-      if (!ReadPlainNumber(t, x) || !std::isfinite(x) || std::floor(x) != x)
-        return refuse("'" + t + "' is not a whole number!");
-      if (x < 1 || x > m) return refuse(range("Lag High"));
-      in.LagHigh = static_cast<int>(x);
-    }
-    if (in.LagLow > m) return refuse(range("Lag Low"));
-    // An empty range would print a table without lags under a minimum of 1 and a
-    // maximum of -1.
-    if (in.LagLow > in.LagHigh) return refuse(LagOrderMessage);
-    in.MeasureLabel = data.ColumnTitleOrName(in.Measure);
-    const TAutocorrResult res = ComputeAutocorrelation(series.Values, in);
-    TOutcome out;
-    out.TransformError = series.TransformError;
-    {
-      TReportScope scope(out.Report);
-      WriteAutocorrelationReport(in, res);
-    }
-    return out;
-  };
+  a.Run = Road(
+      AutocorrelationInputsFrom,
+      [](const TAutocorrInputs& in) { return ComputeAutocorrelation(in.Series, in); },
+      WriteAutocorrelationReport);
   return a;
 }
 

@@ -45,6 +45,9 @@ struct TAutocorrInputs {
   std::string MeasureLabel;  // its title or name
   int LagLow = 1, LagHigh = 1;
   int Decimals = 4;
+  std::vector<double> Series{};  // the measure's values as loaded
+  std::string Refusal{};         // the window's message: the run stops with it
+  std::string TransformError{};  // the load could not transform: the values stand untransformed
 };
 
 struct TAutocorrResult {
@@ -66,6 +69,9 @@ std::string AutocorrelationBar(double r, double bound);
 // Title, the measure with the smallest and largest coefficient, and the table of lags,
 // appended to the current report.
 void WriteAutocorrelationReport(const TAutocorrInputs& in, const TAutocorrResult& res);
+// Reads validated options and loads the measure; the lags are checked against the series.
+TAutocorrInputs AutocorrelationInputsFrom(const TOptionValues& o, TDataList* data,
+                                          const TDataRules& rules);
 
 TAnalysis AutocorrelationAnalysis();
 

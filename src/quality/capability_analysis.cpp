@@ -5,7 +5,9 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <optional>
 
+#include "analysis/road.h"
 #include "data/grid_edit.h"
 #include "data/loads.h"
 #include "numerics/format.h"
@@ -1029,6 +1031,85 @@ bool CapabilityOptionsFrom(const TOptionValues& o, TCapabilitySetup& setup, TCap
   return true;
 }
 
+namespace {
+
+// A run of the command: the loaded sample, the request and the items --select picked.
+struct TCapabilityRun {
+  TCapabilityData Data;
+  TCapabilityRequest Request;
+  TCapabilityChartOptions Chart;
+  std::vector<int> Picked;
+  std::string Refusal, TransformError;
+};
+
+// The items picked, computed. A model asked for and not fitted leaves the estimates
+// unanswered: the report stands, and the first such failure is the run's refusal (exit 1)
+// instead of a note.
+struct TCapabilityRunResult {
+  std::vector<TCapabilityResult> Items;
+  std::vector<std::string> Warnings;
+  std::string ReportError;
+};
+
+TCapabilityRun CapabilityRunFrom(const TOptionValues& o, TDataList* data, const TDataRules& rules) {
+  TCapabilityRun run;
+  TCapabilitySetup setup;
+  std::string selection;
+  if (!CapabilityOptionsFrom(o, setup, run.Request, run.Chart, selection, run.Refusal)) return run;
+  const std::string& setText = o.Text("set");
+  int set = 0;
+  if (setup.SetVariable > 0) {
+    set = FindCapabilitySet(LoadCapabilityData(*data, rules, setup), setText);
+    if (set < 0) run.Refusal = "'" + setText + "' is not a set of the set variable!";
+  } else if (FindCapabilitySet({}, setText) != 0) {
+    run.Refusal = "--set needs a set variable!";
+  }
+  if (!run.Refusal.empty()) return run;
+  run.Data = LoadCapabilityData(*data, rules, setup, set);
+  if (run.Data.Sets.empty()) {
+    run.Refusal = "There is no data to analyse!";
+    run.TransformError = run.Data.TransformError;
+    return run;
+  }
+  if (!ResolveSelection(selection, run.Data.SelectionList(), run.Picked, run.Refusal)) return run;
+  run.TransformError = run.Data.TransformError;
+  run.Chart.Foot =
+      run.Chart.Histogram.FileModifications ? ReportSource().ModificationLine : ProcessIfFootLine();
+  return run;
+}
+
+TCapabilityRunResult ComputeCapabilityRun(const TCapabilityRun& run) {
+  TCapabilityRunResult res;
+  TCapabilityRequest rq = run.Request;
+  for (int item : run.Picked) {
+    rq.Item = item;
+    res.Items.push_back(ComputeCapability(run.Data, rq));
+    const TCapabilityResult& r = res.Items.back();
+    const bool failed = r.Fit.Failed();
+    for (const std::string& w : r.Warnings)
+      if (failed && res.ReportError.empty() && w == r.Fit.Message)
+        res.ReportError = w;
+      else
+        res.Warnings.push_back(w);
+  }
+  return res;
+}
+
+void WriteCapabilityRun(const TCapabilityRun&, const TCapabilityRunResult& res) {
+  for (const TCapabilityResult& r : res.Items) WriteCapabilityReport(r);
+}
+
+// The first item picked is drawn.
+std::optional<TChart> CapabilityRunChart(const TCapabilityRun& run,
+                                         const TCapabilityRunResult& res) {
+  if (res.Items.empty()) return std::nullopt;
+  const TCapabilityResult& r = res.Items.front();
+  return run.Chart.Page == TCapabilityPage::Histogram ? CapabilityHistogram(r, run.Chart)
+                                                      : CapabilityProbabilityPlot(r, run.Chart);
+}
+
+}  // namespace
+
 TAnalysis CapabilityAnalysis() {
   TAnalysis a;
   a.Name = CapabilityAnalysisCommand;
@@ -1039,57 +1120,7 @@ TAnalysis CapabilityAnalysis() {
   a.NeedsData = true;
   a.DrawsPicture = true;
   a.Options = CapabilityAnalysisOptions();
-  a.Run = [](const TAnalysisContext& context) {
-    TCapabilitySetup setup;
-    TCapabilityRequest rq;
-    TCapabilityChartOptions chart;
-    std::string selection, error;
-    if (!CapabilityOptionsFrom(context.Options, setup, rq, chart, selection, error))
-      return TOutcome::Refuse(error);
-    const std::string& setText = context.Options.Text("set");
-    int set = 0;
-    if (setup.SetVariable > 0) {
-      set = FindCapabilitySet(LoadCapabilityData(*context.Data, context.Rules, setup), setText);
-      if (set < 0) return TOutcome::Refuse("'" + setText + "' is not a set of the set variable!");
-    } else if (FindCapabilitySet({}, setText) != 0) {
-      return TOutcome::Refuse("--set needs a set variable!");
-    }
-    const TCapabilityData data = LoadCapabilityData(*context.Data, context.Rules, setup, set);
-    if (data.Sets.empty()) {
-      TOutcome refused = TOutcome::Refuse("There is no data to analyse!");
-      refused.TransformError = data.TransformError;
-      return refused;
-    }
-    const std::vector<std::string> list = data.SelectionList();
-    std::vector<int> picked;
-    if (!ResolveSelection(selection, list, picked, error)) return TOutcome::Refuse(error);
-    chart.Foot =
-        chart.Histogram.FileModifications ? ReportSource().ModificationLine : ProcessIfFootLine();
-    TOutcome out;
-    out.TransformError = data.TransformError;
-    TReportScope scope(out.Report);
-    for (int item : picked) {
-      rq.Item = item;
-      const TCapabilityResult r = ComputeCapability(data, rq);
-      WriteCapabilityReport(r);
-      // A model asked for and not fitted leaves the estimates unanswered: the report stands,
-      // and the first such failure is the run's refusal (exit 1) instead of a note.
-      const bool failed = r.Fit.Failed();
-      for (const std::string& w : r.Warnings)
-        if (failed && out.Error.empty() && w == r.Fit.Message)
-          out.Error = w;
-        else
-          out.Notes.push_back(w);
-      if (!out.Chart)
-        out.Chart = chart.Page == TCapabilityPage::Histogram ? CapabilityHistogram(r, chart)
-                                                             : CapabilityProbabilityPlot(r, chart);
-    }
-    if (!out.Error.empty()) {
-      out.Status = TOutcome::TStatus::Refused;
-      out.ErrorInReport = true;
-    }
-    return out;
-  };
+  a.Run = Road(CapabilityRunFrom, ComputeCapabilityRun, WriteCapabilityRun, CapabilityRunChart);
   return a;
 }
 

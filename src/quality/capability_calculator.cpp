@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/road.h"
 #include "numerics/distributions.h"
 #include "numerics/format.h"
 #include "output/report_writer.h"
@@ -130,15 +131,17 @@ void WriteCapabilityCalcReport(const TCapabilityCalcInputs& in, const TCapabilit
   if (sp.HasTarget) WriteLine(Blanks(15) + "Cpm = " + IndexText(r.Cpm, 3));
 }
 
-TCapabilityCalcInputs CapabilityCalcInputsFrom(const TOptionValues& o, std::string& error) {
+TCapabilityCalcInputs CapabilityCalcInputsFrom(const TOptionValues& o) {
   TCapabilityCalcInputs in;
   in.Mean = o.Number("mean");
   in.StdDev = o.Number("std-dev");
   auto limit = [&](const char* name, double& value) {
     const std::string& text = o.Text(name);
     if (text.empty()) return;
-    if (!ReadPlainNumber(text, value) && error.empty())
-      error = "--" + std::string(name) + " takes a number, not '" + text + "'";
+    if (!ReadPlainNumber(text, value) && in.Refusal.empty()) {
+      in.Refusal = "--" + std::string(name) + " takes a number, not '" + text + "'";
+      in.UsageFault = true;
+    }
   };
   limit("usl", in.USL);
   limit("target", in.Target);
@@ -183,19 +186,7 @@ TAnalysis CapabilityCalculatorAnalysis() {
       NumberOption("est-out-lsl", "Est % Out LSL", "0",
                    "nonnormal: the estimated percentage below the LSL (0 up to 100)"),
   };
-  a.Run = [](const TAnalysisContext& context) {
-    std::string error;
-    const TCapabilityCalcInputs in = CapabilityCalcInputsFrom(context.Options, error);
-    if (!error.empty()) return TOutcome::Misuse(error);
-    const TCapabilityCalcResult res = ComputeCapabilityCalc(in);
-    if (!res.Error.empty()) return TOutcome::Refuse(res.Error);
-    TOutcome out;
-    {
-      TReportScope scope(out.Report);
-      WriteCapabilityCalcReport(in, res);
-    }
-    return out;
-  };
+  a.Run = Road(CapabilityCalcInputsFrom, ComputeCapabilityCalc, WriteCapabilityCalcReport);
   return a;
 }
 

@@ -32,6 +32,9 @@ struct TCapabilityCalcInputs {
   // Nonnormal only: the process limits and the estimated percentages out of specification.
   double UPL = 0, LPL = 0, EstOutUSL = 0, EstOutLSL = 0;
   int Decimals = 4;
+  // A limit's text that is not a number: the command line was misused.
+  std::string Refusal{};
+  bool UsageFault = false;
 };
 
 struct TCapabilityCalcResult {
@@ -48,7 +51,7 @@ TCapabilityCalcResult ComputeCapabilityCalc(const TCapabilityCalcInputs& in);
 // Title and body, appended to the current report.
 void WriteCapabilityCalcReport(const TCapabilityCalcInputs& in, const TCapabilityCalcResult& res);
 // Reads validated options: a limit is ticked when its option is given.
-TCapabilityCalcInputs CapabilityCalcInputsFrom(const TOptionValues& o, std::string& error);
+TCapabilityCalcInputs CapabilityCalcInputsFrom(const TOptionValues& o);
 
 TAnalysis CapabilityCalculatorAnalysis();
 

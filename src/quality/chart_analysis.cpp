@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <numeric>
 
+#include "analysis/road.h"
 #include "data/grid_edit.h"
 #include "numerics/distributions.h"
 #include "numerics/format.h"
@@ -575,6 +577,77 @@ TChartInfoInputs ChartInfoInputsOf(const TVarChartBuilder& builder, const TDataL
   return in;
 }
 
+namespace {
+
+// A run of the command: the variables charts' run, the page and the ANOVA's level.
+struct TChartInfoRun {
+  TVarChartRun Charts;
+  TChartInfoPage Page = TChartInfoPage::Analysis;
+  double Alpha = 0.05;
+  std::string Refusal, TransformError;
+};
+
+// Per chart picked: its inputs, made as soon as it is built (they name the data rules in
+// force then), and the analysis page's numbers.
+struct TChartInfoRunResult {
+  std::vector<std::unique_ptr<TVarPointTable>> Points;  // the inputs point into them
+  std::vector<TChartInfoInputs> Inputs;
+  std::vector<TChartInfoResult> Results;
+  std::string TransformError;
+};
+
+TChartInfoRun ChartInfoRunFrom(const TOptionValues& o, TDataList* data, const TDataRules& rules) {
+  TChartInfoRun run;
+  const double conf = o.Number("conf");
+  if (!(conf > 0 && conf < 100)) {
+    run.Refusal = "Confidence level must be between 0 and 100!";
+    return run;
+  }
+  run.Charts = VarChartRunFrom(o, data, rules);
+  run.Refusal = run.Charts.Refusal;
+  run.TransformError = run.Charts.TransformError;
+  run.Page = o.Choice<TChartInfoPage>("page");
+  run.Alpha = 1 - conf / 100;
+  return run;
+}
+
+TChartInfoRunResult ComputeChartInfoRun(const TChartInfoRun& run) {
+  const TVarChartRun& charts = run.Charts;
+  TChartInfoRunResult res;
+  for (int index : charts.Picked) {
+    const TVarChartPosition& at = charts.Positions[static_cast<std::size_t>(index)];
+    // The subgroups' values come along for the observed counts.
+    res.Points.push_back(std::make_unique<TVarPointTable>());
+    charts.Builder->Build(at.Column, at.Run, {charts.View.ShowBreaks, true}, charts.Tests,
+                          *res.Points.back());
+    res.Inputs.push_back(ChartInfoInputsOf(*charts.Builder, *charts.Data, *res.Points.back(),
+                                           at.Column, at.Run, charts.View.Title, charts.Tests,
+                                           run.Alpha));
+    if (run.Page == TChartInfoPage::Analysis)
+      res.Results.push_back(ComputeChartInfo(res.Inputs.back()));
+  }
+  if (charts.Builder) res.TransformError = charts.Builder->TransformError();
+  return res;
+}
+
+void WriteChartInfoRun(const TChartInfoRun& run, const TChartInfoRunResult& res) {
+  const int decimals = run.Charts.Decimals;
+  for (std::size_t k = 0; k < res.Inputs.size(); ++k) {
+    if (run.Page == TChartInfoPage::PointInformation) {
+      // The grid's rows as they are copied, one line each.
+      BodyStyle(ChartInfoBodySize);
+      if (k > 0) WriteBlankLine();
+      const TTextGrid grid = PointInfoGrid(res.Inputs[k], decimals);
+      for (int r = 0; r < grid.RowCount(); ++r) WriteLine(GridRowTabText(grid, r));
+    } else {
+      if (k > 0) WritePageMark();
+      WriteChartInfoReport(res.Inputs[k], res.Results[k], decimals);
+    }
+  }
+}
+
+}  // namespace
+
 TAnalysis VariablesChartAnalysisAnalysis() {
   TAnalysis a = VariablesControlChartsAnalysis();
   a.Name = VariablesChartAnalysisCommand;
@@ -592,44 +665,7 @@ TAnalysis VariablesChartAnalysisAnalysis() {
                    "confidence level in percent: an ANOVA p-value at or below 1 - conf is "
                    "marked \"*\"")
           .WithRefusal("Confidence level must be between 0 and 100!"));
-  a.Run = [](const TAnalysisContext& context) {
-    const TOptionValues& o = context.Options;
-    TDataList& data = *context.Data;
-    const double conf = o.Number("conf");
-    if (!(conf > 0 && conf < 100))
-      return TOutcome::Refuse("Confidence level must be between 0 and 100!");
-    TVarChartRun run;
-    if (auto refused = StartVarChartRun(context, run)) return std::move(*refused);
-    TVarChartBuilder& builder = *run.Builder;
-    const TControlTestSettings& tests = run.Tests;
-    const TChartViewOptions& view = run.View;
-    const auto page = o.Choice<TChartInfoPage>("page");
-    const double alpha = 1 - conf / 100;
-    TOutcome out;
-    TVarPointTable points;
-    bool firstChart = true;
-    for (int index : run.Picked) {
-      const TVarChartPosition& at = run.Positions[static_cast<std::size_t>(index)];
-      // The subgroups' values come along for the observed counts.
-      builder.Build(at.Column, at.Run, {view.ShowBreaks, true}, tests, points);
-      const TChartInfoInputs in =
-          ChartInfoInputsOf(builder, data, points, at.Column, at.Run, view.Title, tests, alpha);
-      TReportScope scope(out.Report);
-      if (page == TChartInfoPage::PointInformation) {
-        // The grid's rows as they are copied, one line each.
-        BodyStyle(ChartInfoBodySize);
-        if (!firstChart) WriteBlankLine();
-        const TTextGrid grid = PointInfoGrid(in, o.Decimals());
-        for (int r = 0; r < grid.RowCount(); ++r) WriteLine(GridRowTabText(grid, r));
-      } else {
-        if (!firstChart) WritePageMark();
-        WriteChartInfoReport(in, ComputeChartInfo(in), o.Decimals());
-      }
-      firstChart = false;
-    }
-    out.TransformError = builder.TransformError();
-    return out;
-  };
+  a.Run = Road(ChartInfoRunFrom, ComputeChartInfoRun, WriteChartInfoRun);
   return a;
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <sstream>
 
+#include "analysis/road.h"
 #include "numerics/format.h"
 #include "output/report_writer.h"
 #include "quality/chart_constants.h"
@@ -133,7 +134,7 @@ bool LimitCalcReportFailed(const std::string& plainText) {
   return false;
 }
 
-TLimitCalcInputs LimitCalcInputsFrom(const TOptionValues& o, std::string& error) {
+TLimitCalcInputs LimitCalcInputsFrom(const TOptionValues& o) {
   TLimitCalcInputs in;
   in.Chart = o.Choice<TChartType>("chart-type");
   const bool attribute = IsAttributePage(in.Chart);
@@ -147,10 +148,10 @@ TLimitCalcInputs LimitCalcInputsFrom(const TOptionValues& o, std::string& error)
   for (std::size_t i = 0; i < items.size() && in.Item == 0; ++i)
     if (wanted == items[i].Value) in.Item = static_cast<int>(i) + 1;
   if (in.Item == 0) {
-    error = "'" + wanted + "' is not offered on the " + ChartPageCaption(in.Chart) + " page (";
+    in.Refusal = "'" + wanted + "' is not offered on the " + ChartPageCaption(in.Chart) + " page (";
     for (std::size_t i = 0; i < items.size(); ++i)
-      error += (i ? ", " : "") + std::string(items[i].Value);
-    error += ")";
+      in.Refusal += (i ? ", " : "") + std::string(items[i].Value);
+    in.Refusal += ")";
     in.Item = 1;
   }
   in.Centre = o.Number("centerline");
@@ -192,19 +193,7 @@ TAnalysis ControlLimitCalculationsAnalysis() {
       NumberOption("n", "n", "0", "subgroup size, span of the moving range, k values or units"),
       NumberOption("std-err", "Std Err", "3", "the number of standard errors k"),
   };
-  a.Run = [](const TAnalysisContext& context) {
-    std::string error;
-    const TLimitCalcInputs in = LimitCalcInputsFrom(context.Options, error);
-    if (!error.empty()) return TOutcome::Refuse(error);
-    const TLimitCalcResult res = ComputeLimitCalc(in);
-    if (!res.Error.empty()) return TOutcome::Refuse(res.Error);
-    TOutcome out;
-    {
-      TReportScope scope(out.Report);
-      WriteLimitCalcReport(in, res);
-    }
-    return out;
-  };
+  a.Run = Road(LimitCalcInputsFrom, ComputeLimitCalc, WriteLimitCalcReport);
   return a;
 }
 

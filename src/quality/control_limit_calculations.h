@@ -41,6 +41,7 @@ struct TLimitCalcInputs {
   // As typed: the report quotes them.
   std::string StatisticText = "0", KText = "3";
   int Decimals = 4;
+  std::string Refusal{};  // the item is not on the chosen page
 };
 
 struct TLimitCalcResult {
@@ -55,8 +56,8 @@ void WriteLimitCalcReport(const TLimitCalcInputs& in, const TLimitCalcResult& re
 // True when a report of this window ends in a failure's status text (the window beeps).
 bool LimitCalcReportFailed(const std::string& plainText);
 
-// Reads validated options; Error is set when the item is not on the chosen page.
-TLimitCalcInputs LimitCalcInputsFrom(const TOptionValues& o, std::string& error);
+// Reads validated options; Refusal is set when the item is not on the chosen page.
+TLimitCalcInputs LimitCalcInputsFrom(const TOptionValues& o);
 
 TAnalysis ControlLimitCalculationsAnalysis();
 

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "analysis/road.h"
 #include "numerics/settings_store.h"
 #include "output/report_table.h"
 #include "output/report_writer.h"
@@ -173,6 +174,47 @@ void WriteControlTestReport(const TControlTestSettings& s) {
   table.Write();
 }
 
+namespace {
+
+// A run of the command: the tests as they stand, with the options applied.
+struct TControlTestRun {
+  TControlTestSettings Tests;
+  bool Save = false;  // --save-as-default
+  std::string Refusal;
+};
+
+struct TControlTestSaved {
+  bool Saved = false;
+};
+
+TControlTestRun ControlTestRunFrom(const TOptionValues& o) {
+  TControlTestRun run;
+  run.Tests =
+      o.Flag("restore-default") ? ReadControlTestSettings(Settings()) : ControlTestSettings();
+  ApplyControlTestOptions(o, run.Tests, run.Refusal);
+  run.Save = o.Flag("save-as-default");
+  return run;
+}
+
+// The command's work: the tests become the program's defaults when asked.
+TControlTestSaved SaveControlTestRun(const TControlTestRun& run) {
+  if (run.Save) {
+    WriteControlTestSettings(Settings(), run.Tests);
+    ControlTestSettings() = run.Tests;
+  }
+  return {run.Save};
+}
+
+void WriteControlTestRun(const TControlTestRun& run, const TControlTestSaved& saved) {
+  WriteControlTestReport(run.Tests);
+  if (saved.Saved) {
+    WriteBlankLine();
+    WriteLine(SettingsSavedMessage);
+  }
+}
+
+}  // namespace
+
 TAnalysis ControlTestSelectionAnalysis() {
   TAnalysis a;
   a.Name = ControlTestSelectionCommand;
@@ -187,28 +229,7 @@ TAnalysis ControlTestSelectionAnalysis() {
                  "starts from the stored default (the built-in one when none is stored)");
   a.Options.push_back(save);
   a.Options.push_back(restore);
-  a.Run = [](const TAnalysisContext& context) {
-    const TOptionValues& o = context.Options;
-    TControlTestSettings s =
-        o.Flag("restore-default") ? ReadControlTestSettings(Settings()) : ControlTestSettings();
-    std::string error;
-    if (!ApplyControlTestOptions(o, s, error)) return TOutcome::Refuse(error);
-    const bool saving = o.Flag("save-as-default");
-    if (saving) {
-      WriteControlTestSettings(Settings(), s);
-      ControlTestSettings() = s;
-    }
-    TOutcome out;
-    {
-      TReportScope scope(out.Report);
-      WriteControlTestReport(s);
-      if (saving) {
-        WriteBlankLine();
-        WriteLine(SettingsSavedMessage);
-      }
-    }
-    return out;
-  };
+  a.Run = Road(ControlTestRunFrom, SaveControlTestRun, WriteControlTestRun);
   return a;
 }
 

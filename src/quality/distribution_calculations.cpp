@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/road.h"
 #include "data/loads.h"
 #include "numerics/common.h"
 #include "numerics/format.h"
@@ -212,6 +213,38 @@ TDistCalcInputs DistCalcInputsFrom(const TOptionValues& o) {
   return in;
 }
 
+namespace {
+
+// A run of the command: the fitted model and the boxes.
+struct TDistCalcRun {
+  TDistCalcModel Model;
+  TDistCalcInputs Inputs;
+  std::string TransformError, Refusal;
+};
+
+struct TDistCalcRunResult {
+  TDistCalcAnswer Answer;
+  // "Error" in both boxes is no answer: the command line says so and exits 1.
+  std::string ReportError;
+};
+
+TDistCalcRun DistCalcRunFrom(const TOptionValues& o, TDataList* data, const TDataRules& rules) {
+  TDistCalcRun run;
+  std::string transformError;
+  if (!DistCalcModelFrom(o, *data, rules, run.Model, transformError, run.Refusal)) return run;
+  run.TransformError = transformError;
+  run.Inputs = DistCalcInputsFrom(o);
+  return run;
+}
+
+TDistCalcRunResult ComputeDistCalcRun(const TDistCalcRun& run) {
+  TDistCalcRunResult res{ComputeDistCalc(run.Model, run.Inputs), ""};
+  if (res.Answer.Error) res.ReportError = DistCalcErrorText;
+  return res;
+}
+
+}  // namespace
+
 TAnalysis DistributionCalculationsAnalysis() {
   TAnalysis a;
   a.Name = DistributionCalculationsCommand;
@@ -241,28 +274,10 @@ TAnalysis DistributionCalculationsAnalysis() {
       WholeOption("decimals", "Decimal", "4", 1, 9, "decimals of the answers"),
   };
   a.Options.insert(a.Options.end(), own.begin(), own.end());
-  a.Run = [](const TAnalysisContext& context) {
-    TDistCalcModel model;
-    std::string transformError, error;
-    if (!DistCalcModelFrom(context.Options, *context.Data, context.Rules, model, transformError,
-                           error))
-      return TOutcome::Refuse(error);
-    const TDistCalcInputs in = DistCalcInputsFrom(context.Options);
-    const TDistCalcAnswer answer = ComputeDistCalc(model, in);
-    TOutcome out;
-    out.TransformError = transformError;
-    {
-      TReportScope scope(out.Report);
-      WriteDistCalcReport(model, in, answer);
-    }
-    // "Error" in both boxes is no answer: the command line says so and exits 1.
-    if (answer.Error) {
-      out.Status = TOutcome::TStatus::Refused;
-      out.Error = DistCalcErrorText;
-      out.ErrorInReport = true;
-    }
-    return out;
-  };
+  a.Run = Road(DistCalcRunFrom, ComputeDistCalcRun,
+               [](const TDistCalcRun& run, const TDistCalcRunResult& res) {
+                 WriteDistCalcReport(run.Model, run.Inputs, res.Answer);
+               });
   return a;
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 
+#include "analysis/road.h"
 #include "data/cell_text.h"
 #include "data/data_rules.h"
 #include "data/loads.h"
@@ -148,8 +149,10 @@ std::string TEwmaCusumChartResult::Code(std::size_t point) const {
   return point < Coded.size() && Coded[point] ? std::string(1, TestCode(1)) : std::string();
 }
 
-std::string EwmaCusumInputsFrom(const TOptionValues& o, TEwmaCusumInputs& in) {
-  in = TEwmaCusumInputs{};
+namespace {
+
+// The chart's parameters; the refusal, or empty.
+std::string ReadParameters(const TOptionValues& o, TEwmaCusumInputs& in) {
   in.Kind = o.Choice<TEwmaCusumKind>("chart-type");
   in.Lambda = o.Number("lambda");
   in.L = o.Number("l");
@@ -205,6 +208,42 @@ std::string EwmaCusumInputsFrom(const TOptionValues& o, TEwmaCusumInputs& in) {
   return {};
 }
 
+// The variables chart's layouts: its setup decides the layout code and the columns.
+std::string ReadLayout(const TOptionValues& o, TEwmaCusumInputs& in) {
+  TVarSetupChoices choices;
+  choices.ChartVariables = static_cast<int>(o.Columns("chart-variables").size());
+  choices.SampleVariable = o.Column("sample-variable") > 0;
+  if (const std::string& size = o.Text("constant-sample-size"); !size.empty()) {
+    double n = 0;
+    if (!ReadPlainNumber(size, n) || n != std::floor(n) || n < 2 || n > 999)
+      return "Sample Size must be a whole number from 2 to 999!";
+    choices.ConstantSampleSize = true;
+    choices.SampleSize = static_cast<int>(n);
+  }
+  choices.SubgroupsInRows = o.Choice<int>("layout") == 1;
+  if (choices.ChartVariables < 1) return ChooseChartVariableMessage;
+  in.Layout = VarSetupLayoutCode(RefreshVarSetup(choices));
+  if (in.Layout < 1 || in.Layout > 7) return NothingChartedMessage;
+  const TSigmaMethod m = in.SigmaMethod;
+  const bool mrMethod = m == TSigmaMethod::AverageMR || m == TSigmaMethod::MedianMR;
+  if (m != TSigmaMethod::Automatic && mrMethod != Individuals(in.Layout))
+    return SigmaMethodLayoutMessage;
+  in.ChartVariables = o.Columns("chart-variables");
+  in.SampleVariable = choices.SampleVariable ? o.Column("sample-variable") : 0;
+  in.SampleSize = choices.ConstantSampleSize ? choices.SampleSize : 0;
+  in.SetVariable = o.Column("sets");
+  return {};
+}
+
+}  // namespace
+
+TEwmaCusumInputs EwmaCusumInputsFrom(const TOptionValues& o) {
+  TEwmaCusumInputs in;
+  in.Refusal = ReadParameters(o, in);
+  if (in.Refusal.empty()) in.Refusal = ReadLayout(o, in);
+  return in;
+}
+
 std::string EwmaCusumArlTable(const TEwmaCusumInputs& in, std::vector<double>& shifts,
                               std::vector<double>& arl) {
   const bool ewma = in.Kind == TEwmaCusumKind::Ewma;
@@ -226,41 +265,24 @@ namespace {
 // Every layout through the variables chart's point table (pointTable), or individuals
 // straight from their column: a million individuals need neither the table's rows nor its
 // copies, and both roads give the same numbers.
-std::string ComputeWith(const TOptionValues& o, TDataList& data, const TDataRules& rules,
+std::string ComputeWith(const TEwmaCusumInputs& given, TDataList& data, const TDataRules& rules,
                         TEwmaCusumResult& out, bool pointTable) {
   out = TEwmaCusumResult{};
+  if (!given.Refusal.empty()) return given.Refusal;
   TEwmaCusumInputs& in = out.Inputs;
-  if (std::string e = EwmaCusumInputsFrom(o, in); !e.empty()) return e;
-
-  // The variables chart's layouts: its setup decides the layout code and the columns.
-  TVarSetupChoices choices;
-  choices.ChartVariables = static_cast<int>(o.Columns("chart-variables").size());
-  choices.SampleVariable = o.Column("sample-variable") > 0;
-  if (const std::string& size = o.Text("constant-sample-size"); !size.empty()) {
-    double n = 0;
-    if (!ReadPlainNumber(size, n) || n != std::floor(n) || n < 2 || n > 999)
-      return "Sample Size must be a whole number from 2 to 999!";
-    choices.ConstantSampleSize = true;
-    choices.SampleSize = static_cast<int>(n);
-  }
-  choices.SubgroupsInRows = o.Choice<int>("layout") == 1;
-  if (choices.ChartVariables < 1) return ChooseChartVariableMessage;
-  const TVarSetupView view = RefreshVarSetup(choices);
+  in = given;
   TVarChartRequest rq;
-  rq.Layout = VarSetupLayoutCode(view);
-  if (rq.Layout < 1 || rq.Layout > 7) return NothingChartedMessage;
+  rq.Layout = in.Layout;
   const bool individuals = Individuals(rq.Layout);
   const TSigmaMethod m = in.SigmaMethod;
-  const bool mrMethod = m == TSigmaMethod::AverageMR || m == TSigmaMethod::MedianMR;
-  if (m != TSigmaMethod::Automatic && mrMethod != individuals) return SigmaMethodLayoutMessage;
-  rq.ChartVariables = o.Columns("chart-variables");
+  rq.ChartVariables = in.ChartVariables;
   // A text column's level codes follow the order its texts first appear in: nothing to chart.
   for (const int column : rq.ChartVariables)
     if (column >= 1 && column <= MaxColumns && data.StringVar[static_cast<std::size_t>(column)])
       return "Column " + data.ColumnName(column) + " holds text, not numbers!";
-  rq.SampleVariable = choices.SampleVariable ? o.Column("sample-variable") : 0;
-  rq.SampleSize = choices.ConstantSampleSize ? choices.SampleSize : 0;
-  rq.SetVariable = data.MaxCol() > 1 ? o.Column("sets") : 0;
+  rq.SampleVariable = in.SampleVariable;
+  rq.SampleSize = in.SampleSize;
+  rq.SetVariable = data.MaxCol() > 1 ? in.SetVariable : 0;
   rq.Settings = SigmaSettings(m, individuals);
   if (in.SigmaMethod == TSigmaMethod::Automatic)
     in.SigmaMethod = individuals ? TSigmaMethod::AverageMR : TSigmaMethod::AverageRange;
@@ -485,14 +507,14 @@ std::string ComputeWith(const TOptionValues& o, TDataList& data, const TDataRule
 
 }  // namespace
 
-std::string ComputeEwmaCusum(const TOptionValues& o, TDataList& data, const TDataRules& rules,
+std::string ComputeEwmaCusum(const TEwmaCusumInputs& in, TDataList& data, const TDataRules& rules,
                              TEwmaCusumResult& out) {
-  return ComputeWith(o, data, rules, out, false);
+  return ComputeWith(in, data, rules, out, false);
 }
 
-std::string ComputeEwmaCusumByPointTable(const TOptionValues& o, TDataList& data,
+std::string ComputeEwmaCusumByPointTable(const TEwmaCusumInputs& in, TDataList& data,
                                          const TDataRules& rules, TEwmaCusumResult& out) {
-  return ComputeWith(o, data, rules, out, true);
+  return ComputeWith(in, data, rules, out, true);
 }
 
 void WriteEwmaCusumReport(const TEwmaCusumResult& r, int decimals) {
@@ -799,6 +821,45 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChart
   return ch;
 }
 
+namespace {
+
+// A run of the command: the chart's inputs, the data they chart and the view.
+struct TEwmaCusumRun {
+  TEwmaCusumInputs Inputs;
+  TDataList* Data = nullptr;
+  TDataRules Rules;
+  std::string Select;  // --select: the chart drawn
+  TChartViewOptions View;
+  int Decimals = 4;
+  std::string Refusal;
+};
+
+struct TEwmaCusumRunResult {
+  TEwmaCusumResult Result;
+  std::size_t Chart = 0;  // of Result.Charts
+  std::string Error, TransformError;
+};
+
+TEwmaCusumRun EwmaCusumRunFrom(const TOptionValues& o, TDataList* data, const TDataRules& rules) {
+  TEwmaCusumRun run{EwmaCusumInputsFrom(o),  data,         rules, o.Text("select"),
+                    ChartViewOptionsFrom(o), o.Decimals(), ""};
+  run.Refusal = run.Inputs.Refusal;
+  return run;
+}
+
+TEwmaCusumRunResult ComputeEwmaCusumRun(const TEwmaCusumRun& run) {
+  TEwmaCusumRunResult res;
+  res.Error = ComputeEwmaCusum(run.Inputs, *run.Data, run.Rules, res.Result);
+  res.TransformError = res.Result.TransformError;
+  std::vector<int> picked;
+  if (res.Error.empty())
+    ResolveSelection(run.Select, EwmaCusumChartNames(res.Result), picked, res.Error);
+  if (!picked.empty()) res.Chart = static_cast<std::size_t>(picked.front());
+  return res;
+}
+
+}  // namespace
+
 TAnalysis EwmaCusumChartsAnalysis() {
   TAnalysis a;
   a.Name = EwmaCusumChartsCommand;
@@ -862,27 +923,14 @@ TAnalysis EwmaCusumChartsAnalysis() {
   a.Options.push_back(TextOption("select", "Selection", "",
                                  "N | NAME: the chart variable whose chart --chart draws "
                                  "(default: the first); the report covers every one"));
-  a.Run = [](const TAnalysisContext& context) {
-    TEwmaCusumResult r;
-    std::string error = ComputeEwmaCusum(context.Options, *context.Data, context.Rules, r);
-    std::vector<int> picked;
-    if (error.empty())
-      ResolveSelection(context.Options.Text("select"), EwmaCusumChartNames(r), picked, error);
-    if (!error.empty()) {
-      TOutcome refused = TOutcome::Refuse(error);
-      refused.TransformError = r.TransformError;
-      return refused;
-    }
-    TOutcome out;
-    {
-      TReportScope scope(out.Report);
-      WriteEwmaCusumReport(r, context.Options.Decimals());
-    }
-    out.Chart = EwmaCusumChart(r, static_cast<std::size_t>(picked.empty() ? 0 : picked.front()),
-                               ChartViewOptionsFrom(context.Options), context.Options.Decimals());
-    out.TransformError = r.TransformError;
-    return out;
-  };
+  a.Run = Road(
+      EwmaCusumRunFrom, ComputeEwmaCusumRun,
+      [](const TEwmaCusumRun& run, const TEwmaCusumRunResult& res) {
+        WriteEwmaCusumReport(res.Result, run.Decimals);
+      },
+      [](const TEwmaCusumRun& run, const TEwmaCusumRunResult& res) {
+        return EwmaCusumChart(res.Result, res.Chart, run.View, run.Decimals);
+      });
   return a;
 }
 

@@ -64,6 +64,11 @@ struct TEwmaCusumInputs {
   bool PointTable = true;  // false: the report leaves out its row per point
   std::string LimitsSet;   // the set whose target and sigma serve all sets ("" the first)
   std::vector<double> Shifts{0.5, 1, 1.5, 2};
+  // The variables chart's layout (1..7) and its columns.
+  int Layout = 0;
+  std::vector<int> ChartVariables{};
+  int SampleVariable = 0, SampleSize = 0, SetVariable = 0;
+  std::string Refusal{};  // the window's message: the run stops with it
 };
 
 // One segment of points sharing a target and sigma (the whole chart, or a set with Per Set).
@@ -114,19 +119,20 @@ struct TEwmaCusumResult {
   std::string TransformError;
 };
 
-// Reads and checks the options (the refusals above, with the variables chart's layout
-// messages); empty when valid.
-std::string EwmaCusumInputsFrom(const TOptionValues& o, TEwmaCusumInputs& in);
+// Reads and checks the options; Refusal holds the refusals above, with the variables
+// chart's layout messages.
+TEwmaCusumInputs EwmaCusumInputsFrom(const TOptionValues& o);
 // The run lengths of the chosen parameters and the limits drawn at 0 and each shift (in
 // sigmas of the means); the reason instead when they are beyond the method's reach.
 std::string EwmaCusumArlTable(const TEwmaCusumInputs& in, std::vector<double>& shifts,
                               std::vector<double>& arl);
-// Everything the report and chart show; the message when refused.
-std::string ComputeEwmaCusum(const TOptionValues& o, TDataList& data, const TDataRules& rules,
+// Everything the report and chart show; the message when refused (the inputs' refusal
+// first).
+std::string ComputeEwmaCusum(const TEwmaCusumInputs& in, TDataList& data, const TDataRules& rules,
                              TEwmaCusumResult& out);
 // The same through the variables chart's general point table for every layout, where
 // ComputeEwmaCusum reads individuals straight from their column: both give the same result.
-std::string ComputeEwmaCusumByPointTable(const TOptionValues& o, TDataList& data,
+std::string ComputeEwmaCusumByPointTable(const TEwmaCusumInputs& in, TDataList& data,
                                          const TDataRules& rules, TEwmaCusumResult& out);
 void WriteEwmaCusumReport(const TEwmaCusumResult& r, int decimals);
 // The chart of r.Charts[chart]; the view decides the violation colours and the codes along

@@ -6,9 +6,12 @@
 #include <limits>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <set>
+#include <string_view>
 #include <tuple>
 
+#include "analysis/road.h"
 #include "data/cell_text.h"
 #include "data/data_list.h"
 #include "data/data_rules.h"
@@ -525,6 +528,7 @@ void AddComponents(const TMSAMatrix& mx, double scale, TMSAResult& r) {
   }
   if (parts < 2) return;
   r.HasComponents = true;
+  r.HasAV = mx.Appraisers.size() >= 2;
   const double trials = r.EVRows.back().Trials;
   const double av2 = r.SigmaAV * r.SigmaAV - r.SigmaE * r.SigmaE / (parts * trials);
   r.SigmaAVCorrected = av2 > 0 ? std::sqrt(av2) : 0;
@@ -536,7 +540,7 @@ void AddComponents(const TMSAMatrix& mx, double scale, TMSAResult& r) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   auto pct = [&](double s) { return r.SigmaTV > 0 ? 100 * s / r.SigmaTV : nan; };
   r.PctEV = pct(r.SigmaE);
-  r.PctAV = pct(r.SigmaAVCorrected);
+  r.PctAV = r.HasAV ? pct(r.SigmaAVCorrected) : nan;
   r.PctGRR = pct(r.SigmaGRR);
   r.PctPV = pct(r.SigmaPV);
   r.Ndc = r.SigmaGRR > 0 ? std::max(1.0, std::floor(std::sqrt(2.0) * r.SigmaPV / r.SigmaGRR)) : 0;
@@ -758,7 +762,7 @@ void WriteMSAComponents(const TMSAInputs& in, const TMSAResult& r, int body) {
   t.AddColumn("Study Var", A::Right);
   t.AddColumn("%Study Var", A::Right);
   auto pct = [](double x) {
-    return std::isnan(x) ? TReportCell("--") : TReportCell::Percent(x, 1);
+    return std::isnan(x) ? TReportCell("--") : TReportCell::Percent(x, 2);
   };
   const std::vector<std::tuple<const char*, double, double>> rows = {
       {"EV (Repeatability)", r.SigmaE, r.PctEV},
@@ -766,18 +770,24 @@ void WriteMSAComponents(const TMSAInputs& in, const TMSAResult& r, int body) {
       {"GRR", r.SigmaGRR, r.PctGRR},
       {"PV (Part Variation)", r.SigmaPV, r.PctPV},
       {"TV (Total Variation)", r.SigmaTV, std::isnan(r.PctGRR) ? r.PctGRR : 100.0}};
-  for (const auto& [label, sigma, percent] : rows)
-    t.AddRow({label, TReportCell::Real(sigma, dec + 1),
-              TReportCell::Real(in.Sigmas * sigma, dec + 1), pct(percent)});
+  for (const auto& [label, sigma, percent] : rows) {
+    const bool none = std::string_view(label).starts_with("AV") && !r.HasAV;
+    t.AddRow({label, none ? TReportCell("--") : TReportCell::Real(sigma, dec + 1),
+              none ? TReportCell("--") : TReportCell::Real(in.Sigmas * sigma, dec + 1),
+              pct(percent)});
+  }
   for (const std::string& line : t.Lines()) WriteLine("\t\t" + line);
   WriteBlankLine();
-  WriteLine("\tAV corrected for repeatability: sqrt(AV^2 - EV^2 / (n r)); uncorrected " +
-            FormatReal(r.SigmaAV, dec + 1) + " as above");
+  if (r.HasAV)
+    WriteLine("\tAV corrected for repeatability: sqrt(AV^2 - EV^2 / (n r)); uncorrected " +
+              FormatReal(r.SigmaAV, dec + 1) + " as above");
+  else
+    WriteLine("\tOne appraiser: no reproducibility to estimate, GRR = EV");
   WriteLine("\tPV = part averages' range " + FormatReal(r.PartRange, dec) + " / d2*(1, n)");
   WriteLine("\tNumber of Distinct Categories = " +
             (r.Ndc > 0 ? FormatReal(r.Ndc, 0) : std::string("--")));
   WriteLine(
-      "\tGRR = " + (std::isnan(r.PctGRR) ? std::string("--") : FormatReal(r.PctGRR, 1) + "%") +
+      "\tGRR = " + (std::isnan(r.PctGRR) ? std::string("--") : FormatReal(r.PctGRR, 2) + "%") +
       " of total variation: " + GaugeVerdictText(GaugeVerdictOf(r.PctGRR)));
 }
 
@@ -940,6 +950,19 @@ TTextGrid MSAItemGrid(const TMSAInputs& in, const TMSAMatrix& mx) {
 
 // ---- Registration ----
 
+TGaugeAnovaInputs GaugeAnovaInputs(const TMSAInputs& in) {
+  TGaugeAnovaInputs g;
+  g.Trials = in.Study.Trials;
+  g.Sigmas = in.Sigmas;
+  g.InteractionAlpha = in.InteractionAlpha;
+  g.Nested = in.Method == TMSAMethod::NestedAnova;
+  g.Alpha = 1 - in.Conf;
+  const double tolerance = MSATolerance(in.Specs);
+  if (IsPresent(tolerance) && tolerance > 0) g.Tolerance = tolerance;
+  if (in.ProcessSigma > 0) g.ProcessSigma = in.ProcessSigma;
+  return g;
+}
+
 namespace {
 
 std::vector<TGaugeBar> AnovaBars(const TGaugeAnovaResult& r) {
@@ -981,20 +1004,91 @@ TGaugeChartInputs GaugeChartInputs(const TMSAInputs& in, std::vector<TGaugeBar> 
   return c;
 }
 
-}  // namespace
+// A run of the command: the study's inputs, with the load's refusal and transformation
+// error where the road looks for them.
+struct TMSARun {
+  TMSAInputs Inputs;
+  std::string Refusal, TransformError;
+};
 
-TGaugeAnovaInputs GaugeAnovaInputs(const TMSAInputs& in) {
-  TGaugeAnovaInputs g;
-  g.Trials = in.Study.Trials;
-  g.Sigmas = in.Sigmas;
-  g.InteractionAlpha = in.InteractionAlpha;
-  g.Nested = in.Method == TMSAMethod::NestedAnova;
-  g.Alpha = 1 - in.Conf;
-  const double tolerance = MSATolerance(in.Specs);
-  if (IsPresent(tolerance) && tolerance > 0) g.Tolerance = tolerance;
-  if (in.ProcessSigma > 0) g.ProcessSigma = in.ProcessSigma;
-  return g;
+// The page's numbers: the matrix, and the agreement study (nominal data) or the gauge study.
+struct TMSARunResult {
+  TMSAMatrix Matrix;
+  TMsaNominalInputs Nominal;
+  TMsaNominalResult Agreement;
+  TAttributeAgreement AllTrials;  // the agreement by every trial
+  TMSAResult Gauge;
+  TGaugeAnovaInputs Anova;  // the ANOVA methods
+  TGaugeAnovaResult AnovaResult;
+  std::string Error;
+};
+
+TMSARun MSARunFrom(const TOptionValues& o, TDataList* data, const TDataRules& rules) {
+  TMSARun run{MSAInputsFrom(o, data, rules), "", ""};
+  run.Refusal = run.Inputs.Refusal;
+  run.TransformError = run.Inputs.Study.TransformError;
+  return run;
 }
+
+TMSARunResult ComputeMSARun(const TMSARun& run) {
+  const TMSAInputs& in = run.Inputs;
+  TMSARunResult res;
+  res.Matrix = BuildMSAMatrix(in.Study, in.Level, in.Calculation);
+  if (in.Page == TMSAPage::ItemAnalysis) return res;
+  if (in.Level == TMSADataLevel::Nominal) {
+    res.Nominal = MSANominalInputs(in);
+    res.Error = MsaNominalRefusal(res.Nominal);
+    if (!res.Error.empty()) return res;
+    if (in.Agreement == TMSAAgreement::AllTrials)
+      res.AllTrials = ComputeAttributeAgreement(res.Nominal, in.Ordinal);
+    else
+      res.Agreement = ComputeMsaNominal(res.Nominal);
+  } else if (in.Method != TMSAMethod::AverageAndRange) {
+    res.Anova = GaugeAnovaInputs(in);
+    res.AnovaResult = ComputeGaugeAnova(res.Anova);
+    res.Error = res.AnovaResult.Error;
+  } else {
+    res.Gauge = ComputeMSA(in, res.Matrix);
+  }
+  return res;
+}
+
+void WriteMSARun(const TMSARun& run, const TMSARunResult& res) {
+  const TMSAInputs& in = run.Inputs;
+  if (in.Page == TMSAPage::ItemAnalysis) {
+    const TTextGrid g = MSAItemGrid(in, res.Matrix);
+    BodyStyle(in.BodySize);
+    for (int r = 0; r < g.RowCount(); ++r) {
+      std::string line;
+      for (int c = 0; c < g.ColCount(); ++c) line += (c ? "\t" : "") + g.Cell(c, r);
+      WriteLine(line);
+    }
+  } else if (in.Level == TMSADataLevel::Nominal) {
+    // The heading is this report's; the agreement study writes the body.
+    WriteMSAHeading(in);
+    if (in.Agreement == TMSAAgreement::AllTrials)
+      WriteAttributeAgreementReport(res.Nominal, res.AllTrials, in.Study.CodeTexts);
+    else
+      WriteMsaNominalReport(res.Nominal, res.Agreement);
+  } else if (in.Method != TMSAMethod::AverageAndRange) {
+    WriteMSAHeading(in);
+    WriteGaugeAnovaReport(res.Anova, res.AnovaResult, in.Decimals);
+  } else {
+    WriteMSAReport(in, res.Matrix, res.Gauge);
+  }
+}
+
+// The gauge study's chart (interval data, the system page); none otherwise.
+std::optional<TChart> MSAChart(const TMSARun& run, const TMSARunResult& res) {
+  const TMSAInputs& in = run.Inputs;
+  if (in.Page == TMSAPage::ItemAnalysis || in.Level == TMSADataLevel::Nominal) return {};
+  const std::vector<TGaugeBar> bars = in.Method == TMSAMethod::AverageAndRange
+                                          ? AverageRangeBars(in, res.Gauge)
+                                          : AnovaBars(res.AnovaResult);
+  return GaugeChart(static_cast<TGaugeChart>(in.GaugeChart), GaugeChartInputs(in, bars));
+}
+
+}  // namespace
 
 TAnalysis MeasurementSystemsAnalysis() {
   TAnalysis a;
@@ -1056,52 +1150,7 @@ TAnalysis MeasurementSystemsAnalysis() {
   };
   a.NeedsData = true;
   a.DrawsPicture = true;
-  a.Run = [](const TAnalysisContext& context) {
-    TMSAInputs in = MSAInputsFrom(context.Options, context.Data, context.Rules);
-    if (!in.Refusal.empty()) {
-      TOutcome refused = TOutcome::Refuse(in.Refusal);
-      refused.TransformError = in.Study.TransformError;
-      return refused;
-    }
-    TOutcome out;
-    out.TransformError = in.Study.TransformError;
-    const TMSAMatrix mx = BuildMSAMatrix(in.Study, in.Level, in.Calculation);
-    TReportScope scope(out.Report);
-    if (in.Page == TMSAPage::ItemAnalysis) {
-      const TTextGrid g = MSAItemGrid(in, mx);
-      BodyStyle(in.BodySize);
-      for (int r = 0; r < g.RowCount(); ++r) {
-        std::string line;
-        for (int c = 0; c < g.ColCount(); ++c) line += (c ? "\t" : "") + g.Cell(c, r);
-        WriteLine(line);
-      }
-    } else if (in.Level == TMSADataLevel::Nominal) {
-      // The heading is this report's; the agreement study writes the body.
-      const TMsaNominalInputs n = MSANominalInputs(in);
-      const std::string refusal = MsaNominalRefusal(n);
-      if (!refusal.empty()) return TOutcome::Refuse(refusal);
-      WriteMSAHeading(in);
-      if (in.Agreement == TMSAAgreement::AllTrials)
-        WriteAttributeAgreementReport(n, ComputeAttributeAgreement(n, in.Ordinal),
-                                      in.Study.CodeTexts);
-      else
-        WriteMsaNominalReport(n, ComputeMsaNominal(n));
-    } else if (in.Method != TMSAMethod::AverageAndRange) {
-      const TGaugeAnovaInputs g = GaugeAnovaInputs(in);
-      const TGaugeAnovaResult res = ComputeGaugeAnova(g);
-      if (!res.Error.empty()) return TOutcome::Refuse(res.Error);
-      WriteMSAHeading(in);
-      WriteGaugeAnovaReport(g, res, in.Decimals);
-      out.Chart =
-          GaugeChart(static_cast<TGaugeChart>(in.GaugeChart), GaugeChartInputs(in, AnovaBars(res)));
-    } else {
-      const TMSAResult res = ComputeMSA(in, mx);
-      WriteMSAReport(in, mx, res);
-      out.Chart = GaugeChart(static_cast<TGaugeChart>(in.GaugeChart),
-                             GaugeChartInputs(in, AverageRangeBars(in, res)));
-    }
-    return out;
-  };
+  a.Run = Road(MSARunFrom, ComputeMSARun, WriteMSARun, MSAChart);
   return a;
 }
 

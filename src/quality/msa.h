@@ -184,6 +184,7 @@ struct TMSAResult {
   // sqrt(AV^2 - EV^2 / (n r)) (0 when negative); PV from the range of the part averages by
   // d2*(1, n); TV = sqrt(GRR^2 + PV^2). Percents of TV; NaN where TV is 0.
   bool HasComponents = false;
+  bool HasAV = false;  // two or more appraisers: one alone has no reproducibility to estimate
   double SigmaAVCorrected = 0, SigmaGRR = 0, PartRange = 0, SigmaPV = 0, SigmaTV = 0;
   double PctEV = 0, PctAV = 0, PctGRR = 0, PctPV = 0;
   double Ndc = 0;  // 0: undefined (GRR 0)

@@ -1,5 +1,6 @@
 #include "quality/variables_control_charts.h"
 
+#include "analysis/road.h"
 #include "numerics/format.h"
 #include "output/report_table.h"
 #include "output/report_writer.h"
@@ -111,25 +112,67 @@ void WriteVariablesChartReport(const TVarChartModelInput& in, int decimals) {
   WriteBlankLine();
 }
 
-std::optional<TOutcome> StartVarChartRun(const TAnalysisContext& context, TVarChartRun& run) {
-  const TOptionValues& o = context.Options;
-  std::string error;
+TVarChartRun VarChartRunFrom(const TOptionValues& o, TDataList* data, const TDataRules& rules) {
+  TVarChartRun run;
+  run.Data = data;
+  run.Decimals = o.Decimals();
   TVarChartRequest rq;
-  if (!VarChartRequestFrom(o, *context.Data, rq, error)) return TOutcome::Refuse(error);
+  if (!VarChartRequestFrom(o, *data, rq, run.Refusal)) return run;
   run.Tests = ControlTestSettings();
-  if (!ApplyControlTestOptions(o, run.Tests, error)) return TOutcome::Refuse(error);
+  if (!ApplyControlTestOptions(o, run.Tests, run.Refusal)) return run;
   run.View = ChartViewOptionsFrom(o);
-  run.Builder = std::make_unique<TVarChartBuilder>(*context.Data, context.Rules, rq);
+  run.Builder = std::make_unique<TVarChartBuilder>(*data, rules, rq);
   run.Positions = run.Builder->Positions();
-  run.Names.clear();
   for (const auto& p : run.Positions) run.Names.push_back(p.Name);
-  if (!ResolveSelection(o.Text("select"), run.Names, run.Picked, error)) {
-    TOutcome refused = TOutcome::Refuse(error);
-    refused.TransformError = run.Builder->TransformError();
-    return refused;
-  }
-  return std::nullopt;
+  if (!ResolveSelection(o.Text("select"), run.Names, run.Picked, run.Refusal))
+    run.TransformError = run.Builder->TransformError();
+  return run;
 }
+
+namespace {
+
+// The charts picked, built in selection order.
+struct TVarChartsResult {
+  std::vector<TVarPointTable> Points;
+  // The first chart's drawing, made as soon as it is built: its foot says whether the
+  // loads so far stood untransformed, before a later chart's load can fail.
+  std::optional<TChart> Chart;
+  std::string TransformError;
+};
+
+TVarChartModelInput ModelInputOf(const TVarChartRun& run, std::size_t k,
+                                 const TVarPointTable& points) {
+  const TVarChartPosition& at = run.Positions[static_cast<std::size_t>(run.Picked[k])];
+  TVarChartModelInput in;
+  in.Builder = run.Builder.get();
+  in.Data = run.Data;
+  in.Points = &points;
+  in.Column = at.Column;
+  in.Run = at.Run;
+  in.View = run.View;
+  return in;
+}
+
+TVarChartsResult BuildVarCharts(const TVarChartRun& run) {
+  TVarChartsResult res;
+  res.Points.resize(run.Picked.size());
+  for (std::size_t k = 0; k < run.Picked.size(); ++k) {
+    const TVarChartPosition& at = run.Positions[static_cast<std::size_t>(run.Picked[k])];
+    run.Builder->Build(at.Column, at.Run, {run.View.ShowBreaks, run.View.ShowAllPoints}, run.Tests,
+                       res.Points[k]);
+    if (k == 0) res.Chart = VariablesChartModel(ModelInputOf(run, k, res.Points[k]));
+  }
+  res.TransformError = run.Builder->TransformError();
+  return res;
+}
+
+void WriteVarCharts(const TVarChartRun& run, const TVarChartsResult& res) {
+  WriteVariablesChartsHeading(run.Names);
+  for (std::size_t k = 0; k < res.Points.size(); ++k)
+    WriteVariablesChartReport(ModelInputOf(run, k, res.Points[k]), run.Decimals);
+}
+
+}  // namespace
 
 TAnalysis VariablesControlChartsAnalysis() {
   TAnalysis a;
@@ -143,34 +186,8 @@ TAnalysis VariablesControlChartsAnalysis() {
   for (auto& spec : ControlTestOptions()) a.Options.push_back(std::move(spec));
   for (auto& spec : ChartViewOptionSpecs(AllChartViewItems())) a.Options.push_back(std::move(spec));
   a.Options.push_back(SelectOption());
-  a.Run = [](const TAnalysisContext& context) {
-    const TOptionValues& o = context.Options;
-    TDataList& data = *context.Data;
-    TVarChartRun run;
-    if (auto refused = StartVarChartRun(context, run)) return std::move(*refused);
-    TVarChartBuilder& builder = *run.Builder;
-    const TChartViewOptions& view = run.View;
-
-    TOutcome out;
-    TReportScope scope(out.Report);
-    WriteVariablesChartsHeading(run.Names);
-    TVarPointTable points;
-    for (int index : run.Picked) {
-      const TVarChartPosition& at = run.Positions[static_cast<std::size_t>(index)];
-      builder.Build(at.Column, at.Run, {view.ShowBreaks, view.ShowAllPoints}, run.Tests, points);
-      TVarChartModelInput in;
-      in.Builder = &builder;
-      in.Data = &data;
-      in.Points = &points;
-      in.Column = at.Column;
-      in.Run = at.Run;
-      in.View = view;
-      WriteVariablesChartReport(in, o.Decimals());
-      if (!out.Chart) out.Chart = VariablesChartModel(in);
-    }
-    out.TransformError = builder.TransformError();
-    return out;
-  };
+  a.Run = Road(VarChartRunFrom, BuildVarCharts, WriteVarCharts,
+               [](const TVarChartRun&, const TVarChartsResult& res) { return res.Chart; });
   return a;
 }
 

@@ -35,11 +35,14 @@ struct TVarChartRun {
   std::vector<TVarChartPosition> Positions;
   std::vector<std::string> Names;  // of the positions, numbered as --select takes them
   std::vector<int> Picked;         // indices into Positions
+  TDataList* Data = nullptr;
+  int Decimals = 4;
+  // The refusal (with the transformation error of a load, when there was one) when the
+  // request, the run tests or the selection is refused.
+  std::string Refusal, TransformError;
 };
-// Fills `run` from the command's options and data; the refusal (with the transformation
-// error of a load, when there was one) when the request, the run tests or the selection
-// is refused.
-std::optional<TOutcome> StartVarChartRun(const TAnalysisContext& context, TVarChartRun& run);
+// The run of the command's options over `data` loaded under `rules`.
+TVarChartRun VarChartRunFrom(const TOptionValues& o, TDataList* data, const TDataRules& rules);
 
 // The report's heading: its title and the selection list (the names of the charts that
 // have points, numbered as --select takes them).

@@ -59,7 +59,8 @@ class EwmaCusumChartsTest : public ::testing::Test {
     TValidation v = ValidateOptions(a, given, &data);
     EXPECT_TRUE(v.Ok) << v.Message;
     TEwmaCusumResult r;
-    const std::string e = ComputeEwmaCusum(v.Values, data, CurrentDataRules(), r);
+    const std::string e =
+        ComputeEwmaCusum(EwmaCusumInputsFrom(v.Values), data, CurrentDataRules(), r);
     if (error) {
       *error = e;
     } else {

@@ -199,8 +199,9 @@ TEST_F(EwmaCusumIndividualsTest, BothRoadsGiveTheSameResult) {
     const TValidation v = ValidateOptions(analysis, given, &data);
     ASSERT_TRUE(v.Ok) << v.Message;
     TEwmaCusumResult own, table;
-    const std::string ownError = ComputeEwmaCusum(v.Values, data, rules, own);
-    const std::string tableError = ComputeEwmaCusumByPointTable(v.Values, data, rules, table);
+    const std::string ownError = ComputeEwmaCusum(EwmaCusumInputsFrom(v.Values), data, rules, own);
+    const std::string tableError =
+        ComputeEwmaCusumByPointTable(EwmaCusumInputsFrom(v.Values), data, rules, table);
     EXPECT_EQ(ownError, c.Error);
     EXPECT_EQ(tableError, c.Error);
     EXPECT_EQ(own.TransformError, table.TransformError);
@@ -227,7 +228,7 @@ TEST_F(EwmaCusumIndividualsTest, TheResultKeepsOnlyWhatItsReadersNeed) {
     const TValidation v = ValidateOptions(analysis, given, &data);
     EXPECT_TRUE(v.Ok) << v.Message;
     TEwmaCusumResult r;
-    EXPECT_EQ(ComputeEwmaCusum(v.Values, data, CurrentDataRules(), r), "");
+    EXPECT_EQ(ComputeEwmaCusum(EwmaCusumInputsFrom(v.Values), data, CurrentDataRules(), r), "");
     return r;
   };
   const TEwmaCusumResult plain = run({});
@@ -262,7 +263,7 @@ TEST_F(EwmaCusumIndividualsTest, TheResultKeepsOnlyWhatItsReadersNeed) {
   const TValidation v = ValidateOptions(analysis, m, &data);
   ASSERT_TRUE(v.Ok) << v.Message;
   TEwmaCusumResult missing;
-  ASSERT_EQ(ComputeEwmaCusum(v.Values, data, CurrentDataRules(), missing), "");
+  ASSERT_EQ(ComputeEwmaCusum(EwmaCusumInputsFrom(v.Values), data, CurrentDataRules(), missing), "");
   const TEwmaCusumChartResult& g = missing.Charts.at(0);
   ASSERT_EQ(g.Row.size(), 118u);
   EXPECT_EQ(g.CaseAt(1), 2);

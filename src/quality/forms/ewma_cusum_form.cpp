@@ -404,7 +404,7 @@ bool TEwmaCusumChart_Form::Open(const TOptions& options, std::string& error) {
   TEwmaCusumResult r;
   {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    error = ComputeEwmaCusum(v.Values, DataList(), CurrentDataRules(), r);
+    error = ComputeEwmaCusum(EwmaCusumInputsFrom(v.Values), DataList(), CurrentDataRules(), r);
     QApplication::restoreOverrideCursor();
   }
   // Ran under the editor's rules: its transformation goes off, said once.
