@@ -6,6 +6,7 @@
 #include <numeric>
 #include <tuple>
 
+#include "analysis/road.h"
 #include "data/data_list.h"
 #include "data/grid_edit.h"
 #include "data/loads.h"
@@ -249,23 +250,23 @@ TLinearityOptions LinearityInputsFrom(const TOptionValues& o, const TDataList* d
   if (const std::string pv = Trim(o.Text("process-variation")); !pv.empty()) {
     double x = 0;
     if (!ReadPlainNumber(pv, x) || !(x > 0)) {
-      t.Error = "Process Variation must be a positive number!";
+      t.Refusal = "Process Variation must be a positive number!";
       return t;
     }
     t.Inputs.ProcessVariation = x;
   }
   if (!data || !data->HaveData()) {
-    t.Error = "There is no data to analyse!";
+    t.Refusal = "There is no data to analyse!";
     return t;
   }
   const int ref = o.Column("reference"), reading = o.Column("readings");
   if (ref <= 0 || reading <= 0) {
-    t.Error = "Select the reference and the readings columns!";
+    t.Refusal = "Select the reference and the readings columns!";
     return t;
   }
   for (int c : {ref, reading})
     if (data->StringVar[c]) {
-      t.Error = "Column " + data->ColumnName(c) + " holds text, not numbers!";
+      t.Refusal = "Column " + data->ColumnName(c) + " holds text, not numbers!";
       return t;
     }
   TCaseLoad cases = LoadCases(*data, rules, {{ref, true, true}, {reading, true, true}}, true);
@@ -298,24 +299,14 @@ TAnalysis GaugeLinearityBiasAnalysis() {
   a.Options[0].Required = a.Options[1].Required = true;
   a.NeedsData = true;
   a.DrawsPicture = true;
-  a.Run = [](const TAnalysisContext& context) {
-    const TLinearityOptions t = LinearityInputsFrom(context.Options, context.Data, context.Rules);
-    if (!t.Error.empty()) return TOutcome::Refuse(t.Error);
-    const TLinearityResult r = ComputeLinearity(t.Inputs);
-    if (!r.Error.empty()) {
-      TOutcome refused = TOutcome::Refuse(r.Error);
-      refused.TransformError = t.TransformError;
-      return refused;
-    }
-    TOutcome out;
-    out.TransformError = t.TransformError;
-    {
-      TReportScope scope(out.Report);
-      WriteLinearityReport(t.Inputs, r, t.Decimals, t.About);
-    }
-    out.Chart = LinearityChart(t.Inputs, r, t.Decimals);
-    return out;
-  };
+  a.Run = Road(
+      LinearityInputsFrom, [](const TLinearityOptions& t) { return ComputeLinearity(t.Inputs); },
+      [](const TLinearityOptions& t, const TLinearityResult& r) {
+        WriteLinearityReport(t.Inputs, r, t.Decimals, t.About);
+      },
+      [](const TLinearityOptions& t, const TLinearityResult& r) {
+        return LinearityChart(t.Inputs, r, t.Decimals);
+      });
   return a;
 }
 

@@ -63,7 +63,7 @@ struct TLinearityOptions {
   TLinearityInputs Inputs;
   std::vector<std::string> About;
   int Decimals = 4;
-  std::string Error, TransformError;
+  std::string Refusal, TransformError;
 };
 TLinearityOptions LinearityInputsFrom(const TOptionValues& o, const TDataList* data,
                                       const TDataRules& rules);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "analysis/road.h"
 #include "data/data_list.h"
 #include "data/grid_edit.h"
 #include "data/loads.h"
@@ -169,27 +170,27 @@ TType1Options Type1InputsFrom(const TOptionValues& o, const TDataList* data,
   else if (number("usl", usl) && number("lsl", lsl))
     in.Tolerance = usl - lsl;
   if (!(in.Tolerance > 0)) {
-    t.Error = "Give the tolerance, or USL above LSL!";
+    t.Refusal = "Give the tolerance, or USL above LSL!";
     return t;
   }
   if (double res = 0; !Trim(o.Text("resolution")).empty()) {
     if (!number("resolution", res) || !(res > 0)) {
-      t.Error = "Resolution must be a positive number!";
+      t.Refusal = "Resolution must be a positive number!";
       return t;
     }
     in.Resolution = res;
   }
   if (!data || !data->HaveData()) {
-    t.Error = "There is no data to analyse!";
+    t.Refusal = "There is no data to analyse!";
     return t;
   }
   const int column = o.Column("readings");
   if (column <= 0) {
-    t.Error = "Select the column of readings!";
+    t.Refusal = "Select the column of readings!";
     return t;
   }
   if (data->StringVar[column]) {
-    t.Error = "Column " + data->ColumnName(column) + " holds text, not numbers!";
+    t.Refusal = "Column " + data->ColumnName(column) + " holds text, not numbers!";
     return t;
   }
   TColumnCases cases = LoadColumnCases(*data, rules, column, false);
@@ -222,24 +223,14 @@ TAnalysis Type1GaugeStudyAnalysis() {
   a.Options.front().Required = true;
   a.NeedsData = true;
   a.DrawsPicture = true;
-  a.Run = [](const TAnalysisContext& context) {
-    const TType1Options t = Type1InputsFrom(context.Options, context.Data, context.Rules);
-    if (!t.Error.empty()) return TOutcome::Refuse(t.Error);
-    const TType1Result r = ComputeType1(t.Inputs);
-    if (!r.Error.empty()) {
-      TOutcome refused = TOutcome::Refuse(r.Error);
-      refused.TransformError = t.TransformError;
-      return refused;
-    }
-    TOutcome out;
-    out.TransformError = t.TransformError;
-    {
-      TReportScope scope(out.Report);
-      WriteType1Report(t.Inputs, r, t.Decimals, t.About);
-    }
-    out.Chart = Type1Chart(t.Inputs, r, t.Decimals);
-    return out;
-  };
+  a.Run = Road(
+      Type1InputsFrom, [](const TType1Options& t) { return ComputeType1(t.Inputs); },
+      [](const TType1Options& t, const TType1Result& r) {
+        WriteType1Report(t.Inputs, r, t.Decimals, t.About);
+      },
+      [](const TType1Options& t, const TType1Result& r) {
+        return Type1Chart(t.Inputs, r, t.Decimals);
+      });
   return a;
 }
 

@@ -53,12 +53,12 @@ TChart Type1Chart(const TType1Inputs& in, const TType1Result& r, int decimals);
 
 // What the command's options hold: the readings of the column (Process If, the missing
 // rule and the transformation applied), the reference, tolerance (--tolerance, or USL -
-// LSL), K, L and the resolution. Error: the message shown instead.
+// LSL), K, L and the resolution. Refusal: the message shown instead.
 struct TType1Options {
   TType1Inputs Inputs;
   std::vector<std::string> About;
   int Decimals = 4;
-  std::string Error, TransformError;
+  std::string Refusal, TransformError;
 };
 TType1Options Type1InputsFrom(const TOptionValues& o, const TDataList* data,
                               const TDataRules& rules);
