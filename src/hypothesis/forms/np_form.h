@@ -54,7 +54,6 @@ class TNPForm : public TAnalysisForm {
   TNPTest CurrentTest() const;
   // The options "&Action" runs with (columns and levels by number).
   std::string CommandName() const override { return NonparametricTestsCommand; }
-  TOptions CurrentOptions() const override;
   void Button_ActionClick();
   // The lists follow the data set's columns (on activation).
   void FormActivate();
