@@ -1,6 +1,7 @@
 #include "ui/option_binders.h"
 
 #include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -147,6 +148,8 @@ std::string OptionText(const QCheckBox* box) {
 
 std::string OptionText(const QLineEdit* edit) { return edit->text().trimmed().toStdString(); }
 
+std::string OptionText(const QAbstractSlider* bar) { return std::to_string(bar->value()); }
+
 std::string NumberOptionText(const QLineEdit* edit) {
   std::string s = OptionText(edit);
   std::erase(s, ',');
@@ -187,6 +190,12 @@ void SetOptionText(QCheckBox* box, const std::string& text) {
 }
 
 void SetOptionText(QLineEdit* edit, const std::string& text) { edit->setText(Q(text)); }
+
+void SetOptionText(QAbstractSlider* bar, const std::string& text) {
+  bool ok = false;
+  const int value = Q(text).trimmed().toInt(&ok);
+  if (ok) bar->setValue(value);
+}
 
 namespace {
 

@@ -16,6 +16,7 @@
 
 class QAction;
 class QButtonGroup;
+class QAbstractSlider;
 class QGridLayout;
 class QWidget;
 class QCheckBox;
@@ -48,12 +49,13 @@ void BindOption(QCheckBox* box, const TOptionSpec& spec, QChar accelerator = {})
 // Number, Text and the other typed kinds: the default text.
 void BindOption(QLineEdit* edit, const TOptionSpec& spec);
 
-std::string OptionText(const QComboBox* box);       // the chosen choice's value
-std::string OptionText(const QButtonGroup* group);  // the checked button's value
-std::string OptionText(const QSpinBox* box);        // the number
-std::string OptionText(const QListWidget* list);    // checked values, comma separated
-std::string OptionText(const QCheckBox* box);       // "1" or "0"
-std::string OptionText(const QLineEdit* edit);      // the text, trimmed
+std::string OptionText(const QComboBox* box);        // the chosen choice's value
+std::string OptionText(const QButtonGroup* group);   // the checked button's value
+std::string OptionText(const QSpinBox* box);         // the number
+std::string OptionText(const QListWidget* list);     // checked values, comma separated
+std::string OptionText(const QCheckBox* box);        // "1" or "0"
+std::string OptionText(const QLineEdit* edit);       // the text, trimmed
+std::string OptionText(const QAbstractSlider* bar);  // the position
 // A number box as an option: trimmed, without the thousands separators it is shown with;
 // an emptied box reads "0".
 std::string NumberOptionText(const QLineEdit* edit);
@@ -66,6 +68,7 @@ void SetOptionText(QSpinBox* box, const std::string& text);
 void SetOptionText(QListWidget* list, const std::string& text);
 void SetOptionText(QCheckBox* box, const std::string& text);
 void SetOptionText(QLineEdit* edit, const std::string& text);
+void SetOptionText(QAbstractSlider* bar, const std::string& text);
 
 // Bound into `window`'s table: filled as above, read by OptionText, set by SetOptionText.
 void BindOption(TAnalysisWindow& window, QComboBox* box, const TOptionSpec& spec);

@@ -100,12 +100,7 @@ TPlot_Form::TPlot_Form(QWidget* owner)
   BindCheckAction(*this, SpecificationsAction, "no-display-specifications");
   BindCheckAction(*this, GridLinesAction, "display-grid-lines");
   BindCheckAction(*this, FileModsAction, "add-file-modifications-to-chart");
-  AddBinding({"plot-width",
-              [this] { return std::to_string(ScrollBar_PlotWidth->value()); },
-              [this](const std::string& text) {
-                ScrollBar_PlotWidth->setValue(QString::fromStdString(text).toInt());
-              },
-              {}});
+  BindControl(*this, ScrollBar_PlotWidth, "plot-width");
   BindControl(*this, UpDown_LineThickness, "line-thickness");
 }
 

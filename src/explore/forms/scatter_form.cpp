@@ -166,12 +166,7 @@ TForm_ScatterPlot::TForm_ScatterPlot(QWidget* owner)
   BindWhen("x", [this] { return ComboBox_X->count() > 0; });
   BindWhen("y", [this] { return ComboBox_Y->count() > 0; });
   BindControl(*this, CheckBox_Line, "y-x-line");
-  AddBinding({"point-size",
-              [this] { return std::to_string(ScrollBar_PointSize->value()); },
-              [this](const std::string& text) {
-                ScrollBar_PointSize->setValue(QString::fromStdString(text).toInt());
-              },
-              {}});
+  BindControl(*this, ScrollBar_PointSize, "point-size");
   BindCheckAction(*this, FileModsAction, "add-file-modifications-to-chart");
   BindCheckAction(*this, EquationAction, "no-add-regression-equation-to-chart");
   FillLists(true);
