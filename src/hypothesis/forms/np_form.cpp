@@ -234,6 +234,14 @@ TNPForm::TNPForm(QWidget* owner)
   FormActivate();
 }
 
+void TNPForm::SetOptions(const TOptions& options) {
+  if (options.count("reference"))
+    PageControl->setCurrentIndex(1);
+  else if (options.count("group1"))
+    PageControl->setCurrentIndex(0);
+  TAnalysisForm::SetOptions(options);
+}
+
 TNPTest TNPForm::CurrentTest() const {
   const int id = Test->checkedId();
   return static_cast<TNPTest>(id >= 0 && id <= 6 ? id : 2);
