@@ -1,10 +1,14 @@
 #include "ui/option_binders.h"
 
 #include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -144,10 +148,200 @@ std::string OptionText(const QCheckBox* box) {
 
 std::string OptionText(const QLineEdit* edit) { return edit->text().trimmed().toStdString(); }
 
+std::string OptionText(const QAbstractSlider* bar) { return std::to_string(bar->value()); }
+
 std::string NumberOptionText(const QLineEdit* edit) {
   std::string s = OptionText(edit);
   std::erase(s, ',');
   return s.empty() ? std::string("0") : s;
+}
+
+void SetOptionText(QComboBox* box, const std::string& text) {
+  const int at = box->findData(Q(text));
+  if (at >= 0) box->setCurrentIndex(at);
+}
+
+void SetOptionText(QButtonGroup* group, const std::string& text) {
+  for (QAbstractButton* b : group->buttons())
+    if (S(b->property(ValueProperty)) == text) {
+      b->setChecked(true);
+      return;
+    }
+}
+
+void SetOptionText(QSpinBox* box, const std::string& text) {
+  bool ok = false;
+  const int value = Q(text).trimmed().toInt(&ok);
+  if (ok) box->setValue(value);
+}
+
+void SetOptionText(QListWidget* list, const std::string& text) {
+  const QStringList values = Q(text).split(QChar(','), Qt::SkipEmptyParts);
+  for (int i = 0; i < list->count(); ++i) {
+    QListWidgetItem* item = list->item(i);
+    bool on = false;
+    for (const QString& v : values) on = on || v.trimmed() == item->data(Qt::UserRole).toString();
+    item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+  }
+}
+
+void SetOptionText(QCheckBox* box, const std::string& text) {
+  box->setChecked(FlagOn(text) != box->property(NegatedProperty).toBool());
+}
+
+void SetOptionText(QLineEdit* edit, const std::string& text) { edit->setText(Q(text)); }
+
+void SetOptionText(QAbstractSlider* bar, const std::string& text) {
+  bool ok = false;
+  const int value = Q(text).trimmed().toInt(&ok);
+  if (ok) bar->setValue(value);
+}
+
+namespace {
+
+// The pair of one control: read and set through its own overloads.
+template <class TControl>
+TOptionBinding BindingOf(TControl* control, const TOptionSpec& spec) {
+  return {spec.Name,
+          [control] { return OptionText(control); },
+          [control](const std::string& text) { SetOptionText(control, text); },
+          {}};
+}
+
+}  // namespace
+
+void BindOption(TAnalysisWindow& window, QComboBox* box, const TOptionSpec& spec) {
+  BindOption(box, spec);
+  window.AddBinding(BindingOf(box, spec));
+}
+
+QButtonGroup* BindOption(TAnalysisWindow& window, QGroupBox* box, const TOptionSpec& spec,
+                         QChar accelerator) {
+  QButtonGroup* group = BindOption(box, spec, accelerator);
+  window.AddBinding(BindingOf(group, spec));
+  return group;
+}
+
+void BindOption(TAnalysisWindow& window, QSpinBox* box, const TOptionSpec& spec) {
+  BindOption(box, spec);
+  window.AddBinding(BindingOf(box, spec));
+}
+
+void BindOption(TAnalysisWindow& window, QListWidget* list, const TOptionSpec& spec) {
+  BindOption(list, spec);
+  window.AddBinding(BindingOf(list, spec));
+}
+
+void BindOption(TAnalysisWindow& window, QCheckBox* box, const TOptionSpec& spec,
+                QChar accelerator) {
+  BindOption(box, spec, accelerator);
+  window.AddBinding(BindingOf(box, spec));
+}
+
+void BindOption(TAnalysisWindow& window, QLineEdit* edit, const TOptionSpec& spec) {
+  BindOption(edit, spec);
+  window.AddBinding(BindingOf(edit, spec));
+}
+
+void BindOption(TAnalysisWindow& window, QButtonGroup* group, const TOptionSpec& spec) {
+  for (std::size_t i = 0; i < spec.Choices.size(); ++i)
+    if (QAbstractButton* b = group->button(static_cast<int>(i)))
+      b->setProperty(ValueProperty, Q(spec.Choices[i].Value));
+  if (QAbstractButton* b = group->button(DefaultIndex(spec))) b->setChecked(true);
+  window.AddBinding(BindingOf(group, spec));
+}
+
+void BindNumberOption(TAnalysisWindow& window, QLineEdit* edit, const TOptionSpec& spec) {
+  BindOption(edit, spec);
+  window.AddBinding({spec.Name,
+                     [edit] { return NumberOptionText(edit); },
+                     [edit](const std::string& text) { SetOptionText(edit, text); },
+                     {}});
+}
+
+void BindCheckAction(TAnalysisWindow& window, QAction* action, const std::string& option) {
+  const bool negated = option.rfind("no-", 0) == 0;
+  window.AddBinding({option,
+                     [action, negated] {
+                       return action->isChecked() != negated ? std::string("1") : std::string("0");
+                     },
+                     [action, negated](const std::string& text) {
+                       if (action->isChecked() != (FlagOn(text) != negated)) action->trigger();
+                     },
+                     {}});
+}
+
+void BindTickedText(TAnalysisWindow& window, QCheckBox* ticked, QLineEdit* edit,
+                    const std::string& option) {
+  window.AddBinding({option,
+                     [ticked, edit] { return ticked->isChecked() ? OptionText(edit) : ""; },
+                     [ticked, edit](const std::string& text) {
+                       if (!text.empty()) SetOptionText(edit, text);
+                       ticked->setChecked(!text.empty());
+                     },
+                     {}});
+}
+
+void BindColumnOption(TAnalysisWindow& window, QComboBox* box, const std::string& option) {
+  window.AddBinding({option,
+                     [box] { return std::to_string(box->currentData().toInt()); },
+                     [box](const std::string& text) {
+                       bool ok = false;
+                       const int column = Q(text).trimmed().toInt(&ok);
+                       for (int i = 0; ok && i < box->count(); ++i)
+                         if (box->itemData(i).toInt() == column) box->setCurrentIndex(i);
+                     },
+                     {}});
+}
+
+QWidget* AddOptionRow(TAnalysisWindow& window, QGridLayout* grid, int row, QWidget* parent,
+                      const TOptionSpec& spec, QChar accelerator) {
+  QWidget* control = nullptr;
+  switch (spec.Kind) {
+    case TOptionKind::Flag: {
+      auto* box = new QCheckBox(parent);
+      BindOption(window, box, spec, accelerator);
+      grid->addWidget(box, row, 0, 1, 2);
+      return box;
+    }
+    case TOptionKind::Choice: {
+      auto* box = new QComboBox(parent);
+      BindOption(window, box, spec);
+      control = box;
+      break;
+    }
+    case TOptionKind::WholeNumber: {
+      auto* box = new QSpinBox(parent);
+      BindOption(window, box, spec);
+      control = box;
+      break;
+    }
+    case TOptionKind::Choices: {
+      auto* list = new QListWidget(parent);
+      BindOption(window, list, spec);
+      control = list;
+      break;
+    }
+    case TOptionKind::Number:
+    case TOptionKind::PositiveNumber:
+    case TOptionKind::Probability: {
+      auto* edit = new QLineEdit(parent);
+      BindNumberOption(window, edit, spec);
+      control = edit;
+      break;
+    }
+    default: {
+      auto* edit = new QLineEdit(parent);
+      BindOption(window, edit, spec);
+      control = edit;
+      break;
+    }
+  }
+  auto* label = new QLabel(OptionCaption(spec, accelerator) + QStringLiteral(":"), parent);
+  label->setBuddy(control);
+  grid->addWidget(label, row, 0, Qt::AlignRight);
+  grid->addWidget(control, row, 1);
+  return control;
 }
 
 }  // namespace sorvel

@@ -147,6 +147,29 @@ TEST_F(CapabilityFormsTest, ActionOpensTheAnalysisOfEveryMachine) {
   EXPECT_TRUE(messages.Texts.empty()) << messages.Texts.join("; ").toStdString();
 }
 
+// Options set into the analysis window show as the user's clicks would: the rows they add, the
+// boxes they tick, and CurrentOptions gives them back.
+TEST_F(CapabilityFormsTest, OptionsSetIntoTheAnalysisShowAsClicksDo) {
+  Measure("Diameter");
+  Pick(form->DataVarList, "Machine");
+  Click(form->SpeedButton_GroupsIn);
+  Click(form->Button_Action);
+  TForm_CapabilityPlot* plot = CapabilityPlotForm();
+  ASSERT_NE(plot, nullptr);
+  ASSERT_EQ(Rows(*plot, "CI"), 0);
+  const TOptions set = {{"confidence-intervals", "1"},
+                        {"no-stats", "1"},
+                        {"interval-size", "0.01"},
+                        {"decimals", "3"}};
+  plot->SetOptions(set);
+  EXPECT_EQ(Rows(*plot, "CI"), 3);
+  EXPECT_FALSE(plot->CheckBox_Stats->isChecked());
+  EXPECT_TRUE(plot->CheckBox_IntervalSize->isChecked());
+  const TOptions shown = plot->CurrentOptions();
+  for (const auto& [name, text] : set) EXPECT_EQ(shown.at(name), text) << name;
+  EXPECT_TRUE(messages.Texts.empty()) << messages.Texts.join("; ").toStdString();
+}
+
 // A narrower window narrows the option panel (a third of the window, at most its 340
 // pixels while the options fit) instead of the chart, and the chart's foot wraps instead
 // of being cut.

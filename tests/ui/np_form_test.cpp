@@ -158,6 +158,24 @@ TEST_F(NPFormTest, ReportIsTheCommandLines) {
       form->RichEdit->toPlainText().contains(QStringLiteral("Score  by  Method [Old,New]")));
 }
 
+// A reference run's options set into a fresh window show its reference page and give the same
+// options back.
+TEST_F(NPFormTest, AReferenceRunsOptionsShowTheReferencePage) {
+  ASSERT_TRUE(ReadDataBytes(Scores, DataList()).Ok);
+  Open();
+  form->RadioButtons[2]->click();
+  form->PageControl->setCurrentIndex(1);
+  form->ComboBox_Meas->setCurrentIndex(1);
+  form->HypButtons[1]->click();
+  const TOptions run = form->CurrentOptions();
+  ASSERT_EQ(run.count("reference"), 1u);
+  Open();
+  ASSERT_EQ(form->PageControl->currentIndex(), 0);
+  form->SetOptions(run);
+  EXPECT_EQ(form->PageControl->currentIndex(), 1);
+  EXPECT_EQ(form->CurrentOptions(), run);
+}
+
 TEST_F(NPFormTest, DataEditorReturnsToTheCaller) {
   RegisterDataForms();
   Open();

@@ -9,7 +9,9 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -187,6 +189,89 @@ TEST(OptionBinders, AnEmptyCheckListAndNoCheckedButtonReadAsNothing) {
   EXPECT_EQ(OptionText(b.Toppings), "");
   QButtonGroup empty;
   EXPECT_EQ(OptionText(&empty), "");
+}
+
+// A window's table: one pair per control, read as CurrentOptions, set by SetOptions.
+struct TBoundWindow : TAnalysisWindow {
+  TBound Controls;  // filled by the binders above; recorded below in the table
+
+  TBoundWindow() {
+    auto spec = [&](const char* name) { return *Controls.Analysis.FindOption(name); };
+    BindOption(*this, Controls.Shape, spec("shape"));
+    BindOption(*this, Controls.Size, spec("size"));
+    BindOption(*this, Controls.Trials, spec("trials"));
+    BindOption(*this, Controls.Toppings, spec("toppings"));
+    BindOption(*this, Controls.Clear, spec("clear"));
+    BindOption(*this, Controls.Frame, spec("no-frame"));
+    BindNumberOption(*this, Controls.Value, spec("value"));
+  }
+};
+
+TEST(OptionBinders, AWindowsTableSetsAndReadsEveryBoundControl) {
+  TBoundWindow w;
+  EXPECT_EQ(w.CurrentOptions(), w.Controls.Read());
+  const TOptions set = {{"shape", "round"},     {"size", "l"},  {"trials", "2"},
+                        {"toppings", "pepper"}, {"clear", "1"}, {"no-frame", "1"},
+                        {"value", "-1.25"}};
+  w.SetOptions(set);
+  EXPECT_EQ(w.CurrentOptions(), set);
+  EXPECT_FALSE(w.Controls.Frame->isChecked());  // "no-frame" on is its box unticked
+  EXPECT_EQ(w.Controls.Size->checkedId(), 2);
+
+  // Options the table does not name leave their controls; values a control does not offer
+  // leave it as it was.
+  w.SetOptions({{"shape", "hexagon"}, {"trials", "many"}, {"colour", "red"}});
+  EXPECT_EQ(w.CurrentOptions(), set);
+
+  // A number box reads without its thousands separators, an emptied one as 0.
+  w.Controls.Value->setText(QStringLiteral("1,250.5"));
+  EXPECT_EQ(w.CurrentOptions().at("value"), "1250.5");
+  w.Controls.Value->clear();
+  EXPECT_EQ(w.CurrentOptions().at("value"), "0");
+
+  // An option that does not count now is left out, and set all the same.
+  bool counts = false;
+  w.BindWhen("value", [&counts] { return counts; });
+  EXPECT_EQ(w.CurrentOptions().count("value"), 0u);
+  w.SetOptions({{"value", "3"}});
+  counts = true;
+  EXPECT_EQ(w.CurrentOptions().at("value"), "3");
+
+  EXPECT_THROW(BindOption(w, w.Controls.Shape, *w.Controls.Analysis.FindOption("shape")),
+               std::logic_error);
+  EXPECT_THROW(w.BindWhen("colour", [] { return true; }), std::logic_error);
+}
+
+TEST(OptionBinders, ARowFromASpecIsLabelledAndBound) {
+  TBound b;
+  struct TBoundRows : TAnalysisWindow {};
+  TBoundRows window;
+  QWidget panel;
+  auto* grid = new QGridLayout(&panel);
+  const char* names[] = {"shape", "trials", "toppings", "clear", "value"};
+  std::vector<QWidget*> controls;
+  for (int row = 0; row < 5; ++row)
+    controls.push_back(
+        AddOptionRow(window, grid, row, &panel, *b.Analysis.FindOption(names[row]), QChar('a')));
+  EXPECT_NE(qobject_cast<QComboBox*>(controls[0]), nullptr);
+  EXPECT_NE(qobject_cast<QSpinBox*>(controls[1]), nullptr);
+  EXPECT_NE(qobject_cast<QListWidget*>(controls[2]), nullptr);
+  ASSERT_NE(qobject_cast<QCheckBox*>(controls[3]), nullptr);
+  EXPECT_EQ(qobject_cast<QCheckBox*>(controls[3])->text(), QStringLiteral("Cle&ar Before Display"));
+  EXPECT_EQ(grid->itemAtPosition(3, 1)->widget(), controls[3]);  // a flag spans the row
+  ASSERT_NE(qobject_cast<QLineEdit*>(controls[4]), nullptr);
+  for (int row : {0, 1, 2, 4}) {
+    auto* label = qobject_cast<QLabel*>(grid->itemAtPosition(row, 0)->widget());
+    ASSERT_NE(label, nullptr) << names[row];
+    EXPECT_EQ(label->buddy(), controls[static_cast<std::size_t>(row)]) << names[row];
+  }
+  EXPECT_EQ(qobject_cast<QLabel*>(grid->itemAtPosition(1, 0)->widget())->text(),
+            QStringLiteral("Tri&als:"));
+  EXPECT_EQ(window.CurrentOptions(), (TOptions{{"shape", "square"},
+                                               {"trials", "10"},
+                                               {"toppings", "salt,herbs"},
+                                               {"clear", "0"},
+                                               {"value", "0.5"}}));
 }
 
 TEST(OptionBinders, RegisteredOptionsComeFromTheRegistry) {

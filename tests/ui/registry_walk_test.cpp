@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -937,6 +938,82 @@ TEST_P(RegistryWalk, WindowGivesTheCommandLinesReport) {
   const TCliRun copied = Cli(words);
   EXPECT_EQ(copied.Status, CliOk) << line << '\n' << copied.Err;
   EXPECT_EQ(copied.Out, shown) << line;
+}
+
+// Another text its declaration accepts for a bound option shown as `current`: another choice,
+// the other state, another whole number or number; empty where the declaration offers none
+// (columns and texts depend on the data).
+std::string OtherText(const TOptionSpec& spec, const std::string& current) {
+  switch (spec.Kind) {
+    case TOptionKind::Choice:
+      for (const TChoice& c : spec.Choices)
+        if (c.Value != current) return c.Value;
+      return {};
+    case TOptionKind::Choices:
+      for (const TChoice& c : spec.Choices)
+        if (c.Value != current) return c.Value;
+      return {};
+    case TOptionKind::Flag: return current == "1" ? "0" : "1";
+    case TOptionKind::WholeNumber: {
+      const int shown = std::atoi(current.c_str());
+      const int other = shown < spec.Max ? shown + 1 : shown - 1;
+      return other >= spec.Min && other != shown ? std::to_string(other) : std::string();
+    }
+    case TOptionKind::Probability: return current == "0.125" ? "0.25" : "0.125";
+    case TOptionKind::PositiveNumber: return current == "7.5" ? "12" : "7.5";
+    case TOptionKind::Number: return current == "-3.5" ? "12" : "-3.5";
+    default: return {};
+  }
+}
+
+// Every window that binds its controls shows options set into it: SetOptions with other texts
+// than it opened with, and CurrentOptions gives them back.
+TEST_P(RegistryWalk, WindowShowsTheOptionsSetIntoIt) {
+  const TAnalysis* analysis = AnalysisRegistry().Find(GetParam());
+  ASSERT_NE(analysis, nullptr);
+  if (!HasForm(analysis->Name)) return;
+  const TWindowCase* row = nullptr;
+  for (const TWindowCase& c : WindowCases())
+    if (c.Command == analysis->Name) row = &c;
+  ASSERT_NE(row, nullptr);
+  if (!row->Skip.empty()) GTEST_SKIP() << analysis->Name << ": " << row->Skip;
+  if (!row->Fixture.empty()) {
+    ASSERT_TRUE(FileToDataGrid(Examples + row->Fixture).Ok);
+  }
+  auto* window = dynamic_cast<TAnalysisWindow*>(ShowForm(analysis->Name));
+  ASSERT_NE(window, nullptr);
+  if (window->Bindings().empty())
+    GTEST_SKIP() << analysis->Name << "'s window maps its controls by hand";
+
+  const TOptions opened = window->CurrentOptions();
+  TOptions set = opened;
+  int changed = 0;
+  for (const TOptionBinding& b : window->Bindings()) {
+    const TOptionSpec* spec = analysis->FindOption(b.Option);
+    ASSERT_NE(spec, nullptr) << analysis->Name << " binds --" << b.Option << " it does not declare";
+    const auto shown = opened.find(b.Option);
+    if (shown == opened.end()) continue;  // not counted as the window opens
+    const std::string other = OtherText(*spec, shown->second);
+    if (other.empty()) continue;
+    set[b.Option] = other;
+    ++changed;
+  }
+  ASSERT_GT(changed, 0) << analysis->Name << ": no bound option to set";
+  window->SetOptions(set);
+  // Another choice may bring in options it needs (a t's df) and leave out ones it has no use
+  // for (a one-sample test's second group); every one still counted shows what was set.
+  const TOptions shown = window->CurrentOptions();
+  int kept = 0;
+  for (const auto& [name, text] : set) {
+    const auto at = shown.find(name);
+    if (at == shown.end()) continue;
+    EXPECT_EQ(at->second, text) << analysis->Name << " --" << name;
+    kept += opened.count(name) && opened.at(name) != text;
+  }
+  EXPECT_GT(kept, 0) << analysis->Name << ": none of the options set shows";
+  // Shown again, the options stay as they are.
+  window->SetOptions(shown);
+  EXPECT_EQ(window->CurrentOptions(), shown) << analysis->Name;
 }
 
 std::vector<std::string> RegisteredNames() {

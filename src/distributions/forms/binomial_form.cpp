@@ -21,7 +21,7 @@ TBinomialDist::TBinomialDist(QWidget* owner)
                   IntegerKeyFilter, true);
   auto* box = new QGroupBox(Central);
   box->setObjectName(QStringLiteral("RowLabelGroup"));
-  RowLabel = BindOption(box, RegisteredOption(BinomialCommand, "row-label"));
+  RowLabel = BindOption(*this, box, RegisteredOption(BinomialCommand, "row-label"));
   box->setTitle(QString());
   RadioButton_r = RowLabel->button(0);
   RadioButton_r->setObjectName(QStringLiteral("RadioButton_r"));
@@ -32,15 +32,6 @@ TBinomialDist::TBinomialDist(QWidget* owner)
   connect(RowLabel, &QButtonGroup::idClicked, this, [this] { CalcButtonClick(); });
   FinishPanel();
   PEdit->setFocus();
-}
-
-TOptions TBinomialDist::CurrentOptions() const {
-  TOptions o;
-  o["pi"] = Plain(PEdit);
-  o["n"] = Plain(Nedit);
-  o["row-label"] = OptionText(RowLabel);
-  o["decimals"] = OptionText(DecimalSpinEdit1);
-  return o;
 }
 
 }  // namespace sorvel

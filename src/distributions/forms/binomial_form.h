@@ -18,8 +18,6 @@ class TBinomialDist : public TProbTableForm {
   QButtonGroup* RowLabel = nullptr;
   QAbstractButton* RadioButton_r = nullptr;
   QAbstractButton* RadioButton_Proportion = nullptr;
-
-  TOptions CurrentOptions() const override;
 };
 
 }  // namespace sorvel

@@ -29,7 +29,7 @@ TExponentialForm::TExponentialForm(QWidget* owner)
                   int gridRow, QLabel** labelOut) {
     auto* e = new QLineEdit(central);
     e->setObjectName(QString::fromLatin1(name));
-    BindOption(e, RegisteredOption(ExponentialCommand, option));
+    BindNumberOption(*this, e, RegisteredOption(ExponentialCommand, option));
     e->setToolTip(hint);
     e->setMaximumWidth(130);
     SetKeyFilter(e, PosRealKeyFilter);
@@ -50,20 +50,21 @@ TExponentialForm::TExponentialForm(QWidget* owner)
 
   auto* want = new QGroupBox(central);
   want->setObjectName(QStringLiteral("WantRadioGroup"));
-  WantRadioGroup = BindOption(want, RegisteredOption(ExponentialCommand, "want"), QChar('W'));
+  WantRadioGroup =
+      BindOption(*this, want, RegisteredOption(ExponentialCommand, "want"), QChar('W'));
   connect(WantRadioGroup, &QButtonGroup::idToggled, this, [this](int, bool on) {
     if (on) UpdateLabels();
   });
   inputs->addWidget(want);
   CheckBox_Percent = new QCheckBox(central);
   CheckBox_Percent->setObjectName(QStringLiteral("CheckBox_Percent"));
-  BindOption(CheckBox_Percent, RegisteredOption(ExponentialCommand, "no-use-percent"));
+  BindOption(*this, CheckBox_Percent, RegisteredOption(ExponentialCommand, "no-use-percent"));
   connect(CheckBox_Percent, &QCheckBox::toggled, this, &TExponentialForm::UpdateLabels);
   inputs->addWidget(CheckBox_Percent);
 
   auto* decimals = new QHBoxLayout;
   DecimalSpinEdit1 = MakeDecimalSpinEdit(central, QStringLiteral("DecimalSpinEdit1"));
-  BindOption(DecimalSpinEdit1, RegisteredOption(ExponentialCommand, "decimals"));
+  BindOption(*this, DecimalSpinEdit1, RegisteredOption(ExponentialCommand, "decimals"));
   SetKeyFilter(DecimalSpinEdit1, IntegerSpinKeyFilter);
   auto* decimalsLabel = new QLabel(QStringLiteral("&Decimals:"), central);
   decimalsLabel->setBuddy(DecimalSpinEdit1);
@@ -97,17 +98,6 @@ void TExponentialForm::UpdateLabels() {
                                  : QStringLiteral("A&rea:"));
   SetKeyFilter(XEdit,
                value && !percent ? TKeyFilter(ProbabilityKeyFilter) : TKeyFilter(PosRealKeyFilter));
-}
-
-TOptions TExponentialForm::CurrentOptions() const {
-  TOptions o;
-  o["minimum"] = Plain(MinEdit);
-  o["mean"] = Plain(MeanEdit);
-  o["x-value"] = Plain(XEdit);
-  o["want"] = OptionText(WantRadioGroup);
-  o["no-use-percent"] = OptionText(CheckBox_Percent);
-  o["decimals"] = OptionText(DecimalSpinEdit1);
-  return o;
 }
 
 void TExponentialForm::Button_ActionClick() {

@@ -29,7 +29,6 @@ class TExponentialForm : public TPictureReportForm {
   QPushButton* Button_Action = nullptr;
 
   std::string CommandName() const override { return ExponentialCommand; }
-  TOptions CurrentOptions() const override;
   void Button_ActionClick();
 
   // The X box's label and key filter from the mode and the percent box (no computation).

@@ -17,6 +17,14 @@ TGeoDistForm::TGeoDistForm(QWidget* owner)
   SpinEdit_Start = new QSpinBox(Central);
   SpinEdit_Start->setObjectName(QStringLiteral("SpinEdit_Start"));
   BindOption(SpinEdit_Start, RegisteredOption(GeometricCommand, "start"));
+  // An emptied start box is the first trial.
+  AddBinding({"start",
+              [box = SpinEdit_Start] {
+                const std::string start = box->cleanText().trimmed().toStdString();
+                return start.empty() ? std::string("1") : start;
+              },
+              [box = SpinEdit_Start](const std::string& text) { SetOptionText(box, text); },
+              {}});
   SetKeyFilter(SpinEdit_Start, IntegerSpinKeyFilter);
   // Left empty, the box shows its value again.
   SpinEdit_Start->setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
@@ -31,17 +39,6 @@ void TGeoDistForm::BeforeRun() {
     SpinEdit_Start->setValue(2);
     SpinEdit_Start->setValue(1);
   }
-}
-
-TOptions TGeoDistForm::CurrentOptions() const {
-  TOptions o;
-  // The heading quotes pi as typed.
-  const std::string pi = PEdit->text().trimmed().toStdString();
-  o["pi"] = pi.empty() ? std::string("0") : pi;
-  const std::string start = SpinEdit_Start->cleanText().trimmed().toStdString();
-  o["start"] = start.empty() ? std::string("1") : start;
-  o["decimals"] = OptionText(DecimalSpinEdit1);
-  return o;
 }
 
 }  // namespace sorvel

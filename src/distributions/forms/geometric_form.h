@@ -16,8 +16,6 @@ class TGeoDistForm : public TProbTableForm {
   QLineEdit* PEdit = nullptr;
   QSpinBox* SpinEdit_Start = nullptr;
 
-  TOptions CurrentOptions() const override;
-
  protected:
   void BeforeRun() override;
 };

@@ -22,10 +22,11 @@ THypergeometricForm::THypergeometricForm(QWidget* owner)
       AddEdit("Edit_LotN", "lot-n", QStringLiteral("N:"), QString(), IntegerKeyFilter, true);
   NPCheckBox1 = new QCheckBox(Central);
   NPCheckBox1->setObjectName(QStringLiteral("NPCheckBox1"));
-  BindOption(NPCheckBox1, RegisteredOption(HypergeometricCommand, "enter-count"), QChar('C'));
+  BindOption(*this, NPCheckBox1, RegisteredOption(HypergeometricCommand, "enter-count"),
+             QChar('C'));
   NPCheckBox1->setToolTip(QStringLiteral("Selet entry of counts or proportions"));
   Side->addWidget(NPCheckBox1);
-  connect(NPCheckBox1, &QCheckBox::clicked, this, &THypergeometricForm::NPCheckBox1Click);
+  connect(NPCheckBox1, &QCheckBox::toggled, this, &THypergeometricForm::NPCheckBox1Click);
   FinishPanel();
   Edit_P->setFocus();
 }
@@ -34,16 +35,6 @@ void THypergeometricForm::NPCheckBox1Click() {
   const bool count = NPCheckBox1->isChecked();
   Label_P->setText(count ? QStringLiteral("N&p:") : QStringLiteral("&p:"));
   SetKeyFilter(Edit_P, count ? TKeyFilter(IntegerKeyFilter) : TKeyFilter(ProbabilityKeyFilter));
-}
-
-TOptions THypergeometricForm::CurrentOptions() const {
-  TOptions o;
-  o["pi"] = Plain(Edit_P);
-  o["n"] = Plain(Edit_n);
-  o["lot-n"] = Plain(Edit_LotN);
-  o["enter-count"] = OptionText(NPCheckBox1);
-  o["decimals"] = OptionText(DecimalSpinEdit1);
-  return o;
 }
 
 }  // namespace sorvel

@@ -18,8 +18,6 @@ class THypergeometricForm : public TProbTableForm {
   QLineEdit* Edit_n = nullptr;
   QLineEdit* Edit_LotN = nullptr;
   QCheckBox* NPCheckBox1 = nullptr;
-
-  TOptions CurrentOptions() const override;
   // The first box takes a count of occurrences or a share: its caption and keys follow.
   void NPCheckBox1Click();
 };

@@ -21,17 +21,18 @@ TOmega2form::TOmega2form(QWidget* owner)
   auto* outer = new QVBoxLayout(central);
   auto* top = new QHBoxLayout;
   auto* boxes = new QGridLayout;
-  Edit_SSE = AddTypedBox(boxes, 0, central, command, "ss-effect", "Edit_SSE",
+  Edit_SSE = AddTypedBox(*this, boxes, 0, central, command, "ss-effect", "Edit_SSE",
                          QStringLiteral("SS(&Effect):"), QStringLiteral("Sum of Squares of Effect"),
                          PosRealKeyFilter);
-  Edit_df = AddTypedBox(boxes, 1, central, command, "df-effect", "Edit_df",
+  Edit_df = AddTypedBox(*this, boxes, 1, central, command, "df-effect", "Edit_df",
                         QStringLiteral("&df(Effect):"),
                         QStringLiteral("Degrees of Freedom of Effect"), PosRealKeyFilter);
-  Edit_SST =
-      AddTypedBox(boxes, 2, central, command, "ss-total", "Edit_SST", QStringLiteral("SS(&Total):"),
-                  QStringLiteral("Total Sum of Squares"), PosRealKeyFilter);
-  Edit_MSR = AddTypedBox(boxes, 3, central, command, "mse", "Edit_MSR", QStringLiteral("&MSE:"),
-                         QStringLiteral("Mean-Square Residual"), PosRealKeyFilter);
+  Edit_SST = AddTypedBox(*this, boxes, 2, central, command, "ss-total", "Edit_SST",
+                         QStringLiteral("SS(&Total):"), QStringLiteral("Total Sum of Squares"),
+                         PosRealKeyFilter);
+  Edit_MSR =
+      AddTypedBox(*this, boxes, 3, central, command, "mse", "Edit_MSR", QStringLiteral("&MSE:"),
+                  QStringLiteral("Mean-Square Residual"), PosRealKeyFilter);
   top->addLayout(boxes);
   auto* buttons = new QVBoxLayout;
   CalcButton = MakeActionButton(central);
@@ -50,15 +51,6 @@ TOmega2form::TOmega2form(QWidget* owner)
   CopyGraphAction->setVisible(false);
   Edit_SSE->setFocus();
   resize(460, 360);
-}
-
-TOptions TOmega2form::CurrentOptions() const {
-  TOptions o;
-  o["ss-effect"] = BoxOptionText(Edit_SSE);
-  o["df-effect"] = BoxOptionText(Edit_df);
-  o["ss-total"] = BoxOptionText(Edit_SST);
-  o["mse"] = BoxOptionText(Edit_MSR);
-  return o;
 }
 
 void TOmega2form::CalcButtonClick() {

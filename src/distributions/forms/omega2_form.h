@@ -22,7 +22,6 @@ class TOmega2form : public TAnalysisForm {
   TReportView* RichEdit = nullptr;
 
   std::string CommandName() const override { return OmegaSquaredCommand; }
-  TOptions CurrentOptions() const override;
   void CalcButtonClick();
 
  protected:

@@ -17,11 +17,4 @@ TPoissonDistForm::TPoissonDistForm(QWidget* owner)
   LambdaEdit->setFocus();
 }
 
-TOptions TPoissonDistForm::CurrentOptions() const {
-  TOptions o;
-  o["lambda"] = Plain(LambdaEdit);
-  o["decimals"] = OptionText(DecimalSpinEdit1);
-  return o;
-}
-
 }  // namespace sorvel

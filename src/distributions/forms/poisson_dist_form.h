@@ -11,8 +11,6 @@ class TPoissonDistForm : public TProbTableForm {
   explicit TPoissonDistForm(QWidget* owner);
 
   QLineEdit* LambdaEdit = nullptr;
-
-  TOptions CurrentOptions() const override;
 };
 
 }  // namespace sorvel

@@ -24,21 +24,21 @@ TPowerForm::TPowerForm(QWidget* owner)
   auto* outer = new QVBoxLayout(central);
   auto* top = new QHBoxLayout;
   auto* boxes = new QGridLayout;
-  Edit_Mean = AddTypedBox(boxes, 0, central, command, "mean", "Edit_Mean", QStringLiteral("&Mean:"),
-                          QStringLiteral("Mean"), RealKeyFilter);
-  Edit_StdErr =
-      AddTypedBox(boxes, 1, central, command, "std-err", "Edit_StdErr", QStringLiteral("&Std Err:"),
-                  QStringLiteral("Standard Error (sigama/sqrt(n))"), PosRealKeyFilter);
-  Edit_Limit = AddTypedBox(boxes, 2, central, command, "critical-value", "Edit_Limit",
+  Edit_Mean = AddTypedBox(*this, boxes, 0, central, command, "mean", "Edit_Mean",
+                          QStringLiteral("&Mean:"), QStringLiteral("Mean"), RealKeyFilter);
+  Edit_StdErr = AddTypedBox(*this, boxes, 1, central, command, "std-err", "Edit_StdErr",
+                            QStringLiteral("&Std Err:"),
+                            QStringLiteral("Standard Error (sigama/sqrt(n))"), PosRealKeyFilter);
+  Edit_Limit = AddTypedBox(*this, boxes, 2, central, command, "critical-value", "Edit_Limit",
                            QStringLiteral("&Critical Value:"), QStringLiteral("Rejection Limit"),
                            RealKeyFilter);
   Edit_Interval = AddTypedBox(
-      boxes, 3, central, command, "interval", "Edit_Interval", QStringLiteral("&Interval:"),
+      *this, boxes, 3, central, command, "interval", "Edit_Interval", QStringLiteral("&Interval:"),
       QStringLiteral("Display Intervals (0 for Default)"), PosRealKeyFilter);
   DecimalSpinEdit1 = MakeDecimalSpinEdit(central, QStringLiteral("DecimalSpinEdit1"));
   {
     const QSignalBlocker quiet(DecimalSpinEdit1);
-    BindOption(DecimalSpinEdit1, RegisteredOption(command, "decimals"));
+    BindOption(*this, DecimalSpinEdit1, RegisteredOption(command, "decimals"));
   }
   SetKeyFilter(DecimalSpinEdit1, IntegerSpinKeyFilter);
   auto* decimalsLabel = new QLabel(QStringLiteral("&Decimals:"), central);
@@ -88,16 +88,6 @@ TPowerForm::TPowerForm(QWidget* owner)
   setMinimumWidth(MinFormWidth);
   resize(1240, 620);
   Splitter_Output->setSizes({600, 640});
-}
-
-TOptions TPowerForm::CurrentOptions() const {
-  TOptions o;
-  o["mean"] = BoxOptionText(Edit_Mean);
-  o["std-err"] = BoxOptionText(Edit_StdErr);
-  o["critical-value"] = BoxOptionText(Edit_Limit);
-  o["interval"] = BoxOptionText(Edit_Interval);
-  o["decimals"] = OptionText(DecimalSpinEdit1);
-  return o;
 }
 
 void TPowerForm::CalcButtonClick() {

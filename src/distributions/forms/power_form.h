@@ -36,7 +36,6 @@ class TPowerForm : public TAnalysisForm {
   int MinFormWidth = 0;
 
   std::string CommandName() const override { return PowerCurvesCommand; }
-  TOptions CurrentOptions() const override;
   void CalcButtonClick();
   void IncreaseFont();  // nothing at a title size of 72
   void DecreaseFont();  // nothing at a body size of 6

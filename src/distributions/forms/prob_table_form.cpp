@@ -52,7 +52,7 @@ QLineEdit* TProbTableForm::AddEdit(const char* name, const std::string& option,
                                    bool regroup, QLabel** labelOut) {
   auto* e = new QLineEdit(Central);
   e->setObjectName(QString::fromLatin1(name));
-  BindOption(e, RegisteredOption(command_, option));
+  BindNumberOption(*this, e, RegisteredOption(command_, option));
   e->setAlignment(Qt::AlignRight);
   e->setMaximumWidth(140);
   if (!hint.isEmpty()) e->setToolTip(hint);
@@ -84,7 +84,7 @@ void TProbTableForm::FinishPanel() {
   const TOptionSpec& spec = RegisteredOption(command_, "decimals");
   DecimalSpinEdit1 =
       MakeDecimalSpinEdit(Central, QStringLiteral("DecimalSpinEdit1"), std::stoi(spec.Default));
-  BindOption(DecimalSpinEdit1, spec);
+  BindOption(*this, DecimalSpinEdit1, spec);
   SetKeyFilter(DecimalSpinEdit1, IntegerSpinKeyFilter);
   AddRow(QStringLiteral("&Decimals:"), DecimalSpinEdit1);
   CalcButton = MakeActionButton(Central);

@@ -51,7 +51,7 @@ TRandomForm::TRandomForm(QWidget* owner)
   auto spin = [&](const char* name, const char* option, const QString& label, int gridRow) {
     auto* s = new TSequenceSpinEdit(central);
     s->setObjectName(QString::fromLatin1(name));
-    BindOption(s, RegisteredOption(RandomSequencesCommand, option));
+    BindOption(*this, s, RegisteredOption(RandomSequencesCommand, option));
     // Left empty, the box shows its value again.
     s->setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
     auto* l = new QLabel(label, central);
@@ -66,9 +66,22 @@ TRandomForm::TRandomForm(QWidget* owner)
   top->addLayout(grid);
   auto* output = new QGroupBox(central);
   output->setObjectName(QStringLiteral("RadioGroup_Output"));
-  RadioGroup_Output =
-      BindOption(output, RegisteredOption(RandomSequencesCommand, "sequence-display"), QChar('S'));
+  RadioGroup_Output = BindOption(
+      *this, output, RegisteredOption(RandomSequencesCommand, "sequence-display"), QChar('S'));
   top->addWidget(output);
+  // The seed of the last run, so that its command line repeats what the window showed (each
+  // Action takes the clock's again).
+  AddBinding({"seed",
+              [this] { return seed_ ? std::to_string(*seed_) : std::string(); },
+              [this](const std::string& text) {
+                try {
+                  seed_ =
+                      text.empty() ? std::nullopt : std::optional<std::uint64_t>(std::stoull(text));
+                } catch (const std::exception&) {
+                  seed_.reset();
+                }
+              },
+              {}});
   CalcButton = MakeActionButton(central);
   CalcButton->setObjectName(QStringLiteral("CalcButton"));
   top->addWidget(CalcButton, 0, Qt::AlignTop);
@@ -85,16 +98,6 @@ TRandomForm::TRandomForm(QWidget* owner)
   connect(CalcButton, &QPushButton::clicked, this, &TRandomForm::CalcButtonClick);
   resize(560, 440);
   setMinimumWidth(std::max(minimumSizeHint().width(), width()));
-}
-
-TOptions TRandomForm::CurrentOptions() const {
-  TOptions o;
-  o["from"] = OptionText(SpinEdit_From);
-  o["to"] = OptionText(SpinEdit_To);
-  o["times"] = OptionText(SpinEdit_Times);
-  o["sequence-display"] = OptionText(RadioGroup_Output);
-  o["seed"] = seed_ ? std::to_string(*seed_) : std::string();
-  return o;
 }
 
 void TRandomForm::CalcButtonClick() {

@@ -30,8 +30,6 @@ class TRandomForm : public TAnalysisForm {
   int BodySize = RandomBodySize;
 
   std::string CommandName() const override { return RandomSequencesCommand; }
-  // With the seed of the last run, so that its command line repeats what it showed.
-  TOptions CurrentOptions() const override;
   void CalcButtonClick();
   void IncreaseFont();  // not above a title size of 72
   void DecreaseFont();  // not below a body size of 6

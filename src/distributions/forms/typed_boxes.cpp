@@ -9,12 +9,12 @@
 
 namespace sorvel {
 
-QLineEdit* AddTypedBox(QGridLayout* grid, int row, QWidget* parent, const std::string& command,
-                       const std::string& option, const char* name, const QString& label,
-                       const QString& hint, TKeyFilter filter) {
+QLineEdit* AddTypedBox(TAnalysisWindow& window, QGridLayout* grid, int row, QWidget* parent,
+                       const std::string& command, const std::string& option, const char* name,
+                       const QString& label, const QString& hint, TKeyFilter filter) {
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(QString::fromLatin1(name));
-  BindOption(edit, RegisteredOption(command, option));
+  BindNumberOption(window, edit, RegisteredOption(command, option));
   edit->setToolTip(hint);
   edit->setAlignment(Qt::AlignRight);
   FitFieldWidth(edit);

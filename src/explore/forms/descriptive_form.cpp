@@ -26,13 +26,15 @@ TDescriptiveForm::TDescriptiveForm(QWidget* owner)
   ListBox_Columns = new QListWidget(central);
   ListBox_Columns->setObjectName(QStringLiteral("ListBox_Columns"));
   ListBox_Columns->setMinimumWidth(160);
+  // Columns go by number (each item carries its column's): a name may hold a comma.
+  BindControl(*this, ListBox_Columns, "columns");
   columnsLabel->setBuddy(ListBox_Columns);
   inputs->addWidget(columnsLabel);
   inputs->addWidget(ListBox_Columns, 1);
 
   auto* decimals = new QHBoxLayout;
   DecimalSpinEdit = MakeDecimalSpinEdit(central, QStringLiteral("DecimalSpinEdit"));
-  BindOption(DecimalSpinEdit, RegisteredOption(DescriptiveStatisticsCommand, "decimals"));
+  BindOption(*this, DecimalSpinEdit, RegisteredOption(DescriptiveStatisticsCommand, "decimals"));
   auto* decimalsLabel = new QLabel(QStringLiteral("&Decimals:"), central);
   decimalsLabel->setBuddy(DecimalSpinEdit);
   SetKeyFilter(DecimalSpinEdit, IntegerSpinKeyFilter);
@@ -69,21 +71,6 @@ void TDescriptiveForm::FillColumnList() {
     item->setCheckState(list.StringVar[c] ? Qt::Unchecked : Qt::Checked);
     item->setData(Qt::UserRole, c);
   }
-}
-
-TOptions TDescriptiveForm::CurrentOptions() const {
-  // Columns go by number: a name may hold a comma.
-  std::string columns;
-  for (int i = 0; i < ListBox_Columns->count(); ++i) {
-    const QListWidgetItem* item = ListBox_Columns->item(i);
-    if (item->checkState() != Qt::Checked) continue;
-    if (!columns.empty()) columns += ',';
-    columns += std::to_string(item->data(Qt::UserRole).toInt());
-  }
-  TOptions o;
-  o["columns"] = columns;
-  o["decimals"] = OptionText(DecimalSpinEdit);
-  return o;
 }
 
 void TDescriptiveForm::Button_ActionClick() {

@@ -25,7 +25,6 @@ class TDescriptiveForm : public TAnalysisForm {
   void FillColumnList();
   // The options the window's controls hold.
   std::string CommandName() const override { return DescriptiveStatisticsCommand; }
-  TOptions CurrentOptions() const override;
   void Button_ActionClick();
 
  protected:

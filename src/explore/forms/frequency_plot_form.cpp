@@ -23,6 +23,7 @@
 #include "ui/grid_printing.h"
 #include "ui/key_filter_qt.h"
 #include "ui/messages.h"
+#include "ui/option_binders.h"
 #include "ui/result_grid.h"
 #include "ui/window_registry.h"
 
@@ -152,6 +153,11 @@ TFrequencyPlotForm::TFrequencyPlotForm(QWidget* owner)
   connect(CheckBox_FirstMidpoint, &QCheckBox::toggled, Edit_FirstMidpoint, &QWidget::setVisible);
   connect(Edit_IntervalSize, &QLineEdit::returnPressed, this, &TFrequencyPlotForm::Rebuild);
   connect(Edit_FirstMidpoint, &QLineEdit::returnPressed, this, &TFrequencyPlotForm::Rebuild);
+
+  BindOption(*this, typeGroup, RegisteredOption(FrequencyPlotsCommand, "type"));
+  BindControl(*this, DecimalSpinEdit, "decimals");
+  BindTickedText(*this, CheckBox_IntervalSize, Edit_IntervalSize, "interval-size");
+  BindTickedText(*this, CheckBox_FirstMidpoint, Edit_FirstMidpoint, "first-midpoint");
 }
 
 TFrequencyOptions TFrequencyPlotForm::Options() const {
@@ -175,13 +181,10 @@ void TFrequencyPlotForm::TypeChanged() {
 }
 
 TOptions TFrequencyPlotForm::CurrentOptions() const {
-  TOptions o = GraphWindowOptions(selection_);
-  o.erase("black-white");  // a table has no colours
-  const TFrequencyOptions f = Options();
-  o["type"] = ChoiceText(FrequencyPlotsCommand, "type", static_cast<int>(f.Type));
-  o["decimals"] = std::to_string(f.Decimals);
-  o["interval-size"] = f.IntervalSizeOn ? f.IntervalSizeText : "";
-  o["first-midpoint"] = f.FirstMidpointOn ? f.FirstMidpointText : "";
+  TOptions o = BoundOptions();
+  TOptions selection = GraphWindowOptions(selection_);
+  selection.erase("black-white");  // a table has no colours
+  o.merge(selection);
   return o;
 }
 

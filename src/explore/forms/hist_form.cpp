@@ -20,6 +20,7 @@
 #include "explore/forms/graph_options.h"
 #include "ui/key_filter_qt.h"
 #include "ui/messages.h"
+#include "ui/option_binders.h"
 
 namespace sorvel {
 
@@ -57,8 +58,8 @@ THistForm::THistForm(QWidget* owner)
   typeLayout->addWidget(RadioButton_Histograms);
   typeLayout->addWidget(RadioButton_Polygons);
   auto* typeGroup = new QButtonGroup(typeBox);
-  typeGroup->addButton(RadioButton_Histograms);
-  typeGroup->addButton(RadioButton_Polygons);
+  typeGroup->addButton(RadioButton_Histograms, static_cast<int>(THistogramType::Histograms));
+  typeGroup->addButton(RadioButton_Polygons, static_cast<int>(THistogramType::FrequencyPolygons));
   col->addWidget(typeBox);
 
   RelativeAction = AddCheckItem(ViewMenu, QStringLiteral("&Relative Frequencies"), false);
@@ -82,6 +83,16 @@ THistForm::THistForm(QWidget* owner)
   connect(RadioButton_Polygons, &QRadioButton::toggled, this, redraw);
   connect(ListBox_Sets, &QListWidget::currentRowChanged, this, redraw);
   connect(ListBox_Sets, &QListWidget::itemActivated, this, redraw);
+
+  BindTickedText(*this, CheckBox_IntervalSize, Edit_IntervalSize, "interval-size");
+  BindTickedText(*this, CheckBox_FirstMidpoint, Edit_FirstMidpoint, "first-midpoint");
+  BindControl(*this, CheckBox_ConstantX, "constant-x-axis");
+  BindControl(*this, CheckBox_NormalCurve, "normal-curve");
+  BindOption(*this, typeGroup, RegisteredOption(HistogramCommand, "type"));
+  BindCheckAction(*this, RelativeAction, "relative-frequencies");
+  BindCheckAction(*this, ProcessLimitsAction, "display-process-limits");
+  BindCheckAction(*this, SpecificationsAction, "no-display-specifications");
+  BindCheckAction(*this, FileModsAction, "add-file-modifications-to-chart");
 }
 
 THistogramOptions THistForm::Options() const {
@@ -102,20 +113,12 @@ THistogramOptions THistForm::Options() const {
 }
 
 TOptions THistForm::CurrentOptions() const {
-  TOptions o = GraphWindowOptions(selection_);
-  const THistogramOptions h = Options();
+  TOptions o = BoundOptions();
+  TOptions selection = GraphWindowOptions(selection_);
+  o.merge(selection);
   // Item k of a list with "(All)" first is the k-th set; a single set's list is that set.
   const int item = ListBox_Sets->currentRow();
   o["set"] = item <= 0 ? "all" : std::to_string(item);
-  o["interval-size"] = h.IntervalSizeOn ? h.IntervalSizeText : "";
-  o["first-midpoint"] = h.FirstMidpointOn ? h.FirstMidpointText : "";
-  o["constant-x-axis"] = FlagText(h.ConstantXAxis);
-  o["normal-curve"] = FlagText(h.NormalCurve);
-  o["type"] = ChoiceText(HistogramCommand, "type", static_cast<int>(h.Type));
-  o["relative-frequencies"] = FlagText(h.RelativeFrequencies);
-  o["display-process-limits"] = FlagText(h.ProcessLimits);
-  o["no-display-specifications"] = FlagText(!h.Specifications);
-  o["add-file-modifications-to-chart"] = FlagText(h.FileModifications);
   return o;
 }
 

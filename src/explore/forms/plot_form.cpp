@@ -17,6 +17,7 @@
 #include "explore/forms/graph_options.h"
 #include "numerics/format.h"
 #include "numerics/intervals.h"
+#include "ui/option_binders.h"
 
 namespace sorvel {
 
@@ -93,6 +94,14 @@ TPlot_Form::TPlot_Form(QWidget* owner)
   });
   connect(ListBox_Plots, &QListWidget::currentRowChanged, this, redraw);
   connect(ListBox_Plots, &QListWidget::itemActivated, this, redraw);
+
+  BindCheckAction(*this, PooledAction, "use-pooled-variances");
+  BindCheckAction(*this, SampleSizeAction, "display-sample-size");
+  BindCheckAction(*this, SpecificationsAction, "no-display-specifications");
+  BindCheckAction(*this, GridLinesAction, "display-grid-lines");
+  BindCheckAction(*this, FileModsAction, "add-file-modifications-to-chart");
+  BindControl(*this, ScrollBar_PlotWidth, "plot-width");
+  BindControl(*this, UpDown_LineThickness, "line-thickness");
 }
 
 TPlotOptions TPlot_Form::Options() const {
@@ -116,16 +125,11 @@ std::string TPlot_Form::CommandLine() const {
 }
 
 TOptions TPlot_Form::CurrentOptions() const {
-  TOptions o = GraphWindowOptions(selection_);
+  TOptions o = BoundOptions();
+  TOptions selection = GraphWindowOptions(selection_);
+  o.merge(selection);
   const TPlotOptions p = Options();
   o["plot"] = ChoiceText(PlotsCommand, "plot", static_cast<int>(p.Kind));
-  o["use-pooled-variances"] = FlagText(p.PooledVariances);
-  o["display-sample-size"] = FlagText(p.DisplaySampleSize);
-  o["no-display-specifications"] = FlagText(!p.Specifications);
-  o["display-grid-lines"] = FlagText(p.GridLines);
-  o["add-file-modifications-to-chart"] = FlagText(p.FileModifications);
-  o["plot-width"] = std::to_string(p.PlotWidth);
-  o["line-thickness"] = std::to_string(p.LineThickness);
   o["axis-decimal-places"] = ChoiceText(PlotsCommand, "axis-decimal-places", p.AxisDecimals);
   o["conf"] = FormatGeneral(100 * p.Conf);
   return o;

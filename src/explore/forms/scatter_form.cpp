@@ -59,11 +59,11 @@ TForm_ScatterPlot::TForm_ScatterPlot(QWidget* owner)
   col->addWidget(CheckBox_Line);
   ComboBox_Fit = new QComboBox(panel);
   ComboBox_Fit->setObjectName(QStringLiteral("ComboBox_Fit"));
-  BindOption(ComboBox_Fit, Spec("curve-fit"));
+  BindOption(*this, ComboBox_Fit, Spec("curve-fit"));
   label(QStringLiteral("&Curve Fit"), ComboBox_Fit);
   ComboBox_EqnDec = new QComboBox(panel);
   ComboBox_EqnDec->setObjectName(QStringLiteral("ComboBox_EqnDec"));
-  BindOption(ComboBox_EqnDec, Spec("eqn-dec"));
+  BindOption(*this, ComboBox_EqnDec, Spec("eqn-dec"));
   Label_EqnDec = label(QStringLiteral("Eqn. &Dec:"), ComboBox_EqnDec);
   Label_EqnDec->setVisible(false);
   ComboBox_EqnDec->setVisible(false);
@@ -77,7 +77,7 @@ TForm_ScatterPlot::TForm_ScatterPlot(QWidget* owner)
   label(QStringLiteral("Point Size"), ScrollBar_PointSize);
   UpDown_Thickness = new QSpinBox(panel);
   UpDown_Thickness->setObjectName(QStringLiteral("UpDown_Thickness"));
-  BindOption(UpDown_Thickness, Spec("line-thickness"));
+  BindOption(*this, UpDown_Thickness, Spec("line-thickness"));
   label(QStringLiteral("Line Thickness"), UpDown_Thickness);
   col->addSpacing(12);
   Label_YValue = new QLabel(panel);
@@ -160,6 +160,15 @@ TForm_ScatterPlot::TForm_ScatterPlot(QWidget* owner)
     hints();
     ThicknessChanged();
   });
+  // Columns by number: a name may look like another column's number.
+  BindColumnOption(*this, ComboBox_X, "x");
+  BindColumnOption(*this, ComboBox_Y, "y");
+  BindWhen("x", [this] { return ComboBox_X->count() > 0; });
+  BindWhen("y", [this] { return ComboBox_Y->count() > 0; });
+  BindControl(*this, CheckBox_Line, "y-x-line");
+  BindControl(*this, ScrollBar_PointSize, "point-size");
+  BindCheckAction(*this, FileModsAction, "add-file-modifications-to-chart");
+  BindCheckAction(*this, EquationAction, "no-add-regression-equation-to-chart");
   FillLists(true);
 }
 
@@ -179,18 +188,8 @@ TScatterOptions TForm_ScatterPlot::Options() const {
 }
 
 TOptions TForm_ScatterPlot::CurrentOptions() const {
-  TOptions o;
-  // Columns by number: a name may look like another column's number.
-  if (ComboBox_X->count() > 0) o["x"] = std::to_string(ComboBox_X->currentIndex() + 1);
-  if (ComboBox_Y->count() > 0) o["y"] = std::to_string(ComboBox_Y->currentIndex() + 1);
-  o["y-x-line"] = OptionText(CheckBox_Line);
-  o["curve-fit"] = OptionText(ComboBox_Fit);
-  o["eqn-dec"] = OptionText(ComboBox_EqnDec);
-  o["point-size"] = std::to_string(ScrollBar_PointSize->value());
-  o["line-thickness"] = OptionText(UpDown_Thickness);
-  o["add-file-modifications-to-chart"] = FlagText(FileModsAction->isChecked());
-  o["no-add-regression-equation-to-chart"] = FlagText(!EquationAction->isChecked());
-  o["black-white"] = FlagText(ChartBlackWhite());
+  TOptions o = BoundOptions();
+  o["black-white"] = FlagText(ChartBlackWhite());  // the program's setting, not a control
   return o;
 }
 
@@ -209,8 +208,8 @@ void TForm_ScatterPlot::FillLists(bool force) {
   if (!list.HaveData()) return;
   for (int c = 1; c <= list.MaxCol(); ++c) {
     const QString name = QString::fromStdString(list.ColumnName(c));
-    ComboBox_X->addItem(name);
-    ComboBox_Y->addItem(name);
+    ComboBox_X->addItem(name, c);
+    ComboBox_Y->addItem(name, c);
   }
   // Two different columns, not one against itself: the first measurement up the side,
   // against the next column of its kind (or a count, a case number) along the bottom.

@@ -33,7 +33,7 @@ TCMD_Form::TCMD_Form(QWidget* owner)
   DecimalSpinEdit1 = MakeDecimalSpinEdit(Central, QStringLiteral("DecimalSpinEdit1"), 4);
   {
     const QSignalBlocker quiet(DecimalSpinEdit1);
-    BindOption(DecimalSpinEdit1, RegisteredOption(command, "decimals"));
+    BindOption(*this, DecimalSpinEdit1, RegisteredOption(command, "decimals"));
   }
   SetKeyFilter(DecimalSpinEdit1, IntegerSpinKeyFilter);
   auto* decimalsLabel = new QLabel(QStringLiteral("&Decimals:"), Central);
@@ -42,7 +42,11 @@ TCMD_Form::TCMD_Form(QWidget* owner)
   Boxes->addWidget(DecimalSpinEdit1, 6, 1, Qt::AlignLeft);
 
   Method_RadioGroup = AddGroup("Method_RadioGroup", "method", QChar('t'));
-  connect(Method_RadioGroup, &QButtonGroup::idClicked, this, &TCMD_Form::MethodChanged);
+  connect(Method_RadioGroup, &QButtonGroup::idToggled, this, [this](int, bool on) {
+    if (on) MethodChanged();
+  });
+  // A hidden groups box is neither checked nor printed.
+  BindWhen("groups", [this] { return GroupsEdit->isVisibleTo(this); });
   MethodChanged();
   AlphaEdit->setFocus();
   resize(560, 440);
@@ -55,21 +59,6 @@ void TCMD_Form::MethodChanged() {
   Label_Groups->setVisible(groups);
   Label_Groups->setText(method == TCmdMethod::Bonferroni ? QStringLiteral("Tests:")
                                                          : QStringLiteral("&Groups:"));
-}
-
-TOptions TCMD_Form::CurrentOptions() const {
-  TOptions o;
-  o["method"] = OptionText(Method_RadioGroup);
-  const std::string alpha = AlphaEdit->text().trimmed().toStdString();
-  o["alpha"] = alpha.empty() ? std::string("0") : alpha;
-  // A hidden groups box is neither checked nor printed.
-  if (GroupsEdit->isVisibleTo(this)) o["groups"] = Plain(GroupsEdit);
-  o["mse"] = Plain(MSEEdit);
-  o["df-mse"] = Plain(dfMSEEdit);
-  o["n1"] = Plain(n1Edit);
-  o["n2"] = Plain(n2Edit);
-  o["decimals"] = OptionText(DecimalSpinEdit1);
-  return o;
 }
 
 }  // namespace sorvel

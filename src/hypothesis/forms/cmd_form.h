@@ -21,7 +21,6 @@ class TCMD_Form : public TTypedTestForm {
   QButtonGroup* Method_RadioGroup = nullptr;
   TDecimalSpinEdit* DecimalSpinEdit1 = nullptr;
 
-  TOptions CurrentOptions() const override;
   // The groups box is hidden for the t-test and counts tests for Bonferroni.
   void MethodChanged();
 };

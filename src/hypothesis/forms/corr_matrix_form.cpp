@@ -164,11 +164,11 @@ TForm_CorrMatrix::TForm_CorrMatrix(QWidget* owner)
   auto* confLabel = new QLabel(QStringLiteral("&Conf:"), central);
   ConfComboBox = new QComboBox(central);
   ConfComboBox->setObjectName(QStringLiteral("ConfComboBox"));
-  BindOption(ConfComboBox, RegisteredOption(CorrelationMatrixCommand, "conf"));
+  BindOption(*this, ConfComboBox, RegisteredOption(CorrelationMatrixCommand, "conf"));
   confLabel->setBuddy(ConfComboBox);
   auto* decLabel = new QLabel(QStringLiteral("&Decimals:"), central);
   DecimalSpinEdit = MakeDecimalSpinEdit(central, QStringLiteral("DecimalSpinEdit"), 3);
-  BindOption(DecimalSpinEdit, RegisteredOption(CorrelationMatrixCommand, "decimals"));
+  BindOption(*this, DecimalSpinEdit, RegisteredOption(CorrelationMatrixCommand, "decimals"));
   decLabel->setBuddy(DecimalSpinEdit);
   CheckBox_MinWidths = new QCheckBox(QStringLiteral("Minimize Column &Widths"), central);
   CheckBox_MinWidths->setObjectName(QStringLiteral("CheckBox_MinWidths"));
@@ -261,7 +261,7 @@ std::string TForm_CorrMatrix::Heading() const {
 }
 
 TOptions TForm_CorrMatrix::CurrentOptions() const {
-  TOptions o;
+  TOptions o = BoundOptions();
   auto columns = [](const QListWidget* list) {
     std::string text;
     for (int c : ListColumns(list)) text += (text.empty() ? "" : ",") + std::to_string(c);
@@ -272,8 +272,6 @@ TOptions TForm_CorrMatrix::CurrentOptions() const {
   o["correlation"] = TypeValues[static_cast<int>(Type())];
   const int kind = CorrMatrixKindOfItem(Type(), std::max(0, ListBox_Selection->currentRow()));
   o["selection"] = KindValues[std::max(0, kind)];
-  o["conf"] = OptionText(ConfComboBox);
-  o["decimals"] = OptionText(DecimalSpinEdit);
   return o;
 }
 

@@ -30,10 +30,6 @@ namespace {
 QString U(const char* s) { return QString::fromUtf8(s); }
 QString U(const std::string& s) { return QString::fromStdString(s); }
 
-const TChoice& ChoiceAt(const char* option, int i) {
-  return RegisteredOption(CorrelationTestsCommand, option).Choices.at(static_cast<std::size_t>(i));
-}
-
 }  // namespace
 
 TCorrelationForm::~TCorrelationForm() {
@@ -51,10 +47,11 @@ TCorrelationForm::TCorrelationForm(QWidget* owner)
 
   TestRadioGroup = new QGroupBox(central);
   TestRadioGroup->setObjectName(QStringLiteral("TestRadioGroup"));
-  Test = BindOption(TestRadioGroup, RegisteredOption(CorrelationTestsCommand, "test"), QChar('T'));
+  Test = BindOption(*this, TestRadioGroup, RegisteredOption(CorrelationTestsCommand, "test"),
+                    QChar('T'));
   HypRadioGroup = new QGroupBox(central);
   HypRadioGroup->setObjectName(QStringLiteral("HypRadioGroup"));
-  Hyp = BindOption(HypRadioGroup, RegisteredOption(CorrelationTestsCommand, "hypotheses"),
+  Hyp = BindOption(*this, HypRadioGroup, RegisteredOption(CorrelationTestsCommand, "hypotheses"),
                    QChar('H'));
   auto* groups = new QVBoxLayout;
   groups->addWidget(TestRadioGroup);
@@ -62,19 +59,20 @@ TCorrelationForm::TCorrelationForm(QWidget* owner)
   groups->addStretch(1);
 
   auto* values = new QGridLayout;
-  auto edit = [&](const char* name, TKeyFilter filter) {
-    auto* e = new QLineEdit(QStringLiteral("0"), central);
+  auto edit = [&](const char* name, const char* option, TKeyFilter filter) {
+    auto* e = new QLineEdit(central);
     e->setObjectName(QString::fromLatin1(name));
+    BindNumberOption(*this, e, RegisteredOption(CorrelationTestsCommand, option));
     e->setMaximumWidth(110);
     SetKeyFilter(e, filter);
     return e;
   };
-  r12Edit = edit("r12Edit", RealKeyFilter);
-  r34Edit = edit("r34Edit", RealKeyFilter);
-  r13edit = edit("r13edit", RealKeyFilter);
-  HoEdit = edit("HoEdit", RealKeyFilter);
-  n1Edit = edit("n1Edit", IntegerKeyFilter);
-  n2Edit = edit("n2Edit", IntegerKeyFilter);
+  r12Edit = edit("r12Edit", "r12", RealKeyFilter);
+  r34Edit = edit("r34Edit", "r34", RealKeyFilter);
+  r13edit = edit("r13edit", "r13", RealKeyFilter);
+  HoEdit = edit("HoEdit", "rho", RealKeyFilter);
+  n1Edit = edit("n1Edit", "n1", IntegerKeyFilter);
+  n2Edit = edit("n2Edit", "n2", IntegerKeyFilter);
   auto label = [&](QLineEdit* buddy, int row) {
     auto* l = new QLabel(central);
     l->setBuddy(buddy);
@@ -101,8 +99,20 @@ TCorrelationForm::TCorrelationForm(QWidget* owner)
   ConfComboBox->setObjectName(QStringLiteral("ConfComboBox"));
   ConfComboBox->setEditable(true);
   ConfComboBox->addItems({QStringLiteral("90"), QStringLiteral("95"), QStringLiteral("99")});
-  ConfComboBox->setCurrentText(QStringLiteral("95"));
+  ConfComboBox->setCurrentText(
+      QString::fromStdString(RegisteredOption(CorrelationTestsCommand, "conf").Default));
   SetKeyFilter(ConfComboBox->lineEdit(), PosRealKeyFilter);
+  // The level as typed, without separators; an emptied box is refused as empty.
+  AddBinding({"conf",
+              [box = ConfComboBox] {
+                std::string conf = box->currentText().trimmed().toStdString();
+                std::erase(conf, ',');
+                return conf;
+              },
+              [box = ConfComboBox](const std::string& text) {
+                box->setCurrentText(QString::fromStdString(text));
+              },
+              {}});
   auto* confLabel = new QLabel(QStringLiteral("Con&f:"), central);
   confLabel->setBuddy(ConfComboBox);
   values->addWidget(confLabel, 6, 0, Qt::AlignRight);
@@ -184,22 +194,6 @@ void TCorrelationForm::CountEditLeft(QLineEdit* e) {
   const bool read = ReadPlainNumber(NumberOptionText(e), x);
   e->setText(read && x >= 1 ? U(FormatReal(std::floor(std::min(x, 2147483647.0)), 0))
                             : QStringLiteral("0"));
-}
-
-TOptions TCorrelationForm::CurrentOptions() const {
-  TOptions o;
-  o["test"] = ChoiceAt("test", std::max(0, Test->checkedId())).Value;
-  o["hypotheses"] = ChoiceAt("hypotheses", std::max(0, Hyp->checkedId())).Value;
-  o["r12"] = NumberOptionText(r12Edit);
-  o["r34"] = NumberOptionText(r34Edit);
-  o["r13"] = NumberOptionText(r13edit);
-  o["rho"] = NumberOptionText(HoEdit);
-  o["n1"] = NumberOptionText(n1Edit);
-  o["n2"] = NumberOptionText(n2Edit);
-  std::string conf = ConfComboBox->currentText().trimmed().toStdString();
-  std::erase(conf, ',');
-  o["conf"] = conf;
-  return o;
 }
 
 void TCorrelationForm::Button_ActionClick() {

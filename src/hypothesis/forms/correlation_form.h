@@ -45,7 +45,6 @@ class TCorrelationForm : public TAnalysisForm {
 
   TCorrTest CurrentTest() const;
   std::string CommandName() const override { return CorrelationTestsCommand; }
-  TOptions CurrentOptions() const override;
   void Button_ActionClick();
   void Button_FileDataClick();
   // Labels, hypothesis items and visibility for the current test and rho.

@@ -159,7 +159,7 @@ TForm_Crosstabs::TForm_Crosstabs(QWidget* owner)
   Display->button(0)->setChecked(true);
   CheckBox_Expected = new QCheckBox(displayBox);
   CheckBox_Expected->setObjectName(QStringLiteral("CheckBox_Expected"));
-  BindOption(CheckBox_Expected, RegisteredOption(CrosstabsCommand, "expected-value"));
+  BindOption(*this, CheckBox_Expected, RegisteredOption(CrosstabsCommand, "expected-value"));
   displayLayout->addWidget(CheckBox_Expected);
   left->addWidget(displayBox);
 
@@ -180,12 +180,12 @@ TForm_Crosstabs::TForm_Crosstabs(QWidget* owner)
   Button_Stats->setEnabled(false);
   auto* numbers = new QGridLayout;
   DecimalSpinEdit = MakeDecimalSpinEdit(central, QStringLiteral("DecimalSpinEdit"), 2);
-  BindOption(DecimalSpinEdit, RegisteredOption(CrosstabsCommand, "decimals"));
+  BindOption(*this, DecimalSpinEdit, RegisteredOption(CrosstabsCommand, "decimals"));
   auto* decLabel = new QLabel(QStringLiteral("&Decimals:"), central);
   decLabel->setBuddy(DecimalSpinEdit);
   ConfComboBox = new QComboBox(central);
   ConfComboBox->setObjectName(QStringLiteral("ConfComboBox"));
-  BindOption(ConfComboBox, RegisteredOption(CrosstabsCommand, "conf"));
+  BindOption(*this, ConfComboBox, RegisteredOption(CrosstabsCommand, "conf"));
   auto* confLabel = new QLabel(QStringLiteral("&Conf:"), central);
   confLabel->setBuddy(ConfComboBox);
   numbers->addWidget(decLabel, 0, 0);
@@ -462,7 +462,7 @@ void TForm_Crosstabs::SetManual(bool manual) {
 
 TOptions TForm_Crosstabs::BaseOptions(bool fileData) const {
   static const char* const DisplayValues[] = {"count", "proportion", "percent"};
-  TOptions o;
+  TOptions o = BoundOptions();
   if (fileData) {
     // Columns by number: a name may look like another column's number.
     if (ComboBox_Rows->currentIndex() >= 0)
@@ -475,14 +475,11 @@ TOptions TForm_Crosstabs::BaseOptions(bool fileData) const {
     o["col-name"] = Edit_ColName->text().toStdString();
   }
   o["display"] = DisplayValues[std::clamp(Display->checkedId(), 0, 2)];
-  o["expected-value"] = OptionText(CheckBox_Expected);
   std::string stats;
   for (int k = 0; k < StatCheckListBox->count() && k < 6; ++k)
     if (StatCheckListBox->item(k)->checkState() == Qt::Checked)
       stats += (stats.empty() ? "" : ",") + std::string(CTStatNames[k]);
   o["stats"] = stats;
-  o["decimals"] = OptionText(DecimalSpinEdit);
-  o["conf"] = OptionText(ConfComboBox);
   return o;
 }
 

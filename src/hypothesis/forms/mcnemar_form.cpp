@@ -34,10 +34,10 @@ TMcNemarForm::TMcNemarForm(QWidget* owner)
   HypRadioGroup = AddGroup("HypRadioGroup", "hypotheses", QChar('H'));
   ExactCheckBox = new QCheckBox(Central);
   ExactCheckBox->setObjectName(QStringLiteral("ExactCheckBox"));
-  BindOption(ExactCheckBox, RegisteredOption(McNemarCommand, "no-exact-test"), QChar('E'));
+  BindOption(*this, ExactCheckBox, RegisteredOption(McNemarCommand, "no-exact-test"), QChar('E'));
   CheckBox_Kappa = new QCheckBox(Central);
   CheckBox_Kappa->setObjectName(QStringLiteral("CheckBox_Kappa"));
-  BindOption(CheckBox_Kappa, RegisteredOption(McNemarCommand, "kappa"), QChar('K'));
+  BindOption(*this, CheckBox_Kappa, RegisteredOption(McNemarCommand, "kappa"), QChar('K'));
   Groups->addWidget(ExactCheckBox);
   Groups->addWidget(CheckBox_Kappa);
   connect(CheckBox_Kappa, &QCheckBox::toggled, this, &TMcNemarForm::KappaChanged);
@@ -51,19 +51,6 @@ void TMcNemarForm::KappaChanged() {
   a_Edit->setEnabled(kappa);
   d_edit->setEnabled(kappa);
   (kappa ? a_Edit : b_Edit)->setFocus();
-}
-
-TOptions TMcNemarForm::CurrentOptions() const {
-  TOptions o;
-  o["a"] = Plain(a_Edit);
-  o["b"] = Plain(b_Edit);
-  o["c"] = Plain(C_edit);
-  o["d"] = Plain(d_edit);
-  o["hypotheses"] = OptionText(HypRadioGroup);
-  o["no-exact-test"] = OptionText(ExactCheckBox);
-  o["kappa"] = OptionText(CheckBox_Kappa);
-  o["conf"] = Plain(ConfComboBox->lineEdit());
-  return o;
 }
 
 }  // namespace sorvel

@@ -21,7 +21,6 @@ class TMcNemarForm : public TTypedTestForm {
   QCheckBox* ExactCheckBox = nullptr;
   QCheckBox* CheckBox_Kappa = nullptr;
 
-  TOptions CurrentOptions() const override;
   // a and d take part only in kappa: grey without it.
   void KappaChanged();
 };

@@ -81,7 +81,6 @@ TNPForm::TNPForm(QWidget* owner)
     Test->addButton(b, i);
     testLayout->addWidget(b);
   }
-  RadioButtons[static_cast<std::size_t>(TNPTest::WilcoxonMannWhitney)]->setChecked(true);
   inputs->addWidget(GroupBox_Test);
 
   // "&Hypothesis", "&Location:", "Include equal", "Con&f:".
@@ -96,7 +95,6 @@ TNPForm::TNPForm(QWidget* owner)
     Hyp->addButton(b, i);
     hypLayout->addWidget(b);
   }
-  HypButtons[0]->setChecked(true);
   inputs->addWidget(RadioGroup_Hyp);
 
   auto* grid = new QGridLayout;
@@ -105,9 +103,11 @@ TNPForm::TNPForm(QWidget* owner)
   auto spec = [](const char* option) -> const TOptionSpec& {
     return RegisteredOption(NonparametricTestsCommand, option);
   };
+  BindOption(*this, Test, spec("test"));
+  BindOption(*this, Hyp, spec("hypothesis"));
   Edit_Loc = new QLineEdit(central);
   Edit_Loc->setObjectName(QStringLiteral("Edit_Loc"));
-  BindOption(Edit_Loc, spec("location"));
+  BindOption(*this, Edit_Loc, spec("location"));
   Edit_Loc->setMaximumWidth(110);
   SetKeyFilter(Edit_Loc, RealKeyFilter);
   Label_Loc->setBuddy(Edit_Loc);
@@ -115,12 +115,12 @@ TNPForm::TNPForm(QWidget* owner)
   grid->addWidget(Edit_Loc, 0, 1);
   CheckBox_IncEq = new QCheckBox(central);
   CheckBox_IncEq->setObjectName(QStringLiteral("CheckBox_IncEq"));
-  BindOption(CheckBox_IncEq, spec("include-equal"));
+  BindOption(*this, CheckBox_IncEq, spec("include-equal"));
   grid->addWidget(CheckBox_IncEq, 1, 1);
   auto* confLabel = new QLabel(QStringLiteral("Con&f:"), central);
   ComboBox_Conf = new QComboBox(central);
   ComboBox_Conf->setObjectName(QStringLiteral("ComboBox_Conf"));
-  BindOption(ComboBox_Conf, spec("conf"));
+  BindOption(*this, ComboBox_Conf, spec("conf"));
   confLabel->setBuddy(ComboBox_Conf);
   grid->addWidget(confLabel, 2, 0, Qt::AlignRight);
   grid->addWidget(ComboBox_Conf, 2, 1);
@@ -162,6 +162,22 @@ TNPForm::TNPForm(QWidget* owner)
   };
   SpinEdit1 = spin("SpinEdit1");
   SpinEdit2 = spin("SpinEdit2");
+  // Columns by number: a name may look like another column's number. The page shown says
+  // which groups count; the grouping column before its levels.
+  BindColumnOption(*this, ComboBox_G1, "group1");
+  BindColumnOption(*this, ComboBox_G2, "group2");
+  BindColumnOption(*this, ComboBox_Groups, "reference");
+  BindColumnOption(*this, ComboBox_Meas, "data");
+  BindControl(*this, SpinEdit1, "level1");
+  BindControl(*this, SpinEdit2, "level2");
+  auto byReference = [this] {
+    return NPOffersReference(CurrentTest()) && PageControl->currentIndex() == 1;
+  };
+  for (const char* option : {"reference", "data", "level1", "level2"})
+    BindWhen(option, byReference);
+  BindWhen("group1", [byReference] { return !byReference(); });
+  BindWhen("group2",
+           [this, byReference] { return !byReference() && NPUsesSecondGroup(CurrentTest()); });
   Label_Spin1 = new QLabel(referencePage);
   Label_Spin1->setObjectName(QStringLiteral("Label_Spin1"));
   Label_Spin2 = new QLabel(referencePage);
@@ -218,6 +234,14 @@ TNPForm::TNPForm(QWidget* owner)
   FormActivate();
 }
 
+void TNPForm::SetOptions(const TOptions& options) {
+  if (options.count("reference"))
+    PageControl->setCurrentIndex(1);
+  else if (options.count("group1"))
+    PageControl->setCurrentIndex(0);
+  TAnalysisForm::SetOptions(options);
+}
+
 TNPTest TNPForm::CurrentTest() const {
   const int id = Test->checkedId();
   return static_cast<TNPTest>(id >= 0 && id <= 6 ? id : 2);
@@ -259,7 +283,7 @@ void TNPForm::FormActivate() {
     for (const auto& [c, start] : starts) {
       const QSignalBlocker block(c);
       c->clear();
-      for (int col = 1; col <= list.MaxCol(); ++col) c->addItem(U(list.ColumnName(col)));
+      for (int col = 1; col <= list.MaxCol(); ++col) c->addItem(U(list.ColumnName(col)), col);
       c->setCurrentIndex(std::max(start, 1) - 1);
     }
     GroupsChanged();
@@ -286,28 +310,6 @@ void TNPForm::SpinChanged() {
   const int column = ComboBox_Groups->currentIndex() + 1;
   Label_Spin1->setText(U(ReferenceLevelLabel(list, column, SpinEdit1->value())));
   Label_Spin2->setText(U(ReferenceLevelLabel(list, column, SpinEdit2->value())));
-}
-
-TOptions TNPForm::CurrentOptions() const {
-  static const char* const hypotheses[] = {"two", "lower", "upper"};
-  const TNPTest t = CurrentTest();
-  TOptions o;
-  o["test"] = NPTestValue(t);
-  const int h = Hyp->checkedId();
-  o["hypothesis"] = hypotheses[h >= 0 && h <= 2 ? h : 0];
-  o["location"] = OptionText(Edit_Loc);
-  o["include-equal"] = OptionText(CheckBox_IncEq);
-  o["conf"] = OptionText(ComboBox_Conf);
-  if (NPOffersReference(t) && PageControl->currentIndex() == 1) {
-    o["reference"] = std::to_string(ComboBox_Groups->currentIndex() + 1);
-    o["data"] = std::to_string(ComboBox_Meas->currentIndex() + 1);
-    o["level1"] = std::to_string(SpinEdit1->value());
-    o["level2"] = std::to_string(SpinEdit2->value());
-  } else {
-    o["group1"] = std::to_string(ComboBox_G1->currentIndex() + 1);
-    if (NPUsesSecondGroup(t)) o["group2"] = std::to_string(ComboBox_G2->currentIndex() + 1);
-  }
-  return o;
 }
 
 void TNPForm::Button_ActionClick() {

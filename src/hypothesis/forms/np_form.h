@@ -52,9 +52,10 @@ class TNPForm : public TAnalysisForm {
   QAction* DataEditorAction = nullptr;
 
   TNPTest CurrentTest() const;
-  // The options "&Action" runs with (columns and levels by number).
   std::string CommandName() const override { return NonparametricTestsCommand; }
-  TOptions CurrentOptions() const override;
+  // Options that name a grouping column show the "Define Reference" page, group columns the
+  // other; then the bound controls are set.
+  void SetOptions(const TOptions& options) override;
   void Button_ActionClick();
   // The lists follow the data set's columns (on activation).
   void FormActivate();

@@ -75,6 +75,11 @@ TOnewayForm::TOnewayForm(QWidget* owner)
     s->setMinimumWidth(90);
     SetKeyFilter(s, IntegerSpinKeyFilter);
   }
+  // The columns before the levels: a groups column sets the levels' range.
+  BindColumnOption(*this, ComboBox_Meas, "measure");
+  BindColumnOption(*this, ComboBox_Groups, "groups");
+  BindControl(*this, SpinEdit1, "low-group");
+  BindControl(*this, SpinEdit2, "high-group");
   columns->addWidget(label("&Measure:", ComboBox_Meas), 0, 0, Qt::AlignRight);
   columns->addWidget(ComboBox_Meas, 0, 1, 1, 2);
   columns->addWidget(label("&Groups:", ComboBox_Groups), 1, 0, Qt::AlignRight);
@@ -96,15 +101,15 @@ TOnewayForm::TOnewayForm(QWidget* owner)
   };
   RadioGroup1 = new QGroupBox(central);
   RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-  Type = BindOption(RadioGroup1, spec("type"), QChar('T'));
+  Type = BindOption(*this, RadioGroup1, spec("type"), QChar('T'));
   auto* parts = new QVBoxLayout;
   parts->addWidget(RadioGroup1);
   CheckBox_Disp = new QCheckBox(central);
   CheckBox_Disp->setObjectName(QStringLiteral("CheckBox_Disp"));
-  BindOption(CheckBox_Disp, spec("dispersion-tests"));
+  BindOption(*this, CheckBox_Disp, spec("dispersion-tests"));
   CheckBox_Pairwise = new QCheckBox(central);
   CheckBox_Pairwise->setObjectName(QStringLiteral("CheckBox_Pairwise"));
-  BindOption(CheckBox_Pairwise, spec("pairwise-comparisons"));
+  BindOption(*this, CheckBox_Pairwise, spec("pairwise-comparisons"));
   parts->addWidget(CheckBox_Disp);
   parts->addWidget(CheckBox_Pairwise);
   parts->addStretch(1);
@@ -114,10 +119,10 @@ TOnewayForm::TOnewayForm(QWidget* owner)
   auto* settings = new QGridLayout;
   DecimalSpinEdit1 = MakeDecimalSpinEdit(central, QStringLiteral("DecimalSpinEdit1"));
   SetKeyFilter(DecimalSpinEdit1, IntegerSpinKeyFilter);
-  BindOption(DecimalSpinEdit1, spec("decimals"));
+  BindOption(*this, DecimalSpinEdit1, spec("decimals"));
   ConfComboBox = new QComboBox(central);
   ConfComboBox->setObjectName(QStringLiteral("ConfComboBox"));
-  BindOption(ConfComboBox, spec("conf"));
+  BindOption(*this, ConfComboBox, spec("conf"));
   settings->addWidget(label("&Decimals:", DecimalSpinEdit1), 0, 0, Qt::AlignRight);
   settings->addWidget(DecimalSpinEdit1, 0, 1);
   settings->addWidget(label("&Conf:", ConfComboBox), 1, 0, Qt::AlignRight);
@@ -241,21 +246,6 @@ void TOnewayForm::UpdateSpinLabels() {
                               : QString());
   Label_Spin2->setText(levels ? QString::fromStdString(list.GetLevelName(c, SpinEdit2->value()))
                               : QString());
-}
-
-TOptions TOnewayForm::CurrentOptions() const {
-  TOptions o;
-  // Columns by number: a name may look like another column's number.
-  o["measure"] = std::to_string(ComboBox_Meas->currentData().toInt());
-  o["groups"] = std::to_string(ComboBox_Groups->currentData().toInt());
-  o["low-group"] = std::to_string(SpinEdit1->value());
-  o["high-group"] = std::to_string(SpinEdit2->value());
-  o["type"] = OptionText(Type);
-  o["dispersion-tests"] = OptionText(CheckBox_Disp);
-  o["pairwise-comparisons"] = OptionText(CheckBox_Pairwise);
-  o["conf"] = OptionText(ConfComboBox);
-  o["decimals"] = OptionText(DecimalSpinEdit1);
-  return o;
 }
 
 void TOnewayForm::Button_ActionClick() {

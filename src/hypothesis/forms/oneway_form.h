@@ -55,7 +55,6 @@ class TOnewayForm : public TAnalysisForm {
   // The level names of the two codes when the grouping column holds text levels.
   void UpdateSpinLabels();
   std::string CommandName() const override { return OnewayAnovaCommand; }
-  TOptions CurrentOptions() const override;
   void Button_ActionClick();
   // The run the analysis reads (a measure by level), for the plot window.
   TRunInfo RunDescription() const;

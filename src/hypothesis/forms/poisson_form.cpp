@@ -46,17 +46,4 @@ void TPoissonForm::SampleChanged() {
   n2Label->setVisible(!one);
 }
 
-TOptions TPoissonForm::CurrentOptions() const {
-  TOptions o;
-  o["sample"] = OptionText(RadioGroup_Sample);
-  o["c1"] = Plain(c1Edit);
-  o["c2"] = Plain(c2Edit);
-  o["n1"] = Plain(n1edit);
-  o["n2"] = Plain(n2edit);
-  o["hypotheses"] = OptionText(HypRadioGroup);
-  o["conf"] = Plain(ConfComboBox->lineEdit());
-  o["decimals"] = OptionText(DecimalSpinEdit1);
-  return o;
-}
-
 }  // namespace sorvel

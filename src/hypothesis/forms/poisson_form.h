@@ -22,7 +22,6 @@ class TPoissonForm : public TTypedTestForm {
   QButtonGroup* HypRadioGroup = nullptr;
   TDecimalSpinEdit* DecimalSpinEdit1 = nullptr;
 
-  TOptions CurrentOptions() const override;
   // Labels and hypotheses of the chosen sample mode.
   void SampleChanged();
 };

@@ -26,10 +26,11 @@ TProportionForm::TProportionForm(QWidget* owner)
   HypRadioGroup = AddGroup("HypRadioGroup", "hypotheses", QChar('H'));
   NPCheckBox1 = new QCheckBox(Central);
   NPCheckBox1->setObjectName(QStringLiteral("NPCheckBox1"));
-  BindOption(NPCheckBox1, RegisteredOption(ProportionCommand, "enter-count"), QChar('C'));
+  BindOption(*this, NPCheckBox1, RegisteredOption(ProportionCommand, "enter-count"), QChar('C'));
   ExactCheckBox = new QCheckBox(Central);
   ExactCheckBox->setObjectName(QStringLiteral("ExactCheckBox"));
-  BindOption(ExactCheckBox, RegisteredOption(ProportionCommand, "no-exact-test"), QChar('E'));
+  BindOption(*this, ExactCheckBox, RegisteredOption(ProportionCommand, "no-exact-test"),
+             QChar('E'));
   Groups->addWidget(NPCheckBox1);
   Groups->addWidget(ExactCheckBox);
   connect(RadioGroup_Sample, &QButtonGroup::idToggled, this, [this](int, bool on) {
@@ -59,21 +60,6 @@ void TProportionForm::Relabel() {
   n2Label->setVisible(two);
   SetKeyFilter(p1Edit, counts ? IntegerKeyFilter : ProbabilityKeyFilter);
   SetKeyFilter(p2Edit, counts && two ? IntegerKeyFilter : ProbabilityKeyFilter);
-}
-
-TOptions TProportionForm::CurrentOptions() const {
-  TOptions o;
-  o["sample"] = OptionText(RadioGroup_Sample);
-  o["p1"] = Plain(p1Edit);
-  o["p2"] = Plain(p2Edit);
-  o["n1"] = Plain(n1edit);
-  o["n2"] = Plain(n2edit);
-  o["enter-count"] = OptionText(NPCheckBox1);
-  o["no-exact-test"] = OptionText(ExactCheckBox);
-  o["hypotheses"] = OptionText(HypRadioGroup);
-  o["conf"] = Plain(ConfComboBox->lineEdit());
-  o["decimals"] = OptionText(DecimalSpinEdit1);
-  return o;
 }
 
 }  // namespace sorvel

@@ -30,7 +30,6 @@ class TProportionForm : public TTypedTestForm {
   // The label strings of the sample mode.
   QString e1s, e2s, h1s, h2s;
 
-  TOptions CurrentOptions() const override;
   // Labels, hypotheses and key filters of the sample mode and "Enter &Count".
   void Relabel();
 };

@@ -50,6 +50,25 @@ TTestStatForm::TTestStatForm(QWidget* owner)
   PageControl = new QTabWidget(central);
   PageControl->setObjectName(QStringLiteral("PageControl1"));
   for (int n = 1; n <= 4; ++n) BuildPage(n);
+  // The page first: the other options are the controls of the page shown.
+  AddBinding({"distribution",
+              [this] { return Distribution(static_cast<std::size_t>(CurrentPage() - 1)).Value; },
+              [this](const std::string& text) {
+                for (std::size_t i = 0; i < Pages.size(); ++i)
+                  if (Distribution(i).Value == text)
+                    PageControl->setCurrentIndex(static_cast<int>(i));
+              },
+              {}});
+  auto shown = [this] { return &Page(CurrentPage()); };
+  BindCurrentControl<QButtonGroup>(*this, "want", [shown] { return shown()->Want; });
+  BindCurrentControl<QButtonGroup>(*this, "tails", [shown] { return shown()->Tails; });
+  BindCurrentControl<QLineEdit>(*this, "value", [shown] { return shown()->ValueEdit; });
+  BindCurrentControl<QLineEdit>(*this, "df", [shown] { return shown()->Df1Edit; });
+  BindWhen("df", [this] { return CurrentPage() == 2 || CurrentPage() == 3; });
+  BindCurrentControl<QLineEdit>(*this, "df1", [shown] { return shown()->Df1Edit; });
+  BindCurrentControl<QLineEdit>(*this, "df2", [shown] { return shown()->Df2Edit; });
+  for (const char* option : {"df1", "df2"}) BindWhen(option, [this] { return CurrentPage() == 4; });
+  BindCurrentControl<QSpinBox>(*this, "decimals", [shown] { return shown()->DecimalSpinEdit; });
   layout->addWidget(PageControl, 1);
   auto* buttons = new QHBoxLayout;
   Button_Action = MakeActionButton(central);
@@ -116,7 +135,9 @@ void TTestStatForm::BuildPage(int n) {
   groups->addWidget(page.TailsBox);
   groups->addWidget(page.WantBox);
   inputs->addLayout(groups);
-  connect(page.Want, &QButtonGroup::idClicked, this, [this, n] { WantChanged(n); });
+  connect(page.Want, &QButtonGroup::idToggled, this, [this, n](int, bool on) {
+    if (on) WantChanged(n);
+  });
 
   auto* decimals = new QHBoxLayout;
   page.DecimalSpinEdit =
@@ -171,25 +192,6 @@ void TTestStatForm::WantChanged(int n) {
 int TTestStatForm::CurrentPage() const { return PageControl->currentIndex() + 1; }
 
 void TTestStatForm::PageChanged() { SetCurrentReport(Page(CurrentPage()).Richedit); }
-
-TOptions TTestStatForm::CurrentOptions() const {
-  const int n = CurrentPage();
-  const auto i = static_cast<std::size_t>(n - 1);
-  const TPage& page = Pages[i];
-  TOptions options;
-  options["distribution"] = Distribution(i).Value;
-  options["want"] = OptionText(page.Want);
-  options["tails"] = OptionText(page.Tails);
-  options["value"] = page.ValueEdit->text().trimmed().toStdString();
-  if (n == 4) {
-    options["df1"] = page.Df1Edit->text().trimmed().toStdString();
-    options["df2"] = page.Df2Edit->text().trimmed().toStdString();
-  } else if (page.Df1Edit) {
-    options["df"] = page.Df1Edit->text().trimmed().toStdString();
-  }
-  options["decimals"] = OptionText(page.DecimalSpinEdit);
-  return options;
-}
 
 void TTestStatForm::Button_ActionClick() {
   TPage& page = Page(CurrentPage());

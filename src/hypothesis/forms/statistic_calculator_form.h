@@ -47,7 +47,6 @@ class TTestStatForm : public TAnalysisForm {
   TPage& Page(int n) { return Pages[static_cast<std::size_t>(n - 1)]; }
   std::string CommandName() const override { return TestStatisticsCommand; }
   // The current page's controls.
-  TOptions CurrentOptions() const override;
   void Button_ActionClick();
 
   bool HasGraphic() const override;

@@ -55,7 +55,7 @@ QLineEdit* TTypedTestForm::AddEdit(int row, int pair, const char* name, const st
                                    bool regroup) {
   auto* e = new QLineEdit(Central);
   e->setObjectName(QString::fromLatin1(name));
-  BindOption(e, RegisteredOption(command_, option));
+  BindNumberOption(*this, e, RegisteredOption(command_, option));
   e->setMaximumWidth(120);
   SetKeyFilter(e, std::move(filter));
   auto* l = new QLabel(label, Central);
@@ -76,7 +76,7 @@ QButtonGroup* TTypedTestForm::AddGroup(const char* name, const std::string& opti
                                        QChar accelerator, QGroupBox** boxOut) {
   auto* box = new QGroupBox(Central);
   box->setObjectName(QString::fromLatin1(name));
-  QButtonGroup* group = BindOption(box, RegisteredOption(command_, option), accelerator);
+  QButtonGroup* group = BindOption(*this, box, RegisteredOption(command_, option), accelerator);
   Groups->addWidget(box);
   if (boxOut) *boxOut = box;
   return group;
@@ -87,7 +87,7 @@ void TTypedTestForm::AddConfAndDecimals(int row, TDecimalSpinEdit** decimals) {
   ConfComboBox->setObjectName(QStringLiteral("ConfComboBox"));
   ConfComboBox->setEditable(true);
   ConfComboBox->addItems({QStringLiteral("90"), QStringLiteral("95"), QStringLiteral("99")});
-  ConfComboBox->setCurrentText(QString::fromStdString(RegisteredOption(command_, "conf").Default));
+  BindNumberOption(*this, ConfComboBox->lineEdit(), RegisteredOption(command_, "conf"));
   SetKeyFilter(ConfComboBox->lineEdit(), PosRealComboFilter);
   auto* confLabel = new QLabel(QStringLiteral("Con&f:"), Central);
   confLabel->setBuddy(ConfComboBox);
@@ -97,7 +97,7 @@ void TTypedTestForm::AddConfAndDecimals(int row, TDecimalSpinEdit** decimals) {
   const TOptionSpec& spec = RegisteredOption(command_, "decimals");
   *decimals =
       MakeDecimalSpinEdit(Central, QStringLiteral("DecimalSpinEdit1"), std::stoi(spec.Default));
-  BindOption(*decimals, spec);
+  BindOption(*this, *decimals, spec);
   SetKeyFilter(*decimals, IntegerSpinKeyFilter);
   auto* decimalsLabel = new QLabel(QStringLiteral("&Decimals:"), Central);
   decimalsLabel->setBuddy(*decimals);

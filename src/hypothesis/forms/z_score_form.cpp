@@ -28,7 +28,7 @@ TZscoreForm::TZscoreForm(QWidget* owner)
                   QLabel*& labelOut, int gridRow) {
     auto* e = new QLineEdit(central);
     e->setObjectName(QString::fromLatin1(name));
-    BindOption(e, RegisteredOption(ZScoreCommand, option));
+    BindNumberOption(*this, e, RegisteredOption(ZScoreCommand, option));
     e->setMaximumWidth(130);
     SetKeyFilter(e, std::move(filter));
     labelOut = new QLabel(label, central);
@@ -45,7 +45,7 @@ TZscoreForm::TZscoreForm(QWidget* owner)
   auto group = [&](const char* name, const char* option, QChar accelerator) {
     auto* box = new QGroupBox(central);
     box->setObjectName(QString::fromLatin1(name));
-    QButtonGroup* g = BindOption(box, RegisteredOption(ZScoreCommand, option), accelerator);
+    QButtonGroup* g = BindOption(*this, box, RegisteredOption(ZScoreCommand, option), accelerator);
     inputs->addWidget(box);
     connect(g, &QButtonGroup::idToggled, this, [this](int, bool on) {
       if (on) UpdateLabels();
@@ -56,12 +56,12 @@ TZscoreForm::TZscoreForm(QWidget* owner)
   RadioGroup_Display = group("RadioGroup_Display", "display", QChar('l'));
   CheckBox_Zonly = new QCheckBox(central);
   CheckBox_Zonly->setObjectName(QStringLiteral("CheckBox_Zonly"));
-  BindOption(CheckBox_Zonly, RegisteredOption(ZScoreCommand, "z-only"), QChar('z'));
+  BindOption(*this, CheckBox_Zonly, RegisteredOption(ZScoreCommand, "z-only"), QChar('z'));
   connect(CheckBox_Zonly, &QCheckBox::toggled, this, &TZscoreForm::UpdateLabels);
   inputs->addWidget(CheckBox_Zonly);
   auto* decimals = new QHBoxLayout;
   DecimalSpinEdit1 = MakeDecimalSpinEdit(central, QStringLiteral("DecimalSpinEdit1"));
-  BindOption(DecimalSpinEdit1, RegisteredOption(ZScoreCommand, "decimals"));
+  BindOption(*this, DecimalSpinEdit1, RegisteredOption(ZScoreCommand, "decimals"));
   SetKeyFilter(DecimalSpinEdit1, IntegerSpinKeyFilter);
   auto* decimalsLabel = new QLabel(QStringLiteral("&Decimals:"), central);
   decimalsLabel->setBuddy(DecimalSpinEdit1);
@@ -96,18 +96,6 @@ void TZscoreForm::UpdateLabels() {
   const int display = std::max(0, RadioGroup_Display->checkedId());
   XLabel->setText(WantRadioGroup->checkedId() == 1 ? QString::fromLatin1(areas[display])
                                                    : valuetext);
-}
-
-TOptions TZscoreForm::CurrentOptions() const {
-  TOptions o;
-  o["mean"] = Plain(MeanEdit);
-  o["std-dev"] = Plain(StdEdit);
-  o["x-value"] = Plain(XEdit);
-  o["want"] = OptionText(WantRadioGroup);
-  o["display"] = OptionText(RadioGroup_Display);
-  o["z-only"] = OptionText(CheckBox_Zonly);
-  o["decimals"] = OptionText(DecimalSpinEdit1);
-  return o;
 }
 
 void TZscoreForm::Button_ActionClick() {

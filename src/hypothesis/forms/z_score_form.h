@@ -34,7 +34,6 @@ class TZscoreForm : public TPictureReportForm {
   QString valuetext = QStringLiteral("X-&Value:");
 
   std::string CommandName() const override { return ZScoreCommand; }
-  TOptions CurrentOptions() const override;
   void Button_ActionClick();
 
   // The value label and the boxes "&z only" hides, from the current choices.

@@ -49,9 +49,13 @@ TForm_AutoCorrelation::TForm_AutoCorrelation(QWidget* owner)
     s->setMinimumWidth(80);
     SetKeyFilter(s, IntegerSpinKeyFilter);
   }
+  // The column before the lags: a measure sets the lags' range.
+  BindColumnOption(*this, ComboBox_Measure, "measure");
+  BindControl(*this, SpinEdit_LagLow, "lag-low");
+  BindControl(*this, SpinEdit_LagHigh, "lag-high");
   DecimalSpinEdit1 = MakeDecimalSpinEdit(central, QStringLiteral("DecimalSpinEdit1"));
   SetKeyFilter(DecimalSpinEdit1, IntegerSpinKeyFilter);
-  BindOption(DecimalSpinEdit1, RegisteredOption(AutocorrelationCommand, "decimals"));
+  BindOption(*this, DecimalSpinEdit1, RegisteredOption(AutocorrelationCommand, "decimals"));
   controls->addWidget(label("&Measure:", ComboBox_Measure), 0, 0, Qt::AlignRight);
   controls->addWidget(ComboBox_Measure, 0, 1, 1, 2);
   controls->addWidget(label("&Lag Low:", SpinEdit_LagLow), 1, 0, Qt::AlignRight);
@@ -163,16 +167,6 @@ void TForm_AutoCorrelation::LoadMeasure(bool reset) {
   }
   Label_TooFew->setVisible(!enough);
   Button_Action->setEnabled(enough);
-}
-
-TOptions TForm_AutoCorrelation::CurrentOptions() const {
-  TOptions o;
-  // The column by number: a name may look like another column's number.
-  o["measure"] = std::to_string(ComboBox_Measure->currentData().toInt());
-  o["lag-low"] = std::to_string(SpinEdit_LagLow->value());
-  o["lag-high"] = std::to_string(SpinEdit_LagHigh->value());
-  o["decimals"] = OptionText(DecimalSpinEdit1);
-  return o;
 }
 
 void TForm_AutoCorrelation::Button_ActionClick() {

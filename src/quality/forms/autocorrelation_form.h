@@ -45,7 +45,6 @@ class TForm_AutoCorrelation : public TAnalysisForm {
   // m of the measure as last loaded; below 1 for ten values or fewer.
   int LagLimit() const { return lagLimit_; }
   std::string CommandName() const override { return AutocorrelationCommand; }
-  TOptions CurrentOptions() const override;
   void Button_ActionClick();
   void IncreaseFont();  // not above a title size of 72
   void DecreaseFont();  // not below a body size of 6

@@ -37,9 +37,14 @@ TCapabilityForm::TCapabilityForm(QWidget* owner)
     SetKeyFilter(e, filter);
     return e;
   };
+  auto number = [&](const char* name, const char* option, TKeyFilter filter) {
+    QLineEdit* e = edit(name, std::move(filter));
+    BindNumberOption(*this, e, RegisteredOption(CapabilityCommand, option));
+    return e;
+  };
   auto* grid = new QGridLayout;
-  Edit_Mean = edit("Edit_Mean", RealKeyFilter);
-  Edit_Std = edit("Edit_Std", PosRealKeyFilter);
+  Edit_Mean = number("Edit_Mean", "mean", RealKeyFilter);
+  Edit_Std = number("Edit_Std", "std-dev", PosRealKeyFilter);
   auto* meanLabel = new QLabel(QStringLiteral("&Mean:"), central);
   meanLabel->setBuddy(Edit_Mean);
   auto* stdLabel = new QLabel(QStringLiteral("&Std Dev:"), central);
@@ -59,6 +64,13 @@ TCapabilityForm::TCapabilityForm(QWidget* owner)
       e->setEnabled(on);
       UpdateVisibility();
     });
+    // Given, the limit ticks its box.
+    AddBinding({option, [e] { return NumberOptionText(e); },
+                [check, e](const std::string& text) {
+                  check->setChecked(true);
+                  SetOptionText(e, text);
+                },
+                [check] { return check->isChecked(); }});
     grid->addWidget(check, row, 0);
     grid->addWidget(e, row, 1);
     return std::pair{check, e};
@@ -71,35 +83,49 @@ TCapabilityForm::TCapabilityForm(QWidget* owner)
   auto* radios = new QHBoxLayout;
   RadioGroup_Dist = new QGroupBox(central);
   RadioGroup_Dist->setObjectName(QStringLiteral("RadioGroup_Dist"));
-  Dist = BindOption(RadioGroup_Dist, RegisteredOption(CapabilityCommand, "distribution"),
+  Dist = BindOption(*this, RadioGroup_Dist, RegisteredOption(CapabilityCommand, "distribution"),
                     QLatin1Char('D'));
   RadioGroup_Study = new QGroupBox(central);
   RadioGroup_Study->setObjectName(QStringLiteral("RadioGroup_Study"));
-  Study = BindOption(RadioGroup_Study, RegisteredOption(CapabilityCommand, "study"));
+  Study = BindOption(*this, RadioGroup_Study, RegisteredOption(CapabilityCommand, "study"));
   radios->addWidget(RadioGroup_Dist);
   radios->addWidget(RadioGroup_Study);
   inputs->addLayout(radios);
-  connect(Dist, &QButtonGroup::idClicked, this, [this] { UpdateVisibility(); });
+  connect(Dist, &QButtonGroup::idToggled, this, [this](int, bool on) {
+    if (on) UpdateVisibility();
+  });
 
   auto* nonnormal = new QGridLayout;
-  auto typed = [&](const char* caption, const char* name, QLabel*& label, int row) {
-    QLineEdit* e = edit(name, RealKeyFilter);
+  auto typed = [&](const char* caption, const char* name, const char* option, QLabel*& label,
+                   int row) {
+    QLineEdit* e = number(name, option, RealKeyFilter);
     label = new QLabel(QString::fromLatin1(caption), central);
     label->setBuddy(e);
     nonnormal->addWidget(label, row, 0, Qt::AlignRight);
     nonnormal->addWidget(e, row, 1);
     return e;
   };
-  Edit_UPL = typed("UPL:", "Edit_UPL", Label_UPL, 0);
-  Edit_LPL = typed("LPL:", "Edit_LPL", Label_LPL, 1);
-  Edit_OutUSL = typed("Est % Out USL:", "Edit_OutUSL", Label_OutUSL, 2);
-  Edit_OutLSL = typed("Est % Out LSL:", "Edit_OutLSL", Label_OutLSL, 3);
+  Edit_UPL = typed("UPL:", "Edit_UPL", "upl", Label_UPL, 0);
+  Edit_LPL = typed("LPL:", "Edit_LPL", "lpl", Label_LPL, 1);
+  Edit_OutUSL = typed("Est % Out USL:", "Edit_OutUSL", "est-out-usl", Label_OutUSL, 2);
+  Edit_OutLSL = typed("Est % Out LSL:", "Edit_OutLSL", "est-out-lsl", Label_OutLSL, 3);
+  // The process limits count for a nonnormal process, a percentage out with its limit.
+  auto isNonnormal = [this] {
+    return Dist->checkedId() == static_cast<int>(TCapabilityDist::Nonnormal);
+  };
+  BindWhen("upl", isNonnormal);
+  BindWhen("lpl", isNonnormal);
+  BindWhen("est-out-usl",
+           [this, isNonnormal] { return isNonnormal() && CheckBox_USL->isChecked(); });
+  BindWhen("est-out-lsl",
+           [this, isNonnormal] { return isNonnormal() && CheckBox_LSL->isChecked(); });
   inputs->addLayout(nonnormal);
   inputs->addStretch(1);
 
   auto* bottom = new QHBoxLayout;
   DecimalSpinEdit = MakeDecimalSpinEdit(central, QStringLiteral("DecimalSpinEdit"));
   SetKeyFilter(DecimalSpinEdit, IntegerSpinKeyFilter);
+  BindControl(*this, DecimalSpinEdit, "decimals");
   auto* decimalsLabel = new QLabel(QStringLiteral("&Decimals:"), central);
   decimalsLabel->setBuddy(DecimalSpinEdit);
   Button_Action = MakeActionButton(central);
@@ -131,25 +157,6 @@ void TCapabilityForm::UpdateVisibility() {
   Edit_OutUSL->setVisible(outUSL);
   Label_OutLSL->setVisible(outLSL);
   Edit_OutLSL->setVisible(outLSL);
-}
-
-TOptions TCapabilityForm::CurrentOptions() const {
-  TOptions o;
-  o["mean"] = NumberOptionText(Edit_Mean);
-  o["std-dev"] = NumberOptionText(Edit_Std);
-  if (CheckBox_USL->isChecked()) o["usl"] = NumberOptionText(Edit_USL);
-  if (CheckBox_Target->isChecked()) o["target"] = NumberOptionText(Edit_Target);
-  if (CheckBox_LSL->isChecked()) o["lsl"] = NumberOptionText(Edit_LSL);
-  o["distribution"] = OptionText(Dist);
-  o["study"] = OptionText(Study);
-  if (Dist->checkedId() == static_cast<int>(TCapabilityDist::Nonnormal)) {
-    o["upl"] = NumberOptionText(Edit_UPL);
-    o["lpl"] = NumberOptionText(Edit_LPL);
-    if (CheckBox_USL->isChecked()) o["est-out-usl"] = NumberOptionText(Edit_OutUSL);
-    if (CheckBox_LSL->isChecked()) o["est-out-lsl"] = NumberOptionText(Edit_OutLSL);
-  }
-  o["decimals"] = std::to_string(DecimalSpinEdit->value());
-  return o;
 }
 
 void TCapabilityForm::CalcButtonClick() {

@@ -44,7 +44,6 @@ class TCapabilityForm : public TAnalysisForm {
   TReportView* RichEdit = nullptr;
 
   std::string CommandName() const override { return CapabilityCommand; }
-  TOptions CurrentOptions() const override;
   void CalcButtonClick();
 
  protected:

@@ -2,6 +2,7 @@
 #include "data/process_if_foot.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include <QAction>
 #include <QButtonGroup>
@@ -31,6 +32,7 @@
 #include "ui/graph_module.h"
 #include "ui/key_filter_qt.h"
 #include "ui/messages.h"
+#include "ui/option_binders.h"
 #include "ui/result_grid.h"
 #include "ui/window_registry.h"
 
@@ -39,12 +41,18 @@ namespace sorvel {
 namespace {
 
 QString U(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.trimmed().toStdString(); }
 std::string Flag(bool on) { return on ? "1" : "0"; }
 
 QPointer<TForm_CapabilityPlot>& Instance() {
   static QPointer<TForm_CapabilityPlot> form;
   return form;
+}
+
+const TOptionSpec& Spec(const std::string& option) {
+  static const std::vector<TOptionSpec> specs = CapabilityAnalysisOptions();
+  for (const TOptionSpec& spec : specs)
+    if (spec.Name == option) return spec;
+  throw std::logic_error("the capability analysis has no option '" + option + "'");
 }
 
 std::string ChoiceValue(const std::string& option, int code) {
@@ -195,6 +203,21 @@ TForm_CapabilityPlot::TForm_CapabilityPlot(QWidget* owner)
   });
   connect(Button_DistCalc, &QPushButton::clicked, this, &TForm_CapabilityPlot::OpenDistCalc);
   connect(RadioButton_Performance, &QRadioButton::toggled, this, &TForm_CapabilityPlot::ModeChosen);
+
+  BindOption(*this, CheckBox_Stats, Spec("no-stats"));
+  BindOption(*this, CheckBox_Parameters, Spec("no-parameters"));
+  BindOption(*this, CheckBox_Fit, Spec("no-fit"));
+  BindOption(*this, CheckBox_Capability, Spec("no-capability"));
+  BindOption(*this, CheckBox_Interpolate, Spec("interpolate"));
+  BindOption(*this, CheckBox_ConstantX, Spec("constant-x-axis"), QChar('X'));
+  BindControl(*this, SpinEdit_Decimals, "decimals");
+  BindTickedText(*this, CheckBox_IntervalSize, Edit_IntervalSize, "interval-size");
+  BindTickedText(*this, CheckBox_FirstMidpoint, Edit_FirstMidpoint, "first-midpoint");
+  BindCheckAction(*this, RelativeAction, "relative-frequencies");
+  BindCheckAction(*this, ProcessLimitsAction, "display-process-limits");
+  BindCheckAction(*this, SpecificationsAction, "no-display-specifications");
+  BindCheckAction(*this, FileModsAction, "add-file-modifications-to-chart");
+  BindCheckAction(*this, IntervalsAction, "confidence-intervals");
   ShowControls();
   resize(1100, 700);
 }
@@ -252,7 +275,9 @@ void TForm_CapabilityPlot::ShowControls() {
 }
 
 TOptions TForm_CapabilityPlot::CurrentOptions() const {
-  TOptions o = setup_;
+  TOptions o = BoundOptions();
+  TOptions setup = setup_;
+  o.merge(setup);
   const bool performance = RadioButton_Performance->isChecked();
   o["mode"] = ChoiceValue("mode", performance ? 1 : 0);
   o["distribution"] = ChoiceValue("distribution", ComboBox_Dist->currentIndex());
@@ -266,11 +291,6 @@ TOptions TForm_CapabilityPlot::CurrentOptions() const {
       values += (i ? "," : "") + FormatGeneral(fixed_.Values[i], 15);
     o["fixed-parameters"] = values;
   }
-  o["no-stats"] = Flag(!CheckBox_Stats->isChecked());
-  o["no-parameters"] = Flag(!CheckBox_Parameters->isChecked());
-  o["no-fit"] = Flag(!CheckBox_Fit->isChecked());
-  o["no-capability"] = Flag(!CheckBox_Capability->isChecked());
-  o["interpolate"] = Flag(CheckBox_Interpolate->isChecked());
   const int item = ListBox_Selection->currentRow();
   o["select"] = item < 0 ? std::string() : std::to_string(item + 1);
   const int set = ComboBox_Set->currentIndex();
@@ -279,16 +299,7 @@ TOptions TForm_CapabilityPlot::CurrentOptions() const {
                  : std::string("all");
   o["page"] = ChoiceValue("page", TabControl_Pages->currentIndex());
   o["linear-plot"] = Flag(CheckBox_LinearPlot->isVisible() && CheckBox_LinearPlot->isChecked());
-  o["interval-size"] = CheckBox_IntervalSize->isChecked() ? S(Edit_IntervalSize->text()) : "";
-  o["first-midpoint"] = CheckBox_FirstMidpoint->isChecked() ? S(Edit_FirstMidpoint->text()) : "";
-  o["constant-x-axis"] = Flag(CheckBox_ConstantX->isChecked());
-  o["relative-frequencies"] = Flag(RelativeAction->isChecked());
-  o["display-process-limits"] = Flag(ProcessLimitsAction->isChecked());
-  o["no-display-specifications"] = Flag(!SpecificationsAction->isChecked());
-  o["add-file-modifications-to-chart"] = Flag(FileModsAction->isChecked());
-  o["confidence-intervals"] = Flag(IntervalsAction->isChecked());
-  o["black-white"] = Flag(ChartBlackWhite());
-  o["decimals"] = std::to_string(SpinEdit_Decimals->value());
+  o["black-white"] = Flag(ChartBlackWhite());  // the program's setting, not a control
   return o;
 }
 

@@ -47,13 +47,13 @@ TForm_DistCalc::TForm_DistCalc(QWidget* owner)
   auto* radios = new QHBoxLayout;
   WantRadioGroup = new QGroupBox(central);
   WantRadioGroup->setObjectName(QStringLiteral("WantRadioGroup"));
-  Want = BindOption(WantRadioGroup, RegisteredOption(DistributionCalculationsCommand, "want"),
-                    QLatin1Char('W'));
+  Want = BindOption(*this, WantRadioGroup,
+                    RegisteredOption(DistributionCalculationsCommand, "want"), QLatin1Char('W'));
   RadioGroup_Display = new QGroupBox(central);
   RadioGroup_Display->setObjectName(QStringLiteral("RadioGroup_Display"));
   Display =
-      BindOption(RadioGroup_Display, RegisteredOption(DistributionCalculationsCommand, "display"),
-                 QLatin1Char('D'));
+      BindOption(*this, RadioGroup_Display,
+                 RegisteredOption(DistributionCalculationsCommand, "display"), QLatin1Char('D'));
   radios->addWidget(WantRadioGroup);
   radios->addWidget(RadioGroup_Display);
   layout->addLayout(radios);
@@ -68,6 +68,14 @@ TForm_DistCalc::TForm_DistCalc(QWidget* owner)
   };
   Edit_Value = box("Edit_Value", false);
   Edit_Value->setToolTip(QStringLiteral("Enter X-value Here"));
+  // The value as typed (the report quotes it); an emptied box is 0.
+  AddBinding({"value",
+              [e = Edit_Value] {
+                const std::string value = e->text().trimmed().toStdString();
+                return value.empty() ? std::string("0") : value;
+              },
+              [e = Edit_Value](const std::string& text) { SetOptionText(e, text); },
+              {}});
   Edit_Result = box("Edit_Result", true);
   Edit_Observed = box("Edit_Observed", true);
   Label_Value = new QLabel(central);
@@ -88,7 +96,8 @@ TForm_DistCalc::TForm_DistCalc(QWidget* owner)
 
   auto* bottom = new QHBoxLayout;
   DecimalSpinEdit1 = MakeDecimalSpinEdit(central, QStringLiteral("DecimalSpinEdit1"));
-  BindOption(DecimalSpinEdit1, RegisteredOption(DistributionCalculationsCommand, "decimals"));
+  BindOption(*this, DecimalSpinEdit1,
+             RegisteredOption(DistributionCalculationsCommand, "decimals"));
   SetKeyFilter(DecimalSpinEdit1, IntegerKeyFilter);
   auto* decimalsLabel = new QLabel(QStringLiteral("Decimal:"), central);
   decimalsLabel->setBuddy(DecimalSpinEdit1);
@@ -106,11 +115,13 @@ TForm_DistCalc::TForm_DistCalc(QWidget* owner)
 
   connect(Button_Action, &QPushButton::clicked, this, &TForm_DistCalc::Button_ActionClick);
   connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
-  for (QButtonGroup* g : {Want, Display})
-    connect(g, &QButtonGroup::idClicked, this, [this] {
-      Relabel();
-      Button_ActionClick();
+  // A choice set relabels the window (also from options); the user's click recomputes.
+  for (QButtonGroup* g : {Want, Display}) {
+    connect(g, &QButtonGroup::idToggled, this, [this](int, bool on) {
+      if (on) Relabel();
     });
+    connect(g, &QButtonGroup::idClicked, this, &TForm_DistCalc::Button_ActionClick);
+  }
   Relabel();
   resize(560, 330);
 }
@@ -147,12 +158,9 @@ void TForm_DistCalc::SetAnalysis(const TOptions& sampleOptions) {
 }
 
 TOptions TForm_DistCalc::CurrentOptions() const {
-  TOptions o = sample_;
-  o["want"] = OptionText(Want);
-  o["display"] = OptionText(Display);
-  std::string value = Edit_Value->text().trimmed().toStdString();
-  o["value"] = value.empty() ? "0" : value;
-  o["decimals"] = std::to_string(DecimalSpinEdit1->value());
+  // The window's own controls over the analysed sample's options.
+  TOptions o = BoundOptions();
+  o.insert(sample_.begin(), sample_.end());
   return o;
 }
 

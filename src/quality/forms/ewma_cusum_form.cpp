@@ -50,18 +50,20 @@ QPointer<TEwmaCusumChart_Form>& Instance() {
 
 const TOptionSpec& Spec(const char* name) { return RegisteredOption(EwmaCusumChartsCommand, name); }
 
-QLineEdit* OptionEdit(QWidget* parent, const char* name, const char* objectName) {
+QLineEdit* OptionEdit(TAnalysisWindow& window, QWidget* parent, const char* name,
+                      const char* objectName) {
   auto* e = new QLineEdit(parent);
   e->setObjectName(QString::fromLatin1(objectName));
-  BindOption(e, Spec(name));
+  BindOption(window, e, Spec(name));
   e->setMaximumWidth(110);
   return e;
 }
 
-QCheckBox* OptionCheck(QWidget* parent, const char* name, const char* objectName) {
+QCheckBox* OptionCheck(TAnalysisWindow& window, QWidget* parent, const char* name,
+                       const char* objectName) {
   auto* b = new QCheckBox(parent);
   b->setObjectName(QString::fromLatin1(objectName));
-  BindOption(b, Spec(name));
+  BindOption(window, b, Spec(name));
   return b;
 }
 
@@ -91,8 +93,8 @@ TForm_EwmaCusumSetup::TForm_EwmaCusumSetup(QWidget* owner)
   CheckBox_Rows->setObjectName(QStringLiteral("CheckBox_Rows"));
   Edit_Sets = new TSingleVarPicker(DataVarList, central);
   Edit_Sets->setObjectName(QStringLiteral("Edit_Sets"));
-  CheckBox_PerSet = OptionCheck(central, "per-set", "CheckBox_PerSet");
-  Edit_LimitsSet = OptionEdit(central, "limits-set", "Edit_LimitsSet");
+  CheckBox_PerSet = OptionCheck(*this, central, "per-set", "CheckBox_PerSet");
+  Edit_LimitsSet = OptionEdit(*this, central, "limits-set", "Edit_LimitsSet");
   auto* layout = new QGridLayout;
   layout->addWidget(new QLabel(QStringLiteral("Sample Variable"), central), 0, 0);
   layout->addWidget(Edit_Sample, 1, 0);
@@ -115,25 +117,37 @@ TForm_EwmaCusumSetup::TForm_EwmaCusumSetup(QWidget* owner)
   // ---- Chart and parameters ----
   ComboBox_Chart = new QComboBox(central);
   ComboBox_Chart->setObjectName(QStringLiteral("ComboBox_Chart"));
-  BindOption(ComboBox_Chart, Spec("chart-type"));
-  Edit_Lambda = OptionEdit(central, "lambda", "Edit_Lambda");
-  Edit_L = OptionEdit(central, "l", "Edit_L");
-  Edit_HeadStart = OptionEdit(central, "head-start", "Edit_HeadStart");
+  BindOption(*this, ComboBox_Chart, Spec("chart-type"));
+  Edit_Lambda = OptionEdit(*this, central, "lambda", "Edit_Lambda");
+  Edit_L = OptionEdit(*this, central, "l", "Edit_L");
+  Edit_HeadStart = OptionEdit(*this, central, "head-start", "Edit_HeadStart");
   SetKeyFilter(Edit_HeadStart, RealKeyFilter);
-  Edit_K = OptionEdit(central, "k", "Edit_K");
-  Edit_H = OptionEdit(central, "h", "Edit_H");
-  Edit_Target = OptionEdit(central, "target", "Edit_Target");
-  Edit_Sigma = OptionEdit(central, "sigma", "Edit_Sigma");
+  Edit_K = OptionEdit(*this, central, "k", "Edit_K");
+  Edit_H = OptionEdit(*this, central, "h", "Edit_H");
+  Edit_Target = OptionEdit(*this, central, "target", "Edit_Target");
+  Edit_Sigma = OptionEdit(*this, central, "sigma", "Edit_Sigma");
   for (QLineEdit* e : {Edit_Lambda, Edit_L, Edit_K, Edit_H, Edit_Sigma})
     SetKeyFilter(e, PosRealKeyFilter);
   SetKeyFilter(Edit_Target, RealKeyFilter);
   ComboBox_Sigma = new QComboBox(central);
   ComboBox_Sigma->setObjectName(QStringLiteral("ComboBox_Sigma"));
-  BindOption(ComboBox_Sigma, Spec("sigma-method"));
-  CheckBox_Reset = OptionCheck(central, "reset-after-signal", "CheckBox_Reset");
-  CheckBox_FIR = OptionCheck(central, "fast-initial-response", "CheckBox_FIR");
-  CheckBox_SteadyState = OptionCheck(central, "steady-state-limits", "CheckBox_SteadyState");
-  Edit_Shifts = OptionEdit(central, "arl-shifts", "Edit_Shifts");
+  BindOption(*this, ComboBox_Sigma, Spec("sigma-method"));
+  CheckBox_Reset = OptionCheck(*this, central, "reset-after-signal", "CheckBox_Reset");
+  CheckBox_FIR = OptionCheck(*this, central, "fast-initial-response", "CheckBox_FIR");
+  CheckBox_SteadyState = OptionCheck(*this, central, "steady-state-limits", "CheckBox_SteadyState");
+  Edit_Shifts = OptionEdit(*this, central, "arl-shifts", "Edit_Shifts");
+  // Boxes the chart type or the design switch off count for nothing; the optional values
+  // count when given, the flags when ticked, the sigma method when not the first.
+  BindWhen("head-start", [this] { return Edit_HeadStart->isEnabled(); });
+  for (auto [name, edit] : {std::pair{"target", Edit_Target}, std::pair{"sigma", Edit_Sigma},
+                            std::pair{"limits-set", Edit_LimitsSet}})
+    BindWhen(name, [edit] { return edit->isEnabled() && !OptionText(edit).empty(); });
+  BindWhen("sigma-method", [this] { return ComboBox_Sigma->currentIndex() > 0; });
+  for (auto [name, box] :
+       {std::pair{"per-set", CheckBox_PerSet}, std::pair{"reset-after-signal", CheckBox_Reset},
+        std::pair{"fast-initial-response", CheckBox_FIR},
+        std::pair{"steady-state-limits", CheckBox_SteadyState}})
+    BindWhen(name, [box] { return box->isEnabled() && box->isChecked(); });
   Button_Design = new QPushButton(QStringLiteral("&Design..."), central);
   Button_Design->setObjectName(QStringLiteral("Button_Design"));
   Button_Action = MakeActionButton(central);
@@ -221,7 +235,7 @@ void TForm_EwmaCusumSetup::showEvent(QShowEvent* e) {
 }
 
 TOptions TForm_EwmaCusumSetup::CurrentOptions() const {
-  TOptions o;
+  TOptions o = BoundOptions();
   if (ListBox_ChartVar->count() > 0)
     o["chart-variables"] = ColumnsOptionText(ListColumns(ListBox_ChartVar));
   if (CheckBox_n->isChecked())
@@ -230,22 +244,6 @@ TOptions TForm_EwmaCusumSetup::CurrentOptions() const {
     SetColumnOption(o, "sample-variable", Edit_Sample->Column());
   if (CheckBox_Rows->isEnabled() && CheckBox_Rows->isChecked()) o["layout"] = "subgroups-in-rows";
   SetColumnOption(o, "sets", Edit_Sets->Column());
-  o["chart-type"] = OptionText(ComboBox_Chart);
-  o["lambda"] = OptionText(Edit_Lambda);
-  o["l"] = OptionText(Edit_L);
-  if (Edit_HeadStart->isEnabled()) o["head-start"] = OptionText(Edit_HeadStart);
-  o["k"] = OptionText(Edit_K);
-  o["h"] = OptionText(Edit_H);
-  for (auto [name, edit] : {std::pair{"target", Edit_Target}, std::pair{"sigma", Edit_Sigma},
-                            std::pair{"limits-set", Edit_LimitsSet}})
-    if (!OptionText(edit).empty() && edit->isEnabled()) o[name] = OptionText(edit);
-  if (ComboBox_Sigma->currentIndex() > 0) o["sigma-method"] = OptionText(ComboBox_Sigma);
-  for (auto [name, box] :
-       {std::pair{"per-set", CheckBox_PerSet}, std::pair{"reset-after-signal", CheckBox_Reset},
-        std::pair{"fast-initial-response", CheckBox_FIR},
-        std::pair{"steady-state-limits", CheckBox_SteadyState}})
-    if (box->isEnabled() && box->isChecked()) o[name] = "1";
-  o["arl-shifts"] = OptionText(Edit_Shifts);
   return o;
 }
 

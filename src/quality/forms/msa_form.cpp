@@ -123,13 +123,13 @@ TForm_MSA::TForm_MSA(QWidget* owner)
   auto* options = new QHBoxLayout;
   RadioGroup_DataLevel = new QGroupBox(setup);
   RadioGroup_DataLevel->setObjectName(QStringLiteral("RadioGroup_DataLevel"));
-  DataLevel = BindOption(RadioGroup_DataLevel, RegisteredOption(cmd, "data-level"));
+  DataLevel = BindOption(*this, RadioGroup_DataLevel, RegisteredOption(cmd, "data-level"));
   RadioGroup_RSCalc = new QGroupBox(setup);
   RadioGroup_RSCalc->setObjectName(QStringLiteral("RadioGroup_RSCalc"));
-  RSCalc = BindOption(RadioGroup_RSCalc, RegisteredOption(cmd, "calculation"));
+  RSCalc = BindOption(*this, RadioGroup_RSCalc, RegisteredOption(cmd, "calculation"));
   RadioGroupSigmas = new QGroupBox(setup);
   RadioGroupSigmas->setObjectName(QStringLiteral("RadioGroupSigmas"));
-  Sigmas = BindOption(RadioGroupSigmas, RegisteredOption(cmd, "sigmas"));
+  Sigmas = BindOption(*this, RadioGroupSigmas, RegisteredOption(cmd, "sigmas"));
   options->addWidget(RadioGroup_DataLevel);
   options->addWidget(RadioGroup_RSCalc);
   options->addWidget(RadioGroupSigmas);
@@ -159,11 +159,14 @@ TForm_MSA::TForm_MSA(QWidget* owner)
   auto* numbers = new QGridLayout;
   ConfComboBox = new QComboBox(setup);
   ConfComboBox->setObjectName(QStringLiteral("ConfComboBox"));
-  BindOption(ConfComboBox, RegisteredOption(cmd, "conf"));
+  BindOption(*this, ConfComboBox, RegisteredOption(cmd, "conf"));
   auto* confLabel = new QLabel(QStringLiteral("&Conf:"), setup);
   confLabel->setBuddy(ConfComboBox);
   DecimalSpinEdit = MakeDecimalSpinEdit(setup, QStringLiteral("DecimalSpinEdit"), 2);
-  BindOption(DecimalSpinEdit, RegisteredOption(cmd, "decimals"));
+  BindOption(*this, DecimalSpinEdit, RegisteredOption(cmd, "decimals"));
+  // The calculation and the sigmas are for interval data.
+  for (const char* option : {"calculation", "sigmas"})
+    BindWhen(option, [this] { return DataLevel->checkedId() != 1; });
   auto* decLabel = new QLabel(QStringLiteral("&Decimals:"), setup);
   decLabel->setBuddy(DecimalSpinEdit);
   numbers->addWidget(confLabel, 0, 0);
@@ -360,13 +363,12 @@ void TForm_MSA::SpecBoxClick(QCheckBox* box) {
 }
 
 TOptions TForm_MSA::OptionsFor(TMSAPage page) const {
-  TOptions o;
-  Setup.ToOptions(DataList(), o);
-  o["data-level"] = OptionText(DataLevel);
+  TOptions o = BoundOptions();
+  TOptions setup;
+  Setup.ToOptions(DataList(), setup);
+  o.merge(setup);
   const bool interval = DataLevel->checkedId() != 1;
   if (interval) {
-    o["calculation"] = OptionText(RSCalc);
-    o["sigmas"] = OptionText(Sigmas);
     if (CheckBox_Range->isChecked()) {
       o["range"] = OptionText(Edit_Range);
     } else {
@@ -376,8 +378,6 @@ TOptions TForm_MSA::OptionsFor(TMSAPage page) const {
   } else if (CheckBox_Range->isChecked()) {
     o["ok"] = OptionText(Edit_Range);
   }
-  o["conf"] = OptionText(ConfComboBox);
-  o["decimals"] = OptionText(DecimalSpinEdit);
   o["page"] = page == TMSAPage::ItemAnalysis ? "item-analysis" : "system-analysis";
   return o;
 }
