@@ -95,6 +95,9 @@ std::vector<TCommandEntry> BuildTable() {
       {"SPC", "&Capability", "", "Capability", K::Analysis, true, ""},
       {"SPC", "&Measurement Systems Analysis", "", "Measurement Systems Analysis", K::Analysis,
        false, ""},
+      {"SPC", "T&ype-1 Gauge Study", "", "Type-1 Gauge Study", K::Analysis, false, ""},
+      {"SPC", "Gauge Li&nearity/Bias", "", "Gauge Linearity and Bias Study", K::Analysis, false,
+       ""},
       // Help
       {"Help", "&Contents", "", "", K::Help, false, ""},
       {"Help", "&Introduction", "F1", "", K::Help, false, ""},

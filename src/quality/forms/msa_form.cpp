@@ -30,6 +30,7 @@
 #include "data/data_state.h"
 #include "data/grid_edit.h"
 #include "output/report_text.h"
+#include "ui/chart_painter.h"
 #include "ui/messages.h"
 #include "ui/option_binders.h"
 #include "ui/variable_lists.h"
@@ -174,6 +175,19 @@ TForm_MSA::TForm_MSA(QWidget* owner)
   numbers->addWidget(decLabel, 1, 0);
   numbers->addWidget(DecimalSpinEdit, 1, 1);
   options->addLayout(numbers);
+  // The study's method and chart (interval data), the agreement's (nominal data).
+  auto* study = new QGridLayout;
+  int studyRow = 0;
+  for (auto [name, key] :
+       {std::pair{"method", QChar('M')}, std::pair{"interaction-alpha", QChar('l')},
+        std::pair{"process-sigma", QChar('P')}, std::pair{"gauge-chart", QChar('r')},
+        std::pair{"agreement", QChar('g')}, std::pair{"ordinal", QChar('O')}})
+    AddOptionRow(*this, study, studyRow++, setup, RegisteredOption(cmd, name), key);
+  for (const char* option : {"method", "interaction-alpha", "process-sigma", "gauge-chart"})
+    BindWhen(option, [this] { return DataLevel->checkedId() != 1; });
+  for (const char* option : {"agreement", "ordinal"})
+    BindWhen(option, [this] { return DataLevel->checkedId() == 1; });
+  options->addLayout(study);
   options->addStretch(1);
   grid->addLayout(options, 4, 2, 3, 1);
   grid->setColumnStretch(2, 1);
@@ -189,6 +203,10 @@ TForm_MSA::TForm_MSA(QWidget* owner)
   RichEdit = new TReportView;
   RichEdit->setObjectName(QStringLiteral("RichEdit"));
   PageControl->addTab(RichEdit, QStringLiteral("System Analysis"));
+  ChartView = new TChartView;
+  ChartView->setObjectName(QStringLiteral("ChartView"));
+  PageControl->addTab(ChartView, QStringLiteral("Chart"));
+  connect(ChartView, &TChartView::ChartDoubleClicked, this, [this] { CopyGraph(); });
   setCentralWidget(PageControl);
   SetCurrentReport(RichEdit);
 
@@ -224,7 +242,7 @@ TForm_MSA::TForm_MSA(QWidget* owner)
     connect(box, &QCheckBox::clicked, this, [this, box] { SpecBoxClick(box); });
   connect(PageControl, &QTabWidget::currentChanged, this, &TForm_MSA::PageChanged);
   connect(ConfComboBox, &QComboBox::currentIndexChanged, this, [this] {
-    if (PageControl->currentIndex() == 2) WriteReport(true);
+    if (PageControl->currentIndex() >= 2) WriteReport(true);
   });
   connect(ToolButton_CrossTabs, &QToolButton::clicked, this, [] { ShowForm("crosstabs"); });
 
@@ -388,12 +406,12 @@ TOptions TForm_MSA::CurrentOptions() const {
 }
 
 void TForm_MSA::PageChanged(int page) {
-  const bool output = page == 1 || page == 2;
+  const bool output = page >= 1;
   SaveAsAction->setEnabled(output);
   PrintAction->setEnabled(output);
   CopyAction->setEnabled(output);
   if (page == 1) ShowItemGrid();
-  if (page == 2) WriteReport(false);
+  if (page == 2 || page == 3) WriteReport(false);
 }
 
 void TForm_MSA::ShowItemGrid() {
@@ -442,7 +460,10 @@ void TForm_MSA::WriteReport(bool keepPosition) {
   const int caret = RichEdit->textCursor().position();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   RichEdit->setUpdatesEnabled(false);
-  RunAnalysis(CommandName(), OptionsFor(TMSAPage::SystemAnalysis), RichEdit);
+  const TOutcome out = RunAnalysis(CommandName(), OptionsFor(TMSAPage::SystemAnalysis), RichEdit);
+  TChart chart = out.Status == TOutcome::TStatus::Ok && out.Chart ? *out.Chart : TChart{};
+  chart.BlackWhite = ChartBlackWhite();
+  ChartView->SetChart(std::move(chart));
   if (reportStep_ != 0) RichEdit->ScaleReportFonts(1, reportStep_);
   if (keepPosition) {
     QTextCursor c = RichEdit->textCursor();
@@ -456,7 +477,15 @@ void TForm_MSA::WriteReport(bool keepPosition) {
 
 void TForm_MSA::Recompute() {
   if (PageControl->currentIndex() == 1) ShowItemGrid();
-  if (PageControl->currentIndex() == 2) WriteReport(true);
+  if (PageControl->currentIndex() >= 2) WriteReport(true);
+}
+
+bool TForm_MSA::HasGraphic() const {
+  return PageControl->currentIndex() == 3 && !ChartView->Chart().Series.empty();
+}
+
+void TForm_MSA::PaintGraphic(QPainter& painter, const QRectF& target) const {
+  PaintChart(painter, ChartView->Chart(), target, false);
 }
 
 void TForm_MSA::FontStep(int delta) {

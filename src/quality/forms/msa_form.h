@@ -8,6 +8,7 @@
 #include "quality/msa.h"
 #include "quality/msa_setup.h"
 #include "ui/analysis_form.h"
+#include "ui/chart_view.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -30,7 +31,7 @@ class TForm_MSA : public TAnalysisForm {
   TMSASetup Setup;
   int TitleSize = 10, BodySize = 8;
 
-  QTabWidget* PageControl = nullptr;  // "Setup", "Item Analysis", "System Analysis"
+  QTabWidget* PageControl = nullptr;  // "Setup", "Item Analysis", "System Analysis", "Chart"
   QListWidget* DataVarList = nullptr;
   QPushButton* IncludeBtn1 = nullptr;  // ">"
   QPushButton* ExcludeBtn1 = nullptr;  // "<"
@@ -54,6 +55,7 @@ class TForm_MSA : public TAnalysisForm {
   QToolButton* ToolButton_CrossTabs = nullptr;
   QTableWidget* StringGrid_ItemInfo = nullptr;
   TReportView* RichEdit = nullptr;
+  TChartView* ChartView = nullptr;  // the "Chart" page: the gauge study's chart
 
   void IncludeBtn1Click();
   void ExcludeBtn1Click();
@@ -68,6 +70,8 @@ class TForm_MSA : public TAnalysisForm {
 
  protected:
   void Recompute() override;
+  bool HasGraphic() const override;
+  void PaintGraphic(QPainter& painter, const QRectF& target) const override;
   bool event(QEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 

@@ -1,0 +1,49 @@
+// The windows of the type-1 gauge study and the linearity and bias study: a labelled row per
+// option of the command (the columns from the data set), "&Action", and the report with the
+// study's chart beside it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ui/analysis_form.h"
+#include "ui/chart_view.h"
+
+class QComboBox;
+class QSplitter;
+
+namespace sorvel {
+
+inline constexpr int Type1GaugeHelpTopic = 7910;
+inline constexpr int GaugeLinearityHelpTopic = 7920;
+
+class TGaugeStudyForm : public TAnalysisForm {
+  Q_OBJECT
+ public:
+  TGaugeStudyForm(QWidget* owner, std::string command, const QString& caption, int helpTopic);
+
+  QPushButton* Button_Action = nullptr;
+  TReportView* RichEdit = nullptr;
+  TChartView* ChartView = nullptr;
+  QSplitter* Splitter_Output = nullptr;
+  std::vector<QComboBox*> ColumnBoxes;  // one per column option, in the options' order
+
+  std::string CommandName() const override { return command_; }
+  void Button_ActionClick();
+
+  bool HasGraphic() const override;
+  void PaintGraphic(QPainter& painter, const QRectF& target) const override;
+  bool PrintsGraphic() const override { return true; }
+
+ protected:
+  void WindowActivated() override;
+  void Recompute() override { Button_ActionClick(); }
+
+ private:
+  void FillColumns();
+  std::string command_;
+  int titleSize_ = 10, bodySize_ = 8;
+  long long seenData_ = -1, seenColumns_ = -1;
+};
+
+}  // namespace sorvel
