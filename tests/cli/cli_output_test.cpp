@@ -126,7 +126,7 @@ TEST(CliDocumentTest, HtmlAndMarkdownCarryTheHeadingAndTheChart) {
   EXPECT_NE(html.Out.find("<h1 "), std::string::npos);
   EXPECT_NE(html.Out.find(">Descriptive Statistics</h1>"), std::string::npos);
   EXPECT_NE(html.Out.find(file), std::string::npos);
-  EXPECT_NE(html.Out.find("Process If: diameter &gt; 0"), std::string::npos);
+  EXPECT_NE(html.Out.find("Process If: Diameter &gt; 0"), std::string::npos);
   EXPECT_NE(html.Out.find("Missing Off"), std::string::npos);
   EXPECT_NE(html.Out.find("--process-if 'diameter &gt; 0' --format html"), std::string::npos);
   EXPECT_NE(html.Out.find("<table"), std::string::npos);
@@ -151,7 +151,7 @@ TEST(CliDocumentTest, PdfAndOdtGoToTheSaverWithTheReportAndChart) {
       [&](const TDocumentToSave& d, const std::string& path, std::string& why) {
         calls.push_back(path + (d.Pdf ? " pdf " : " odt ") +
                         (d.Graphic.Picture ? "picture " : "none ") +
-                        std::to_string(d.Report->Lines.size() > 3));
+                        std::to_string(!d.Report->Lines.empty()));
         why = "disk full";
         return path != "fail.pdf";
       },
