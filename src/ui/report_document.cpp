@@ -10,11 +10,14 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSvgGenerator>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
 #include <QTextFrame>
 #include <QTextTable>
 #include <QUrl>
+#include <algorithm>
 
 #include "numerics/picture.h"
 #include "output/chart.h"
@@ -54,6 +57,30 @@ void LoadDocument(QTextDocument& document, const TReport& report, const TDocumen
       charts.push_back(std::move(chart));
     }
   document.setHtml(Q(ReportHtml(report, heading, charts)));
+}
+
+// A table wider than the page (cells do not wrap: their columns must stay aligned) is
+// printed smaller until it fits.
+void FitWideTables(QTextDocument& document) {
+  const double pageWidth = document.pageSize().width();
+  QAbstractTextDocumentLayout* layout = document.documentLayout();
+  const auto frames = document.rootFrame()->childFrames();
+  for (QTextFrame* frame : frames) {
+    auto* table = qobject_cast<QTextTable*>(frame);
+    if (!table) continue;
+    document.pageCount();
+    const double width = layout->frameBoundingRect(table).width();
+    if (width <= pageWidth) continue;
+    QTextCursor cursor = table->cellAt(0, 0).firstCursorPosition();
+    cursor.movePosition(QTextCursor::NextCharacter);  // the format of the first character
+    double size = cursor.charFormat().fontPointSize();
+    if (size <= 0) size = 8;
+    cursor.setPosition(table->firstPosition());
+    cursor.setPosition(table->lastPosition(), QTextCursor::KeepAnchor);
+    QTextCharFormat smaller;
+    smaller.setFontPointSize(std::max(3.0, size * pageWidth / width * 0.97));
+    cursor.mergeCharFormat(smaller);
+  }
 }
 
 // Tables that fit on a page start on a new page rather than break across two: each in
@@ -158,6 +185,7 @@ bool SaveReportPdf(const TReport& report, const TDocumentHeading& heading,
       document.setDocumentMargin(0);
       document.setPageSize(body);
       LoadDocument(document, report, heading, graphics, false);
+      FitWideTables(document);
       KeepTablesTogether(document);
       const int textPages = document.pageCount();
       const int pages = textPages + static_cast<int>(graphics.size());
