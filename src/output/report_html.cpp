@@ -1,6 +1,7 @@
 #include "output/report_html.h"
 
 #include <sstream>
+#include <unordered_set>
 
 namespace sorvel {
 
@@ -105,7 +106,9 @@ void AppendText(std::string& out, const TReportBlock& block, const TTextStyle& r
   if (inPre) out += "</pre>\n";
 }
 
-void AppendTable(std::string& out, const TReportBlock& block) {
+// headingRow: the block's first line is its table's heading (not when an edit split the
+// table and this is the rest of it).
+void AppendTable(std::string& out, const TReportBlock& block, bool headingRow) {
   const TReportTableLayout& layout = *block.Layout;
   TTextStyle font = BlockStyle(block.Style, true);
   out +=
@@ -116,14 +119,15 @@ void AppendTable(std::string& out, const TReportBlock& block) {
   std::vector<std::string_view> cells;
   auto right = [&](std::size_t c) { return c < layout.Right.size() && layout.Right[c]; };
   for (std::size_t r = 0; r < block.Rows.size(); ++r) {
-    const bool head = r == 0 && layout.Headings;
+    const bool head = r == 0 && headingRow;
     TableCells(block.Rows[r], layout, cells);
     out += "<tr>";
     for (std::size_t c = 0; c < cells.size(); ++c) {
       if (head) {
-        out += right(c)
-                   ? "<th style=\"text-align:right;padding:1px 6px;border-bottom:1px solid #000;white-space:pre\">"
-                   : "<th style=\"text-align:left;padding:1px 6px;border-bottom:1px solid #000;white-space:pre\">";
+        out += right(c) ? "<th style=\"text-align:right;padding:1px 6px;border-bottom:1px solid "
+                          "#000;white-space:pre\">"
+                        : "<th style=\"text-align:left;padding:1px 6px;border-bottom:1px solid "
+                          "#000;white-space:pre\">";
       } else {
         out += right(c) ? "<td style=\"text-align:right;padding:1px 6px;white-space:pre\">"
                         : "<td style=\"padding:1px 6px;white-space:pre\">";
@@ -205,10 +209,13 @@ void WriteReportHtml(const TReport& report, const TDocumentHeading& heading,
   out += "<header>\n";
   AppendHeading(out, heading);
   out += "</header>\n<main>\n";
+  std::unordered_set<const TReportTableLayout*> started;
   ForEachReportBlock(report, [&](const TReportBlock& block) {
     switch (block.Kind) {
       case TReportBlock::TKind::Text: AppendText(out, block, report.BaseFont); break;
-      case TReportBlock::TKind::Table: AppendTable(out, block); break;
+      case TReportBlock::TKind::Table:
+        AppendTable(out, block, block.Layout->Headings && started.insert(block.Layout).second);
+        break;
       case TReportBlock::TKind::PageBreak:
         out +=
             "<hr style=\"page-break-after:always;break-after:page;border:0;border-top:1px "

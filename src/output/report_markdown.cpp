@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <unordered_set>
 
 namespace sorvel {
 
@@ -69,7 +70,7 @@ void AppendText(std::string& out, const TReportBlock& block) {
   flush();
 }
 
-void AppendTable(std::string& out, const TReportBlock& block) {
+void AppendTable(std::string& out, const TReportBlock& block, bool headingRow) {
   const TReportTableLayout& layout = *block.Layout;
   const std::size_t ncol = std::max<std::size_t>(layout.Widths.size(), 1);
   std::vector<std::string_view> cells;
@@ -83,7 +84,7 @@ void AppendTable(std::string& out, const TReportBlock& block) {
     out += '\n';
   };
   std::size_t first = 0;
-  if (layout.Headings && !block.Rows.empty()) {
+  if (headingRow && !block.Rows.empty()) {
     TableCells(block.Rows[0], layout, cells);
     row(cells);
     first = 1;
@@ -126,10 +127,14 @@ void WriteReportMarkdown(const TReport& report, const TDocumentHeading& heading,
     const std::string fence = Fence({line});
     out += "Command line:\n\n" + fence + "sh\n" + line + '\n' + fence + "\n\n";
   }
+  // a table that an edit split goes on without its heading row
+  std::unordered_set<const TReportTableLayout*> started;
   ForEachReportBlock(report, [&](const TReportBlock& block) {
     switch (block.Kind) {
       case TReportBlock::TKind::Text: AppendText(out, block); break;
-      case TReportBlock::TKind::Table: AppendTable(out, block); break;
+      case TReportBlock::TKind::Table:
+        AppendTable(out, block, block.Layout->Headings && started.insert(block.Layout).second);
+        break;
       case TReportBlock::TKind::PageBreak: out += "---\n\n"; break;
     }
     if (out.size() > (1u << 20)) {

@@ -134,6 +134,23 @@ TEST(ReportHtmlTest, TablesAreTablesWithNumbersOnTheRight) {
   EXPECT_NE(html.find("<p style="), std::string::npos);
 }
 
+// A table split by a line that is no longer its own (the user edited it in the window):
+// the rest is a table again, without a second heading row.
+TEST(ReportHtmlTest, ASplitTableKeepsOneHeadingRow) {
+  TReport report = SampleReport(false);
+  std::size_t row = 0;
+  while (row < report.Lines.size() && report.Lines[row].Text().rfind("  x", 0) != 0) ++row;
+  ASSERT_LT(row, report.Lines.size());
+  report.Lines[row].Table = nullptr;
+  const std::string html = ReportHtml(report, Heading());
+  EXPECT_EQ(Count(html, "<table"), 4u);
+  EXPECT_EQ(Count(html, ">Mean</th>"), 1u);
+  EXPECT_NE(html.find(">123.46</td>"), std::string::npos);
+  const std::string md = ReportMarkdown(report, Heading());
+  EXPECT_EQ(Count(md, "| Mean |"), 1u);
+  EXPECT_NE(md.find("|  |  |  |\n| :--- | ---: | ---: |\n| y | 123.46 |  |"), std::string::npos);
+}
+
 TEST(ReportHtmlTest, ChartsGoInAfterTheReportWithoutTheirXmlDeclaration) {
   THtmlChart svg;
   svg.Svg = "<?xml version=\"1.0\"?>\n<!DOCTYPE svg>\n<svg width=\"10\"><path d=\"M0 0\"/></svg>\n";
