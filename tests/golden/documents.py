@@ -16,6 +16,8 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import zipfile
+from xml.etree import ElementTree
 
 NUMBER = re.compile(r"-?\d[\d,]*(?:\.\d+)?(?:[eE][-+]?\d+)?")
 VOID = {"meta", "br", "hr", "img", "col", "input", "link"}
@@ -115,6 +117,18 @@ def main():
         got = numbers(body.replace("\\", ""))
         if md.returncode != 0 or got != want:
             failures.append(f"{case}: markdown numbers differ ({len(got)} for {len(want)})")
+        odt = os.path.join(tmp, "report.odt")
+        o = run(cli, args + ["--format", "odt", "--output", odt], env)
+        if o.returncode != 0:
+            failures.append(f"{case}: odt exit status {o.returncode}")
+        else:
+            with zipfile.ZipFile(odt) as z:
+                content = ElementTree.fromstring(z.read("content.xml"))
+            got = iter(numbers(" ".join(content.itertext())))
+            # in order, after the heading's date and version
+            missing = [n for n in want if n not in got]
+            if missing:
+                failures.append(f"{case}: the ODT does not hold the report's numbers, from {missing[:3]}")
         if command in PDF_CASES and pdftotext:
             pdf = os.path.join(tmp, "report.pdf")
             p = run(cli, args + ["--format", "pdf", "--output", pdf], env)
