@@ -9,11 +9,13 @@
 #include <QtGlobal>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "cli/cli.h"
 #include "numerics/picture.h"
 #include "ui/chart_painter.h"
 #include "ui/picture_painter.h"
+#include "ui/report_document.h"
 
 namespace sorvel {
 
@@ -26,20 +28,63 @@ void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& tex
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
 
+// The application lives only while a picture or document is painted, so that it is gone
+// before static destruction begins.
+class TQtSession {
+ public:
+  TQtSession() : previous_(qInstallMessageHandler(QuietMessages)) {
+    if (!QGuiApplication::instance()) {
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+      static int argc = 1;
+      static char name[] = "sorvelstats-cli";
+      static char* argv[] = {name, nullptr};
+      app_ = std::make_unique<QGuiApplication>(argc, argv);
+    }
+  }
+  ~TQtSession() {
+    app_.reset();
+    qInstallMessageHandler(previous_);
+  }
+  TQtSession(const TQtSession&) = delete;
+  TQtSession& operator=(const TQtSession&) = delete;
+
+ private:
+  QtMessageHandler previous_;
+  std::unique_ptr<QGuiApplication> app_;
+};
+
+std::vector<TDocumentGraphic> Graphics(const TGraphicToSave& graphic) {
+  const QSize size = graphic.Width > 0 ? QSize(graphic.Width, graphic.Height) : QSize();
+  if (graphic.Chart) return {ChartGraphic(*graphic.Chart, size)};
+  if (graphic.Picture) return {PictureGraphic(*graphic.Picture, size)};
+  return {};
+}
+
 }  // namespace
 
+bool SaveDocumentWithQt(const TDocumentToSave& document, const std::string& path,
+                        std::string& error) {
+  TQtSession session;
+  QString why;
+  const std::vector<TDocumentGraphic> graphics = Graphics(document.Graphic);
+  const QString file = QString::fromStdString(path);
+  const bool ok = document.Pdf
+                      ? SaveReportPdf(*document.Report, *document.Heading, graphics, file, why)
+                      : SaveReportOdt(*document.Report, *document.Heading, graphics, file, why);
+  if (!ok) error = why.toStdString();
+  return ok;
+}
+
+bool GraphicSvgWithQt(const TGraphicToSave& graphic, std::string& svg) {
+  TQtSession session;
+  const std::vector<TDocumentGraphic> graphics = Graphics(graphic);
+  if (graphics.empty()) return false;
+  svg = GraphicSvg(graphics.front());
+  return !svg.empty();
+}
+
 bool SavePictureWithQt(const TGraphicToSave& graphic, const std::string& path, std::string& error) {
-  QtMessageHandler previous = qInstallMessageHandler(QuietMessages);
-  // The application lives only while the picture is painted, so that it is gone before
-  // static destruction begins.
-  std::unique_ptr<QGuiApplication> app;
-  if (!QGuiApplication::instance()) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "sorvelstats-cli";
-    static char* argv[] = {name, nullptr};
-    app = std::make_unique<QGuiApplication>(argc, argv);
-  }
+  TQtSession session;
   QString file = QString::fromStdString(path);
   QString lower = file.toLower();
   bool ok = false;
@@ -56,8 +101,6 @@ bool SavePictureWithQt(const TGraphicToSave& graphic, const std::string& path, s
                              : SavePicturePng(picture, file);
   }
   if (!ok) error = "the picture could not be saved";
-  app.reset();
-  qInstallMessageHandler(previous);
   return ok;
 }
 

@@ -1,14 +1,19 @@
 #include "cli/cli.h"
 
+#include <chrono>
+#include <ctime>
 #include <fstream>
 #include <functional>
 
 #include "cli/command_line.h"
 #include "cli/data_options.h"
+#include "data/data_rules.h"
 #include "data/data_state.h"
 #include "data/io/data_file.h"
 #include "data/io/file_version.h"
 #include "numerics/common.h"
+#include "output/report_html.h"
+#include "output/report_markdown.h"
 #include "output/report_rtf.h"
 #include "output/report_text.h"
 #include "output/report_writer.h"
@@ -20,6 +25,8 @@ namespace sorvel {
 namespace {
 
 TPictureSaver pictureSaver;
+TDocumentSaver documentSaver;
+TSvgDrawer svgDrawer;
 
 int FileFailure(const TFileResult& r, std::ostream& err) {
   err << "sorvelstats-cli: " << r.Error;
@@ -92,12 +99,45 @@ int WriteText(const std::function<void(std::ostream&)>& write, const std::string
   return CliFileError;
 }
 
+// An argument as a POSIX shell reads it back: bare when it is safe, else in single quotes.
+std::string ShellQuoted(const std::string& a) {
+  const bool bare = !a.empty() && a.find_first_not_of(
+                                      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN"
+                                      "OPQRSTUVWXYZ0123456789-_./=:,+@%") == std::string::npos;
+  if (bare) return a;
+  std::string q = "'";
+  for (char c : a) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// What a document says above the report. The rules' texts are those the data editor's
+// status bar shows; they are read while the command line's rules are in force.
+TDocumentHeading DocumentHeading(const TAnalysis& command, const TCommandLine& line,
+                                 const std::vector<std::string>& args, bool data) {
+  TDocumentHeading h;
+  const TCommandEntry* entry = FindCommand(command.Name);
+  h.Title = entry && !entry->WindowCaption.empty() ? entry->WindowCaption : command.Name;
+  if (!line.Files.empty()) h.DataFile = line.Files[0];
+  if (data && command.TakesDataRules)
+    h.Rules = {ProcessIfStatusText(), MissingStatusText(), TransformStatusText()};
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm local{};
+  localtime_r(&now, &local);
+  char date[64];
+  if (std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", &local) > 0) h.Date = date;
+  h.Program = std::string("Sorvelstats ") + SORVEL_VERSION;
+  h.CommandLine = "sorvelstats-cli";
+  for (const std::string& a : args) h.CommandLine += ' ' + ShellQuoted(a);
+  return h;
+}
+
 // The outcome to its places: a refusal to standard error; the data set (to its file or
 // standard output), the listing, the report and the chart.
 // `before`: the files the command line names, as they were when the run began; a data set
 // is never written over one of them that another program changed meanwhile.
 int WriteOutcome(const TAnalysis& command, const TOutcome& outcome, const TWritePlan& plan,
-                 const std::vector<TFileVersion>& before, std::ostream& out, std::ostream& err) {
+                 const TDocumentHeading& heading, const std::vector<TFileVersion>& before,
+                 std::ostream& out, std::ostream& err) {
   int status = CliOk;
   if (outcome.Status == TOutcome::TStatus::Refused) {
     const bool fault = outcome.UsageFault || outcome.FileFault;
@@ -125,25 +165,49 @@ int WriteOutcome(const TAnalysis& command, const TOutcome& outcome, const TWrite
   }
   for (const std::string& note : outcome.Notes) err << note << '\n';
   out << outcome.Listing;
-  if (command.WritesReport) {
-    auto write = [&](std::ostream& to) {
-      if (plan.Rtf)
-        to << ReportRtf(outcome.Report);
-      else
-        WriteReportPlainText(outcome.Report, to);
-    };
-    if (int s = WriteText(write, plan.Output, out, err); s != CliOk) return s;
-  }
   // A report that holds its refusal may still hold a chart (the points of a failed fit).
   const bool drawn = outcome.Status == TOutcome::TStatus::Ok ||
                      (outcome.ErrorInReport && (outcome.Chart || outcome.Picture));
-  if (!plan.Chart.empty() && drawn) {
-    std::string why;
-    TGraphicToSave graphic;
+  TGraphicToSave graphic;
+  if (drawn) {
     graphic.Chart = outcome.Chart ? &*outcome.Chart : nullptr;
     graphic.Picture = !graphic.Chart && outcome.Picture ? &*outcome.Picture : nullptr;
     graphic.Width = plan.ChartWidth;
     graphic.Height = plan.ChartHeight;
+  }
+  if (command.WritesReport) {
+    const TReportFormat format = plan.Format;
+    if (format == TReportFormat::Pdf || format == TReportFormat::Odt) {
+      TDocumentToSave document{&outcome.Report, &heading, graphic, format == TReportFormat::Pdf};
+      std::string why;
+      if (!documentSaver(document, plan.Output, why)) {
+        err << "sorvelstats-cli: cannot write '" << plan.Output << "'"
+            << (why.empty() ? "" : ": " + why) << '\n';
+        return CliFileError;
+      }
+    } else {
+      std::vector<THtmlChart> charts;
+      if (format == TReportFormat::Html && (graphic.Chart || graphic.Picture) && svgDrawer) {
+        THtmlChart chart;
+        if (!svgDrawer(graphic, chart.Svg)) {
+          err << "sorvelstats-cli: the chart could not be drawn\n";
+          return CliFileError;
+        }
+        charts.push_back(std::move(chart));
+      }
+      auto write = [&](std::ostream& to) {
+        switch (format) {
+          case TReportFormat::Rtf: to << ReportRtf(outcome.Report); break;
+          case TReportFormat::Html: WriteReportHtml(outcome.Report, heading, charts, to); break;
+          case TReportFormat::Markdown: WriteReportMarkdown(outcome.Report, heading, to); break;
+          default: WriteReportPlainText(outcome.Report, to); break;
+        }
+      };
+      if (int s = WriteText(write, plan.Output, out, err); s != CliOk) return s;
+    }
+  }
+  if (!plan.Chart.empty() && drawn) {
+    std::string why;
     if ((!graphic.Chart && !graphic.Picture) || !pictureSaver(graphic, plan.Chart, why)) {
       err << "sorvelstats-cli: cannot write '" << plan.Chart << "'"
           << (why.empty() ? "" : ": " + why) << '\n';
@@ -156,6 +220,11 @@ int WriteOutcome(const TAnalysis& command, const TOutcome& outcome, const TWrite
 }  // namespace
 
 void SetPictureSaver(TPictureSaver saver) { pictureSaver = std::move(saver); }
+void SetDocumentWriters(TDocumentSaver saver, TSvgDrawer svg) {
+  documentSaver = std::move(saver);
+  svgDrawer = std::move(svg);
+}
+bool HasDocumentSaver() { return static_cast<bool>(documentSaver); }
 bool HasPictureSaver() { return static_cast<bool>(pictureSaver); }
 
 // parse -> validate -> run -> write.
@@ -193,11 +262,14 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   struct TPlainText {
     explicit TPlainText(bool on) { SetPlainTextReports(on); }
     ~TPlainText() { SetPlainTextReports(false); }
-  } plainText(!plan.Rtf);
+  } plainText(plan.Format != TReportFormat::Rtf);
   const TOutcome outcome =
       RunValidated(*command, line.Given, data, {}, [&](const std::string& w) { err << w << '\n'; },
                    nullptr, {line.Files, &line.Rules});
-  return WriteOutcome(*command, outcome, plan, before, out, err);
+  TDocumentHeading heading;
+  if (plan.Format != TReportFormat::Text && plan.Format != TReportFormat::Rtf)
+    heading = DocumentHeading(*command, line, args, data != nullptr);
+  return WriteOutcome(*command, outcome, plan, heading, before, out, err);
 }
 
 }  // namespace sorvel

@@ -29,6 +29,24 @@ using TPictureSaver =
 void SetPictureSaver(TPictureSaver saver);
 bool HasPictureSaver();
 
+struct TReport;
+struct TDocumentHeading;
+
+// The report with its chart as a PDF or OpenDocument text file (pdf: which); only a build
+// with Qt installs one (main.cpp), and with it the drawing of a chart as SVG for HTML.
+struct TDocumentToSave {
+  const TReport* Report = nullptr;
+  const TDocumentHeading* Heading = nullptr;
+  TGraphicToSave Graphic;  // no chart and no picture: none
+  bool Pdf = false;
+};
+using TDocumentSaver = std::function<bool(const TDocumentToSave& document, const std::string& path,
+                                          std::string& error)>;
+// SVG text of a chart or picture at the graphic's size; false when it cannot be drawn.
+using TSvgDrawer = std::function<bool(const TGraphicToSave& graphic, std::string& svg)>;
+void SetDocumentWriters(TDocumentSaver saver, TSvgDrawer svg);
+bool HasDocumentSaver();
+
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace sorvel

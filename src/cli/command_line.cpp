@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <iterator>
+#include <utility>
 
 #include "cli/cli.h"
 #include "cli/data_options.h"
@@ -62,9 +64,16 @@ const std::vector<TOptionSpec>& CommonOptions() {
       TextOption("sheet", "", "",
                  "the sheet of an .xlsx or .ods workbook DATAFILE [default: the first]")
           .WithHint("NAME|N"),
-      ChoiceOption("format", "", "text", "report format (text: what \"Save As\" .txt writes)",
-                   {{"text", "Text", 0}, {"rtf", "RTF", 1}})
-          .WithRefusal("--format takes text or rtf"),
+      ChoiceOption("format", "", "text",
+                   "report format (text: what \"Save As\" .txt writes; html, pdf and odt hold "
+                   "the chart too; pdf and odt need --output)",
+                   {{"text", "Text", 0},
+                    {"rtf", "RTF", 1},
+                    {"html", "HTML", 2},
+                    {"md", "Markdown", 3},
+                    {"pdf", "PDF", 4},
+                    {"odt", "OpenDocument text", 5}})
+          .WithRefusal("--format takes text, rtf, html, md, pdf or odt"),
       TextOption("output", "", "", "write the report to FILE [default: standard output]")
           .WithHint("FILE"),
       TextOption("chart", "", "", "write the picture to FILE (.png, .svg or .pdf)")
@@ -141,8 +150,13 @@ int ParseCommandLine(const TAnalysis& command, const std::vector<std::string>& a
 int CheckCommandLine(const TAnalysis& command, const TCommandLine& line, TWritePlan& plan,
                      std::ostream& err) {
   const std::string format = line.CommonValue("format");
-  if (format != "text" && format != "rtf") return Usage(err, FindCommonOption("format")->Refusal);
-  plan.Rtf = format == "rtf";
+  static const std::pair<const char*, TReportFormat> formats[] = {
+      {"text", TReportFormat::Text},   {"rtf", TReportFormat::Rtf}, {"html", TReportFormat::Html},
+      {"md", TReportFormat::Markdown}, {"pdf", TReportFormat::Pdf}, {"odt", TReportFormat::Odt}};
+  const auto known = std::find_if(std::begin(formats), std::end(formats),
+                                  [&](const auto& f) { return format == f.first; });
+  if (known == std::end(formats)) return Usage(err, FindCommonOption("format")->Refusal);
+  plan.Format = known->second;
   if (!command.Files.empty()) {
     // A data command: its files and its required options, or its usage line.
     const bool required =
@@ -161,6 +175,13 @@ int CheckCommandLine(const TAnalysis& command, const TCommandLine& line, TWriteP
     if (!without.empty()) return Usage(err, "--" + without + " needs a data file");
   }
   plan.Output = line.CommonValue("output");
+  if (plan.Format == TReportFormat::Pdf || plan.Format == TReportFormat::Odt) {
+    // binary files never go to a terminal or a pipe by accident
+    if (plan.Output.empty())
+      return Usage(err, "--format " + format + " writes a file: give it with --output FILE");
+    if (!HasDocumentSaver())
+      return Usage(err, "this build has no Qt, so --format " + format + " is not available");
+  }
   plan.Chart = line.CommonValue("chart");
   const std::string size = line.CommonValue("chart-size");
   if (!size.empty() && !ReadChartSize(size, plan.ChartWidth, plan.ChartHeight))

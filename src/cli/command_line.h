@@ -29,8 +29,10 @@ struct TCommandLine {
 };
 
 // Where the outcome goes, after CheckCommandLine.
+enum class TReportFormat { Text, Rtf, Html, Markdown, Pdf, Odt };
+
 struct TWritePlan {
-  bool Rtf = false;
+  TReportFormat Format = TReportFormat::Text;
   std::string Output, Chart;  // empty: standard output, no chart
   int ChartWidth = 0, ChartHeight = 0;
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,15 +25,33 @@ struct TRun {
 
 inline constexpr const char* PageMarkText = "-Page-";
 
+// Where the columns of a report table's lines stand, so that a writer with real tables
+// (HTML, Markdown, the word-processor files) can cut each line back into its cells: the
+// first column starts after Indent characters, each next one Gap characters after the
+// width of the one before. With Headings the table's first line is the heading row.
+struct TReportTableLayout {
+  int Indent = 0, Gap = 1;
+  std::vector<int> Widths;
+  std::vector<bool> Right;  // per column: numbers, aligned right
+  bool Headings = false;
+  bool operator==(const TReportTableLayout&) const = default;
+};
+
 struct TReportLine {
   std::vector<TRun> Runs;
+  // The table this line belongs to (shared by its lines; consecutive lines with the same
+  // layout are one table), or none for free text. A line may hold several of the table's
+  // lines with line breaks (a long table's block).
+  std::shared_ptr<const TReportTableLayout> Table = nullptr;
   std::string Text() const {
     std::string s;
     for (const auto& r : Runs) s += r.Text;
     return s;
   }
   bool IsPageMark() const { return Text() == PageMarkText; }
-  bool operator==(const TReportLine&) const = default;
+  bool operator==(const TReportLine& o) const {
+    return Runs == o.Runs && (Table == o.Table || (Table && o.Table && *Table == *o.Table));
+  }
 };
 
 struct TReport {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string_view>
 
 #include "numerics/common.h"
@@ -179,14 +180,35 @@ void TReportTable::FormatLine(const std::vector<int>& width, const TReportCell* 
   AppendLine(width, cells, count, out);
 }
 
-void TReportTable::Format(const std::function<void(const std::string&)>& line) const {
-  bool headings = false;
+std::vector<int> TReportTable::TableWidths(bool& headings) const {
   std::vector<int> width = HeadingWidths(headings);
   width.resize(std::max(width.size(), rows_.empty() ? std::size_t{0} : rows_.front().size()), 0);
   for (const auto& row : rows_)
     for (std::size_t c = 0; c < row.size() && c < width.size(); ++c)
       width[c] = std::max(width[c], row[c].Width());
+  return width;
+}
 
+std::shared_ptr<const TReportTableLayout> TReportTable::Layout(const std::vector<int>& width,
+                                                               bool headings) const {
+  auto layout = std::make_shared<TReportTableLayout>();
+  layout->Indent = std::max(indent_, 0);
+  layout->Gap = gap_;
+  layout->Widths = width;
+  for (std::size_t c = 0; c < width.size(); ++c)
+    layout->Right.push_back(c < columns_.size() && columns_[c].Align == TAlign::Right);
+  layout->Headings = headings;
+  return layout;
+}
+
+void TReportTable::Format(const std::function<void(const std::string&)>& line) const {
+  bool headings = false;
+  const std::vector<int> width = TableWidths(headings);
+  Format(width, headings, line);
+}
+
+void TReportTable::Format(const std::vector<int>& width, bool headings,
+                          const std::function<void(const std::string&)>& line) const {
   std::string out;
   std::vector<TReportCell> heads;
   for (const TColumn& c : columns_) heads.emplace_back(c.Heading);
@@ -206,8 +228,22 @@ std::vector<std::string> TReportTable::Lines() const {
   return lines;
 }
 
+namespace {
+
+// WriteLine, the line marked as one of the table's.
+void WriteTableLine(const std::string& line,
+                    const std::shared_ptr<const TReportTableLayout>& layout) {
+  WriteLine(line);
+  if (TReport* r = CurrentReport(); r && !r->Lines.empty()) r->Lines.back().Table = layout;
+}
+
+}  // namespace
+
 void TReportTable::Write() const {
-  Format([](const std::string& l) { WriteLine(l); });
+  bool headings = false;
+  const std::vector<int> width = TableWidths(headings);
+  const auto layout = Layout(width, headings);
+  Format(width, headings, [&](const std::string& l) { WriteTableLine(l, layout); });
 }
 
 std::vector<int> TReportTable::RowWidths(std::size_t count, const TRowSource& rowOf,
@@ -274,14 +310,16 @@ void TReportTable::FormatRows(const std::vector<int>& width, bool headings, std:
 }
 
 void TReportTable::WriteRows(std::size_t count, const TRowSource& rowOf) const {
+  bool headings = false;
+  const std::vector<int> width = RowWidths(count, rowOf, headings);
+  const auto layout = Layout(width, headings);
   if (!PlainTextReports()) {
-    FormatRows(count, rowOf, [](const std::string& l) { WriteLine(l); });
+    FormatRows(width, headings, count, rowOf,
+               [&](const std::string& l) { WriteTableLine(l, layout); });
     return;
   }
   // One block: the lines joined by line breaks, written as one report line. Room for the
   // longest possible line per row is reserved at once (room never written costs no memory).
-  bool headings = false;
-  const std::vector<int> width = RowWidths(count, rowOf, headings);
   std::size_t longest = static_cast<std::size_t>(std::max(indent_, 0)) + 1;
   for (int w : width) longest += static_cast<std::size_t>(w + gap_);
   std::string block;
@@ -298,7 +336,10 @@ void TReportTable::WriteRows(std::size_t count, const TRowSource& rowOf) const {
     rowOf(r, cells);
     AppendLine(width, cells.data(), cells.size(), block);
   }
-  if (headings || count > 0) WriteLine(std::move(block));
+  if (headings || count > 0) {
+    WriteLine(std::move(block));
+    if (TReport* r = CurrentReport(); r && !r->Lines.empty()) r->Lines.back().Table = layout;
+  }
 }
 
 }  // namespace sorvel

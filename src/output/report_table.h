@@ -8,10 +8,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace sorvel {
+
+struct TReportTableLayout;
 
 // One cell of a report table, kept as its value until the table is formatted.
 class TReportCell {
@@ -110,6 +113,11 @@ class TReportTable {
     TAlign Align = TAlign::Left;
   };
   std::vector<int> HeadingWidths(bool& headings) const;
+  std::vector<int> TableWidths(bool& headings) const;
+  std::shared_ptr<const TReportTableLayout> Layout(const std::vector<int>& width,
+                                                   bool headings) const;
+  void Format(const std::vector<int>& width, bool headings,
+              const std::function<void(const std::string&)>& line) const;
   std::vector<int> RowWidths(std::size_t count, const TRowSource& rowOf, bool& headings) const;
   void FormatRows(const std::vector<int>& width, bool headings, std::size_t count,
                   const TRowSource& rowOf,

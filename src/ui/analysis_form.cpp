@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -37,14 +38,20 @@
 #include <functional>
 #include <memory>
 #include <tuple>
+#include <utility>
 
+#include "data/data_rules.h"
 #include "data/data_state.h"
+#include "output/report_html.h"
+#include "output/report_markdown.h"
 #include "output/report_rtf.h"
 #include "output/report_text.h"
 #include "output/report_writer.h"
+#include "ui/chart_painter.h"
 #include "ui/data_editor_hooks.h"
 #include "ui/messages.h"
 #include "ui/printing.h"
+#include "ui/report_document.h"
 #include "ui/report_view.h"
 #include "ui/result_grid.h"
 #include "ui/shell_services.h"
@@ -520,11 +527,50 @@ void TAnalysisForm::CopyCommandLine() {
 
 void TAnalysisForm::PaintGraphic(QPainter&, const QRectF&) const {}
 
+TDocumentHeading TAnalysisForm::DocumentHeading() const {
+  TDocumentHeading h;
+  h.Title = windowTitle().toStdString();
+  h.CommandLine = CommandLine();
+  const TAnalysis* analysis = AnalysisRegistry().Find(CommandName());
+  if (analysis && analysis->NeedsData && DataList().HaveData()) {
+    h.DataFile = DataEditor.DataFilename;
+    if (analysis->TakesDataRules)
+      h.Rules = {ProcessIfStatusText(), MissingStatusText(), TransformStatusText()};
+  }
+  h.Date = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")).toStdString();
+  h.Program = std::string("Sorvelstats ") + SORVEL_VERSION;
+  return h;
+}
+
 bool TAnalysisForm::SaveReportToFile(const QString& path) {
   if (!currentReport_) return false;
   const TReport report = currentReport_->Report();
-  const bool rtf = QFileInfo(path).suffix().toUpper() == QLatin1String("RTF");
-  const std::string bytes = rtf ? ReportRtf(report) : ReportPlainText(report);
+  const QString suffix = QFileInfo(path).suffix().toUpper();
+  // the window's picture, as Copy Graph gives it, goes into the documents that hold charts
+  std::vector<TDocumentGraphic> graphics;
+  if (HasGraphic())
+    graphics.push_back({[this](QPainter& p, const QRectF& r, bool) { PaintGraphic(p, r); },
+                        QSize(DefaultChartWidth, DefaultChartHeight)});
+  if (suffix == QLatin1String("PDF") || suffix == QLatin1String("ODT")) {
+    QString why;
+    if (!SaveReportDocument(report, DocumentHeading(), graphics, path, why)) {
+      ShowFileError();
+      return false;
+    }
+    return true;
+  }
+  std::string bytes;
+  if (suffix == QLatin1String("RTF")) {
+    bytes = ReportRtf(report);
+  } else if (suffix == QLatin1String("HTML") || suffix == QLatin1String("HTM")) {
+    std::vector<THtmlChart> charts;
+    for (const TDocumentGraphic& g : graphics) charts.push_back({GraphicSvg(g), {}, 0, 0});
+    bytes = ReportHtml(report, DocumentHeading(), charts);
+  } else if (suffix == QLatin1String("MD")) {
+    bytes = ReportMarkdown(report, DocumentHeading());
+  } else {
+    bytes = ReportPlainText(report);
+  }
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) ||
       file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
@@ -540,13 +586,22 @@ void TAnalysisForm::SaveReportAs() {
   if (!currentReport_) return;
   QFileDialog dialog(this, QStringLiteral("Save As"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  const QString rtfFilter = QStringLiteral("Rich Text Format (*.rtf)");
-  const QString txtFilter = QStringLiteral("Plain Text File (*.txt)");
-  dialog.setNameFilters({rtfFilter, txtFilter});
-  dialog.selectNameFilter(txtFilter);
+  // each filter with the suffix a name typed without one gets
+  const std::vector<std::pair<QString, QString>> filters = {
+      {QStringLiteral("Rich Text Format (*.rtf)"), QStringLiteral("rtf")},
+      {QStringLiteral("Plain Text File (*.txt)"), QStringLiteral("txt")},
+      {QStringLiteral("Web Page (*.html *.htm)"), QStringLiteral("html")},
+      {QStringLiteral("PDF Document (*.pdf)"), QStringLiteral("pdf")},
+      {QStringLiteral("OpenDocument Text (*.odt)"), QStringLiteral("odt")},
+      {QStringLiteral("Markdown (*.md)"), QStringLiteral("md")}};
+  QStringList names;
+  for (const auto& f : filters) names << f.first;
+  dialog.setNameFilters(names);
+  dialog.selectNameFilter(filters[1].first);
   dialog.setDefaultSuffix(QStringLiteral("txt"));
-  connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& f) {
-    dialog.setDefaultSuffix(f == rtfFilter ? QStringLiteral("rtf") : QStringLiteral("txt"));
+  connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& chosen) {
+    for (const auto& f : filters)
+      if (f.first == chosen) dialog.setDefaultSuffix(f.second);
   });
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   SaveReportToFile(dialog.selectedFiles().front());

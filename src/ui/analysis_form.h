@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "output/report_blocks.h"
 #include "shell/analysis_registry.h"
 #include "ui/analysis_window.h"
 #include "ui/report_view.h"
@@ -59,6 +60,8 @@ class TAnalysisForm : public QMainWindow, public TAnalysisWindow {
   // "Save As" without the dialog: .rtf (any case) as rich text with page breaks, anything
   // else as plain text without page marks. Written beside the target and renamed over
   // it, so a failed save leaves the old file. False after telling the user.
+  // .html/.htm, .md, .pdf and .odt: the report as a document with its heading (the
+  // window's title, data file, rules, date and command line) and the window's picture.
   bool SaveReportToFile(const QString& path);
   void SaveReportAs();
   void PrintCurrentReport();
@@ -96,6 +99,8 @@ class TAnalysisForm : public QMainWindow, public TAnalysisWindow {
   // Its current options as a sorvelstats-cli line that gives this window's report (the
   // data set's file and rules included); empty for a window that runs no analysis.
   std::string CommandLine() const;
+  // What a document saved from the window says above its report.
+  TDocumentHeading DocumentHeading() const;
   // True when `options` of a command that can also take typed values read the data set:
   // by default when they name columns ("group1", "reference").
   virtual bool OptionsReadData(const TOptions& options) const;

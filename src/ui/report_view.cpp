@@ -14,7 +14,9 @@
 #include <QTextFragment>
 #include <QTextOption>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace sorvel {
@@ -234,15 +236,27 @@ void TReportView::SetReport(const TReport& report) {
   fresh->setDefaultFont(old->defaultFont());
   fresh->setUndoRedoEnabled(false);
   ReportToDocument(report, *fresh);
+  tableLines_.clear();
+  for (std::size_t i = 0; i < report.Lines.size(); ++i)
+    if (const TReportLine& line = report.Lines[i]; line.Table)
+      tableLines_.push_back({i, std::hash<std::string>{}(line.Text()), line.Table});
   fresh->setUndoRedoEnabled(true);
   setDocument(fresh);
   if (madeHere) delete old;
   moveCursor(QTextCursor::Start);
 }
 
-TReport TReportView::Report() const { return DocumentToReport(*document()); }
+TReport TReportView::Report() const {
+  TReport report = DocumentToReport(*document());
+  for (const TTableLine& t : tableLines_)
+    if (t.Line < report.Lines.size() &&
+        std::hash<std::string>{}(report.Lines[t.Line].Text()) == t.TextHash)
+      report.Lines[t.Line].Table = t.Table;
+  return report;
+}
 
 void TReportView::ClearReport() {
+  tableLines_.clear();
   document()->setUndoRedoEnabled(false);
   document()->clear();
   document()->setUndoRedoEnabled(true);

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <QTextEdit>
+#include <cstddef>
+#include <memory>
+#include <vector>
 
 #include "output/report.h"
 
@@ -25,7 +28,8 @@ class TReportView : public QTextEdit {
  public:
   explicit TReportView(QWidget* parent = nullptr);
   void SetReport(const TReport& report);
-  // The report as the user sees it now.
+  // The report as the user sees it now; the lines of its tables that the user left as
+  // they were are still the tables' (for the documents with real tables).
   TReport Report() const;
   void ClearReport();
   // Keeps the first visible line and the caret in place.
@@ -37,6 +41,14 @@ class TReportView : public QTextEdit {
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  struct TTableLine {
+    std::size_t Line;
+    std::size_t TextHash;  // the line's text when it was set
+    std::shared_ptr<const TReportTableLayout> Table;
+  };
+  std::vector<TTableLine> tableLines_;
 };
 
 }  // namespace sorvel

@@ -109,5 +109,67 @@ TEST(CliFormatTest, RtfGoesToTheOutputFile) {
   fs::remove(file);
 }
 
+// The documents: the heading names the data file, the rules in force and the command line
+// (quoted for the shell), and the chart goes in as the front end draws it.
+TEST(CliDocumentTest, HtmlAndMarkdownCarryTheHeadingAndTheChart) {
+  const std::string file = SORVEL_SOURCE_DIR "/examples/process.sorvel";
+  std::string svgFor;
+  SetDocumentWriters(nullptr, [&](const TGraphicToSave& g, std::string& svg) {
+    svgFor = g.Chart ? "chart" : g.Picture ? "picture" : "";
+    svg = "<?xml version=\"1.0\"?><svg id=\"drawn\"></svg>";
+    return true;
+  });
+  TCliRun html = RunArgs({"descriptive-statistics", file, "--columns", "diameter", "--process-if",
+                          "diameter > 0", "--format", "html"});
+  ASSERT_EQ(html.Status, CliOk) << html.Err;
+  EXPECT_EQ(html.Out.rfind("<!DOCTYPE html>", 0), 0u);
+  EXPECT_NE(html.Out.find("<h1 "), std::string::npos);
+  EXPECT_NE(html.Out.find(">Descriptive Statistics</h1>"), std::string::npos);
+  EXPECT_NE(html.Out.find(file), std::string::npos);
+  EXPECT_NE(html.Out.find("Process If: Diameter &gt; 0"), std::string::npos);
+  EXPECT_NE(html.Out.find("Missing Off"), std::string::npos);
+  EXPECT_NE(html.Out.find("--process-if 'diameter &gt; 0' --format html"), std::string::npos);
+  EXPECT_NE(html.Out.find("<table"), std::string::npos);
+  EXPECT_EQ(svgFor, "");  // descriptive statistics draws nothing
+
+  TCliRun chart = RunArgs({"test-statistics", "--value", "1.96", "--format", "html"});
+  ASSERT_EQ(chart.Status, CliOk) << chart.Err;
+  EXPECT_EQ(svgFor, "picture");
+  EXPECT_NE(chart.Out.find("<svg id=\"drawn\"></svg>"), std::string::npos);
+  EXPECT_EQ(chart.Out.find("<?xml"), std::string::npos);
+
+  TCliRun md = RunArgs({"test-statistics", "--value", "1.96", "--format", "md"});
+  ASSERT_EQ(md.Status, CliOk) << md.Err;
+  EXPECT_EQ(md.Out.rfind("# Test Statistics\n", 0), 0u) << md.Out.substr(0, 80);
+  EXPECT_NE(md.Out.find("p-Value = 0.0500"), std::string::npos);
+  SetDocumentWriters(nullptr, nullptr);
+}
+
+TEST(CliDocumentTest, PdfAndOdtGoToTheSaverWithTheReportAndChart) {
+  std::vector<std::string> calls;
+  SetDocumentWriters(
+      [&](const TDocumentToSave& d, const std::string& path, std::string& why) {
+        calls.push_back(path + (d.Pdf ? " pdf " : " odt ") +
+                        (d.Graphic.Picture ? "picture " : "none ") +
+                        std::to_string(!d.Report->Lines.empty()));
+        why = "disk full";
+        return path != "fail.pdf";
+      },
+      nullptr);
+  EXPECT_EQ(RunArgs({"test-statistics", "--value", "1.96", "--format", "pdf", "--output", "r.pdf"})
+                .Status,
+            CliOk);
+  EXPECT_EQ(RunArgs({"test-statistics", "--value", "1.96", "--format", "odt", "--output", "r.odt"})
+                .Status,
+            CliOk);
+  TCliRun failed =
+      RunArgs({"test-statistics", "--value", "1.96", "--format", "pdf", "--output", "fail.pdf"});
+  EXPECT_EQ(failed.Status, CliFileError);
+  EXPECT_EQ(failed.Err, "sorvelstats-cli: cannot write 'fail.pdf': disk full\n");
+  EXPECT_EQ(calls, (std::vector<std::string>{"r.pdf pdf picture 1", "r.odt odt picture 1",
+                                             "fail.pdf pdf picture 1"}));
+  SetDocumentWriters(nullptr, nullptr);
+}
+
 }  // namespace
 }  // namespace sorvel

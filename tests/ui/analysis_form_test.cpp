@@ -42,6 +42,7 @@
 #include "distributions/forms/random_form.h"
 #include "hypothesis/forms/oneway_form.h"
 #include "hypothesis/forms/statistic_calculator_form.h"
+#include "output/report_table.h"
 #include "output/report_writer.h"
 #include "quality/forms/autocorrelation_form.h"
 #include "ui/analysis_form.h"
@@ -150,6 +151,50 @@ TEST_F(AnalysisFormTest, SaveAsTextDropsPageMarksAndRtfBreaksPages) {
   EXPECT_TRUE(rich.startsWith(QStringLiteral("{\\rtf1")));
   EXPECT_EQ(rich.count(QStringLiteral("\\page")), 2);
   EXPECT_FALSE(rich.contains(QStringLiteral("-Page-")));
+}
+
+// The documents: a table stays a table while its lines are as written (an edited line is
+// text again), and the binary files are what their readers expect.
+TEST_F(AnalysisFormTest, SaveAsDocumentsKeepTablesAndHoldTheReport) {
+  TReport report;
+  SetReport(report);
+  TitleStyle(10);
+  WriteLine("Summary <&>");
+  BodyStyle(8);
+  TReportTable table;
+  table.AddColumn("Column", TReportTable::TAlign::Left);
+  table.AddColumn("Mean", TReportTable::TAlign::Right);
+  table.AddRow({"a<b", TReportCell::Real(12.5, 4)});
+  table.AddRow({"c", TReportCell::Real(-3.25, 4)});
+  table.Write();
+  ResetReportWriter();
+  form->View->SetReport(report);
+
+  const QString html = dir.filePath(QStringLiteral("out.html"));
+  ASSERT_TRUE(form->SaveReportToFile(html));
+  const QString page = ReadFile(html);
+  EXPECT_TRUE(page.contains(QStringLiteral(">a&lt;b</td>")));
+  EXPECT_TRUE(page.contains(
+      QStringLiteral("text-align:right;padding:1px 6px;white-space:pre\">12.5000</td>")));
+  EXPECT_TRUE(page.contains(QStringLiteral("Summary &lt;&amp;&gt;")));
+
+  QTextCursor c(form->View->document()->findBlockByNumber(2));  // the row of a<b
+  c.movePosition(QTextCursor::EndOfBlock);
+  c.insertText(QStringLiteral(" edited"));
+  ASSERT_TRUE(form->SaveReportToFile(html));
+  const QString edited = ReadFile(html);
+  EXPECT_FALSE(edited.contains(QStringLiteral(">a&lt;b</td>")));
+  EXPECT_TRUE(edited.contains(QStringLiteral("12.5000 edited")));
+  EXPECT_TRUE(edited.contains(QStringLiteral(">-3.2500</td>")));  // the rest is still a table
+
+  for (const auto& [name, magic] : {std::pair{"out.pdf", "%PDF"}, std::pair{"out.odt", "PK"}}) {
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    ASSERT_TRUE(form->SaveReportToFile(path)) << name;
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(4).startsWith(magic)) << name;
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".part")));
+  }
 }
 
 TEST_F(AnalysisFormTest, SavedReportKeepsTheUsersEdits) {

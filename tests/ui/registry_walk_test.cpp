@@ -82,6 +82,7 @@
 #include "quality/forms/control_tests_dialog.h"
 #include "quality/forms/dist_calc_form.h"
 #include "quality/forms/ewma_cusum_form.h"
+#include "quality/forms/gauge_study_form.h"
 #include "quality/forms/msa_form.h"
 #include "quality/forms/var_chart_form.h"
 #include "quality/forms/var_setup_form.h"
@@ -774,6 +775,26 @@ const std::vector<TWindowCase>& WindowCases() {
          const std::string shown = ReportOf(chart->ShowChartInfo()->RichEdit);
          delete chart;
          return shown;
+       }},
+      {"type-1-gauge-study", "../tests/golden/type-1-gauge-study/reference-part.csv",
+       [](QWidget& w) {
+         auto& f = static_cast<TGaugeStudyForm&>(w);
+         f.SetOptions({{"reference", "10"},
+                       {"usl", "10.05"},
+                       {"lsl", "9.95"},
+                       {"k-percent", "15"},
+                       {"resolution", "0.001"}});
+         QTest::mouseClick(f.Button_Action, Qt::LeftButton);
+         return ReportOf(f.RichEdit);
+       }},
+      {"gauge-linearity-bias", "../tests/golden/gauge-linearity-bias/linearity.csv",
+       [](QWidget& w) {
+         auto& f = static_cast<TGaugeStudyForm&>(w);
+         Choose(f.ColumnBoxes.at(0), "Reference");
+         Choose(f.ColumnBoxes.at(1), "Reading");
+         f.SetOptions({{"process-variation", "6"}});
+         QTest::mouseClick(f.Button_Action, Qt::LeftButton);
+         return ReportOf(f.RichEdit);
        }},
       {"measurement-systems-analysis", "../tests/golden/measurement-systems-analysis/gauge.sorvel",
        [](QWidget& w) {
