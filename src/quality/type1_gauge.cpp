@@ -98,8 +98,8 @@ void WriteType1Report(const TType1Inputs& in, const TType1Result& r, int decimal
   for (const std::string& line : t.Lines())
     if (line.find_first_not_of(' ') != std::string::npos) WriteLine("\t" + line);
   WriteBlankLine();
-  WriteLine("\tCg = (K/100 * T) / (L * s), Cgk = (K/200 * T - |Bias|) / (L/2 * s), K = " +
-            FormatGeneral(in.KPercent) + "%, L = " + FormatGeneral(in.Spread));
+  WriteLine("\tCg = (K/100 * T) / (L * s),  Cgk = (K/200 * T - |Bias|) / (L/2 * s)");
+  WriteLine("\twith K = " + FormatGeneral(in.KPercent) + "%, L = " + FormatGeneral(in.Spread));
   if (std::isnan(r.Cg)) {
     WriteLine("\tThe readings do not vary: Cg and Cgk are undefined.");
     return;

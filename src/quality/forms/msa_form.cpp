@@ -176,7 +176,7 @@ TForm_MSA::TForm_MSA(QWidget* owner)
   numbers->addWidget(DecimalSpinEdit, 1, 1);
   options->addLayout(numbers);
   // The study's method and chart (interval data), the agreement's (nominal data).
-  auto* study = new QGridLayout;
+  auto* study = StudyGrid = new QGridLayout;
   int studyRow = 0;
   for (auto [name, key] :
        {std::pair{"method", QChar('M')}, std::pair{"interaction-alpha", QChar('l')},
@@ -246,7 +246,7 @@ TForm_MSA::TForm_MSA(QWidget* owner)
   });
   connect(ToolButton_CrossTabs, &QToolButton::clicked, this, [] { ShowForm("crosstabs"); });
 
-  SpecBoxClick(nullptr);
+  DataLevelClick();
   ResetSetup();
   PageChanged(0);
   resize(860, 560);
@@ -308,6 +308,8 @@ void TForm_MSA::ShowSetup() {
   const bool shown = OutputsShown();
   PageControl->setTabVisible(1, shown);
   PageControl->setTabVisible(2, shown);
+  // The chart is of interval data's study.
+  PageControl->setTabVisible(3, shown && DataLevel->checkedId() != 1);
   UpdateButtons();
 }
 
@@ -362,6 +364,12 @@ void TForm_MSA::DataLevelClick() {
   CheckBox_Range->setText(interval ? QStringLiteral("Range") : QStringLiteral("OK"));
   RadioGroup_RSCalc->setVisible(interval);
   RadioGroupSigmas->setVisible(interval);
+  // The method's rows for interval data, the agreement's for nominal: label and control.
+  for (int r = 0; r < StudyGrid->rowCount(); ++r)
+    for (int c = 0; c < StudyGrid->columnCount(); ++c)
+      if (QLayoutItem* item = StudyGrid->itemAtPosition(r, c); item && item->widget())
+        item->widget()->setVisible((r < StudyIntervalRows) == interval);
+  PageControl->setTabVisible(3, OutputsShown() && interval);
   SpecBoxClick(nullptr);
 }
 

@@ -17,6 +17,7 @@ class QGroupBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QGridLayout;
 class QTabWidget;
 class QTableWidget;
 class QToolButton;
@@ -56,6 +57,9 @@ class TForm_MSA : public TAnalysisForm {
   QTableWidget* StringGrid_ItemInfo = nullptr;
   TReportView* RichEdit = nullptr;
   TChartView* ChartView = nullptr;  // the "Chart" page: the gauge study's chart
+  // The method's rows (interval data: the first StudyIntervalRows) and the agreement's.
+  QGridLayout* StudyGrid = nullptr;
+  static constexpr int StudyIntervalRows = 4;
 
   void IncludeBtn1Click();
   void ExcludeBtn1Click();
