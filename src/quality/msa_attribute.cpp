@@ -156,6 +156,74 @@ TKendallW KendallW(const std::vector<double>& ratings, std::size_t raters) {
   return w;
 }
 
+TKendallTau KendallTau(const std::vector<double>& x, const std::vector<double>& y) {
+  TKendallTau k;
+  const std::size_t n = std::min(x.size(), y.size());
+  if (n < 3) return k;
+  // The table of the pairs' codes: concordant and discordant pairs from its cells, so that
+  // 300,000 ratings of a few codes cost a table, not n² comparisons.
+  auto codes = [&](const std::vector<double>& v) {
+    std::vector<double> c(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(n));
+    std::sort(c.begin(), c.end());
+    c.erase(std::unique(c.begin(), c.end()), c.end());
+    return c;
+  };
+  const std::vector<double> cx = codes(x), cy = codes(y);
+  const std::size_t rx = cx.size(), ry = cy.size();
+  std::vector<double> table(rx * ry, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto a = std::lower_bound(cx.begin(), cx.end(), x[i]) - cx.begin();
+    const auto b = std::lower_bound(cy.begin(), cy.end(), y[i]) - cy.begin();
+    table[static_cast<std::size_t>(a) * ry + static_cast<std::size_t>(b)] += 1;
+  }
+  // below[a][b]: the pairs with both codes greater (a suffix sum over the table).
+  std::vector<double> above((rx + 1) * (ry + 1), 0);
+  auto at = [&](std::size_t a, std::size_t b) -> double& { return above[a * (ry + 1) + b]; };
+  for (std::size_t a = rx; a-- > 0;)
+    for (std::size_t b = ry; b-- > 0;)
+      at(a, b) = table[a * ry + b] + at(a + 1, b) + at(a, b + 1) - at(a + 1, b + 1);
+  double concordant = 0, discordant = 0;
+  for (std::size_t a = 0; a < rx; ++a)
+    for (std::size_t b = 0; b < ry; ++b) {
+      const double t = table[a * ry + b];
+      if (t == 0) continue;
+      concordant += t * at(a + 1, b + 1);
+      // Greater x, smaller y: the rows below minus those at b and beyond.
+      discordant += t * (at(a + 1, 0) - at(a + 1, b));
+    }
+  const double dn = static_cast<double>(n), n0 = dn * (dn - 1) / 2;
+  double tiesX = 0, tiesY = 0, vX = 0, vY = 0, v1X = 0, v1Y = 0, v2X = 0, v2Y = 0;
+  auto ties = [](const std::vector<double>& margins, double& pairs, double& v, double& v1,
+                 double& v2) {
+    for (double t : margins) {
+      pairs += t * (t - 1) / 2;
+      v += t * (t - 1) * (2 * t + 5);
+      v1 += t * (t - 1);
+      v2 += t * (t - 1) * (t - 2);
+    }
+  };
+  std::vector<double> mx(rx, 0), my(ry, 0);
+  for (std::size_t a = 0; a < rx; ++a)
+    for (std::size_t b = 0; b < ry; ++b) {
+      mx[a] += table[a * ry + b];
+      my[b] += table[a * ry + b];
+    }
+  ties(mx, tiesX, vX, v1X, v2X);
+  ties(my, tiesY, vY, v1Y, v2Y);
+  const double s = concordant - discordant;
+  const double denominator = std::sqrt((n0 - tiesX) * (n0 - tiesY));
+  if (!(denominator > 0)) return k;  // one side without two codes
+  k.Tau = s / denominator;
+  const double variance = (dn * (dn - 1) * (2 * dn + 5) - vX - vY) / 18 +
+                          v2X * v2Y / (9 * dn * (dn - 1) * (dn - 2)) +
+                          v1X * v1Y / (2 * dn * (dn - 1));
+  if (variance > 0) {
+    k.Z = s / std::sqrt(variance);
+    k.P = NormalTailExact(k.Z, TTails::Two);
+  }
+  return k;
+}
+
 TAttributeAgreement ComputeAttributeAgreement(const TMsaNominalInputs& in, bool ordinal) {
   TAttributeAgreement r;
   if (in.Appraisers.empty() || in.Appraisers.front().Trials.empty()) {
@@ -185,6 +253,23 @@ TAttributeAgreement ComputeAttributeAgreement(const TMsaNominalInputs& in, bool 
     if (ordinal) r.BetweenW = KendallW(ratings, everyone.size());
   }
   if (standard) r.AllVsStandard = Agreement("All", everyone, standard, items, in.Conf, nullptr);
+  if (standard && ordinal) {
+    // Every rating paired with its item's standard.
+    std::vector<double> all, allStandard;
+    for (const TMsaNominalAppraiser& a : in.Appraisers) {
+      std::vector<double> ratings, against;
+      for (const auto& trial : a.Trials)
+        for (std::size_t i = 0; i < items; ++i)
+          if (IsPresent(trial[i]) && IsPresent(in.Standard[i])) {
+            ratings.push_back(trial[i]);
+            against.push_back(in.Standard[i]);
+          }
+      r.VsStandardTau.push_back(KendallTau(ratings, against));
+      all.insert(all.end(), ratings.begin(), ratings.end());
+      allStandard.insert(allStandard.end(), against.begin(), against.end());
+    }
+    r.AllVsStandardTau = KendallTau(all, allStandard);
+  }
   if (standard && in.OkCode) {
     const double ok = *in.OkCode;
     for (const TMsaNominalAppraiser& a : in.Appraisers) {
@@ -270,6 +355,18 @@ void WriteKendall(const std::vector<std::pair<std::string, TKendallW>>& rows, do
   WriteTable(t);
 }
 
+void WriteTaus(const std::vector<std::pair<std::string, TKendallTau>>& rows, double alpha) {
+  WriteLine("\tKendall's Correlation with the Standard (tau-b)");
+  WriteBlankLine();
+  TReportTable t;
+  t.AddColumn("Appraiser", A::Left);
+  for (const char* h : {"Coef", "Z", "P"}) t.AddColumn(h, A::Right);
+  for (const auto& [label, k] : rows)
+    t.AddRow({label, Figure(k.Tau, 4), Figure(k.Z, 4),
+              std::isnan(k.P) ? TReportCell("--") : TReportCell::PValue(k.P, alpha)});
+  WriteTable(t);
+}
+
 void WriteKappas(const std::vector<std::pair<std::string, const std::vector<TFleissKappa>*>>& sets,
                  const std::vector<std::string>& texts, double alpha) {
   WriteLine("\tFleiss' Kappa");
@@ -312,13 +409,24 @@ void WriteAttributeAgreementReport(const TMsaNominalInputs& in, const TAttribute
       WriteKendall(rows, alpha);
     }
   }
-  if (!r.VsStandard.empty()) WriteCounts("Each Appraiser vs Standard", r.VsStandard, in.Conf);
+  if (!r.VsStandard.empty()) {
+    WriteCounts("Each Appraiser vs Standard", r.VsStandard, in.Conf);
+    if (!r.VsStandardTau.empty()) {
+      std::vector<std::pair<std::string, TKendallTau>> rows;
+      for (std::size_t a = 0; a < r.VsStandardTau.size(); ++a)
+        rows.push_back({in.Appraisers[a].Label, r.VsStandardTau[a]});
+      WriteTaus(rows, alpha);
+    }
+  }
   if (r.Between) {
     WriteCounts("Between Appraisers", {*r.Between}, in.Conf);
     WriteKappas({{"All", &r.BetweenKappa}}, texts, alpha);
     if (r.BetweenW) WriteKendall({{"All", *r.BetweenW}}, alpha);
   }
-  if (r.AllVsStandard) WriteCounts("All Appraisers vs Standard", {*r.AllVsStandard}, in.Conf);
+  if (r.AllVsStandard) {
+    WriteCounts("All Appraisers vs Standard", {*r.AllVsStandard}, in.Conf);
+    if (r.AllVsStandardTau) WriteTaus({{"All", *r.AllVsStandardTau}}, alpha);
+  }
   if (!r.Decisions.empty()) {
     WriteLine("Pass/Fail Decisions against the Standard (OK = " + Response(*in.OkCode, texts) +
               ")");

@@ -38,6 +38,14 @@ struct TKendallW {
   int Df = 0;
 };
 
+// Kendall's tau-b of ratings against the standard (every trial's rating paired with the
+// item's standard), with the normal approximation of its test corrected for ties, as R's
+// cor.test(method = "kendall", exact = FALSE): z from Kendall's S, two-sided p.
+struct TKendallTau {
+  double Tau = std::numeric_limits<double>::quiet_NaN(), Z = Tau, P = Tau;
+};
+TKendallTau KendallTau(const std::vector<double>& x, const std::vector<double>& y);
+
 // Decisions on pass/fail parts against the standard, counted over every trial.
 struct TAttributeDecisions {
   std::string Label;
@@ -58,6 +66,10 @@ struct TAttributeAgreement {
   // Ordinal ratings: W of each appraiser's trials (as Within) and of every trial.
   std::vector<TKendallW> WithinW;
   std::optional<TKendallW> BetweenW;
+  // Ordinal ratings with a standard: tau-b of each appraiser's ratings (as VsStandard) and of
+  // all appraisers' against it.
+  std::vector<TKendallTau> VsStandardTau;
+  std::optional<TKendallTau> AllVsStandardTau;
 };
 
 // `ordinal`: the codes are ordered ratings, so Kendall's W is added.

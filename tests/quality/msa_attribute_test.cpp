@@ -87,6 +87,30 @@ TEST(AttributeAgreement, KendallsWAgreesWithTheFormulaInR) {
   EXPECT_TRUE(std::isnan(KendallW(std::vector<double>(12, 2.0), 3).W));
 }
 
+TEST(AttributeAgreement, KendallsTauWithTheStandardAgreesWithR) {
+  // cor.test(x, y, method = "kendall", exact = FALSE), trials stacked against the standard
+  struct TCase {
+    std::vector<int> columns;
+    double tau, z, p;
+  };
+  for (const TCase& c : {TCase{{0, 1}, 0.82108524, 4.894022607, 9.879548269e-07},
+                         TCase{{0, 1, 2, 3, 4, 5}, 0.8448631238, 8.818599042, 1.159006613e-18}}) {
+    SCOPED_TRACE(c.columns.size());
+    std::vector<double> x, y;
+    for (int col : c.columns)
+      for (const auto& row : kRatings) {
+        x.push_back(row[col]);
+        y.push_back(row[6]);
+      }
+    const TKendallTau k = KendallTau(x, y);
+    EXPECT_NEAR(k.Tau, c.tau, 1e-8);
+    EXPECT_NEAR(k.Z, c.z, 1e-8);
+    EXPECT_NEAR(k.P, c.p, 1e-6 * c.p);
+  }
+  // One side with a single code: no correlation to speak of.
+  EXPECT_TRUE(std::isnan(KendallTau({1, 1, 1, 1}, {1, 2, 3, 4}).Tau));
+}
+
 TEST(AttributeAgreement, MatchesWithExactIntervals) {
   const TAttributeAgreement r = ComputeAttributeAgreement(Study());
   ASSERT_EQ(r.Error, "");

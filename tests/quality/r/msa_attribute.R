@@ -29,3 +29,12 @@ kendallW <- function(m) {
 }
 print(kendallW(as.matrix(d[, c("P1", "P2")])), digits = 10)
 print(kendallW(as.matrix(d[, 1:6])), digits = 10)
+# Kendall's tau-b of each appraiser's ratings (both trials stacked) and of all six trials
+# against the standard; the normal approximation corrected for ties.
+tau <- function(cols) {
+  x <- unlist(d[, cols]); y <- rep(d$True, length(cols))
+  ct <- suppressWarnings(cor.test(x, y, method = "kendall", exact = FALSE))
+  c(tau = unname(ct$estimate), z = unname(ct$statistic), p = ct$p.value)
+}
+print(tau(c("P1", "P2")), digits = 10)
+print(tau(1:6), digits = 10)
