@@ -1,5 +1,6 @@
 #include "quality/type1_gauge.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <tuple>
@@ -152,11 +153,64 @@ TChart Type1Chart(const TType1Inputs& in, const TType1Result& r, int decimals) {
   return c;
 }
 
+TChart Type1Histogram(const TType1Inputs& in, const TType1Result& r, int decimals) {
+  TChart c;
+  c.Title = {"Type-1 Gauge Study: Histogram"};
+  c.Foot = {"Cg = " + (std::isnan(r.Cg) ? std::string("--") : FormatReal(r.Cg, 2)) +
+            ",  Cgk = " + (std::isnan(r.Cgk) ? std::string("--") : FormatReal(r.Cgk, 2)) +
+            ",  Reference = " + FormatReal(in.Reference, decimals)};
+  c.Panels[0].Left.Title = "Frequency";
+  c.Panels[0].Left.WholeNumbers = true;
+  c.Bottom.Title = "Reading";
+  c.Bottom.Pad = 0;
+  const auto [lowIt, highIt] = std::minmax_element(in.Readings.begin(), in.Readings.end());
+  const double low = std::min(*lowIt, r.LowLine), high = std::max(*highIt, r.HighLine);
+  // Sturges' number of classes over the readings' range (one class when they are equal).
+  const int classes =
+      *highIt > *lowIt
+          ? static_cast<int>(std::ceil(std::log2(static_cast<double>(in.Readings.size())))) + 1
+          : 1;
+  const double width = *highIt > *lowIt ? (*highIt - *lowIt) / classes : 1;
+  std::vector<double> counts(static_cast<std::size_t>(classes), 0);
+  for (double x : in.Readings) {
+    const int k = std::min(classes - 1, static_cast<int>((x - *lowIt) / width));
+    counts[static_cast<std::size_t>(std::max(k, 0))] += 1;
+  }
+  TChartSeries& bars = c.Add(TSeriesKind::Bars, "Readings");
+  for (int k = 0; k < classes; ++k) {
+    bars.X.push_back(*lowIt + (k + 0.5) * width);
+    bars.Y.push_back(counts[static_cast<std::size_t>(k)]);
+  }
+  bars.Width = width;  // a bar fills its class
+  TChartSeries& room = c.Add(TSeriesKind::Range, "");
+  room.X = {*lowIt, *highIt};
+  const double top = *std::max_element(counts.begin(), counts.end());
+  room.Y = {1.1 * top, 1.1 * top};
+  bars.Palette = {{ChartBlue, 0x808080}};
+  for (const auto& [title, x, colour] : {std::tuple{"Reference", in.Reference, ChartGreen},
+                                         std::tuple{"Ref - K/200 T", r.LowLine, ChartRed},
+                                         std::tuple{"Ref + K/200 T", r.HighLine, ChartRed}}) {
+    TChartSeries& l = c.Add(TSeriesKind::Lines, title);
+    l.X = {x};
+    l.Y = {0};
+    l.X2 = {x};
+    l.Y2 = {0};
+    l.FullHeight = true;
+    l.Palette = {{colour, ChartBlack}};
+  }
+  const double margin = (high - low) / 20;
+  c.Bottom.Automatic = false;
+  c.Bottom.Min = low - margin;
+  c.Bottom.Max = high + margin;
+  return c;
+}
+
 TType1Options Type1InputsFrom(const TOptionValues& o, const TDataList* data,
                               const TDataRules& rules) {
   TType1Options t;
   TType1Inputs& in = t.Inputs;
   t.Decimals = o.Decimals();
+  t.Histogram = o.Choice<int>("chart-kind") == 1;
   in.Reference = o.Number("reference");
   in.KPercent = o.Number("k-percent");
   in.Spread = o.Number("spread");
@@ -218,6 +272,8 @@ TAnalysis Type1GaugeStudyAnalysis() {
       NumberOption("k-percent", "K (%)", "20", "the share of the tolerance the gauge may use"),
       NumberOption("spread", "L", "6", "the multiple of s taken as the gauge's spread"),
       TextOption("resolution", "Resolution", "", "the gauge's smallest step (optional)"),
+      ChoiceOption("chart-kind", "Chart", "run", "what --chart draws",
+                   {{"run", "Run Chart", 0}, {"histogram", "Histogram", 1}}),
       DecimalsOption(4),
   };
   a.Options.front().Required = true;
@@ -229,7 +285,8 @@ TAnalysis Type1GaugeStudyAnalysis() {
         WriteType1Report(t.Inputs, r, t.Decimals, t.About);
       },
       [](const TType1Options& t, const TType1Result& r) {
-        return Type1Chart(t.Inputs, r, t.Decimals);
+        return t.Histogram ? Type1Histogram(t.Inputs, r, t.Decimals)
+                           : Type1Chart(t.Inputs, r, t.Decimals);
       });
   return a;
 }

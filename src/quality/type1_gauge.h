@@ -50,6 +50,9 @@ void WriteType1Report(const TType1Inputs& in, const TType1Result& r, int decimal
 
 // The readings in measuring order with the reference and the band reference -/+ K/200 T.
 TChart Type1Chart(const TType1Inputs& in, const TType1Result& r, int decimals);
+// The readings' histogram (Sturges' classes) with the reference and the band as vertical
+// lines.
+TChart Type1Histogram(const TType1Inputs& in, const TType1Result& r, int decimals);
 
 // What the command's options hold: the readings of the column (Process If, the missing
 // rule and the transformation applied), the reference, tolerance (--tolerance, or USL -
@@ -58,6 +61,7 @@ struct TType1Options {
   TType1Inputs Inputs;
   std::vector<std::string> About;
   int Decimals = 4;
+  bool Histogram = false;  // --chart draws the histogram, not the run chart
   std::string Refusal, TransformError;
 };
 TType1Options Type1InputsFrom(const TOptionValues& o, const TDataList* data,
