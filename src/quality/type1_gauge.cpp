@@ -114,12 +114,21 @@ void WriteType1Report(const TType1Inputs& in, const TType1Result& r, int decimal
               " (at most 5% of the tolerance)");
 }
 
+namespace {
+
+// Both charts' foot: the indices and the reference.
+std::string Type1Foot(const TType1Inputs& in, const TType1Result& r, int decimals) {
+  return "Cg = " + (std::isnan(r.Cg) ? std::string("--") : FormatReal(r.Cg, 2)) +
+         ",  Cgk = " + (std::isnan(r.Cgk) ? std::string("--") : FormatReal(r.Cgk, 2)) +
+         ",  Reference = " + FormatReal(in.Reference, decimals);
+}
+
+}  // namespace
+
 TChart Type1Chart(const TType1Inputs& in, const TType1Result& r, int decimals) {
   TChart c;
   c.Title = {"Type-1 Gauge Study"};
-  c.Foot = {"Cg = " + (std::isnan(r.Cg) ? std::string("--") : FormatReal(r.Cg, 2)) +
-            ",  Cgk = " + (std::isnan(r.Cgk) ? std::string("--") : FormatReal(r.Cgk, 2)) +
-            ",  Reference = " + FormatReal(in.Reference, decimals)};
+  c.Foot = {Type1Foot(in, r, decimals)};
   c.Panels[0].Left.Title = "Reading";
   c.Bottom.Title = "Reading Number";
   const std::size_t n = in.Readings.size();
@@ -156,9 +165,7 @@ TChart Type1Chart(const TType1Inputs& in, const TType1Result& r, int decimals) {
 TChart Type1Histogram(const TType1Inputs& in, const TType1Result& r, int decimals) {
   TChart c;
   c.Title = {"Type-1 Gauge Study: Histogram"};
-  c.Foot = {"Cg = " + (std::isnan(r.Cg) ? std::string("--") : FormatReal(r.Cg, 2)) +
-            ",  Cgk = " + (std::isnan(r.Cgk) ? std::string("--") : FormatReal(r.Cgk, 2)) +
-            ",  Reference = " + FormatReal(in.Reference, decimals)};
+  c.Foot = {Type1Foot(in, r, decimals)};
   c.Panels[0].Left.Title = "Frequency";
   c.Panels[0].Left.WholeNumbers = true;
   c.Bottom.Title = "Reading";
