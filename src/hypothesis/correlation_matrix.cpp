@@ -563,6 +563,7 @@ TCorrMatrixInputs CorrMatrixInputsFrom(const TOptionValues& o, const TDataList& 
   TCorrMatrixInputs in;
   in.Rows = o.Columns("rows");
   in.Cols = o.Columns("cols");
+  in.Title = o.Text("title");
   in.Type = o.Choice<TCorrMatrixType>("correlation");
   in.Kind = o.Choice<TCorrMatrixKind>("selection");
   in.Conf = o.Choice<int>("conf") / 100.0;
@@ -636,7 +637,7 @@ TCorrMatrixResult ComputeCorrMatrixRun(const TCorrMatrixRun& run, const TProgres
 }
 
 void WriteCorrMatrixRun(const TCorrMatrixRun& run, const TCorrMatrixResult& result) {
-  WriteCorrelationMatrixReport(run.Inputs, result, SharedReportTitle());
+  WriteCorrelationMatrixReport(run.Inputs, result, run.Inputs.Title);
 }
 
 }  // namespace
@@ -670,6 +671,7 @@ TAnalysis CorrelationMatrixAnalysis() {
       ChoiceOption("conf", "Conf", "95", "confidence level of the \"*\" marks",
                    {{"90", "90", 90}, {"95", "95", 95}, {"99", "99", 99}}),
       WholeOption("decimals", "Decimals", "3", 1, 9, "decimals of the cells"),
+      TextOption("title", "Title", "", "a title over the report (the window takes Explore's)"),
   };
   a.NeedsData = true;
   a.Run = Road(CorrMatrixRunFrom, ComputeCorrMatrixRun, WriteCorrMatrixRun);

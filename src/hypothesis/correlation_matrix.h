@@ -50,6 +50,7 @@ struct TCorrMatrixInputs {
   TCorrMatrixKind Kind = TCorrMatrixKind::Measure;
   double Conf = 0.95;
   int Decimals = 3;
+  std::string Title;  // over the report (the Explore window's report title); empty: none
 };
 
 struct TCorrMatrixCell {

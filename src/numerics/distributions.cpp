@@ -12,8 +12,6 @@
 
 namespace sorvel {
 
-double LibraryAlpha = 0;
-
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
@@ -996,7 +994,6 @@ double GaussRandom() {
 double NormalRandom(double mean, double sd) { return mean + sd * GaussRandom(); }
 
 void ResetDistributionsState() {
-  LibraryAlpha = 0;
   auto& state = RandomState();
   state.HaveSpare = false;
   state.Spare = 0;

@@ -12,9 +12,6 @@
 
 namespace sorvel {
 
-// Significance level shared through the library; 0 at start-up.
-extern double LibraryAlpha;
-
 // Upper-tail area a -> result for the tail code (doubled and folded for tail 2).
 double TailFold(double a, int tail);
 // Requested probability -> upper-tail area before a quantile is computed.

@@ -248,8 +248,8 @@ TChart VariablesChartModel(const TVarChartModelInput& in) {
       return rq.AxisLabels > 0 ? data.DataGrid.Cell(rq.AxisLabels, t.FirstRow[p + 1])
                                : std::to_string(p + 1);
     });
-  SetSpecLimits(data.ColumnLSL(in.Column), data.ColumnTarget(in.Column), data.ColumnUSL(in.Column));
-  const TSpecLimits& specs = SpecLimits();
+  const TSpecLimits specs = MakeSpecLimits(data.ColumnLSL(in.Column), data.ColumnTarget(in.Column),
+                                           data.ColumnUSL(in.Column));
 
   // The series, in the order of the design; bands and separators first, behind them.
   auto row = [&](int r) { return PointRuns(points, [&, r](std::size_t p) { return at(r, p); }); };

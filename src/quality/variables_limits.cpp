@@ -655,11 +655,6 @@ std::vector<TVarSetEstimate> IndividualsSetEstimates(std::span<const double> x,
   return out;
 }
 
-TSpecLimits& SpecLimits() {
-  static TSpecLimits holder;
-  return holder;
-}
-
 TSpecLimits MakeSpecLimits(double lsl, double target, double usl) {
   TSpecLimits h;
   h.LSL = lsl;
@@ -681,10 +676,6 @@ TSpecLimits MakeSpecLimits(double lsl, double target, double usl) {
                    (h.HasUSL && h.HasTarget && usl > target) ||
                    (h.HasLimit && !h.TwoSided && !h.HasTarget);
   return h;
-}
-
-void SetSpecLimits(double lsl, double target, double usl) {
-  SpecLimits() = MakeSpecLimits(lsl, target, usl);
 }
 
 }  // namespace sorvel

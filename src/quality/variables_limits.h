@@ -106,10 +106,7 @@ struct TSpecLimits {
   double SpecWidth = 0;  // USL - LSL when TwoSided
   bool SpecsOrdered = false;
 };
-// The program's one holder.
-TSpecLimits& SpecLimits();
-// The record of the three values (MissingValue = absent) without touching the holder.
+// The record of the three values (MissingValue = absent).
 TSpecLimits MakeSpecLimits(double lsl, double target, double usl);
-void SetSpecLimits(double lsl, double target, double usl);
 
 }  // namespace sorvel

@@ -626,12 +626,5 @@ TEST_F(Distributions, GaussRandomSeededAndSpare) {
   }
 }
 
-TEST_F(Distributions, LibraryAlphaStartsAtZero) {
-  EXPECT_EQ(LibraryAlpha, 0);
-  LibraryAlpha = 0.05;
-  ResetNumericsState();
-  EXPECT_EQ(LibraryAlpha, 0);
-}
-
 }  // namespace
 }  // namespace sorvel

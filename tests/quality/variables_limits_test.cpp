@@ -237,27 +237,21 @@ TEST(CalcVariablesLimitsTest, KnownSigmaCentresEachDispersionChartOnItsExpectati
 }
 
 TEST(SpecLimitsTest, TextsAndFlags) {
-  SetSpecLimits(M, 10, 12.5);
-  const TSpecLimits& h = SpecLimits();
+  const TSpecLimits h = MakeSpecLimits(M, 10, 12.5);
   EXPECT_EQ(h.USLText, "12.5");
   EXPECT_EQ(h.LSLText, "");
   EXPECT_TRUE(h.AnySpec);
   EXPECT_TRUE(h.HasLimit);
   EXPECT_FALSE(h.TwoSided);
   EXPECT_TRUE(h.SpecsOrdered);
-  SetSpecLimits(1, M, 3);
-  EXPECT_TRUE(SpecLimits().TwoSided);
-  EXPECT_EQ(SpecLimits().SpecWidth, 2);
-  SetSpecLimits(3, M, 1);
-  EXPECT_FALSE(SpecLimits().SpecsOrdered);
+  EXPECT_TRUE(MakeSpecLimits(1, M, 3).TwoSided);
+  EXPECT_EQ(MakeSpecLimits(1, M, 3).SpecWidth, 2);
+  EXPECT_FALSE(MakeSpecLimits(3, M, 1).SpecsOrdered);
   // A lone limit is ordered, on either side.
-  SetSpecLimits(M, M, 5);
-  EXPECT_TRUE(SpecLimits().SpecsOrdered);
-  SetSpecLimits(5, M, M);
-  EXPECT_TRUE(SpecLimits().SpecsOrdered);
-  SetSpecLimits(M, 5, M);
-  EXPECT_FALSE(SpecLimits().SpecsOrdered);
-  EXPECT_FALSE(SpecLimits().HasLimit);
+  EXPECT_TRUE(MakeSpecLimits(M, M, 5).SpecsOrdered);
+  EXPECT_TRUE(MakeSpecLimits(5, M, M).SpecsOrdered);
+  EXPECT_FALSE(MakeSpecLimits(M, 5, M).SpecsOrdered);
+  EXPECT_FALSE(MakeSpecLimits(M, 5, M).HasLimit);
 }
 
 }  // namespace

@@ -169,6 +169,11 @@ TForm_CorrMatrix::TForm_CorrMatrix(QWidget* owner)
   auto* decLabel = new QLabel(QStringLiteral("&Decimals:"), central);
   DecimalSpinEdit = MakeDecimalSpinEdit(central, QStringLiteral("DecimalSpinEdit"), 3);
   BindOption(*this, DecimalSpinEdit, RegisteredOption(CorrelationMatrixCommand, "decimals"));
+  // The report's title is the one the Explore window keeps for every report.
+  AddBinding({"title",
+              [] { return SharedReportTitle(); },
+              [](const std::string& text) { SharedReportTitle() = text; },
+              {}});
   decLabel->setBuddy(DecimalSpinEdit);
   CheckBox_MinWidths = new QCheckBox(QStringLiteral("Minimize Column &Widths"), central);
   CheckBox_MinWidths->setObjectName(QStringLiteral("CheckBox_MinWidths"));
