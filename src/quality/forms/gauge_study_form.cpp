@@ -49,6 +49,7 @@ TGaugeStudyForm::TGaugeStudyForm(QWidget* owner, std::string command, const QStr
       rows->addWidget(box, row, 1);
       BindColumnOption(*this, box, spec.Name);
       ColumnBoxes.push_back(box);
+      ColumnLabels.push_back(QString::fromStdString(spec.Label.empty() ? spec.Name : spec.Label));
     } else {
       AddOptionRow(*this, rows, row, central, spec, key);
     }
@@ -103,8 +104,14 @@ void TGaugeStudyForm::FillColumns() {
     if (list.HaveData())
       for (int c = 1; c <= list.MaxCol(); ++c)
         box->addItem(QString::fromStdString(list.ColumnName(c)), c);
-    // The name chosen before, else the k-th column: reference then readings, say.
-    const int at = box->findText(keep);
+    // The name chosen before, else a column named like the option ("Reading" for
+    // "Readings"), else the k-th column.
+    int at = box->findText(keep);
+    const QString label = ColumnLabels[k].toLower();
+    for (int i = 0; at < 0 && i < box->count(); ++i) {
+      const QString name = box->itemText(i).toLower();
+      if (!name.isEmpty() && (label.startsWith(name) || name.startsWith(label))) at = i;
+    }
     box->setCurrentIndex(at >= 0 ? at : std::min<int>(static_cast<int>(k), box->count() - 1));
   }
 }

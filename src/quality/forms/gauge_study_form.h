@@ -41,6 +41,7 @@ class TGaugeStudyForm : public TAnalysisForm {
 
  private:
   void FillColumns();
+  std::vector<QString> ColumnLabels;  // the column options' captions, as ColumnBoxes
   std::string command_;
   int titleSize_ = 10, bodySize_ = 8;
   long long seenData_ = -1, seenColumns_ = -1;
