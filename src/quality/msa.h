@@ -24,7 +24,8 @@ enum class TMSADataLevel { IntervalRatio = 1, Nominal = 2 };
 enum class TMSACalculation { Range = 0, StdDev = 1 };  // "R", "s"
 enum class TMSAPage { SystemAnalysis = 0, ItemAnalysis = 1 };
 enum class TMSAMethod { AverageAndRange = 0, Anova = 1, NestedAnova = 2 };
-// Nominal data: the design's modal rating per appraiser, or every trial (the manual's tables).
+// Nominal data: each appraiser's modal rating (the kappa study), or every trial (the manual's
+// tables).
 enum class TMSAAgreement { ModalRating = 0, AllTrials = 1 };
 
 // One row of the setup grid: its label and the data columns of its measures (ascending).
