@@ -7,7 +7,10 @@ the same numbers in the same order as the text report; the Markdown report must 
 too. For the cases named in PDF_CASES the PDF must hold them as well (when pdftotext is
 installed) and pdfinfo must count its pages.
 
-    documents.py CLI GOLDEN_DIR
+    documents.py CLI GOLDEN_DIR [all|text]
+
+With "text" (a command line built without Qt) only the HTML and Markdown reports are
+checked, and the PDF and ODT ones must be refused with exit status 2.
 """
 import html.parser
 import os
@@ -70,6 +73,7 @@ def run(cli, argv, env):
 
 def main():
     cli, golden = sys.argv[1], sys.argv[2]
+    qt = len(sys.argv) < 4 or sys.argv[3] == "all"
     failures = []
     checked = 0
     tmp = tempfile.mkdtemp(prefix="sorvel_documents_")
@@ -119,7 +123,10 @@ def main():
             failures.append(f"{case}: markdown numbers differ ({len(got)} for {len(want)})")
         odt = os.path.join(tmp, "report.odt")
         o = run(cli, args + ["--format", "odt", "--output", odt], env)
-        if o.returncode != 0:
+        if not qt:
+            if o.returncode != 2:
+                failures.append(f"{case}: odt without Qt: exit status {o.returncode}, not 2")
+        elif o.returncode != 0:
             failures.append(f"{case}: odt exit status {o.returncode}")
         else:
             with zipfile.ZipFile(odt) as z:
@@ -129,7 +136,7 @@ def main():
             missing = [n for n in want if n not in got]
             if missing:
                 failures.append(f"{case}: the ODT does not hold the report's numbers, from {missing[:3]}")
-        if command in PDF_CASES and pdftotext:
+        if command in PDF_CASES and pdftotext and qt:
             pdf = os.path.join(tmp, "report.pdf")
             p = run(cli, args + ["--format", "pdf", "--output", pdf], env)
             text = subprocess.run([pdftotext, "-layout", pdf, "-"], capture_output=True).stdout.decode()
