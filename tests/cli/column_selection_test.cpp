@@ -47,7 +47,10 @@ class CliColumnSelection : public ::testing::Test {
  protected:
   void SetUp() override {
     AnalysisRegistry().Add(ProbeAnalysis());
-    file_ = (std::filesystem::temp_directory_path() / "sorvel_selection_probe.txt").string();
+    // One file per test: ctest runs this fixture's tests side by side.
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    file_ = (std::filesystem::temp_directory_path() / ("sorvel_selection_probe_" + test + ".txt"))
+                .string();
     std::ofstream(file_) << "Shift\tBefore\tAfter\tLine\n"
                             "Day\t10\t12\t1\nNight\t11\t\t2\nDay\t\t14\t1\nNight\t13\t15\t3\n";
   }
