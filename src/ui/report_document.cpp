@@ -139,14 +139,9 @@ std::string GraphicSvg(const TDocumentGraphic& graphic) {
   return buffer.data().toStdString();
 }
 
-bool SaveReportOdt(const TReport& report, const TDocumentHeading& heading,
-                   const std::vector<TDocumentGraphic>& graphics, const QString& path,
-                   QString& error) {
-  QTextDocument document;
-  LoadDocument(document, report, heading, graphics, true);
-  const QString temporary = path + QStringLiteral(".part");
-  QTextDocumentWriter writer(temporary, "odf");
-  if (!writer.write(&document) || QFileInfo(temporary).size() <= 0) {
+// A document written to `temporary` replaces `path`: a failed write leaves the old file.
+static bool Publish(bool written, const QString& temporary, const QString& path, QString& error) {
+  if (!written || QFileInfo(temporary).size() <= 0) {
     QFile::remove(temporary);
     error = QStringLiteral("the document could not be written");
     return false;
@@ -157,6 +152,16 @@ bool SaveReportOdt(const TReport& report, const TDocumentHeading& heading,
     return false;
   }
   return true;
+}
+
+bool SaveReportOdt(const TReport& report, const TDocumentHeading& heading,
+                   const std::vector<TDocumentGraphic>& graphics, const QString& path,
+                   QString& error) {
+  QTextDocument document;
+  LoadDocument(document, report, heading, graphics, true);
+  const QString temporary = path + QStringLiteral(".part");
+  QTextDocumentWriter writer(temporary, "odf");
+  return Publish(writer.write(&document), temporary, path, error);
 }
 
 bool SaveReportPdf(const TReport& report, const TDocumentHeading& heading,
@@ -224,17 +229,7 @@ bool SaveReportPdf(const TReport& report, const TDocumentHeading& heading,
       ok = painter.end() && ok;
     }
   }
-  if (!ok || QFileInfo(temporary).size() <= 0) {
-    QFile::remove(temporary);
-    error = QStringLiteral("the document could not be written");
-    return false;
-  }
-  QFile::remove(path);
-  if (!QFile::rename(temporary, path)) {
-    error = QStringLiteral("the document could not be written");
-    return false;
-  }
-  return true;
+  return Publish(ok, temporary, path, error);
 }
 
 bool SaveReportDocument(const TReport& report, const TDocumentHeading& heading,
