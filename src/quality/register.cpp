@@ -11,6 +11,8 @@
 #include "quality/ewma_cusum_charts.h"
 #include "quality/gauge_linearity.h"
 #include "quality/msa.h"
+#include "quality/pareto.h"
+#include "quality/run_chart.h"
 #include "quality/type1_gauge.h"
 #include "quality/variables_control_charts.h"
 
@@ -30,6 +32,8 @@ void RegisterQualityAnalyses(TAnalysisRegistry& registry) {
   registry.Add(EwmaCusumChartsAnalysis());
   registry.Add(Type1GaugeStudyAnalysis());
   registry.Add(GaugeLinearityBiasAnalysis());
+  registry.Add(RunChartAnalysis());
+  registry.Add(ParetoChartAnalysis());
 }
 
 }  // namespace sorvel

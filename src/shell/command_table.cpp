@@ -96,8 +96,9 @@ std::vector<TCommandEntry> BuildTable() {
       {"SPC", "&Measurement Systems Analysis", "", "Measurement Systems Analysis", K::Analysis,
        false, ""},
       {"SPC", "T&ype-1 Gauge Study", "", "Type-1 Gauge Study", K::Analysis, false, ""},
-      {"SPC", "Gauge Li&nearity/Bias", "", "Gauge Linearity and Bias Study", K::Analysis, false,
-       ""},
+      {"SPC", "Gauge Li&nearity/Bias", "", "Gauge Linearity and Bias Study", K::Analysis, true, ""},
+      {"SPC", "&Run Chart", "", "Run Chart", K::Analysis, false, ""},
+      {"SPC", "&Pareto Chart", "", "Pareto Chart", K::Analysis, false, ""},
       // Help
       {"Help", "&Contents", "", "", K::Help, false, ""},
       {"Help", "&Introduction", "F1", "", K::Help, false, ""},

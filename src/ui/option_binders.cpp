@@ -284,10 +284,14 @@ void BindTickedText(TAnalysisWindow& window, QCheckBox* ticked, QLineEdit* edit,
 
 void BindColumnOption(TAnalysisWindow& window, QComboBox* box, const std::string& option) {
   window.AddBinding({option,
-                     [box] { return std::to_string(box->currentData().toInt()); },
+                     [box] {
+                       // An optional column's "(none)" item holds 0: no column given.
+                       const int column = box->currentData().toInt();
+                       return column > 0 ? std::to_string(column) : std::string();
+                     },
                      [box](const std::string& text) {
-                       bool ok = false;
-                       const int column = Q(text).trimmed().toInt(&ok);
+                       bool ok = Q(text).trimmed().isEmpty();
+                       const int column = ok ? 0 : Q(text).trimmed().toInt(&ok);
                        for (int i = 0; ok && i < box->count(); ++i)
                          if (box->itemData(i).toInt() == column) box->setCurrentIndex(i);
                      },

@@ -82,8 +82,8 @@
 #include "quality/forms/control_tests_dialog.h"
 #include "quality/forms/dist_calc_form.h"
 #include "quality/forms/ewma_cusum_form.h"
-#include "quality/forms/gauge_study_form.h"
 #include "quality/forms/msa_form.h"
+#include "quality/forms/study_form.h"
 #include "quality/forms/var_chart_form.h"
 #include "quality/forms/var_setup_form.h"
 #include "quality/variables_control_charts.h"
@@ -778,7 +778,7 @@ const std::vector<TWindowCase>& WindowCases() {
        }},
       {"type-1-gauge-study", "../tests/golden/type-1-gauge-study/reference-part.csv",
        [](QWidget& w) {
-         auto& f = static_cast<TGaugeStudyForm&>(w);
+         auto& f = static_cast<TStudyForm&>(w);
          f.SetOptions({{"reference", "10"},
                        {"usl", "10.05"},
                        {"lsl", "9.95"},
@@ -789,10 +789,26 @@ const std::vector<TWindowCase>& WindowCases() {
        }},
       {"gauge-linearity-bias", "../tests/golden/gauge-linearity-bias/linearity.csv",
        [](QWidget& w) {
-         auto& f = static_cast<TGaugeStudyForm&>(w);
+         auto& f = static_cast<TStudyForm&>(w);
          Choose(f.ColumnBoxes.at(0), "Reference");
          Choose(f.ColumnBoxes.at(1), "Reading");
          f.SetOptions({{"process-variation", "6"}});
+         QTest::mouseClick(f.Button_Action, Qt::LeftButton);
+         return ReportOf(f.RichEdit);
+       }},
+      {"run-chart", "../tests/golden/run-chart/nile.csv",
+       [](QWidget& w) {
+         auto& f = static_cast<TStudyForm&>(w);
+         f.SetOptions({{"values", "2"}, {"labels", "1"}, {"decimals", "1"}});
+         QTest::mouseClick(f.Button_Action, Qt::LeftButton);
+         return ReportOf(f.RichEdit);
+       }},
+      {"pareto-chart", "../tests/golden/pareto-chart/warpbreaks.csv",
+       [](QWidget& w) {
+         auto& f = static_cast<TStudyForm&>(w);
+         Choose(f.ColumnBoxes.at(0), "tension");
+         Choose(f.ColumnBoxes.at(1), "breaks");
+         Choose(f.ColumnBoxes.at(2), "wool");
          QTest::mouseClick(f.Button_Action, Qt::LeftButton);
          return ReportOf(f.RichEdit);
        }},

@@ -16,11 +16,13 @@
 #include "quality/forms/control_tests_dialog.h"
 #include "quality/forms/dist_calc_form.h"
 #include "quality/forms/ewma_cusum_form.h"
-#include "quality/forms/gauge_study_form.h"
 #include "quality/forms/msa_form.h"
+#include "quality/forms/study_form.h"
 #include "quality/forms/var_setup_form.h"
 #include "quality/gauge_linearity.h"
 #include "quality/msa.h"
+#include "quality/pareto.h"
+#include "quality/run_chart.h"
 #include "quality/type1_gauge.h"
 #include "quality/variables_control_charts.h"
 #include "ui/window_registry.h"
@@ -50,13 +52,20 @@ void RegisterQualityForms() {
   RegisterForm(MeasurementSystemsAnalysisCommand,
                [](QWidget* owner) { return new TForm_MSA(owner); });
   RegisterForm(Type1GaugeStudyCommand, [](QWidget* owner) {
-    return new TGaugeStudyForm(owner, Type1GaugeStudyCommand, QStringLiteral("Type-1 Gauge Study"),
-                               Type1GaugeHelpTopic);
+    return new TStudyForm(owner, Type1GaugeStudyCommand, QStringLiteral("Type-1 Gauge Study"),
+                          Type1GaugeHelpTopic);
   });
   RegisterForm(GaugeLinearityBiasCommand, [](QWidget* owner) {
-    return new TGaugeStudyForm(owner, GaugeLinearityBiasCommand,
-                               QStringLiteral("Gauge Linearity and Bias Study"),
-                               GaugeLinearityHelpTopic);
+    return new TStudyForm(owner, GaugeLinearityBiasCommand,
+                          QStringLiteral("Gauge Linearity and Bias Study"),
+                          GaugeLinearityHelpTopic);
+  });
+  RegisterForm(RunChartCommand, [](QWidget* owner) {
+    return new TStudyForm(owner, RunChartCommand, QStringLiteral("Run Chart"), RunChartHelpTopic);
+  });
+  RegisterForm(ParetoChartCommand, [](QWidget* owner) {
+    return new TStudyForm(owner, ParetoChartCommand, QStringLiteral("Pareto Chart"),
+                          ParetoChartHelpTopic);
   });
 }
 

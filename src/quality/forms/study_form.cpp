@@ -1,4 +1,4 @@
-#include "quality/forms/gauge_study_form.h"
+#include "quality/forms/study_form.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -16,10 +16,9 @@
 
 namespace sorvel {
 
-TGaugeStudyForm::TGaugeStudyForm(QWidget* owner, std::string command, const QString& caption,
-                                 int helpTopic)
+TStudyForm::TStudyForm(QWidget* owner, std::string command, const QString& caption, int helpTopic)
     : TAnalysisForm(owner, caption, caption, helpTopic), command_(std::move(command)) {
-  setObjectName(QStringLiteral("GaugeStudyForm"));
+  setObjectName(QStringLiteral("StudyForm"));
   auto* central = new QWidget(this);
   auto* outer = new QVBoxLayout(central);
   auto* top = new QHBoxLayout;
@@ -49,6 +48,7 @@ TGaugeStudyForm::TGaugeStudyForm(QWidget* owner, std::string command, const QStr
       rows->addWidget(box, row, 1);
       BindColumnOption(*this, box, spec.Name);
       ColumnBoxes.push_back(box);
+      ColumnOptional.push_back(!spec.Required);
       ColumnLabels.push_back(QString::fromStdString(spec.Label.empty() ? spec.Name : spec.Label));
     } else {
       AddOptionRow(*this, rows, row, central, spec, key);
@@ -81,7 +81,7 @@ TGaugeStudyForm::TGaugeStudyForm(QWidget* owner, std::string command, const QStr
   setCentralWidget(central);
   SetCurrentReport(RichEdit);
   connect(ChartView, &TChartView::ChartDoubleClicked, this, [this] { CopyGraph(); });
-  connect(Button_Action, &QPushButton::clicked, this, &TGaugeStudyForm::Button_ActionClick);
+  connect(Button_Action, &QPushButton::clicked, this, &TStudyForm::Button_ActionClick);
 
   AddDataFileCommands(caption);
   AddFontCommands([this] { StepReportFonts(RichEdit, titleSize_, bodySize_, 1); },
@@ -90,7 +90,7 @@ TGaugeStudyForm::TGaugeStudyForm(QWidget* owner, std::string command, const QStr
   Splitter_Output->setSizes({560, 640});
 }
 
-void TGaugeStudyForm::FillColumns() {
+void TStudyForm::FillColumns() {
   if (seenData_ == NewDataCount && seenColumns_ == ColumnsChangeCount) return;
   seenData_ = NewDataCount;
   seenColumns_ = ColumnsChangeCount;
@@ -101,12 +101,14 @@ void TGaugeStudyForm::FillColumns() {
     const QString keep = box->currentText();
     const QSignalBlocker quiet(box);
     box->clear();
+    if (ColumnOptional[k]) box->addItem(QStringLiteral("(none)"), 0);
     if (list.HaveData())
       for (int c = 1; c <= list.MaxCol(); ++c)
         box->addItem(QString::fromStdString(list.ColumnName(c)), c);
     // The name chosen before, else a column named like the option ("Reading" for
-    // "Readings"), else the k-th column.
+    // "Readings"), else the k-th column; an optional column starts at none.
     int at = box->findText(keep);
+    if (at < 0 && ColumnOptional[k]) at = 0;
     const QString label = ColumnLabels[k].toLower();
     for (int i = 0; at < 0 && i < box->count(); ++i) {
       const QString name = box->itemText(i).toLower();
@@ -116,13 +118,13 @@ void TGaugeStudyForm::FillColumns() {
   }
 }
 
-void TGaugeStudyForm::WindowActivated() {
+void TStudyForm::WindowActivated() {
   FillColumns();
   SetCurrentReport(RichEdit);
   UpdateDataFileCommands();
 }
 
-void TGaugeStudyForm::Button_ActionClick() {
+void TStudyForm::Button_ActionClick() {
   FillColumns();
   const TOutcome outcome = RunAnalysis(command_, CurrentOptions(), nullptr);
   if (outcome.Status != TOutcome::TStatus::Ok) return;
@@ -134,9 +136,9 @@ void TGaugeStudyForm::Button_ActionClick() {
   ChartView->SetChart(std::move(chart));
 }
 
-bool TGaugeStudyForm::HasGraphic() const { return !ChartView->Chart().Series.empty(); }
+bool TStudyForm::HasGraphic() const { return !ChartView->Chart().Series.empty(); }
 
-void TGaugeStudyForm::PaintGraphic(QPainter& painter, const QRectF& target) const {
+void TStudyForm::PaintGraphic(QPainter& painter, const QRectF& target) const {
   PaintChart(painter, ChartView->Chart(), target, false);
 }
 

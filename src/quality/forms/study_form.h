@@ -1,6 +1,7 @@
-// The windows of the type-1 gauge study and the linearity and bias study: a labelled row per
-// option of the command (the columns from the data set), "&Action", and the report with the
-// study's chart beside it.
+// A window made from its command's options: a labelled row per option (the columns from
+// the data set, "(none)" first where the column is optional), "&Action", and the report
+// with the analysis's chart beside it. The gauge studies, the run chart and the Pareto
+// chart use it.
 #pragma once
 
 #include <string>
@@ -16,11 +17,13 @@ namespace sorvel {
 
 inline constexpr int Type1GaugeHelpTopic = 7910;
 inline constexpr int GaugeLinearityHelpTopic = 7920;
+inline constexpr int RunChartHelpTopic = 7930;
+inline constexpr int ParetoChartHelpTopic = 7940;
 
-class TGaugeStudyForm : public TAnalysisForm {
+class TStudyForm : public TAnalysisForm {
   Q_OBJECT
  public:
-  TGaugeStudyForm(QWidget* owner, std::string command, const QString& caption, int helpTopic);
+  TStudyForm(QWidget* owner, std::string command, const QString& caption, int helpTopic);
 
   QPushButton* Button_Action = nullptr;
   TReportView* RichEdit = nullptr;
@@ -42,6 +45,7 @@ class TGaugeStudyForm : public TAnalysisForm {
  private:
   void FillColumns();
   std::vector<QString> ColumnLabels;  // the column options' captions, as ColumnBoxes
+  std::vector<bool> ColumnOptional;   // the column may be left at "(none)"
   std::string command_;
   int titleSize_ = 10, bodySize_ = 8;
   long long seenData_ = -1, seenColumns_ = -1;
