@@ -23,17 +23,33 @@ TParetoResult ComputePareto(const TParetoInputs& in) {
     bars[c].Name = in.Categories[c];
     bars[c].ByLevel.assign(levels, 0);
   }
-  for (std::size_t i = 0; i < in.Category.size(); ++i) {
-    const double count = in.Counts.empty() ? 1 : in.Counts[i];
-    if (count < 0) {
-      r.Error = "Counts must not be negative!";
-      return r;
+  // One flat table of category by level, counted in one pass; rows without a count
+  // column count 1 each, so the test for negative and fractional counts runs only with one.
+  const std::size_t width = std::max<std::size_t>(levels, 1);
+  std::vector<double> cells(k * width, 0);
+  const std::size_t rows = in.Category.size();
+  if (in.Counts.empty()) {
+    std::vector<std::size_t> tally(k * width, 0);
+    for (std::size_t i = 0; i < rows; ++i)
+      ++tally[static_cast<std::size_t>(in.Category[i]) * width +
+              (levels > 0 ? static_cast<std::size_t>(in.Level[i]) : 0)];
+    for (std::size_t c = 0; c < cells.size(); ++c) cells[c] = static_cast<double>(tally[c]);
+  } else {
+    for (std::size_t i = 0; i < rows; ++i) {
+      const double count = in.Counts[i];
+      if (count < 0) {
+        r.Error = "Counts must not be negative!";
+        return r;
+      }
+      if (count != std::floor(count)) r.WholeCounts = false;
+      cells[static_cast<std::size_t>(in.Category[i]) * width +
+            (levels > 0 ? static_cast<std::size_t>(in.Level[i]) : 0)] += count;
     }
-    if (count != std::floor(count)) r.WholeCounts = false;
-    TParetoBar& b = bars[static_cast<std::size_t>(in.Category[i])];
-    b.Count += count;
-    if (levels > 0) b.ByLevel[static_cast<std::size_t>(in.Level[i])] += count;
-    r.Total += count;
+  }
+  for (std::size_t c = 0; c < k; ++c) {
+    for (std::size_t l = 0; l < width; ++l) bars[c].Count += cells[c * width + l];
+    for (std::size_t l = 0; l < levels; ++l) bars[c].ByLevel[l] = cells[c * width + l];
+    r.Total += bars[c].Count;
   }
   if (!(r.Total > 0)) {
     r.Error = "There are no counts to chart!";

@@ -18,28 +18,86 @@ namespace sorvel {
 int HalfBinomialQuantile(double p, int n) {
   if (n <= 0 || !(p > 0)) return 0;
   if (p >= 1) return n;
-  // Terms in logarithms, summed from 0 upwards: the quantile lies below n/2 for p < 1/2,
-  // so at most half the terms are visited. R's search fuzz keeps a sum that lands on p by
-  // rounding from stepping one too far.
+  // R's search fuzz: a sum that lands on p by rounding does not step one too far.
   const double target = p * (1 - 64 * DBL_EPSILON);
-  const double logHalf = n * std::log(0.5);
-  const double lgN = std::lgamma(n + 1.0);
-  double sum = 0;
-  for (int k = 0; k < n; ++k) {
-    sum += std::exp(lgN - std::lgamma(k + 1.0) - std::lgamma(n - k + 1.0) + logHalf);
-    if (sum >= target) return k;
+  const double lgN = std::lgamma(n + 1.0), logHalf = n * std::log(0.5);
+  auto logTerm = [&](int k) {
+    return lgN - std::lgamma(k + 1.0) - std::lgamma(n - k + 1.0) + logHalf;
+  };
+  // P(X <= k), summed from k down until the terms no longer move the sum: a few times
+  // sqrt(n) terms, each from the last by one ratio.
+  auto cdf = [&](int k) {
+    double lp = logTerm(k), sum = 0;
+    for (int j = k; j >= 0; --j) {
+      const double term = std::exp(lp);
+      sum += term;
+      if (term <= sum * 1e-17) break;
+      lp += std::log(static_cast<double>(j)) - std::log(static_cast<double>(n - j + 1));
+    }
+    return sum;
+  };
+  // Start at the normal approximation, then step to the smallest k with P(X <= k) >= p.
+  int k = std::clamp(static_cast<int>(std::floor(n / 2.0 + NormalQuantileExact(p, TTails::Lower) *
+                                                               std::sqrt(n) / 2)),
+                     0, n);
+  double below = cdf(k);
+  while (below < target && k < n) below += std::exp(logTerm(++k));
+  while (k > 0) {
+    const double less = below - std::exp(logTerm(k));
+    if (less < target) break;
+    below = less;
+    --k;
   }
-  return n;
+  return k;
 }
 
 namespace {
 
-double MedianOf(std::vector<double> v) {
-  const std::size_t n = v.size(), h = n / 2;
-  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(h), v.end());
-  const double upper = v[h];
+// The k-th smallest of v (0-based), v unchanged: the values counted into 65,536 classes
+// between the extremes (a class's index never falls as the value rises), then only the
+// class holding rank k sorted out. Two passes over a million values cost less than one
+// nth_element over a copy of them.
+double KthSmallest(const std::vector<double>& v, std::size_t k) {
+  const auto [lowIt, highIt] = std::minmax_element(v.begin(), v.end());
+  const double low = *lowIt, high = *highIt;
+  if (!(high > low)) return low;
+  constexpr std::size_t classes = 65536;
+  const double scale = (classes - 1) / (high - low);
+  auto classOf = [&](double x) {
+    return std::min(classes - 1, static_cast<std::size_t>((x - low) * scale));
+  };
+  std::vector<std::size_t> count(classes, 0);
+  for (double x : v) ++count[classOf(x)];
+  std::size_t c = 0, before = 0;
+  while (before + count[c] <= k) before += count[c++];
+  std::vector<double> members;
+  members.reserve(count[c]);
+  for (double x : v)
+    if (classOf(x) == c) members.push_back(x);
+  const auto at = members.begin() + static_cast<std::ptrdiff_t>(k - before);
+  std::nth_element(members.begin(), at, members.end());
+  return *at;
+}
+
+// The median of w, whose order it changes.
+double MedianInPlace(std::vector<double>& w) {
+  const std::size_t n = w.size(), h = n / 2;
+  std::nth_element(w.begin(), w.begin() + static_cast<std::ptrdiff_t>(h), w.end());
+  const double upper = w[h];
   if (n % 2 == 1) return upper;
-  const double lower = *std::max_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(h));
+  const double lower = *std::max_element(w.begin(), w.begin() + static_cast<std::ptrdiff_t>(h));
+  return lower + (upper - lower) / 2;
+}
+
+double MedianOf(const std::vector<double>& v) {
+  const std::size_t n = v.size(), h = n / 2;
+  if (n < 4096) {
+    std::vector<double> w(v);
+    return MedianInPlace(w);
+  }
+  const double upper = KthSmallest(v, h);
+  if (n % 2 == 1) return upper;
+  const double lower = KthSmallest(v, h - 1);
   return lower + (upper - lower) / 2;
 }
 
@@ -47,8 +105,9 @@ double MedianOf(std::vector<double> v) {
 // median halfway between two values of 0.1 + 0.2 does not split ties by the last bit.
 int SideOf(double x, double median) {
   const double d = x - median;
-  if (std::fabs(d) <= 8 * DBL_EPSILON * std::max(std::fabs(x), std::fabs(median))) return 0;
-  return d > 0 ? 1 : -1;
+  const double tolerance = 8 * DBL_EPSILON * std::max(std::fabs(x), std::fabs(median));
+  // Without branches: the sides of a noisy series are a coin toss to the processor.
+  return static_cast<int>(d > tolerance) - static_cast<int>(d < -tolerance);
 }
 
 }  // namespace
@@ -62,16 +121,21 @@ TRunChartResult ComputeRunChart(const TRunChartInputs& in) {
                      : "The run chart needs at least three complete subgroups.";
     return r;
   }
-  r.Points.resize(groups);
-  for (std::size_t g = 0; g < groups; ++g) {
-    const auto first = in.Values.begin() + static_cast<std::ptrdiff_t>(g * m);
-    std::vector<double> sub(first, first + m);
-    if (in.Plot == TRunChartPlot::Medians || m == 1) {
-      r.Points[g] = MedianOf(std::move(sub));
-    } else {
-      double sum = 0;
-      for (double x : sub) sum += x;
-      r.Points[g] = sum / m;
+  if (m == 1) {
+    r.Points = in.Values;
+  } else {
+    r.Points.resize(groups);
+    std::vector<double> sub(static_cast<std::size_t>(m));
+    for (std::size_t g = 0; g < groups; ++g) {
+      const auto first = in.Values.begin() + static_cast<std::ptrdiff_t>(g * m);
+      if (in.Plot == TRunChartPlot::Medians) {
+        std::copy(first, first + m, sub.begin());
+        r.Points[g] = MedianInPlace(sub);
+      } else {
+        double sum = 0;
+        for (auto x = first; x != first + m; ++x) sum += *x;
+        r.Points[g] = sum / m;
+      }
     }
   }
   r.Median = MedianOf(r.Points);
@@ -85,19 +149,19 @@ TRunChartResult ComputeRunChart(const TRunChartInputs& in) {
       ++r.OnMedian;
       continue;
     }
-    (s > 0 ? r.Above : r.Below) += 1;
-    if (s != side) {
-      ++r.Runs;
-      side = s;
-      length = 0;
-      start = i;
-    }
-    if (++length > r.LongestRun) {
+    r.Above += s > 0;
+    const bool fresh = s != side;
+    r.Runs += fresh;
+    side = s;
+    length = fresh ? 1 : length + 1;
+    start = fresh ? i : start;
+    if (length > r.LongestRun) {
       r.LongestRun = length;
       r.LongestRunFirst = start;
       r.LongestRunLast = i;
     }
   }
+  r.Below = static_cast<int>(groups) - r.OnMedian - r.Above;
   r.Crossings = std::max(0, r.Runs - 1);
   const int n = r.Useful();
   if (r.Above > 0 && r.Below > 0) {
@@ -123,12 +187,11 @@ TRunChartResult ComputeRunChart(const TRunChartInputs& in) {
     const int s = SideOf(r.Points[i], r.Points[i - 1]);
     if (s == 0) continue;
     ++used;
-    if (s != direction) {
-      ++r.RunsUpDown;
-      direction = s;
-      steps = 0;
-    }
-    r.LongestUpDown = std::max(r.LongestUpDown, ++steps);
+    const bool fresh = s != direction;
+    r.RunsUpDown += fresh;
+    direction = s;
+    steps = fresh ? 1 : steps + 1;
+    r.LongestUpDown = std::max(r.LongestUpDown, steps);
   }
   if (used >= 3) {
     const double mm = used;

@@ -107,6 +107,20 @@ TEST(RunChart, ScaleShiftAndReversedTimeKeepTheRuns) {
   }
 }
 
+TEST(RunChart, MedianOfALongSeriesIsTheSortedOne) {
+  // Long series take the median by classes: odd and even lengths, heavy ties, a tail far out.
+  for (std::size_t n : {9999u, 10000u}) {
+    std::vector<double> x(n);
+    for (std::size_t i = 0; i < n; ++i) x[i] = static_cast<double>((i * 7919) % 97) / 8;
+    x[n / 3] = 1e12;
+    std::vector<double> sorted(x);
+    std::sort(sorted.begin(), sorted.end());
+    const double expected =
+        n % 2 ? sorted[n / 2] : sorted[n / 2 - 1] + (sorted[n / 2] - sorted[n / 2 - 1]) / 2;
+    EXPECT_EQ(ComputeRunChart(Inputs(x)).Median, expected) << n;
+  }
+}
+
 TEST(RunChart, DegenerateSeries) {
   // Too few points, and points that all sit on the median: nothing off it to count.
   EXPECT_NE(ComputeRunChart(Inputs({1, 2})).Error, "");

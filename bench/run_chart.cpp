@@ -1,0 +1,79 @@
+// The run chart's runs analysis on 1,000,000 values (median, runs about it and up or down,
+// the long-run and crossing limits) and its chart model on 100,000; the Pareto chart's
+// counts of 1,000,000 cases in 50 categories split by 4 levels. Goals: the analyses within
+// 1/5 of base R's time for the same arithmetic (bench/run_chart_anchors.sh), the chart
+// model within 50 ms.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#include "quality/pareto.h"
+#include "quality/run_chart.h"
+
+using namespace sorvel;
+
+namespace {
+
+std::vector<double> Walk(std::size_t n) {
+  // A slowly wandering series, so that runs are of every length.
+  std::mt19937_64 rng(20261214);
+  std::normal_distribution<double> z;
+  std::vector<double> x(n);
+  double level = 0;
+  for (double& v : x) {
+    level = 0.99 * level + 0.1 * z(rng);
+    v = 10 + level + z(rng);
+  }
+  return x;
+}
+
+void BM_RunsAnalysis(benchmark::State& state) {
+  TRunChartInputs in;
+  in.Values = Walk(static_cast<std::size_t>(state.range(0)));
+  int runs = 0;
+  for (auto _ : state) {
+    const TRunChartResult r = ComputeRunChart(in);
+    runs = r.Runs;
+    benchmark::DoNotOptimize(runs);
+  }
+  state.counters["runs"] = runs;
+}
+BENCHMARK(BM_RunsAnalysis)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_RunChartModel(benchmark::State& state) {
+  TRunChartInputs in;
+  in.Values = Walk(100000);
+  const TRunChartResult r = ComputeRunChart(in);
+  for (auto _ : state) {
+    TChart c = RunChartChart(in, r, 4, "X");
+    benchmark::DoNotOptimize(c);
+  }
+}
+BENCHMARK(BM_RunChartModel)->Unit(benchmark::kMillisecond);
+
+void BM_ParetoCounts(benchmark::State& state) {
+  TParetoInputs in;
+  for (int k = 0; k < 50; ++k) in.Categories.push_back("C" + std::to_string(k));
+  in.Levels = {"A", "B", "C", "D"};
+  std::mt19937_64 rng(20261214);
+  std::geometric_distribution<int> category(0.1);
+  std::uniform_int_distribution<int> level(0, 3);
+  for (int i = 0; i < 1000000; ++i) {
+    in.Category.push_back(std::min(49, category(rng)));
+    in.Level.push_back(level(rng));
+  }
+  in.OtherPercent = 1;
+  std::size_t bars = 0;
+  for (auto _ : state) {
+    const TParetoResult r = ComputePareto(in);
+    bars = r.Bars.size();
+    benchmark::DoNotOptimize(bars);
+  }
+  state.counters["bars"] = static_cast<double>(bars);
+}
+BENCHMARK(BM_ParetoCounts)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
