@@ -1,6 +1,7 @@
 // The run chart's runs analysis on 1,000,000 values (median, runs about it and up or down,
 // the long-run and crossing limits) and its chart model on 100,000; the Pareto chart's
-// counts of 1,000,000 cases in 50 categories split by 4 levels. Goals: the analyses within
+// counts of 1,000,000 cases in 50 categories split by 4 levels; the g chart and the t chart
+// (Weibull fit and power transform) of 1,000,000 intervals. Goals: the analyses within
 // 1/5 of base R's time for the same arithmetic (bench/run_chart_anchors.sh), the chart
 // model within 50 ms.
 #include <benchmark/benchmark.h>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "quality/pareto.h"
+#include "quality/rare_event_charts.h"
 #include "quality/run_chart.h"
 
 using namespace sorvel;
@@ -73,6 +75,25 @@ void BM_ParetoCounts(benchmark::State& state) {
   state.counters["bars"] = static_cast<double>(bars);
 }
 BENCHMARK(BM_ParetoCounts)->Unit(benchmark::kMillisecond);
+
+void BM_RareEventCharts(benchmark::State& state) {
+  std::mt19937_64 rng(20261214);
+  TRareInputs in;
+  in.Chart = state.range(0) ? TRareChart::T : TRareChart::G;
+  in.Transform = TTTransform::Weibull;
+  if (in.Chart == TRareChart::G) {
+    std::geometric_distribution<int> gap(0.02);
+    for (int i = 0; i < 1000000; ++i) in.Intervals.push_back(gap(rng));
+  } else {
+    std::weibull_distribution<double> time(1.5, 30);
+    for (int i = 0; i < 1000000; ++i) in.Intervals.push_back(time(rng));
+  }
+  for (auto _ : state) {
+    const TRareResult r = ComputeRareEventChart(in);
+    benchmark::DoNotOptimize(r.Upper);
+  }
+}
+BENCHMARK(BM_RareEventCharts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,7 +2,9 @@
 # The work of bench_run_chart done by base R, vectorised: the runs analysis of 1,000,000
 # values (median, rle of the signs about it and of the steps' signs, the normal
 # approximations, log2 and qbinom limits), and the Pareto counts of 1,000,000 cases in 50
-# categories by 4 levels (tabulate, sort, cumsum). Medians of 5 runs. Run it beside the
+# categories by 4 levels (tabulate, sort, cumsum); the g chart (qgeom limits) and the t chart
+# (Weibull shape by uniroot of the profile score, power, individuals limits) of 1,000,000
+# intervals. Medians of 5 runs (3 for the t chart). Run it beside the
 # benchmark: the machine's load moves both. A measurement tool only (Debian: r-base-core),
 # never needed to build or run the program.
 #   bench/run_chart_anchors.sh
@@ -35,4 +37,17 @@ pareto <- function() {
   cumsum(c(s[keep], sum(s[!keep]))) / sum(s)
 }
 cat(sprintf("Pareto counts, 1e6 cases: %s\n", med(5, pareto)))
+a <- pnorm(-3)
+g <- rgeom(n, 0.02)
+gchart <- function() { m <- mean(g); p <- 1 / (m + 1); u <- qgeom(1 - a, p); sum(g > u) }
+cat(sprintf("g chart, 1e6 intervals: %s\n", med(5, gchart)))
+tt <- rweibull(n, 1.5, 30)
+tchart <- function() {
+  l <- log(tt / max(tt))
+  b <- uniroot(function(b) 1 / b + mean(l) - sum(exp(b * l) * l) / sum(exp(b * l)),
+               c(1e-3, 1e3), tol = 1e-10)$root
+  y <- tt^(b / 3.6); mr <- mean(abs(diff(y))); s <- mr / 1.12838
+  sum(y > mean(y) + 3 * s | y < mean(y) - 3 * s)
+}
+cat(sprintf("t chart (Weibull fit by the profile score), 1e6 times: %s\n", med(3, tchart)))
 R

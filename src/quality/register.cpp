@@ -12,6 +12,7 @@
 #include "quality/gauge_linearity.h"
 #include "quality/msa.h"
 #include "quality/pareto.h"
+#include "quality/rare_event_charts.h"
 #include "quality/run_chart.h"
 #include "quality/type1_gauge.h"
 #include "quality/variables_control_charts.h"
@@ -34,6 +35,7 @@ void RegisterQualityAnalyses(TAnalysisRegistry& registry) {
   registry.Add(GaugeLinearityBiasAnalysis());
   registry.Add(RunChartAnalysis());
   registry.Add(ParetoChartAnalysis());
+  registry.Add(RareEventChartsAnalysis());
 }
 
 }  // namespace sorvel

@@ -99,6 +99,7 @@ std::vector<TCommandEntry> BuildTable() {
       {"SPC", "Gauge Li&nearity/Bias", "", "Gauge Linearity and Bias Study", K::Analysis, true, ""},
       {"SPC", "&Run Chart", "", "Run Chart", K::Analysis, false, ""},
       {"SPC", "&Pareto Chart", "", "Pareto Chart", K::Analysis, false, ""},
+      {"SPC", "Rare Event C&harts", "", "Rare Event Charts", K::Analysis, false, ""},
       // Help
       {"Help", "&Contents", "", "", K::Help, false, ""},
       {"Help", "&Introduction", "F1", "", K::Help, false, ""},

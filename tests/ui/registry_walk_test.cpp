@@ -812,6 +812,13 @@ const std::vector<TWindowCase>& WindowCases() {
          QTest::mouseClick(f.Button_Action, Qt::LeftButton);
          return ReportOf(f.RichEdit);
        }},
+      {"rare-event-charts", "../tests/golden/rare-event-charts/waiting.csv",
+       [](QWidget& w) {
+         auto& f = static_cast<TStudyForm&>(w);
+         f.SetOptions({{"chart-type", "t"}, {"values", "1"}, {"t-transform", "weibull"}});
+         QTest::mouseClick(f.Button_Action, Qt::LeftButton);
+         return ReportOf(f.RichEdit);
+       }},
       {"measurement-systems-analysis", "../tests/golden/measurement-systems-analysis/gauge.sorvel",
        [](QWidget& w) {
          auto& f = static_cast<TForm_MSA&>(w);

@@ -22,6 +22,7 @@
 #include "quality/gauge_linearity.h"
 #include "quality/msa.h"
 #include "quality/pareto.h"
+#include "quality/rare_event_charts.h"
 #include "quality/run_chart.h"
 #include "quality/type1_gauge.h"
 #include "quality/variables_control_charts.h"
@@ -66,6 +67,10 @@ void RegisterQualityForms() {
   RegisterForm(ParetoChartCommand, [](QWidget* owner) {
     return new TStudyForm(owner, ParetoChartCommand, QStringLiteral("Pareto Chart"),
                           ParetoChartHelpTopic);
+  });
+  RegisterForm(RareEventChartsCommand, [](QWidget* owner) {
+    return new TStudyForm(owner, RareEventChartsCommand, QStringLiteral("Rare Event Charts"),
+                          RareEventHelpTopic);
   });
 }
 

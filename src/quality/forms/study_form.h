@@ -19,6 +19,7 @@ inline constexpr int Type1GaugeHelpTopic = 7910;
 inline constexpr int GaugeLinearityHelpTopic = 7920;
 inline constexpr int RunChartHelpTopic = 7930;
 inline constexpr int ParetoChartHelpTopic = 7940;
+inline constexpr int RareEventHelpTopic = 7950;
 
 class TStudyForm : public TAnalysisForm {
   Q_OBJECT
