@@ -1,7 +1,8 @@
 // The run chart's runs analysis on 1,000,000 values (median, runs about it and up or down,
 // the long-run and crossing limits) and its chart model on 100,000; the Pareto chart's
 // counts of 1,000,000 cases in 50 categories split by 4 levels; the g chart and the t chart
-// (Weibull fit and power transform) of 1,000,000 intervals. Goals: the analyses within
+// (Weibull fit and power transform) of 1,000,000 intervals; Hotelling's T² of 1,000,000
+// observations of 4 variables and its chart model on 100,000. Goals: the analyses within
 // 1/5 of base R's time for the same arithmetic (bench/run_chart_anchors.sh), the chart
 // model within 50 ms.
 #include <benchmark/benchmark.h>
@@ -9,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "quality/hotelling_t2.h"
 #include "quality/pareto.h"
 #include "quality/rare_event_charts.h"
 #include "quality/run_chart.h"
@@ -94,6 +96,40 @@ void BM_RareEventCharts(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RareEventCharts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+TT2Inputs FourVariables(std::size_t n) {
+  std::mt19937_64 rng(20261214);
+  std::normal_distribution<double> z;
+  TT2Inputs in;
+  in.Names = {"A", "B", "C", "D"};
+  in.Values.reserve(4 * n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double common = z(rng);
+    for (double v :
+         {10 + common + z(rng), 20 + 0.5 * common + z(rng), 5 + z(rng), common + 0.1 * z(rng)})
+      in.Values.push_back(v);
+  }
+  return in;
+}
+
+void BM_HotellingT2(benchmark::State& state) {
+  const TT2Inputs in = FourVariables(1000000);
+  for (auto _ : state) {
+    const TT2Result r = ComputeHotellingT2(in);
+    benchmark::DoNotOptimize(r.Beyond);
+  }
+}
+BENCHMARK(BM_HotellingT2)->Unit(benchmark::kMillisecond);
+
+void BM_HotellingT2ChartModel(benchmark::State& state) {
+  const TT2Inputs in = FourVariables(100000);
+  const TT2Result r = ComputeHotellingT2(in);
+  for (auto _ : state) {
+    TChart c = HotellingT2Chart(in, r, 4);
+    benchmark::DoNotOptimize(c);
+  }
+}
+BENCHMARK(BM_HotellingT2ChartModel)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

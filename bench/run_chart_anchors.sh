@@ -4,7 +4,8 @@
 # approximations, log2 and qbinom limits), and the Pareto counts of 1,000,000 cases in 50
 # categories by 4 levels (tabulate, sort, cumsum); the g chart (qgeom limits) and the t chart
 # (Weibull shape by uniroot of the profile score, power, individuals limits) of 1,000,000
-# intervals. Medians of 5 runs (3 for the t chart). Run it beside the
+# intervals; Hotelling's T2 of 1,000,000 x 4 (mahalanobis, cov, qbeta). Medians of 5 runs
+# (3 for the t chart). Run it beside the
 # benchmark: the machine's load moves both. A measurement tool only (Debian: r-base-core),
 # never needed to build or run the program.
 #   bench/run_chart_anchors.sh
@@ -50,4 +51,13 @@ tchart <- function() {
   sum(y > mean(y) + 3 * s | y < mean(y) - 3 * s)
 }
 cat(sprintf("t chart (Weibull fit by the profile score), 1e6 times: %s\n", med(3, tchart)))
+common <- rnorm(n)
+X <- cbind(10 + common + rnorm(n), 20 + 0.5 * common + rnorm(n), 5 + rnorm(n), common + 0.1 * rnorm(n))
+t2 <- function() {
+  m <- nrow(X); p <- ncol(X); a <- 0.0027
+  s <- mahalanobis(X, colMeans(X), cov(X))
+  u <- (m - 1)^2 / m * qbeta(1 - a, p / 2, (m - p - 1) / 2)
+  sum(s > u)
+}
+cat(sprintf("Hotelling T2, 1e6 x 4: %s\n", med(5, t2)))
 R

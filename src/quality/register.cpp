@@ -10,6 +10,7 @@
 #include "quality/distribution_calculations.h"
 #include "quality/ewma_cusum_charts.h"
 #include "quality/gauge_linearity.h"
+#include "quality/hotelling_t2.h"
 #include "quality/msa.h"
 #include "quality/pareto.h"
 #include "quality/rare_event_charts.h"
@@ -36,6 +37,7 @@ void RegisterQualityAnalyses(TAnalysisRegistry& registry) {
   registry.Add(RunChartAnalysis());
   registry.Add(ParetoChartAnalysis());
   registry.Add(RareEventChartsAnalysis());
+  registry.Add(HotellingT2Analysis());
 }
 
 }  // namespace sorvel

@@ -100,6 +100,8 @@ std::vector<TCommandEntry> BuildTable() {
       {"SPC", "&Run Chart", "", "Run Chart", K::Analysis, false, ""},
       {"SPC", "&Pareto Chart", "", "Pareto Chart", K::Analysis, false, ""},
       {"SPC", "Rare Event C&harts", "", "Rare Event Charts", K::Analysis, false, ""},
+      {"SPC", "H&otelling T-Squared Chart", "", "Hotelling T-Squared Chart", K::Analysis, false,
+       ""},
       // Help
       {"Help", "&Contents", "", "", K::Help, false, ""},
       {"Help", "&Introduction", "F1", "", K::Help, false, ""},

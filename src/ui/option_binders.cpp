@@ -298,6 +298,31 @@ void BindColumnOption(TAnalysisWindow& window, QComboBox* box, const std::string
                      {}});
 }
 
+void BindColumnsOption(TAnalysisWindow& window, QListWidget* list, const std::string& option) {
+  window.AddBinding({option,
+                     [list] {
+                       std::string text;
+                       for (int i = 0; i < list->count(); ++i)
+                         if (list->item(i)->checkState() == Qt::Checked)
+                           text += (text.empty() ? "" : ",") +
+                                   std::to_string(list->item(i)->data(Qt::UserRole).toInt());
+                       return text;
+                     },
+                     [list](const std::string& text) {
+                       std::vector<int> chosen;
+                       for (const QString& part : Q(text).split(QLatin1Char(',')))
+                         if (bool ok = false; part.trimmed().toInt(&ok), ok)
+                           chosen.push_back(part.trimmed().toInt());
+                       for (int i = 0; i < list->count(); ++i) {
+                         const int column = list->item(i)->data(Qt::UserRole).toInt();
+                         const bool on =
+                             std::find(chosen.begin(), chosen.end(), column) != chosen.end();
+                         list->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+                       }
+                     },
+                     {}});
+}
+
 QWidget* AddOptionRow(TAnalysisWindow& window, QGridLayout* grid, int row, QWidget* parent,
                       const TOptionSpec& spec, QChar accelerator) {
   QWidget* control = nullptr;

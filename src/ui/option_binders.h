@@ -117,6 +117,9 @@ void BindTickedText(TAnalysisWindow& window, QCheckBox* ticked, QLineEdit* edit,
 // A list of the data set's columns whose items carry their column numbers: the option is the
 // chosen column's number (a name may look like another column's number).
 void BindColumnOption(TAnalysisWindow& window, QComboBox* box, const std::string& option);
+// The same for several columns: the checked items of a check list, their numbers joined by
+// commas.
+void BindColumnsOption(TAnalysisWindow& window, QListWidget* list, const std::string& option);
 
 // A labelled row for `spec` in row `row` of `grid` (caption in column 0, control in 1; a
 // flag's box spans both), made by the option's kind and bound into `window`: a combo box

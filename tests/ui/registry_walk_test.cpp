@@ -819,6 +819,13 @@ const std::vector<TWindowCase>& WindowCases() {
          QTest::mouseClick(f.Button_Action, Qt::LeftButton);
          return ReportOf(f.RichEdit);
        }},
+      {"hotelling-t-squared-chart", "../tests/golden/hotelling-t-squared-chart/trees.csv",
+       [](QWidget& w) {
+         auto& f = static_cast<TStudyForm&>(w);
+         f.SetOptions({{"variables", "2,3,4"}, {"sets", "1"}, {"reference-set", "A"}});
+         QTest::mouseClick(f.Button_Action, Qt::LeftButton);
+         return ReportOf(f.RichEdit);
+       }},
       {"measurement-systems-analysis", "../tests/golden/measurement-systems-analysis/gauge.sorvel",
        [](QWidget& w) {
          auto& f = static_cast<TForm_MSA&>(w);

@@ -20,6 +20,7 @@
 #include "quality/forms/study_form.h"
 #include "quality/forms/var_setup_form.h"
 #include "quality/gauge_linearity.h"
+#include "quality/hotelling_t2.h"
 #include "quality/msa.h"
 #include "quality/pareto.h"
 #include "quality/rare_event_charts.h"
@@ -71,6 +72,10 @@ void RegisterQualityForms() {
   RegisterForm(RareEventChartsCommand, [](QWidget* owner) {
     return new TStudyForm(owner, RareEventChartsCommand, QStringLiteral("Rare Event Charts"),
                           RareEventHelpTopic);
+  });
+  RegisterForm(HotellingT2Command, [](QWidget* owner) {
+    return new TStudyForm(owner, HotellingT2Command, QStringLiteral("Hotelling T-Squared Chart"),
+                          HotellingT2HelpTopic);
   });
 }
 

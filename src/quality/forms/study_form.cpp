@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -50,6 +51,18 @@ TStudyForm::TStudyForm(QWidget* owner, std::string command, const QString& capti
       ColumnBoxes.push_back(box);
       ColumnOptional.push_back(!spec.Required);
       ColumnLabels.push_back(QString::fromStdString(spec.Label.empty() ? spec.Name : spec.Label));
+    } else if (spec.Kind == TOptionKind::Columns) {
+      // Several columns: a check list of the data set's columns.
+      auto* list = new QListWidget(central);
+      list->setObjectName(QString::fromStdString("Columns_" + spec.Name));
+      list->setMinimumWidth(160);
+      list->setMaximumHeight(5 * list->fontMetrics().height() + 8);
+      auto* label = new QLabel(OptionCaption(spec, key) + QStringLiteral(":"), central);
+      label->setBuddy(list);
+      rows->addWidget(label, row, 0, Qt::AlignRight | Qt::AlignTop);
+      rows->addWidget(list, row, 1);
+      BindColumnsOption(*this, list, spec.Name);
+      ColumnLists.push_back(list);
     } else {
       AddOptionRow(*this, rows, row, central, spec, key);
     }
@@ -115,6 +128,21 @@ void TStudyForm::FillColumns() {
       if (!name.isEmpty() && (label.startsWith(name) || name.startsWith(label))) at = i;
     }
     box->setCurrentIndex(at >= 0 ? at : std::min<int>(static_cast<int>(k), box->count() - 1));
+  }
+  for (QListWidget* view : ColumnLists) {
+    // The columns checked before stay checked by name.
+    QStringList checked;
+    for (int i = 0; i < view->count(); ++i)
+      if (view->item(i)->checkState() == Qt::Checked) checked << view->item(i)->text();
+    const QSignalBlocker quiet(view);
+    view->clear();
+    if (!list.HaveData()) continue;
+    for (int c = 1; c <= list.MaxCol(); ++c) {
+      auto* item = new QListWidgetItem(QString::fromStdString(list.ColumnName(c)), view);
+      item->setData(Qt::UserRole, c);
+      item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+      item->setCheckState(checked.contains(item->text()) ? Qt::Checked : Qt::Unchecked);
+    }
   }
 }
 

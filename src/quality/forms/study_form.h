@@ -11,6 +11,7 @@
 #include "ui/chart_view.h"
 
 class QComboBox;
+class QListWidget;
 class QSplitter;
 
 namespace sorvel {
@@ -20,6 +21,7 @@ inline constexpr int GaugeLinearityHelpTopic = 7920;
 inline constexpr int RunChartHelpTopic = 7930;
 inline constexpr int ParetoChartHelpTopic = 7940;
 inline constexpr int RareEventHelpTopic = 7950;
+inline constexpr int HotellingT2HelpTopic = 7960;
 
 class TStudyForm : public TAnalysisForm {
   Q_OBJECT
@@ -30,7 +32,8 @@ class TStudyForm : public TAnalysisForm {
   TReportView* RichEdit = nullptr;
   TChartView* ChartView = nullptr;
   QSplitter* Splitter_Output = nullptr;
-  std::vector<QComboBox*> ColumnBoxes;  // one per column option, in the options' order
+  std::vector<QComboBox*> ColumnBoxes;    // one per column option, in the options' order
+  std::vector<QListWidget*> ColumnLists;  // one per several-columns option
 
   std::string CommandName() const override { return command_; }
   void Button_ActionClick();
