@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -17,7 +18,9 @@
 #include "analysis/run_observer.h"
 #include "hypothesis/forms/statistic_calculator_form.h"
 #include "menu_access_keys.h"
+#include "pdf_pages.h"
 #include "ui/messages.h"
+#include "ui/output_log_document.h"
 #include "ui/output_log_form.h"
 
 using namespace sorvel;
@@ -160,6 +163,36 @@ TEST_F(OutputLogFormTest, SavesTheWholeLogInEveryFormat) {
   // a file that cannot be written is said, and nothing is left behind
   EXPECT_FALSE(log->SaveToFile(dir.filePath(QStringLiteral("none/log.html"))));
   EXPECT_FALSE(messages.Texts.isEmpty());
+}
+
+TEST_F(OutputLogFormTest, PrintsEachEntryFromANewPageWithPageNumbers) {
+  RunZ(QStringLiteral("1.25"));
+  RunZ(QStringLiteral("2.75"));
+  log = std::make_unique<TOutputLogForm>();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("printed.pdf"));
+  {
+    QPrinter printer(QPrinter::HighResolution);
+    SetupPdf(printer, path);
+    ASSERT_TRUE(PaintOutputLog(printer, ProgramOutputLog(), log->Heading()));
+  }
+  const QStringList pages = PdfPages(path);
+  if (pages.isEmpty()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  // each short report with its picture below it fits on one page
+  ASSERT_EQ(pages.size(), 2);
+  const char* values[] = {"1.25", "2.75"};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(pages[i].contains(QStringLiteral("Page %1 of 2").arg(i + 1)));
+    EXPECT_TRUE(pages[i].contains(QStringLiteral("Output Log")));
+    EXPECT_TRUE(pages[i].contains(QStringLiteral("%1. Test Statistics").arg(i + 1)));
+    EXPECT_TRUE(pages[i].contains(QStringLiteral("Value = ") + QLatin1String(values[i])));
+    EXPECT_FALSE(pages[i].contains(QStringLiteral("%1. Test Statistics").arg(2 - i)));
+  }
+  QPrinter nothing(QPrinter::HighResolution);
+  SetupPdf(nothing, dir.filePath(QStringLiteral("empty.pdf")));
+  EXPECT_FALSE(PaintOutputLog(nothing, TOutputLog{}, log->Heading()));
 }
 
 }  // namespace
