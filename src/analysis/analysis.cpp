@@ -1,4 +1,5 @@
 #include "analysis/analysis.h"
+#include "analysis/run_observer.h"
 
 #include <algorithm>
 #include <cctype>
@@ -393,6 +394,12 @@ TValidation ValidateOptions(const TAnalysis& analysis, const TOptions& given,
   return out;
 }
 
+namespace {
+TRunObserver runObserver;
+}  // namespace
+
+void SetRunObserver(TRunObserver observer) { runObserver = std::move(observer); }
+
 TOutcome RunValidated(const TAnalysis& analysis, const TOptions& given, TDataList* data,
                       const TProgress& progress,
                       const std::function<void(const std::string&)>& warn, bool* usageFault,
@@ -425,6 +432,7 @@ TOutcome RunValidated(const TAnalysis& analysis, const TOptions& given, TDataLis
                            commandLine.DataRules,
                            rules};
   TOutcome outcome = analysis.Run(context);
+  if (runObserver) runObserver(analysis, given, context.Data, outcome);
   if (usageFault) *usageFault = outcome.UsageFault;
   if (!outcome.TransformError.empty()) context.Warning(outcome.TransformError);
   return outcome;

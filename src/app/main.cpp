@@ -13,6 +13,7 @@
 #include "shell/mru.h"
 #include "shell/startup.h"
 #include "ui/messages.h"
+#include "ui/output_log_form.h"
 #include "ui/program_icon.h"
 #include "ui/settings_qt.h"
 #include "ui/shell_services.h"
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
   sorvel::TQtSettingsStore settings;
   sorvel::SetSettingsStore(&settings);
   sorvel::InstallGuiWarningHandler();
+  sorvel::RecordRunsInOutputLog();  // File > Output Log
   sorvel::MRUFiles().Read();
   sorvel::RegisterAllForms();
 

@@ -14,6 +14,7 @@
 #include "cli/cli.h"
 #include "numerics/picture.h"
 #include "ui/chart_painter.h"
+#include "ui/output_log_document.h"
 #include "ui/picture_painter.h"
 #include "ui/report_document.h"
 
@@ -71,6 +72,17 @@ bool SaveDocumentWithQt(const TDocumentToSave& document, const std::string& path
   const bool ok = document.Pdf
                       ? SaveReportPdf(*document.Report, *document.Heading, graphics, file, why)
                       : SaveReportOdt(*document.Report, *document.Heading, graphics, file, why);
+  if (!ok) error = why.toStdString();
+  return ok;
+}
+
+bool SaveOutputLogWithQt(const TOutputLog& log, const TDocumentHeading& heading,
+                         const std::string& path, bool pdf, std::string& error) {
+  TQtSession session;
+  QString why;
+  const QString file = QString::fromStdString(path);
+  const bool ok =
+      pdf ? SaveOutputLogPdf(log, heading, file, why) : SaveOutputLogOdt(log, heading, file, why);
   if (!ok) error = why.toStdString();
   return ok;
 }

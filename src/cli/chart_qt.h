@@ -21,4 +21,10 @@ bool SaveDocumentWithQt(const TDocumentToSave& document, const std::string& path
                         std::string& error);
 bool GraphicSvgWithQt(const TGraphicToSave& graphic, std::string& svg);
 
+class TOutputLog;
+struct TDocumentHeading;
+// A batch's document as PDF or OpenDocument text (cli.h's TLogSaver).
+bool SaveOutputLogWithQt(const TOutputLog& log, const TDocumentHeading& heading,
+                         const std::string& path, bool pdf, std::string& error);
+
 }  // namespace sorvel

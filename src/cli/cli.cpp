@@ -7,6 +7,7 @@
 
 #include "cli/command_line.h"
 #include "cli/data_options.h"
+#include "cli/run.h"
 #include "data/data_rules.h"
 #include "data/data_state.h"
 #include "data/io/data_file.h"
@@ -224,6 +225,9 @@ void SetDocumentWriters(TDocumentSaver saver, TSvgDrawer svg) {
   documentSaver = std::move(saver);
   svgDrawer = std::move(svg);
 }
+bool DrawChartSvg(const TGraphicToSave& graphic, std::string& svg) {
+  return svgDrawer && svgDrawer(graphic, svg);
+}
 bool HasDocumentSaver() { return static_cast<bool>(documentSaver); }
 bool HasPictureSaver() { return static_cast<bool>(pictureSaver); }
 
@@ -234,6 +238,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     return CliUsage;
   }
   if (int status = CliOk; RunProgramOption(args[0], out, err, status)) return status;
+  if (args[0] == "batch") return RunBatch(args, out, err);
   const TAnalysis* command = FindCommandLineCommand(args[0]);
   if (!command) return NotACommand(args[0], err);
 
@@ -251,6 +256,21 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   if (const auto save = line.Given.find("save"); save != line.Given.end())
     before.push_back(FileVersionOf(save->second));
 
+  return LoadAndRun(*command, line, plan, err, [&](const TOutcome& outcome, bool data) {
+    TDocumentHeading heading;
+    if (plan.Format != TReportFormat::Text && plan.Format != TReportFormat::Rtf)
+      heading = DocumentHeading(*command, line, args, data);
+    return WriteOutcome(*command, outcome, plan, heading, before, out, err);
+  });
+}
+
+TDocumentHeading CommandDocumentHeading(const TAnalysis& command, const TCommandLine& line,
+                                        const std::vector<std::string>& args, bool data) {
+  return DocumentHeading(command, line, args, data);
+}
+
+int LoadAndRun(const TAnalysis& command, const TCommandLine& line, const TWritePlan& plan,
+               std::ostream& err, const std::function<int(const TOutcome&, bool data)>& then) {
   TDataList* data = nullptr;
   if (int s = LoadDataFile(line, data, err); s != CliOk) return s;
   TDataRuleSession rules(err);  // the data set's messages go to standard error meanwhile
@@ -264,12 +284,10 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     ~TPlainText() { SetPlainTextReports(false); }
   } plainText(plan.Format != TReportFormat::Rtf);
   const TOutcome outcome =
-      RunValidated(*command, line.Given, data, {}, [&](const std::string& w) { err << w << '\n'; },
+      RunValidated(command, line.Given, data, {}, [&](const std::string& w) { err << w << '\n'; },
                    nullptr, {line.Files, &line.Rules});
-  TDocumentHeading heading;
-  if (plan.Format != TReportFormat::Text && plan.Format != TReportFormat::Rtf)
-    heading = DocumentHeading(*command, line, args, data != nullptr);
-  return WriteOutcome(*command, outcome, plan, heading, before, out, err);
+  // the rules' texts in a heading are read while they are in force
+  return then(outcome, data != nullptr);
 }
 
 }  // namespace sorvel

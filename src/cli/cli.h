@@ -47,6 +47,13 @@ using TSvgDrawer = std::function<bool(const TGraphicToSave& graphic, std::string
 void SetDocumentWriters(TDocumentSaver saver, TSvgDrawer svg);
 bool HasDocumentSaver();
 
+class TOutputLog;
+// A batch's document as a PDF or OpenDocument text file (pdf: which); only a build with Qt
+// installs one (main.cpp).
+using TLogSaver = std::function<bool(const TOutputLog& log, const TDocumentHeading& heading,
+                                     const std::string& path, bool pdf, std::string& error)>;
+void SetLogSaver(TLogSaver saver);
+
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace sorvel

@@ -94,6 +94,9 @@ void PrintProgramUsage(std::ostream& out) {
   out << "Usage: sorvelstats-cli --list | --version | --help\n"
          "       sorvelstats-cli COMMAND --help\n"
          "       sorvelstats-cli COMMAND [DATAFILE] [--option value ...]\n"
+         "       sorvelstats-cli batch FILE [--format text|html|md|pdf|odt] [--output OUT]\n"
+         "         runs the command lines in FILE (one a line, # comments; data files\n"
+         "         relative to FILE's folder) and writes one document of their reports\n"
          "Common options (each where the command has use for it):\n";
   Row(out, DecimalsOption());
   for (const auto& o : CommonOptions()) Row(out, o);

@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
 #ifdef SORVEL_CLI_HAS_QT
   sorvel::SetPictureSaver(sorvel::SavePictureWithQt);
   sorvel::SetDocumentWriters(sorvel::SaveDocumentWithQt, sorvel::GraphicSvgWithQt);
+  sorvel::SetLogSaver(sorvel::SaveOutputLogWithQt);
   // The program's settings (the run-test defaults that --save-as-default writes), or the
   // settings file named by SORVEL_SETTINGS (the golden runs give each case an empty one).
   const char* file = std::getenv("SORVEL_SETTINGS");

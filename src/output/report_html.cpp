@@ -149,12 +149,16 @@ std::string_view SvgElement(std::string_view svg) {
   return end == std::string_view::npos ? std::string_view{} : svg.substr(0, end + 6);
 }
 
-void AppendHeading(std::string& out, const TDocumentHeading& h) {
-  out += "<h1 style=\"font-family:";
+void AppendHeading(std::string& out, const TDocumentHeading& h, int level,
+                   std::string_view dateLabel, std::string_view number) {
+  const std::string tag = "h" + std::to_string(level);
+  out += "<" + tag + " style=\"font-family:";
   out += SansFamily;
-  out += ";font-size:14pt;margin:0 0 0.4em 0\">";
+  out += level == 1 ? ";font-size:14pt;margin:0 0 0.4em 0\">"
+                    : ";font-size:12pt;margin:0 0 0.4em 0\">";
+  AppendHtmlEscaped(out, number);
   AppendHtmlEscaped(out, h.Title);
-  out += "</h1>\n<table cellspacing=\"0\" cellpadding=\"2\" style=\"font-family:";
+  out += "</" + tag + ">\n<table cellspacing=\"0\" cellpadding=\"2\" style=\"font-family:";
   out += SansFamily;
   out += ";font-size:9pt;border-collapse:collapse;margin:0 0 1em 0\">\n";
   auto row = [&](std::string_view label, std::string_view value, bool mono) {
@@ -166,7 +170,7 @@ void AppendHeading(std::string& out, const TDocumentHeading& h) {
   };
   if (!h.DataFile.empty()) row("Data file", h.DataFile, false);
   for (std::size_t i = 0; i < h.Rules.size(); ++i) row(i == 0 ? "Rules" : "", h.Rules[i], false);
-  if (!h.Date.empty()) row("Date", h.Date, false);
+  if (!h.Date.empty()) row(dateLabel, h.Date, false);
   if (!h.Program.empty()) row("Program", h.Program, false);
   if (!h.CommandLine.empty()) row("Command line", h.CommandLine, true);
   out += "</table>\n";
@@ -191,10 +195,8 @@ void AppendHtmlEscaped(std::string& out, std::string_view text) {
   AppendCleanText(out, text.substr(from));
 }
 
-void WriteReportHtml(const TReport& report, const TDocumentHeading& heading,
-                     const std::vector<THtmlChart>& charts, std::ostream& stream) {
-  std::string out;
-  out.reserve(4096);
+void AppendHtmlDocumentStart(std::string& out, const TDocumentHeading& heading,
+                             const TTextStyle& baseFont) {
   out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
   AppendHtmlEscaped(out, heading.Title);
   out += "</title>\n";
@@ -204,11 +206,16 @@ void WriteReportHtml(const TReport& report, const TDocumentHeading& heading,
     out += "\">\n";
   }
   out += "</head>\n<body style=\"background:#fff;color:#000;";
-  AppendFontStyle(out, BlockStyle(report.BaseFont, false));
+  AppendFontStyle(out, BlockStyle(baseFont, false));
   out += "\">\n";
-  out += "<header>\n";
-  AppendHeading(out, heading);
-  out += "</header>\n<main>\n";
+}
+
+void AppendHtmlHeading(std::string& out, const TDocumentHeading& heading, int level,
+                       std::string_view dateLabel, std::string_view number) {
+  AppendHeading(out, heading, level, dateLabel, number);
+}
+
+void AppendReportHtmlBody(std::string& out, const TReport& report, std::ostream& stream) {
   std::unordered_set<const TReportTableLayout*> started;
   ForEachReportBlock(report, [&](const TReportBlock& block) {
     switch (block.Kind) {
@@ -228,19 +235,32 @@ void WriteReportHtml(const TReport& report, const TDocumentHeading& heading,
       out.clear();
     }
   });
-  out += "</main>\n";
-  for (const THtmlChart& chart : charts) {
-    out += "<div style=\"margin:1em 0\">";
-    if (!chart.Svg.empty()) {
-      out += SvgElement(chart.Svg);
-    } else if (!chart.ImageName.empty()) {
-      out += "<img src=\"";
-      AppendHtmlEscaped(out, chart.ImageName);
-      out += "\" width=\"" + std::to_string(chart.Width) + "\" height=\"" +
-             std::to_string(chart.Height) + "\" alt=\"chart\">";
-    }
-    out += "</div>\n";
+}
+
+void AppendHtmlChart(std::string& out, const THtmlChart& chart) {
+  out += "<div style=\"margin:1em 0\">";
+  if (!chart.Svg.empty()) {
+    out += SvgElement(chart.Svg);
+  } else if (!chart.ImageName.empty()) {
+    out += "<img src=\"";
+    AppendHtmlEscaped(out, chart.ImageName);
+    out += "\" width=\"" + std::to_string(chart.Width) + "\" height=\"" +
+           std::to_string(chart.Height) + "\" alt=\"chart\">";
   }
+  out += "</div>\n";
+}
+
+void WriteReportHtml(const TReport& report, const TDocumentHeading& heading,
+                     const std::vector<THtmlChart>& charts, std::ostream& stream) {
+  std::string out;
+  out.reserve(4096);
+  AppendHtmlDocumentStart(out, heading, report.BaseFont);
+  out += "<header>\n";
+  AppendHeading(out, heading, 1, "Date", "");
+  out += "</header>\n<main>\n";
+  AppendReportHtmlBody(out, report, stream);
+  out += "</main>\n";
+  for (const THtmlChart& chart : charts) AppendHtmlChart(out, chart);
   out += "</body>\n</html>\n";
   stream.write(out.data(), static_cast<std::streamsize>(out.size()));
 }

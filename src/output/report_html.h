@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "output/report.h"
@@ -26,6 +27,17 @@ void WriteReportHtml(const TReport& report, const TDocumentHeading& heading,
                      const std::vector<THtmlChart>& charts, std::ostream& out);
 std::string ReportHtml(const TReport& report, const TDocumentHeading& heading,
                        const std::vector<THtmlChart>& charts = {});
+
+// The parts, for documents of several reports (the output log): the document's start up
+// to and with <body>; a heading (h1, h2, ...: title after `number`, then a table of data
+// file, rules, date under `dateLabel`, program and command line); the report's blocks
+// (a long report goes to `stream` as it is made); a chart.
+void AppendHtmlDocumentStart(std::string& out, const TDocumentHeading& heading,
+                             const TTextStyle& baseFont);
+void AppendHtmlHeading(std::string& out, const TDocumentHeading& heading, int level,
+                       std::string_view dateLabel, std::string_view number);
+void AppendReportHtmlBody(std::string& out, const TReport& report, std::ostream& stream);
+void AppendHtmlChart(std::string& out, const THtmlChart& chart);
 
 // Text for HTML: & < > " escaped, malformed UTF-8 replaced, control characters left out.
 void AppendHtmlEscaped(std::string& out, std::string_view text);

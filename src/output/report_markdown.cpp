@@ -104,6 +104,35 @@ void AppendTable(std::string& out, const TReportBlock& block, bool headingRow) {
 
 }  // namespace
 
+void AppendMarkdownInline(std::string& out, std::string_view text) { AppendInline(out, text); }
+
+std::string MarkdownFence(const std::vector<std::string>& lines) { return Fence(lines); }
+
+void AppendMarkdownCommandLine(std::string& out, std::string_view commandLine) {
+  std::string line;
+  AppendCleanText(line, commandLine);
+  const std::string fence = Fence({line});
+  out += "Command line:\n\n" + fence + "sh\n" + line + '\n' + fence + "\n\n";
+}
+
+void AppendReportMarkdownBody(std::string& out, const TReport& report, std::ostream& stream) {
+  // a table that an edit split goes on without its heading row
+  std::unordered_set<const TReportTableLayout*> started;
+  ForEachReportBlock(report, [&](const TReportBlock& block) {
+    switch (block.Kind) {
+      case TReportBlock::TKind::Text: AppendText(out, block); break;
+      case TReportBlock::TKind::Table:
+        AppendTable(out, block, block.Layout->Headings && started.insert(block.Layout).second);
+        break;
+      case TReportBlock::TKind::PageBreak: out += "---\n\n"; break;
+    }
+    if (out.size() > (1u << 20)) {
+      stream.write(out.data(), static_cast<std::streamsize>(out.size()));
+      out.clear();
+    }
+  });
+}
+
 void WriteReportMarkdown(const TReport& report, const TDocumentHeading& heading,
                          std::ostream& stream) {
   std::string out = "# ";
@@ -121,27 +150,8 @@ void WriteReportMarkdown(const TReport& report, const TDocumentHeading& heading,
   if (!heading.Date.empty()) item("Date", heading.Date);
   if (!heading.Program.empty()) item("Program", heading.Program);
   out += '\n';
-  if (!heading.CommandLine.empty()) {
-    std::string line;
-    AppendCleanText(line, heading.CommandLine);
-    const std::string fence = Fence({line});
-    out += "Command line:\n\n" + fence + "sh\n" + line + '\n' + fence + "\n\n";
-  }
-  // a table that an edit split goes on without its heading row
-  std::unordered_set<const TReportTableLayout*> started;
-  ForEachReportBlock(report, [&](const TReportBlock& block) {
-    switch (block.Kind) {
-      case TReportBlock::TKind::Text: AppendText(out, block); break;
-      case TReportBlock::TKind::Table:
-        AppendTable(out, block, block.Layout->Headings && started.insert(block.Layout).second);
-        break;
-      case TReportBlock::TKind::PageBreak: out += "---\n\n"; break;
-    }
-    if (out.size() > (1u << 20)) {
-      stream.write(out.data(), static_cast<std::streamsize>(out.size()));
-      out.clear();
-    }
-  });
+  if (!heading.CommandLine.empty()) AppendMarkdownCommandLine(out, heading.CommandLine);
+  AppendReportMarkdownBody(out, report, stream);
   stream.write(out.data(), static_cast<std::streamsize>(out.size()));
 }
 

@@ -2,6 +2,8 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "output/report.h"
 #include "output/report_blocks.h"
@@ -14,5 +16,15 @@ namespace sorvel {
 // a page mark as a rule.
 void WriteReportMarkdown(const TReport& report, const TDocumentHeading& heading, std::ostream& out);
 std::string ReportMarkdown(const TReport& report, const TDocumentHeading& heading);
+
+// The parts, for documents of several reports (the output log):
+// the report's blocks after `out` (a long report goes to `stream` as it is made),
+void AppendReportMarkdownBody(std::string& out, const TReport& report, std::ostream& stream);
+// inline text with Markdown's punctuation escaped,
+void AppendMarkdownInline(std::string& out, std::string_view text);
+// a fence longer than any run of backticks in the lines,
+std::string MarkdownFence(const std::vector<std::string>& lines);
+// "Command line:" and the line in a fence.
+void AppendMarkdownCommandLine(std::string& out, std::string_view commandLine);
 
 }  // namespace sorvel

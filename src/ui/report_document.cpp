@@ -59,6 +59,8 @@ void LoadDocument(QTextDocument& document, const TReport& report, const TDocumen
   document.setHtml(Q(ReportHtml(report, heading, charts)));
 }
 
+}  // namespace
+
 // A table wider than the page (cells do not wrap: their columns must stay aligned) is
 // printed smaller until it fits.
 void FitWideTables(QTextDocument& document) {
@@ -104,8 +106,6 @@ void KeepTablesTogether(QTextDocument& document) {
   }
 }
 
-}  // namespace
-
 TDocumentGraphic ChartGraphic(const TChart& chart, QSize size) {
   TDocumentGraphic g;
   g.Size = size.isValid() && !size.isEmpty() ? size : QSize(DefaultChartWidth, DefaultChartHeight);
@@ -140,7 +140,7 @@ std::string GraphicSvg(const TDocumentGraphic& graphic) {
 }
 
 // A document written to `temporary` replaces `path`: a failed write leaves the old file.
-static bool Publish(bool written, const QString& temporary, const QString& path, QString& error) {
+bool Publish(bool written, const QString& temporary, const QString& path, QString& error) {
   if (!written || QFileInfo(temporary).size() <= 0) {
     QFile::remove(temporary);
     error = QStringLiteral("the document could not be written");

@@ -14,6 +14,7 @@
 #include "output/report_blocks.h"
 
 class QPainter;
+class QTextDocument;
 class QRectF;
 
 namespace sorvel {
@@ -31,6 +32,15 @@ TDocumentGraphic PictureGraphic(const TPicture& picture, QSize size = {});
 
 // SVG text of the graphic, at its size.
 std::string GraphicSvg(const TDocumentGraphic& graphic);
+
+// A document laid out on pages: a table wider than the page is printed smaller until it
+// fits; tables that fit on a page start on a new one rather than break across two.
+void FitWideTables(QTextDocument& document);
+void KeepTablesTogether(QTextDocument& document);
+
+// A document written to `temporary` replaces `path` when `written`; a failed write
+// leaves the old file (and no temporary one).
+bool Publish(bool written, const QString& temporary, const QString& path, QString& error);
 
 // By the file's extension: .pdf or .odt (any case); false with a reason when it cannot.
 bool SaveReportDocument(const TReport& report, const TDocumentHeading& heading,

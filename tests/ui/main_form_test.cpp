@@ -105,7 +105,7 @@ TEST_F(MainFormTest, MenusHoldEveryCommandWithCaptionKeyAndSeparators) {
   const TMenuCase menus[] = {
       {"&File",
        {"&New", "&Open...\tF3", "-", "Stay on &Top", "-", "&Data Editor\tF4", "Process &If\tF8",
-        "N&umber Format", "-", "View &Main Form\tF6", "View Next &Visible Form\tF11",
+        "N&umber Format", "-", "Output &Log", "View &Main Form\tF6", "View Next &Visible Form\tF11",
         "View Next Open &Form\tF12", "-", "E&xit"}},
       {"&Tests",
        {"&Mean/Dispersion Tests", "&Proportion Tests", "McNem&ar's Test", "Poisson &Rate Tests",

@@ -28,6 +28,7 @@
 #include "shell/startup.h"
 #include "ui/data_editor_hooks.h"
 #include "ui/messages.h"
+#include "ui/output_log_form.h"
 #include "ui/program_icon.h"
 #include "ui/recent_files_menu.h"
 #include "ui/shell_services.h"
@@ -121,6 +122,14 @@ void TSorvelStatsMainForm::BuildMenus() {
     if (e.Name == "stay-on-top") a->setCheckable(true);
     if (e.SeparatorAfter) menu->addSeparator();
   }
+
+  // File > Output Log: the runs since the program started (a window of the program, not an
+  // analysis, so not in the command table).
+  QAction* outputLog = new QAction(QStringLiteral("Output &Log"), this);
+  outputLog->setObjectName(QStringLiteral("output-log"));
+  outputLog->setStatusTip(QStringLiteral("Output Log"));
+  fileMenu_->insertAction(actions_["view-main-form"], outputLog);
+  connect(outputLog, &QAction::triggered, this, [this] { ShowOutputLog(this); });
 
   // Recent files at the end of the File menu.
   QAction* line = fileMenu_->addSeparator();
