@@ -120,7 +120,8 @@ TEST_F(MainFormTest, MenusHoldEveryCommandWithCaptionKeyAndSeparators) {
        {"&Variables Control Charts", "&Attributes Control Charts", "&EWMA/CUSUM Charts",
         "A&utocorrelation", "-", "Control &Test Selection", "-", "Control &Limit Calculations",
         "Capability/Performance && &Distribution Analysis", "&Capability", "-",
-        "&Measurement Systems Analysis", "T&ype-1 Gauge Study", "Gauge Li&nearity/Bias"}},
+        "&Measurement Systems Analysis", "T&ype-1 Gauge Study", "Gauge Li&nearity/Bias", "-",
+        "&Run Chart", "&Pareto Chart", "Rare Event C&harts", "H&otelling T-Squared Chart"}},
       // The web-site and update commands are the program's own captions.
       {"&Help",
        {"&Contents", "&Introduction\tF1", "&Main Form", "-", "Sorvel &Web Site",
