@@ -56,7 +56,7 @@ struct TVariablesChartSettings {
   int LocationMethod = MethodAverageRange, DispersionMethod = MethodAverageRange;
   int LocationCentre = 1, DispersionCentre = 4;
   double K = 3;                                      // standard errors of the limits
-  int MRSpan = 2;                                    // w, 2 .. 30
+  int MRSpan = 2;                                    // w, 2 .. 100
   double Sigma0 = MissingValue, Mu0 = MissingValue;  // known values; missing when not given
   // User-defined limits, MissingValue when not given.
   double UCL = MissingValue, CL = MissingValue, LCL = MissingValue;

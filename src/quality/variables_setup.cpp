@@ -188,7 +188,7 @@ TVarSetupResult ValidateVarSetup(const TVarSetupChoices& choices) {
   s.DispersionCentre =
       s.DispersionMethod == MethodNone ? 0 : IndexOf(v.DispersionCentres, r.DispersionCentre) + 4;
   s.PositiveLimitsOnly = v.PositiveLimitsShown && r.PositiveLimitsOnly;
-  s.MRSpan = std::clamp(r.MRCount, 2, 30);
+  s.MRSpan = std::clamp(r.MRCount, 2, 100);
   out.SampleSize = r.ConstantSampleSize ? r.SampleSize : 0;
 
   // The number of standard errors must be a positive number: 0 would make every zone
@@ -311,7 +311,7 @@ std::vector<TOptionSpec> VariablesChartOptions() {
                                     "with two or more chart variables: how cases form subgroups",
                                     {{"subgroups-in-columns", "Subgroups in Columns", 0},
                                      {"subgroups-in-rows", "Subgroups in Rows", 1}});
-  TOptionSpec mr = WholeOption("mr-count", "MR Count", "2", 2, 30, "span of the moving range");
+  TOptionSpec mr = WholeOption("mr-count", "MR Count", "2", 2, 100, "span of the moving range");
   return {
       ColumnsOption("chart-variables", "Chart Variables", "the columns charted"),
       ColumnsOption("chart-groups", "Chart Groups", "one chart per combination of their levels"),

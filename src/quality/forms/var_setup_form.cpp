@@ -224,7 +224,7 @@ TForm_VARsetup::TForm_VARsetup(QWidget* owner)
   SetKeyFilter(Edit_StdErr, PosRealKeyFilter);
   SpinEdit_MR = new QSpinBox(central);
   SpinEdit_MR->setObjectName(QStringLiteral("SpinEdit_MR"));
-  SpinEdit_MR->setRange(2, 30);
+  SpinEdit_MR->setRange(2, 100);
   SpinEdit_MR->setValue(2);
   SetKeyFilter(SpinEdit_MR, IntegerSpinKeyFilter);
   Edit_Sigma = new QLineEdit(central);
