@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -206,9 +207,9 @@ TChart AttrChartModel(const TAttrChartData& d, const TAttrChartRequest& q,
       return zones ? cl + sign * sg : ChartMissing;
     });
   };
-  b.Steps(TSeriesRole::Warning, "Zone 1a", 0, zoneLine(1), ControlCentreColor, TChartPen::Dot)
+  b.Steps(TSeriesRole::ZoneLine, "Zone 1a", 0, zoneLine(1), ControlCentreColor, TChartPen::Dot)
       .Width = 1;
-  b.Steps(TSeriesRole::Warning, "Zone 1b", 0, zoneLine(-1), ControlCentreColor, TChartPen::Dot)
+  b.Steps(TSeriesRole::ZoneLine, "Zone 1b", 0, zoneLine(-1), ControlCentreColor, TChartPen::Dot)
       .Width = 1;
   b.Steps(TSeriesRole::UpperLimit, "UCL", 0, row(AttrRowUCL), ControlLimitColor);
   b.Steps(TSeriesRole::Centre, "Centerline", 0, row(AttrRowCL), ControlCentreColor);
@@ -222,24 +223,11 @@ TChart AttrChartModel(const TAttrChartData& d, const TAttrChartRequest& q,
   }
   b.Statistic("Statistic", 0, TChartValues(stat), flagged, v.PointSize, v.ConnectPoints);
 
-  // Run-test codes beside (below and right of) their points, in the violation colour and
-  // the axis labels' size, so that each reads as its point's.
-  auto& codes = c.Add(TSeriesKind::Points, "Codes", 0);
-  codes.Role = TSeriesRole::Flagged;
-  codes.Palette = {ControlFlagColor};
-  codes.Pen = TChartPen::None;
-  codes.Size = v.PointSize;
-  codes.LabelsBelow = true;
-  codes.TextSize = c.Fonts.YLabel;
-  if (v.DisplayCodes && v.DisplayViolations && limitsDrawn) {
-    for (std::size_t p = 0; p < n; ++p) {
-      const std::string& code = d.Codes[p + 1];
-      if (code.empty() || ChartValueMissing(stat[p])) continue;
-      codes.X.push_back(layout.X[p]);
-      codes.Y.push_back(stat[p]);
-      codes.Labels.push_back(code);
-    }
-  }
+  // Run-test codes beside their points.
+  std::function<std::string(std::size_t)> code;
+  if (v.DisplayCodes && v.DisplayViolations && limitsDrawn)
+    code = [&](std::size_t p) { return d.Codes[p + 1]; };
+  b.PointCodes(0, TChartValues(stat), code, v.PointSize);
 
   // Tags at the right edge: each limit's name and its last point's value.
   if (v.LimitTags && n > 0)

@@ -292,9 +292,9 @@ TChart VariablesChartModel(const TVarChartModelInput& in) {
   auto limits = [&](int panel, const std::string& name, const char* zone, int lcl, int cl, int ucl,
                     int sigma) {
     if (v.DisplayZones) {
-      b.Steps(R::Warning, std::string("Upper ") + zone, panel, around(cl, sigma, 1),
+      b.Steps(R::ZoneLine, std::string("Upper ") + zone, panel, around(cl, sigma, 1),
               ControlCentreColor, TChartPen::Dot);
-      b.Steps(R::Warning, std::string("Lower ") + zone, panel, around(cl, sigma, -1),
+      b.Steps(R::ZoneLine, std::string("Lower ") + zone, panel, around(cl, sigma, -1),
               ControlCentreColor, TChartPen::Dot);
     }
     b.Steps(R::LowerLimit, name + " LCL", panel, row(lcl), ControlLimitColor);
@@ -318,9 +318,9 @@ TChart VariablesChartModel(const TVarChartModelInput& in) {
   const bool codesKnown = t.Codes[0].size() > points && t.Codes[1].size() > points;
   if (v.DisplayCodes) b.TopCodes(VarCodeLabels(t, loc, disp));
   if (show3Sigma) {
-    b.Steps(R::Warning, "Plus 3 Sigma Line", locPanel, around(RowGrandMean, RowProcessSigma, 3),
-            ControlLimitColor, TChartPen::Dash);
-    b.Steps(R::Warning, "Minus 3 Sigma Line", locPanel,
+    b.Steps(R::ProcessSigma, "Plus 3 Sigma Line", locPanel,
+            around(RowGrandMean, RowProcessSigma, 3), ControlLimitColor, TChartPen::Dash);
+    b.Steps(R::ProcessSigma, "Minus 3 Sigma Line", locPanel,
             around(RowGrandMean, RowProcessSigma, -3, s.PositiveLimitsOnly), ControlLimitColor,
             TChartPen::Dash);
   }
