@@ -23,6 +23,7 @@
 #include "data/data_state.h"
 #include "data/io/data_file.h"
 #include "data/rules.h"
+#include "form_clicks.h"
 #include "numerics/common.h"
 #include "numerics/format.h"
 #include "output/control_chart.h"
@@ -57,18 +58,8 @@ class EwmaCusumFormTest : public ::testing::Test {
     ResetDataState();
     SetMessageRecorder(nullptr);
   }
-  void Pick(QListWidget* list, const char* name) {
-    for (int i = 0; i < list->count(); ++i)
-      if (ItemName(list->item(i)) == QLatin1String(name)) {
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualItemRect(list->item(i)).center());
-        return;
-      }
-    ADD_FAILURE() << "no variable " << name;
-  }
-  void Click(QAbstractButton* b) {
-    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
-  }
+  void Pick(QListWidget* list, const char* name) { test::PickVariable(list, name); }
+  void Click(QAbstractButton* b) { test::ClickIndicator(b); }
   void Type(QLineEdit* edit, const char* text) {
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);
