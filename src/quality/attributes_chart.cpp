@@ -146,19 +146,10 @@ void TAttrChartBuilder::Build(const TAttrChartPosition& position, bool showBreak
 std::vector<TChartViewItem> AttrChartViewItems() {
   using I = TChartViewItem;
   // Flagged points carry their tests' codes unless asked not to.
-  return {I::DisplayViolations,
-          I::HideCodes,
-          I::DisplayZones,
-          I::ConnectPoints,
-          I::ShowBreaks,
-          I::LimitTags,
-          I::AddLimitInformation,
-          I::AddFileModifications,
-          I::AxisDecimals,
-          I::BlackWhite,
-          I::PointSize,
-          I::LineThickness,
-          I::Title};
+  return {I::DisplayViolations,    I::HideCodes,    I::DisplayZones, I::WarningLimits,
+          I::ConnectPoints,        I::ShowBreaks,   I::LimitTags,    I::AddLimitInformation,
+          I::AddFileModifications, I::AxisDecimals, I::BlackWhite,   I::PointSize,
+          I::LineThickness,        I::Title};
 }
 
 TChart AttrChartModel(const TAttrChartData& d, const TAttrChartRequest& q,
@@ -190,13 +181,17 @@ TChart AttrChartModel(const TAttrChartData& d, const TAttrChartRequest& q,
   b.PointAxis(axisTitle, !axisTitle.empty());
   b.PointLabels([&](std::size_t p) { return d.Labels[p + 1]; });
 
-  // Vertical range: every statistic and limit, widened by a twentieth, not below 0.
+  // Vertical range: every statistic, limit and warning limit, widened by a twentieth, not
+  // below 0.
+  const bool limitsDrawn = s.Method != AttrNoLimits && s.Method != AttrCentreOnly;
+  const bool warnings = v.WarningLimits && limitsDrawn;
   TValueSpan span;
   for (int row : {AttrRowStat, AttrRowLCL, AttrRowCL, AttrRowUCL})
     for (std::size_t p = 0; p < n; ++p) span.Add(at(row, p));
+  for (std::size_t p = 0; warnings && p < n; ++p)
+    for (double k : {2.0, -2.0}) span.Add(at(AttrRowCL, p) + k * at(AttrRowSigma, p));
   b.FixAxis(0, span, 1.0 / 20, 0.05, true);
 
-  const bool limitsDrawn = s.Method != AttrNoLimits && s.Method != AttrCentreOnly;
   const bool zones = v.DisplayZones && limitsDrawn;
   auto row = [&](int r) { return PointRuns(n, [&, r](std::size_t p) { return at(r, p); }); };
   if (zones) b.Zones(0, row(AttrRowCL), row(AttrRowSigma), row(AttrRowLCL), row(AttrRowUCL));
@@ -211,6 +206,7 @@ TChart AttrChartModel(const TAttrChartData& d, const TAttrChartRequest& q,
       .Width = 1;
   b.Steps(TSeriesRole::ZoneLine, "Zone 1b", 0, zoneLine(-1), ControlCentreColor, TChartPen::Dot)
       .Width = 1;
+  if (warnings) b.WarningLimits(0, row(AttrRowCL), row(AttrRowSigma), true, v.LimitTags);
   b.Steps(TSeriesRole::UpperLimit, "UCL", 0, row(AttrRowUCL), ControlLimitColor);
   b.Steps(TSeriesRole::Centre, "Centerline", 0, row(AttrRowCL), ControlCentreColor);
   b.Steps(TSeriesRole::LowerLimit, "LCL", 0, row(AttrRowLCL), ControlLimitColor);

@@ -41,6 +41,14 @@ const TChartSeries& Points(const TChart& c) {
   return none;
 }
 
+// The first chart of `q` on `d`, with the default run tests.
+TAttrChartData BuildFirst(TDataList& d, const TAttrChartRequest& q) {
+  TAttrChartBuilder b(d, CurrentDataRules(), q);
+  TAttrChartData c;
+  b.Build(b.Positions()[0], false, DefaultControlTestSettings(), c);
+  return c;
+}
+
 std::vector<std::string> Names(const std::vector<TAttrChartPosition>& p) {
   std::vector<std::string> out;
   for (const auto& x : p) out.push_back(x.Name);
@@ -243,4 +251,50 @@ TEST_F(AttributesChartTest, SetsGetTheirOwnLimitsAndTopLabels) {
 }
 
 }  // namespace
+// Warning limits two standard errors from the centre: with a known p of 0.04 and lots of
+// 200, R: 0.04 + c(2, -2) * sqrt(0.04 * 0.96 / 200) = 0.0677128129211020, 0.0122871870788980;
+// lots of 50 put the lower one below 0, where it is left out. None without the View item
+// nor where the chart has no limits.
+TEST_F(AttributesChartTest, WarningLimitsTwoStandardErrorsFromTheCentre) {
+  TDataList& d = test::LoadText("D\tN\n8\t200\n9\t200\n7\t50\n");
+  // p chart of column 1 with the sample sizes of column 2, normal limits around p = 0.04.
+  TAttrChartRequest q{.Settings = {.Type = AttrP,
+                                   .Method = AttrNormal,
+                                   .Centre = AttrCentreKnown,
+                                   .Parameter = 0.04},
+                      .Measures = {1},
+                      .Groups = {},
+                      .SampleSizeColumn = 2};
+  TAttrChartData c = BuildFirst(d, q);
+  TChartViewOptions v;
+  EXPECT_EQ(
+      FindRole(AttrChartModel(c, q, v, "", ""), TSeriesRole::WarningLimit, TSeriesKind::Segments),
+      nullptr);
+  v.WarningLimits = true;
+  const TChart chart = AttrChartModel(c, q, v, "", "");
+  const TChartSeries& upper = Find(chart, TSeriesRole::WarningLimit);
+  const TChartSeries& lower = Find(chart, TSeriesRole::WarningLimit, TSeriesKind::Segments, 1);
+  ASSERT_EQ(upper.Y.size(), 3u);
+  ASSERT_EQ(lower.Y.size(), 3u);
+  EXPECT_NEAR(upper.Y[0], 0.0677128129211020, 1e-15);
+  EXPECT_NEAR(lower.Y[0], 0.0122871870788980, 1e-15);
+  EXPECT_NEAR(upper.Y[2], 0.0954256258422041, 1e-15);
+  EXPECT_TRUE(ChartValueMissing(lower.Y[2]));
+  // Between the limits, tagged after them at the last point (no LWL there).
+  EXPECT_LT(upper.Y[0], Find(chart, TSeriesRole::UpperLimit).Y[0]);
+  std::vector<std::string> tags;
+  for (const auto& t : chart.Tags) tags.push_back(t.Text);
+  EXPECT_NE(
+      std::find(tags.begin(), tags.end(), "UWL = " + FormatSignificant(0.0954256258422041, 4)),
+      tags.end());
+  EXPECT_EQ(std::count_if(tags.begin(), tags.end(),
+                          [](const std::string& t) { return t.rfind("LWL", 0) == 0; }),
+            0);
+  q.Settings.Method = AttrCentreOnly;
+  c = BuildFirst(d, q);
+  EXPECT_EQ(
+      FindRole(AttrChartModel(c, q, v, "", ""), TSeriesRole::WarningLimit, TSeriesKind::Segments),
+      nullptr);
+}
+
 }  // namespace sorvel

@@ -373,4 +373,53 @@ TEST_F(VariablesChartTest, EmptySetCellIsNamedMissing) {
   EXPECT_EQ(c.Bottom.TopLabels[1].Text, " Phase=(missing) ");
 }
 
+// Warning limits two standard errors from each chart's centre: two thirds of the way to
+// the 3-sigma limits, upper then lower, tagged; a range's lower one below 0 is left out.
+// None without the View item, nor on a chart without limits.
+TEST_F(VariablesChartTest, WarningLimitsTwoThirdsOfTheWayToTheLimits) {
+  TVarChartRequest rq = MeanRange(4);
+  rq.SampleSize = 4;
+  TChartViewOptions view;
+  EXPECT_EQ(Find(Model(TenInFours, rq, view), TSeriesRole::WarningLimit, TSeriesKind::Segments),
+            nullptr);
+  view.WarningLimits = true;
+  const TChart c = Model(TenInFours, rq, view);
+  struct TPanelRows {
+    int Panel, CL, UCL;
+  } panels[] = {{0, RowLocCL, RowLocUCL}, {1, RowDispCL, RowDispUCL}};
+  for (const TPanelRows& r : panels) {
+    SCOPED_TRACE(r.Panel);
+    const TChartSeries* upper = Find(c, TSeriesRole::WarningLimit, TSeriesKind::Segments, r.Panel);
+    const TChartSeries* lower =
+        Find(c, TSeriesRole::WarningLimit, TSeriesKind::Segments, r.Panel, 1);
+    ASSERT_NE(upper, nullptr);
+    ASSERT_NE(lower, nullptr);
+    ASSERT_EQ(upper->Y.size(), 3u);
+    for (std::size_t p = 0; p < 3; ++p) {
+      const double cl = points.Table(r.CL, static_cast<int>(p) + 1),
+                   ucl = points.Table(r.UCL, static_cast<int>(p) + 1);
+      EXPECT_NEAR(upper->Y[p], cl + 2.0 / 3 * (ucl - cl), 1e-9) << p;
+      const double low = cl - 2.0 / 3 * (ucl - cl);
+      if (r.Panel == 1 && low < 0)
+        EXPECT_TRUE(ChartValueMissing(lower->Y[p])) << p;
+      else
+        EXPECT_NEAR(lower->Y[p], low, 1e-9) << p;
+    }
+  }
+  // Ranges of two and four values: the lower warning limit is below 0.
+  EXPECT_TRUE(
+      ChartValueMissing(Find(c, TSeriesRole::WarningLimit, TSeriesKind::Segments, 1, 1)->Y[2]));
+  std::vector<std::string> tags;
+  for (const auto& t : c.Tags) tags.push_back(t.Text);
+  const double cl = points.Table(RowLocCL, 3), ucl = points.Table(RowLocUCL, 3);
+  EXPECT_NE(
+      std::find(tags.begin(), tags.end(), "UWL = " + FormatGeneral(cl + 2.0 / 3 * (ucl - cl), 5)),
+      tags.end());
+  // Centerline only on the dispersion chart: warning limits on the location chart alone.
+  rq.Settings.DispersionMethod = MethodCentreOnly;
+  const TChart centre = Model(TenInFours, rq, view);
+  EXPECT_NE(Find(centre, TSeriesRole::WarningLimit, TSeriesKind::Segments, 0), nullptr);
+  EXPECT_EQ(Find(centre, TSeriesRole::WarningLimit, TSeriesKind::Segments, 1), nullptr);
+}
+
 }  // namespace

@@ -20,6 +20,7 @@
 
 #include "data/data_state.h"
 #include "data/io/data_file.h"
+#include "form_clicks.h"
 #include "output/control_chart.h"
 #include "quality/forms/attr_chart_form.h"
 #include "quality/forms/attr_setup_form.h"
@@ -55,19 +56,8 @@ class AttrChartFormsTest : public ::testing::Test {
     ResetDataState();
     SetMessageRecorder(nullptr);
   }
-  void Pick(QListWidget* list, const char* name) {
-    for (int i = 0; i < list->count(); ++i)
-      if (ItemName(list->item(i)) == QLatin1String(name)) {
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualItemRect(list->item(i)).center());
-        return;
-      }
-    ADD_FAILURE() << "no variable " << name;
-  }
-  // On the indicator: a wide radio button or check box takes clicks on its circle and text only.
-  void Click(QAbstractButton* b) {
-    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
-  }
+  void Pick(QListWidget* list, const char* name) { test::PickVariable(list, name); }
+  void Click(QAbstractButton* b) { test::ClickIndicator(b); }
   void Type(QLineEdit* edit, const char* text) {
     edit->clear();
     QTest::keyClicks(edit, QString::fromLatin1(text));
@@ -122,6 +112,12 @@ TEST_F(AttrChartFormsTest, SetupOpensTheChartWithStepsZonesAndMemo) {
     if (s.Kind == TSeriesKind::Bands) bands += s.Count();
   EXPECT_GT(bands, 0u);
   EXPECT_FALSE(ChartValueMissing(Find(zoned, TSeriesRole::ZoneLine)->Y[0]));
+  // Warning limits: the View item draws them, tagged UWL and LWL.
+  EXPECT_EQ(Find(zoned, TSeriesRole::WarningLimit), nullptr);
+  EXPECT_TRUE(chart->WarningLimitsAction->isEnabled());
+  chart->WarningLimitsAction->trigger();
+  ASSERT_NE(Find(chart->ChartView->Chart(), TSeriesRole::WarningLimit), nullptr);
+  EXPECT_EQ(chart->ChartView->Chart().Tags.front().Text.rfind("UWL = ", 0), 0u);
   EXPECT_TRUE(chart->DisplayCodesAction->isChecked()) << "flagged points carry their codes";
   chart->DisplayCodesAction->trigger();
   chart->AddLimitInformationAction->trigger();

@@ -119,6 +119,13 @@ TEST_F(VarChartFormTest, CommandsEnableByChartAndState) {
   EXPECT_EQ(all->Y, (std::vector<double>{10, 11, 10, 30}));  // subgroup 2 has one value
   form->Show3SigmaAction->trigger();
   EXPECT_NE(Find(TSeriesRole::ProcessSigma, TSeriesKind::Segments), nullptr);
+  // Warning limits in the View menu, after the zones; off at the start.
+  ASSERT_TRUE(form->ViewMenu->actions().contains(form->WarningLimitsAction));
+  EXPECT_TRUE(form->WarningLimitsAction->isEnabled());
+  EXPECT_EQ(Find(TSeriesRole::WarningLimit, TSeriesKind::Segments), nullptr);
+  form->WarningLimitsAction->trigger();
+  EXPECT_NE(Find(TSeriesRole::WarningLimit, TSeriesKind::Segments), nullptr);
+  form->WarningLimitsAction->trigger();
   // Turning all points off also turns the sigma lines off.
   form->ShowAllPointsAction->trigger();
   EXPECT_FALSE(form->Show3SigmaAction->isChecked());
