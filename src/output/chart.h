@@ -69,7 +69,9 @@ enum class TSeriesRole : std::uint8_t {
   Centre,         // the centre line or target
   UpperLimit,     // upper control limit (H of a CUSUM)
   LowerLimit,     // lower control limit (-H)
-  Warning,        // a line inside or around the limits: zone lines, ±3 sigma process lines
+  ZoneLine,       // a line one zone sigma from the centre (the zone 1 lines)
+  WarningLimit,   // a warning limit, two sigmas from the centre
+  ProcessSigma,   // ±3 process sigma lines around the grand mean
   Zone,           // zone bands
   Specification,  // USL, target and LSL of the column
   Flagged,        // the run-test codes of flagged points

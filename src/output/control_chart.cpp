@@ -2,9 +2,53 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace sorvel {
+
+namespace {
+
+// lo and hi widened to y's present values. Four lanes of selects rather than a branch per
+// value: a chart's series hold a million values each.
+void WidenToValues(const std::vector<double>& y, double& lo, double& hi) {
+  double l[4] = {lo, lo, lo, lo}, h[4] = {hi, hi, hi, hi};
+  const std::size_t n = y.size();
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4)
+    for (std::size_t k = 0; k < 4; ++k) {
+      const double v = y[i + k];
+      const bool missing = ChartValueMissing(v);
+      l[k] = missing || l[k] <= v ? l[k] : v;
+      h[k] = missing || h[k] >= v ? h[k] : v;
+    }
+  for (; i < n; ++i)
+    if (!ChartValueMissing(y[i])) {
+      l[0] = std::min(l[0], y[i]);
+      h[0] = std::max(h[0], y[i]);
+    }
+  lo = std::min({l[0], l[1], l[2], l[3]});
+  hi = std::max({h[0], h[1], h[2], h[3]});
+}
+
+// The same for a series' values: stored ones as above, runs by their values, counted ones
+// by their ends.
+void WidenToValues(const TChartValues& y, double& lo, double& hi) {
+  if (const std::vector<double>* stored = y.Stored()) {
+    if (y.StoredSign() > 0) return WidenToValues(*stored, lo, hi);
+    double l = std::numeric_limits<double>::infinity(), h = -l;
+    WidenToValues(*stored, l, h);
+    if (l <= h) {
+      lo = std::min(lo, -h);
+      hi = std::max(hi, -l);
+    }
+    return;
+  }
+  if (const TStepSeries* runs = y.Runs()) return WidenToValues(runs->RunValues(), lo, hi);
+  if (!y.empty()) WidenToValues(std::vector<double>{y.front(), y.back()}, lo, hi);
+}
+
+}  // namespace
 
 TPointLayout LayoutPoints(std::size_t n, const std::function<double(std::size_t)>& set,
                           const std::function<bool(std::size_t)>& emptyAfter) {
@@ -225,6 +269,28 @@ void TControlChartBuilder::Zones(int panel, const TChartValues& centre, const TC
   }
 }
 
+void TControlChartBuilder::WarningLimits(int panel, const TChartValues& centre,
+                                         const TChartValues& sigma, bool floorZero, bool tags) {
+  const std::size_t n = std::min({x_.size(), centre.size(), sigma.size()});
+  auto line = [&](double k) {
+    return PointRuns(n, [&, k](std::size_t p) {
+      const double c = centre[p], sg = sigma[p];
+      if (ChartValueMissing(c) || ChartValueMissing(sg) || !(sg > 0)) return ChartMissing;
+      const double y = c + k * sg;
+      return floorZero && y < 0 ? ChartMissing : y;
+    });
+  };
+  TChartValues upper = line(2), lower = line(-2);
+  if (tags && n > 0) {
+    Tag(panel, "UWL", upper[n - 1], ControlWarningColor);
+    Tag(panel, "LWL", lower[n - 1], ControlWarningColor);
+  }
+  Steps(TSeriesRole::WarningLimit, "Upper Warning Limit", panel, std::move(upper),
+        ControlWarningColor, TChartPen::Dash);
+  Steps(TSeriesRole::WarningLimit, "Lower Warning Limit", panel, std::move(lower),
+        ControlWarningColor, TChartPen::Dash);
+}
+
 TChartSeries& TControlChartBuilder::TopCodes(std::vector<std::string> codes) {
   TChartSeries& s = chart_.Add(TSeriesKind::TopText, "Control Violation Codes", 0);
   s.Role = TSeriesRole::Flagged;
@@ -232,6 +298,53 @@ TChartSeries& TControlChartBuilder::TopCodes(std::vector<std::string> codes) {
   s.X = x_;
   s.Labels = std::move(codes);
   return s;
+}
+
+TChartSeries& TControlChartBuilder::PointCodes(int panel, const TChartValues& y,
+                                               const std::function<std::string(std::size_t)>& code,
+                                               double pointSize) {
+  TChartSeries& s = chart_.Add(TSeriesKind::Points, "Codes", panel);
+  s.Role = TSeriesRole::Flagged;
+  s.Palette = {ControlFlagColor};
+  s.Pen = TChartPen::None;
+  s.Size = pointSize;
+  s.LabelsBelow = true;
+  s.TextSize = chart_.Fonts.YLabel;
+  if (!code) return s;
+  for (std::size_t p = 0; p < x_.size() && p < y.size(); ++p) {
+    std::string text = code(p);
+    if (text.empty() || ChartValueMissing(y[p])) continue;
+    s.X.push_back(x_[p]);
+    s.Y.push_back(y[p]);
+    s.Labels.push_back(std::move(text));
+  }
+  return s;
+}
+
+void TControlChartBuilder::Readout(const std::string& name, TChartValues values) {
+  chart_.Bottom.ReadoutName = name;
+  chart_.Bottom.ReadoutValues = std::move(values);
+}
+
+void TControlChartBuilder::PadToSeries(int panel, double parts, double flatPad) {
+  constexpr double Inf = std::numeric_limits<double>::infinity();
+  double lo = Inf, hi = -Inf;
+  std::vector<const TChartValues*> seen;
+  for (const TChartSeries& s : chart_.Series) {
+    if (s.Panel != panel || s.Kind == TSeriesKind::TopText) continue;
+    // A statistic's line and points share their values: read once.
+    if (std::any_of(seen.begin(), seen.end(),
+                    [&](const TChartValues* y) { return y->SharesWith(s.Y); }))
+      continue;
+    seen.push_back(&s.Y);
+    WidenToValues(s.Y, lo, hi);
+  }
+  if (!(lo <= hi)) return;
+  const double pad = hi > lo ? (hi - lo) / parts : std::max(std::abs(hi) / parts, flatPad);
+  TChartSeries& range = chart_.Add(TSeriesKind::Range, "", panel);
+  range.Role = TSeriesRole::AxisRange;
+  range.X = {1, 1};
+  range.Y = {lo - pad, hi + pad};
 }
 
 void TControlChartBuilder::Tag(int panel, const std::string& name, double y, TChartColor color) {
@@ -264,9 +377,11 @@ void TControlChartBuilder::Separators(const std::vector<std::size_t>& setStarts,
     if (p > 0 && p < x_.size()) chart_.Bottom.TopLabels.push_back({x_[p], text(p)});
 }
 
-const TChartSeries* FindRole(const TChart& chart, TSeriesRole role, TSeriesKind kind, int panel) {
+const TChartSeries* FindRole(const TChart& chart, TSeriesRole role, TSeriesKind kind, int panel,
+                             int nth) {
   for (const TChartSeries& s : chart.Series)
-    if (s.Role == role && s.Kind == kind && (panel < 0 || s.Panel == panel)) return &s;
+    if (s.Role == role && s.Kind == kind && (panel < 0 || s.Panel == panel) && nth-- == 0)
+      return &s;
   return nullptr;
 }
 

@@ -20,6 +20,8 @@ namespace sorvel {
 inline constexpr TChartColor ControlLimitColor{ChartRed, ChartBlack};
 inline constexpr TChartColor ControlCentreColor{ChartGreen, ChartBlack};
 inline constexpr TChartColor ControlPointColor{ChartBlue, ChartBlack};
+// Warning limits: dark orange, dashed, apart from the limits' red.
+inline constexpr TChartColor ControlWarningColor{0xFF8C00, ChartBlack};
 // Flagged points and their codes: red, in black and white a black the eye cannot tell from
 // the points' but a test can.
 inline constexpr TChartColor ControlFlagColor{ChartRed, 0x010000};
@@ -116,8 +118,27 @@ class TControlChartBuilder {
   void Zones(int panel, const TChartValues& centre, const TChartValues& sigma,
              const TChartValues& lower, const TChartValues& upper,
              const TZoneShades& shades = ControlZoneShades);
+  // Warning limits two sigmas from the centre per point, dashed in ControlWarningColor,
+  // stepped as the limits, upper then lower; none where sigma is missing or not positive,
+  // nor (with `floorZero`) a lower one below 0. With `tags`, "UWL" and "LWL" at the last
+  // point's values.
+  void WarningLimits(int panel, const TChartValues& centre, const TChartValues& sigma,
+                     bool floorZero, bool tags);
   // The run-test codes along the top of the chart, one per point (" " for none).
   TChartSeries& TopCodes(std::vector<std::string> codes);
+  // The run-test codes beside (below and right of) their points instead, in the flag colour
+  // and the axis labels' size, so that each reads as its point's: code(p) at y[p] where both
+  // are present. Without `code` the series is there, empty.
+  TChartSeries& PointCodes(int panel, const TChartValues& y,
+                           const std::function<std::string(std::size_t)>& code, double pointSize);
+  // What the mouse readout calls a point's position (its case, its row) and the value at
+  // each.
+  void Readout(const std::string& name, TChartValues values);
+  // The panel's axis left automatic over the series declared in it so far (run-test codes
+  // along the top aside) and padded by a `parts`-th of their span each way (a flat span by
+  // a `parts`-th of its value, at least `flatPad`): an invisible series, so that neither
+  // the outermost line nor point sits on the frame.
+  void PadToSeries(int panel, double parts, double flatPad);
   // "name = value" at the right edge of `panel` in the line's colour, the value written by
   // TagValue; none for a missing value.
   void Tag(int panel, const std::string& name, double y, TChartColor color);
@@ -143,8 +164,10 @@ class TControlChartBuilder {
   double width_;
 };
 
-// The first series of `role` in `panel` (any panel: -1) and of `kind`; nullptr when there is none.
+// The series of `role` in `panel` (any panel: -1) and of `kind`, the `nth` of them (from 0)
+// in declaration order: an upper line is declared before its lower one; nullptr when there
+// is none.
 const TChartSeries* FindRole(const TChart& chart, TSeriesRole role, TSeriesKind kind,
-                             int panel = -1);
+                             int panel = -1, int nth = 0);
 
 }  // namespace sorvel

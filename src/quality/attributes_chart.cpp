@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -145,19 +146,10 @@ void TAttrChartBuilder::Build(const TAttrChartPosition& position, bool showBreak
 std::vector<TChartViewItem> AttrChartViewItems() {
   using I = TChartViewItem;
   // Flagged points carry their tests' codes unless asked not to.
-  return {I::DisplayViolations,
-          I::HideCodes,
-          I::DisplayZones,
-          I::ConnectPoints,
-          I::ShowBreaks,
-          I::LimitTags,
-          I::AddLimitInformation,
-          I::AddFileModifications,
-          I::AxisDecimals,
-          I::BlackWhite,
-          I::PointSize,
-          I::LineThickness,
-          I::Title};
+  return {I::DisplayViolations,    I::HideCodes,    I::DisplayZones, I::WarningLimits,
+          I::ConnectPoints,        I::ShowBreaks,   I::LimitTags,    I::AddLimitInformation,
+          I::AddFileModifications, I::AxisDecimals, I::BlackWhite,   I::PointSize,
+          I::LineThickness,        I::Title};
 }
 
 TChart AttrChartModel(const TAttrChartData& d, const TAttrChartRequest& q,
@@ -189,13 +181,17 @@ TChart AttrChartModel(const TAttrChartData& d, const TAttrChartRequest& q,
   b.PointAxis(axisTitle, !axisTitle.empty());
   b.PointLabels([&](std::size_t p) { return d.Labels[p + 1]; });
 
-  // Vertical range: every statistic and limit, widened by a twentieth, not below 0.
+  // Vertical range: every statistic, limit and warning limit, widened by a twentieth, not
+  // below 0.
+  const bool limitsDrawn = s.Method != AttrNoLimits && s.Method != AttrCentreOnly;
+  const bool warnings = v.WarningLimits && limitsDrawn;
   TValueSpan span;
   for (int row : {AttrRowStat, AttrRowLCL, AttrRowCL, AttrRowUCL})
     for (std::size_t p = 0; p < n; ++p) span.Add(at(row, p));
+  for (std::size_t p = 0; warnings && p < n; ++p)
+    for (double k : {2.0, -2.0}) span.Add(at(AttrRowCL, p) + k * at(AttrRowSigma, p));
   b.FixAxis(0, span, 1.0 / 20, 0.05, true);
 
-  const bool limitsDrawn = s.Method != AttrNoLimits && s.Method != AttrCentreOnly;
   const bool zones = v.DisplayZones && limitsDrawn;
   auto row = [&](int r) { return PointRuns(n, [&, r](std::size_t p) { return at(r, p); }); };
   if (zones) b.Zones(0, row(AttrRowCL), row(AttrRowSigma), row(AttrRowLCL), row(AttrRowUCL));
@@ -206,10 +202,11 @@ TChart AttrChartModel(const TAttrChartData& d, const TAttrChartRequest& q,
       return zones ? cl + sign * sg : ChartMissing;
     });
   };
-  b.Steps(TSeriesRole::Warning, "Zone 1a", 0, zoneLine(1), ControlCentreColor, TChartPen::Dot)
+  b.Steps(TSeriesRole::ZoneLine, "Zone 1a", 0, zoneLine(1), ControlCentreColor, TChartPen::Dot)
       .Width = 1;
-  b.Steps(TSeriesRole::Warning, "Zone 1b", 0, zoneLine(-1), ControlCentreColor, TChartPen::Dot)
+  b.Steps(TSeriesRole::ZoneLine, "Zone 1b", 0, zoneLine(-1), ControlCentreColor, TChartPen::Dot)
       .Width = 1;
+  if (warnings) b.WarningLimits(0, row(AttrRowCL), row(AttrRowSigma), true, v.LimitTags);
   b.Steps(TSeriesRole::UpperLimit, "UCL", 0, row(AttrRowUCL), ControlLimitColor);
   b.Steps(TSeriesRole::Centre, "Centerline", 0, row(AttrRowCL), ControlCentreColor);
   b.Steps(TSeriesRole::LowerLimit, "LCL", 0, row(AttrRowLCL), ControlLimitColor);
@@ -222,24 +219,11 @@ TChart AttrChartModel(const TAttrChartData& d, const TAttrChartRequest& q,
   }
   b.Statistic("Statistic", 0, TChartValues(stat), flagged, v.PointSize, v.ConnectPoints);
 
-  // Run-test codes beside (below and right of) their points, in the violation colour and
-  // the axis labels' size, so that each reads as its point's.
-  auto& codes = c.Add(TSeriesKind::Points, "Codes", 0);
-  codes.Role = TSeriesRole::Flagged;
-  codes.Palette = {ControlFlagColor};
-  codes.Pen = TChartPen::None;
-  codes.Size = v.PointSize;
-  codes.LabelsBelow = true;
-  codes.TextSize = c.Fonts.YLabel;
-  if (v.DisplayCodes && v.DisplayViolations && limitsDrawn) {
-    for (std::size_t p = 0; p < n; ++p) {
-      const std::string& code = d.Codes[p + 1];
-      if (code.empty() || ChartValueMissing(stat[p])) continue;
-      codes.X.push_back(layout.X[p]);
-      codes.Y.push_back(stat[p]);
-      codes.Labels.push_back(code);
-    }
-  }
+  // Run-test codes beside their points.
+  std::function<std::string(std::size_t)> code;
+  if (v.DisplayCodes && v.DisplayViolations && limitsDrawn)
+    code = [&](std::size_t p) { return d.Codes[p + 1]; };
+  b.PointCodes(0, TChartValues(stat), code, v.PointSize);
 
   // Tags at the right edge: each limit's name and its last point's value.
   if (v.LimitTags && n > 0)

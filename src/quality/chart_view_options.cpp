@@ -27,6 +27,8 @@ const TItemOption ItemOptions[] = {
      "Display Control Codes", "flagged points without the codes of the tests they fail"},
     {TChartViewItem::DisplayZones, "display-zones", TOptionKind::Flag, "0", "Display Zones",
      "zone lines and bands at one and two standard errors"},
+    {TChartViewItem::WarningLimits, "warning-limits", TOptionKind::Flag, "0", "Warning Limits",
+     "warning limits two standard errors from the centre line (dashed, orange)"},
     {TChartViewItem::ShowAllPoints, "show-all-points", TOptionKind::Flag, "0", "Show All Points",
      "every value of a subgroup beside its statistic"},
     {TChartViewItem::Show3Sigma, "show-3-sigma-lines", TOptionKind::Flag, "0", "Show 3 Sigma Lines",
@@ -105,6 +107,7 @@ TChartViewOptions ChartViewOptionsFrom(const TOptionValues& o) {
   if (Declared(o, "display-control-violation-codes") && o.Flag("display-control-violation-codes"))
     v.DisplayCodes = true;
   flag("display-zones", v.DisplayZones, false);
+  flag("warning-limits", v.WarningLimits, false);
   flag("show-all-points", v.ShowAllPoints, false);
   flag("show-3-sigma-lines", v.Show3Sigma, false);
   flag("show-specifications", v.ShowSpecifications, false);

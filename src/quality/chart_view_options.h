@@ -15,6 +15,7 @@ struct TChartViewOptions {
   bool DisplayViolations = true;      // "&Display Control Violations" (colour coded points)
   bool DisplayCodes = false;          // "Display Control Violation Codes"
   bool DisplayZones = false;          // "Display Zones"
+  bool WarningLimits = false;         // "Warning Limits (±&2 Sigma)"
   bool ShowAllPoints = false;         // "Show &All Points"
   bool Show3Sigma = false;            // "Show ±&3 Sigma Lines"
   bool ShowSpecifications = false;    // "Show Specifications"
@@ -38,6 +39,7 @@ enum class TChartViewItem {
   DisplayCodes,          // --display-control-violation-codes
   HideCodes,             // --no-display-control-violation-codes: the codes shown unless given
   DisplayZones,          // --display-zones
+  WarningLimits,         // --warning-limits
   ShowAllPoints,         // --show-all-points
   Show3Sigma,            // --show-3-sigma-lines
   ShowSpecifications,    // --show-specifications

@@ -3,8 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
-#include <limits>
 
 #include "analysis/road.h"
 #include "data/cell_text.h"
@@ -79,45 +77,6 @@ TVariablesChartSettings SigmaSettings(TSigmaMethod m, bool individuals) {
 }
 
 std::string SetText(double set) { return IsPresent(set) ? FormatGeneral(set) : "(empty)"; }
-
-// lo and hi widened to y's present values. Four lanes of selects rather than a branch per
-// value: a chart's series hold a million values each.
-void WidenToValues(const std::vector<double>& y, double& lo, double& hi) {
-  double l[4] = {lo, lo, lo, lo}, h[4] = {hi, hi, hi, hi};
-  const std::size_t n = y.size();
-  std::size_t i = 0;
-  for (; i + 4 <= n; i += 4)
-    for (std::size_t k = 0; k < 4; ++k) {
-      const double v = y[i + k];
-      const bool missing = ChartValueMissing(v);
-      l[k] = missing || l[k] <= v ? l[k] : v;
-      h[k] = missing || h[k] >= v ? h[k] : v;
-    }
-  for (; i < n; ++i)
-    if (!ChartValueMissing(y[i])) {
-      l[0] = std::min(l[0], y[i]);
-      h[0] = std::max(h[0], y[i]);
-    }
-  lo = std::min({l[0], l[1], l[2], l[3]});
-  hi = std::max({h[0], h[1], h[2], h[3]});
-}
-
-// The same for a series' values: stored ones as above, runs by their values, counted ones
-// by their ends.
-void WidenToValues(const TChartValues& y, double& lo, double& hi) {
-  if (const std::vector<double>* stored = y.Stored()) {
-    if (y.StoredSign() > 0) return WidenToValues(*stored, lo, hi);
-    double l = std::numeric_limits<double>::infinity(), h = -l;
-    WidenToValues(*stored, l, h);
-    if (l <= h) {
-      lo = std::min(lo, -h);
-      hi = std::max(hi, -l);
-    }
-    return;
-  }
-  if (const TStepSeries* runs = y.Runs()) return WidenToValues(runs->RunValues(), lo, hi);
-  if (!y.empty()) WidenToValues(std::vector<double>{y.front(), y.back()}, lo, hi);
-}
 
 std::size_t SegmentSize(const TEwmaCusumSegment& s) {
   return static_cast<std::size_t>(s.Last - s.First) + 1;
@@ -711,11 +670,6 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChart
   }
   ch.Foot.push_back(foot);
   if (std::string filter = ProcessIfFootLine(); !filter.empty()) ch.Foot.push_back(filter);
-  // The mouse readout traces a point to its row: cells left out do not shift the count.
-  ch.Bottom.ReadoutName = r.CasePerPoint ? "Case" : "First Case";
-  ch.Bottom.ReadoutValues = c.Row.empty()
-                                ? TChartValues::Counting(n)
-                                : TChartValues(std::vector<double>(c.Row.begin(), c.Row.end()));
   // Lines break where the statistic starts afresh (a set with its own target and sigma), as
   // the variables chart joins only the points of one set: a gap before every segment but the
   // first. A chart holds a million points: positions are counted, levels and settled limits
@@ -726,6 +680,10 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChart
     if (s.First > 0) starts.push_back(static_cast<std::size_t>(s.First));
   TControlChartBuilder b(ch, TChartValues::Counting(n), starts, v.LineThickness);
   b.TagValue = num;
+  // The mouse readout traces a point to its row: cells left out do not shift the count.
+  b.Readout(r.CasePerPoint ? "Case" : "First Case",
+            c.Row.empty() ? TChartValues::Counting(n)
+                          : TChartValues(std::vector<double>(c.Row.begin(), c.Row.end())));
   b.PointAxis("", false);
   const std::string format = AxisValueFormat(v.AxisDecimals);
   b.Panel(0, ewma ? "EWMA" : "Cumulative Sum", format);
@@ -783,26 +741,8 @@ TChart EwmaCusumChart(const TEwmaCusumResult& r, std::size_t index, const TChart
     b.Statistic(name, 1, TChartValues(c.X), {}, v.PointSize, true);
   }
   // Room above and below the outermost line or point, so that neither sits on the frame.
-  for (int panel = 0; panel < static_cast<int>(ch.Panels.size()); ++panel) {
-    constexpr double Inf = std::numeric_limits<double>::infinity();
-    double lo = Inf, hi = -Inf;
-    std::vector<const TChartValues*> seen;
-    for (const TChartSeries& s : ch.Series) {
-      if (s.Panel != panel || s.Kind == TSeriesKind::TopText) continue;
-      // A statistic's line and points share their values: read once.
-      if (std::any_of(seen.begin(), seen.end(),
-                      [&](const TChartValues* y) { return y->SharesWith(s.Y); }))
-        continue;
-      seen.push_back(&s.Y);
-      WidenToValues(s.Y, lo, hi);
-    }
-    if (!(lo <= hi)) continue;
-    const double pad = hi > lo ? (hi - lo) / 20 : std::max(std::abs(hi) / 20, 1.0);
-    TChartSeries& range = ch.Add(TSeriesKind::Range, "", panel);
-    range.Role = TSeriesRole::AxisRange;
-    range.X = {1, 1};
-    range.Y = {lo - pad, hi + pad};
-  }
+  for (int panel = 0; panel < static_cast<int>(ch.Panels.size()); ++panel)
+    b.PadToSeries(panel, 20, 1.0);
   // The limits and the centre named at the right edge, at the last point's value.
   if (n > 0 && v.LimitTags) {
     if (ewma)

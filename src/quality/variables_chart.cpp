@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "data/grid_edit.h"
 #include "numerics/format.h"
@@ -172,14 +173,23 @@ TChart VarChartFrame(const TVarChartModelInput& in, bool loc, bool disp) {
   return c;
 }
 
-// What the location axis covers: the statistic, the limits shown, the ±3 sigma lines, the
-// specifications and the values drawn beside their statistic.
+// The warning limits' values: two sigmas (row `sigma`) from the centre (row `centre`).
+void AddWarningSpan(TValueSpan& span, const TVarPointTable& t, int centre, int sigma) {
+  for (int p = 1; p <= t.Count; ++p)
+    if (Present(t.Table(centre, p)) && Present(t.Table(sigma, p)))
+      for (double k : {2.0, -2.0}) span.Add(t.Table(centre, p) + k * t.Table(sigma, p));
+}
+
+// What the location axis covers: the statistic, the limits shown (and their warning limits),
+// the ±3 sigma lines, the specifications and the values drawn beside their statistic.
 TValueSpan VarLocationSpan(const TVarPointTable& t, const TVariablesChartSettings& s, bool limits,
-                           bool sigmaLines, const TSpecLimits* specs, bool allPoints) {
+                           bool warnings, bool sigmaLines, const TSpecLimits* specs,
+                           bool allPoints) {
   TValueSpan span;
   AddRowSpan(span, t, RowLocation);
   if (limits)
     for (int row : {RowLocLCL, RowLocCL, RowLocUCL}) AddRowSpan(span, t, row);
+  if (warnings) AddWarningSpan(span, t, RowLocCL, RowLocSigma);
   if (sigmaLines)
     for (int p = 1; p <= t.Count; ++p) {
       const double m = t.Table(RowGrandMean, p), sg = t.Table(RowProcessSigma, p);
@@ -192,6 +202,30 @@ TValueSpan VarLocationSpan(const TVarPointTable& t, const TVariablesChartSetting
   if (allPoints)
     for (double value : t.AllValues) span.Add(value);
   return span;
+}
+
+// What the dispersion axis covers: the statistic, the limits and their warning limits.
+TValueSpan VarDispersionSpan(const TVarPointTable& t, bool warnings) {
+  TValueSpan span;
+  for (int r : {RowDispersion, RowDispLCL, RowDispCL, RowDispUCL}) AddRowSpan(span, t, r);
+  if (warnings) AddWarningSpan(span, t, RowDispCL, RowDispSigma);
+  return span;
+}
+
+// Each set's text over its first point p (from 0): " Title=value ", the cell as the grid
+// shows it for a text column, else the set's number.
+std::function<std::string(std::size_t)> VarSetTexts(const TVarChartModelInput& in) {
+  const TDataList& data = *in.Data;
+  const TVarPointTable& t = *in.Points;
+  const int column = in.Builder->Request().SetVariable;
+  const bool text = column <= MaxColumns && data.StringVar[static_cast<std::size_t>(column)];
+  return [&data, &t, column, text, title = data.ColumnTitleOrName(column)](std::size_t p) {
+    const double set = t.Table(RowSet, static_cast<int>(p) + 1);
+    const std::string value = text           ? data.DataGrid.Cell(column, t.FirstRow[p + 1])
+                              : Present(set) ? FormatGeneral(set)
+                                             : std::string();
+    return " " + title + "=" + SetValueText(value) + " ";
+  };
 }
 
 // The codes along the top: each point's dispersion and location codes, " | " between them.
@@ -226,6 +260,12 @@ TChart VariablesChartModel(const TVarChartModelInput& in) {
   const bool show3Sigma = loc && v.Show3Sigma && sigmaLinesAllowed;
   const bool showSpecs = loc && v.ShowSpecifications && sigmaLinesAllowed;
   const bool locLimitsShown = loc && !removeLocation;
+  // Warning limits where the chart has control limits.
+  auto warn = [&](int method) {
+    return v.WarningLimits && method != MethodNone && method != MethodCentreOnly;
+  };
+  const bool locWarn = locLimitsShown && warn(s.LocationMethod),
+             dispWarn = disp && warn(s.DispersionMethod);
   const int n = t.Count;
   const auto points = static_cast<std::size_t>(n);
   auto at = [&](int row, std::size_t p) { return t.Table(row, static_cast<int>(p) + 1); };
@@ -265,42 +305,31 @@ TChart VariablesChartModel(const TVarChartModelInput& in) {
   if (v.DisplayZones && disp)
     b.Zones(dispPanel, row(RowDispCL), row(RowDispSigma), row(RowDispLCL), row(RowDispUCL));
   if (loc)
-    b.FixAxis(
-        locPanel,
-        VarLocationSpan(t, s, !removeLocation, show3Sigma, showSpecs ? &specs : nullptr, allPoints),
-        1.0 / 20, 0.5, s.PositiveLimitsOnly);
-  if (disp) {
-    TValueSpan span;
-    for (int r : {RowDispersion, RowDispLCL, RowDispCL, RowDispUCL}) AddRowSpan(span, t, r);
-    b.FixAxis(dispPanel, span, loc ? 1.0 / 10 : 1.0 / 20, 0.5, true);
-  }
-  if (rq.SetVariable > 0 && n >= 2) {
-    const std::string setTitle = data.ColumnTitleOrName(rq.SetVariable);
-    const bool text =
-        rq.SetVariable <= MaxColumns && data.StringVar[static_cast<std::size_t>(rq.SetVariable)];
-    b.Separators(layout.SetStarts, [&](std::size_t p) {
-      const double set = at(RowSet, p);
-      const std::string value = text ? data.DataGrid.Cell(rq.SetVariable, t.FirstRow[p + 1])
-                                : Present(set) ? FormatGeneral(set)
-                                               : std::string();
-      return " " + setTitle + "=" + SetValueText(value) + " ";
-    });
-  }
+    b.FixAxis(locPanel,
+              VarLocationSpan(t, s, !removeLocation, locWarn, show3Sigma,
+                              showSpecs ? &specs : nullptr, allPoints),
+              1.0 / 20, 0.5, s.PositiveLimitsOnly);
+  if (disp)
+    b.FixAxis(dispPanel, VarDispersionSpan(t, dispWarn), loc ? 1.0 / 10 : 1.0 / 20, 0.5, true);
+  if (rq.SetVariable > 0 && n >= 2) b.Separators(layout.SetStarts, VarSetTexts(in));
 
   // Limits, centre and zone lines, each point's value across its slot.
   using R = TSeriesRole;
   auto limits = [&](int panel, const std::string& name, const char* zone, int lcl, int cl, int ucl,
                     int sigma) {
     if (v.DisplayZones) {
-      b.Steps(R::Warning, std::string("Upper ") + zone, panel, around(cl, sigma, 1),
+      b.Steps(R::ZoneLine, std::string("Upper ") + zone, panel, around(cl, sigma, 1),
               ControlCentreColor, TChartPen::Dot);
-      b.Steps(R::Warning, std::string("Lower ") + zone, panel, around(cl, sigma, -1),
+      b.Steps(R::ZoneLine, std::string("Lower ") + zone, panel, around(cl, sigma, -1),
               ControlCentreColor, TChartPen::Dot);
     }
     b.Steps(R::LowerLimit, name + " LCL", panel, row(lcl), ControlLimitColor);
     b.Steps(R::Centre, name + " Centerline", panel, row(cl), ControlCentreColor);
     b.Steps(R::UpperLimit, name + " UCL", panel, row(ucl), ControlLimitColor);
   };
+  // A lower warning limit below 0 only where negative limits may be.
+  if (locWarn)
+    b.WarningLimits(locPanel, row(RowLocCL), row(RowLocSigma), s.PositiveLimitsOnly, v.LimitTags);
   if (locLimitsShown)
     limits(locPanel, "Location", "Zone 1 Line", RowLocLCL, RowLocCL, RowLocUCL, RowLocSigma);
   if (showSpecs) {
@@ -318,9 +347,9 @@ TChart VariablesChartModel(const TVarChartModelInput& in) {
   const bool codesKnown = t.Codes[0].size() > points && t.Codes[1].size() > points;
   if (v.DisplayCodes) b.TopCodes(VarCodeLabels(t, loc, disp));
   if (show3Sigma) {
-    b.Steps(R::Warning, "Plus 3 Sigma Line", locPanel, around(RowGrandMean, RowProcessSigma, 3),
-            ControlLimitColor, TChartPen::Dash);
-    b.Steps(R::Warning, "Minus 3 Sigma Line", locPanel,
+    b.Steps(R::ProcessSigma, "Plus 3 Sigma Line", locPanel,
+            around(RowGrandMean, RowProcessSigma, 3), ControlLimitColor, TChartPen::Dash);
+    b.Steps(R::ProcessSigma, "Minus 3 Sigma Line", locPanel,
             around(RowGrandMean, RowProcessSigma, -3, s.PositiveLimitsOnly), ControlLimitColor,
             TChartPen::Dash);
   }
@@ -345,6 +374,7 @@ TChart VariablesChartModel(const TVarChartModelInput& in) {
   };
   if (loc && !removeLocation) statistic("Location Statistic", locPanel, 0, RowLocation);
   if (disp) {
+    if (dispWarn) b.WarningLimits(dispPanel, row(RowDispCL), row(RowDispSigma), true, v.LimitTags);
     limits(dispPanel, "Dispersion", "Zone 2 Line", RowDispLCL, RowDispCL, RowDispUCL, RowDispSigma);
     statistic("Dispersion Statistic", dispPanel, 1, RowDispersion);
   }

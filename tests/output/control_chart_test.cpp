@@ -177,5 +177,98 @@ TEST(ControlChartBuilder, ValuesAlongTheLinesAndFixedAxes) {
   EXPECT_TRUE(empty.Series.empty());
 }
 
+// Warning limits two sigmas from the centre, upper then lower, none where sigma is not
+// positive or (floored) where the lower one falls below 0; tagged at the last point.
+TEST(ControlChartBuilder, WarningLimitsStepTwoSigmasFromTheCentre) {
+  TChart chart;
+  TControlChartBuilder b(chart, TChartValues::Counting(4), {}, 1);
+  b.TagValue = [](double y) { return std::to_string(static_cast<int>(y)); };
+  b.WarningLimits(0, TChartValues({10, 10, 10, 3}), TChartValues({1, 0, ChartMissing, 2}), true,
+                  true);
+  const TChartSeries* upper = FindRole(chart, R::WarningLimit, K::Segments);
+  const TChartSeries* lower = FindRole(chart, R::WarningLimit, K::Segments, 0, 1);
+  ASSERT_NE(upper, nullptr);
+  ASSERT_NE(lower, nullptr);
+  EXPECT_EQ(FindRole(chart, R::WarningLimit, K::Segments, -1, 2), nullptr);
+  EXPECT_EQ(upper->Title, "Upper Warning Limit");
+  EXPECT_EQ(upper->Pen, TChartPen::Dash);
+  EXPECT_EQ(upper->Palette[0], ControlWarningColor);
+  ASSERT_EQ(upper->Y.size(), 4u);
+  ASSERT_EQ(lower->Y.size(), 4u);
+  EXPECT_EQ(upper->Y[0], 12);
+  EXPECT_EQ(lower->Y[0], 8);
+  for (std::size_t p : {1u, 2u}) {
+    EXPECT_TRUE(ChartValueMissing(upper->Y[p])) << p;
+    EXPECT_TRUE(ChartValueMissing(lower->Y[p])) << p;
+  }
+  EXPECT_EQ(upper->Y[3], 7);
+  EXPECT_TRUE(ChartValueMissing(lower->Y[3])) << "3 - 2 * 2 is below 0";
+  ASSERT_EQ(chart.Tags.size(), 1u);
+  EXPECT_EQ(chart.Tags[0].Text, "UWL = 7");
+  EXPECT_EQ(chart.Tags[0].Color, ControlWarningColor);
+  // Not floored, the lower line goes below 0.
+  TChart unfloored;
+  TControlChartBuilder s(unfloored, TChartValues::Counting(1), {}, 1);
+  s.WarningLimits(0, TChartValues({1}), TChartValues({1}), false, false);
+  EXPECT_EQ(FindRole(unfloored, R::WarningLimit, K::Segments, 0, 1)->Y[0], -1);
+  EXPECT_TRUE(unfloored.Tags.empty());
+}
+
+// Codes beside their points: only where a code and a value are present; the series is there
+// (empty) without codes. The readout names the positions.
+TEST(ControlChartBuilder, PointCodesAndReadout) {
+  TChart chart;
+  TControlChartBuilder b(chart, TChartValues({1, 2, 4}), {2}, 1);
+  b.PointCodes(
+      0, TChartValues({5, ChartMissing, 7}),
+      [](std::size_t p) { return std::string(p == 2 ? "" : "1"); }, 4);
+  b.PointCodes(0, TChartValues({5, 6, 7}), {}, 4);
+  b.Readout("Case", TChartValues({3, 8, 9}));
+  const TChartSeries* codes = FindRole(chart, R::Flagged, K::Points);
+  ASSERT_NE(codes, nullptr);
+  EXPECT_EQ(codes->X, (std::vector<double>{1}));
+  EXPECT_EQ(codes->Y, (std::vector<double>{5}));
+  EXPECT_EQ(codes->Labels, (std::vector<std::string>{"1"}));
+  EXPECT_EQ(codes->Pen, TChartPen::None);
+  EXPECT_TRUE(codes->LabelsBelow);
+  EXPECT_EQ(codes->PointColor(0), ControlFlagColor);
+  EXPECT_TRUE(FindRole(chart, R::Flagged, K::Points, 0, 1)->X.empty());
+  EXPECT_EQ(chart.PointCount(), 0u) << "codes are no points";
+  EXPECT_EQ(chart.Bottom.ReadoutName, "Case");
+  EXPECT_EQ(chart.Bottom.ReadoutValues, (std::vector<double>{3, 8, 9}));
+}
+
+// The padded range covers every series of the panel (a negated one by its turned values,
+// runs by their values), not the codes along the top nor other panels; a flat range is
+// padded by its share of the value, at least the pad given.
+TEST(ControlChartBuilder, PadToSeriesCoversThePanelsSeries) {
+  struct TCase {
+    std::vector<double> Y;
+    double Lo, Hi;
+  } cases[] = {{{2, 4}, -4 - 0.5, -2 + 0.5}, {{3, 3}, -3 - 1, -3 + 1}};
+  for (const TCase& c : cases) {
+    TChart chart;
+    TControlChartBuilder b(chart, TChartValues::Counting(2), {}, 1);
+    b.Panel(1, "other", "0");
+    const TChartValues y(c.Y);
+    b.Statistic("S", 0, TChartValues::Negated(y), {}, 3, true);
+    b.Steps(R::Centre, "CL", 0, TChartValues::Constant(2, -3), ControlCentreColor);
+    b.TopCodes({"1000", " "});
+    b.Steps(R::Centre, "far", 1, TChartValues::Constant(2, 100), ControlCentreColor);
+    b.PadToSeries(0, 4, 1);
+    const TChartSeries* range = FindRole(chart, R::AxisRange, K::Range);
+    ASSERT_NE(range, nullptr);
+    EXPECT_EQ(range->Panel, 0);
+    EXPECT_DOUBLE_EQ(range->Y[0], c.Lo) << c.Y[0];
+    EXPECT_DOUBLE_EQ(range->Y[1], c.Hi) << c.Y[0];
+  }
+  // Nothing present: no range.
+  TChart empty;
+  TControlChartBuilder b(empty, TChartValues::Counting(1), {}, 1);
+  b.Steps(R::Centre, "CL", 0, TChartValues({ChartMissing}), ControlCentreColor);
+  b.PadToSeries(0, 20, 1);
+  EXPECT_EQ(FindRole(empty, R::AxisRange, K::Range), nullptr);
+}
+
 }  // namespace
 }  // namespace sorvel

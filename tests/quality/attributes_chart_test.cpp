@@ -23,10 +23,11 @@ class AttributesChartTest : public ::testing::Test {
   void TearDown() override { ResetDataState(); }
 };
 
-const TChartSeries& Find(const TChart& c, const std::string& title) {
-  for (const auto& s : c.Series)
-    if (s.Title == title) return s;
-  ADD_FAILURE() << "no series " << title;
+// The `nth` series of `role` and `kind` (an upper line comes before its lower one).
+const TChartSeries& Find(const TChart& c, TSeriesRole role,
+                         TSeriesKind kind = TSeriesKind::Segments, int nth = 0) {
+  if (const TChartSeries* s = FindRole(c, role, kind, -1, nth)) return *s;
+  ADD_FAILURE() << "no series of role " << static_cast<int>(role) << ", " << nth;
   static const TChartSeries none;
   return none;
 }
@@ -38,6 +39,14 @@ const TChartSeries& Points(const TChart& c) {
   ADD_FAILURE() << "no statistic";
   static const TChartSeries none;
   return none;
+}
+
+// The first chart of `q` on `d`, with the default run tests.
+TAttrChartData BuildFirst(TDataList& d, const TAttrChartRequest& q) {
+  TAttrChartBuilder b(d, CurrentDataRules(), q);
+  TAttrChartData c;
+  b.Build(b.Positions()[0], false, DefaultControlTestSettings(), c);
+  return c;
 }
 
 std::vector<std::string> Names(const std::vector<TAttrChartPosition>& p) {
@@ -115,7 +124,7 @@ TEST_F(AttributesChartTest, PointsFollowProcessIfAndBreakAtInvalidCounts) {
   // The break leaves an empty x position and a gap in the line.
   const TChart chart = AttrChartModel(c, q, TChartViewOptions{}, "", "");
   EXPECT_EQ(Points(chart).X, (std::vector<double>{1, 2, 4}));
-  const TChartSeries& ucl = Find(chart, "UCL");
+  const TChartSeries& ucl = Find(chart, TSeriesRole::UpperLimit);
   EXPECT_EQ(ucl.X, (std::vector<double>{1, 2, 4}));
   EXPECT_TRUE(ChartValueMissing(ucl.Y[1]));
   const TChartSeries* line = nullptr;
@@ -151,18 +160,22 @@ TEST_F(AttributesChartTest, ModelSeriesColoursZonesCodesAndFoot) {
   EXPECT_EQ(chart.Title, (std::vector<std::string>{"Line 4", "u Chart: D"}));
   EXPECT_EQ(chart.Panels[0].Left.Title, "Rate");
   EXPECT_EQ(chart.Bottom.Title, "Point");
-  for (const char* title : {"Codes", "Zone 1a", "Zone 1b", "UCL", "Centerline", "LCL", "Statistic"})
-    Find(chart, title);
-  EXPECT_EQ(Find(chart, "UCL").Palette[0].Color, ChartRed);
-  EXPECT_TRUE(Find(chart, "UCL").Risers);
-  EXPECT_EQ(Find(chart, "Centerline").Palette[0].Color, ChartGreen);
+  using R = TSeriesRole;
+  Find(chart, R::Flagged, TSeriesKind::Points);
+  Find(chart, R::ZoneLine, TSeriesKind::Segments, 0);
+  Find(chart, R::ZoneLine, TSeriesKind::Segments, 1);
+  for (R role : {R::UpperLimit, R::Centre, R::LowerLimit}) Find(chart, role);
+  Find(chart, R::Statistic, TSeriesKind::Line);
+  EXPECT_EQ(Find(chart, TSeriesRole::UpperLimit).Palette[0].Color, ChartRed);
+  EXPECT_TRUE(Find(chart, TSeriesRole::UpperLimit).Risers);
+  EXPECT_EQ(Find(chart, TSeriesRole::Centre).Palette[0].Color, ChartGreen);
   const TChartSeries& stat = Points(chart);
   EXPECT_EQ(stat.PointColor(0).Color, ChartBlue);
   EXPECT_EQ(stat.PointColor(9).Color, ChartRed);
   EXPECT_EQ(stat.PointColor(9).Mono, 0x010000u);
   // The code stands beside its point (at the point's height, below and right of it, in
   // the axis labels' size), not along the top; the codes series draws no markers.
-  const TChartSeries& codes = Find(chart, "Codes");
+  const TChartSeries& codes = Find(chart, TSeriesRole::Flagged, TSeriesKind::Points);
   EXPECT_EQ(codes.Kind, TSeriesKind::Points);
   EXPECT_EQ(codes.Labels, (std::vector<std::string>{"O"}));
   EXPECT_EQ(codes.X, (std::vector<double>{10}));
@@ -177,7 +190,8 @@ TEST_F(AttributesChartTest, ModelSeriesColoursZonesCodesAndFoot) {
   EXPECT_EQ(chart.Tags[0].Color.Color, ChartRed);
   EXPECT_EQ(chart.Tags[1].Text, "CL = " + FormatSignificant(0.04, 4));
   EXPECT_EQ(chart.Tags[1].Color.Color, ChartGreen);
-  EXPECT_DOUBLE_EQ(Find(chart, "Zone 1a").Y[0], c.Table(AttrRowCL, 1) + c.Table(AttrRowSigma, 1));
+  EXPECT_DOUBLE_EQ(Find(chart, TSeriesRole::ZoneLine).Y[0],
+                   c.Table(AttrRowCL, 1) + c.Table(AttrRowSigma, 1));
   // The foot lists the summary's last line first.
   ASSERT_EQ(chart.Foot.size(), 3u);
   EXPECT_EQ(chart.Foot.front(), c.Summary.back());
@@ -189,7 +203,7 @@ TEST_F(AttributesChartTest, ModelSeriesColoursZonesCodesAndFoot) {
   // Without violations shown, no codes and no coloured points.
   v.DisplayViolations = false;
   const TChart plain = AttrChartModel(c, q, v, "", "");
-  EXPECT_TRUE(Find(plain, "Codes").X.empty());
+  EXPECT_TRUE(Find(plain, TSeriesRole::Flagged, TSeriesKind::Points).X.empty());
   EXPECT_EQ(Points(plain).PointColor(9).Color, ChartBlue);
   // Centerline only: no codes either, and no zones.
   q.Settings.Method = AttrCentreOnly;
@@ -197,12 +211,12 @@ TEST_F(AttributesChartTest, ModelSeriesColoursZonesCodesAndFoot) {
   TAttrChartBuilder b2(d, CurrentDataRules(), q);
   b2.Build(b2.Positions()[0], false, DefaultControlTestSettings(), c);
   const TChart centre = AttrChartModel(c, q, v, "", "");
-  EXPECT_TRUE(Find(centre, "Codes").X.empty());
+  EXPECT_TRUE(Find(centre, TSeriesRole::Flagged, TSeriesKind::Points).X.empty());
   ASSERT_EQ(centre.Tags.size(), 1u);
   EXPECT_EQ(centre.Tags[0].Text, "CL = " + FormatSignificant(0.04, 4));
   v.LimitTags = false;
   EXPECT_TRUE(AttrChartModel(c, q, v, "", "").Tags.empty());
-  EXPECT_TRUE(ChartValueMissing(Find(centre, "Zone 1a").Y[0]));
+  EXPECT_TRUE(ChartValueMissing(Find(centre, TSeriesRole::ZoneLine).Y[0]));
 }
 
 TEST_F(AttributesChartTest, SetsGetTheirOwnLimitsAndTopLabels) {
@@ -237,4 +251,50 @@ TEST_F(AttributesChartTest, SetsGetTheirOwnLimitsAndTopLabels) {
 }
 
 }  // namespace
+// Warning limits two standard errors from the centre: with a known p of 0.04 and lots of
+// 200, R: 0.04 + c(2, -2) * sqrt(0.04 * 0.96 / 200) = 0.0677128129211020, 0.0122871870788980;
+// lots of 50 put the lower one below 0, where it is left out. None without the View item
+// nor where the chart has no limits.
+TEST_F(AttributesChartTest, WarningLimitsTwoStandardErrorsFromTheCentre) {
+  TDataList& d = test::LoadText("D\tN\n8\t200\n9\t200\n7\t50\n");
+  // p chart of column 1 with the sample sizes of column 2, normal limits around p = 0.04.
+  TAttrChartRequest q{.Settings = {.Type = AttrP,
+                                   .Method = AttrNormal,
+                                   .Centre = AttrCentreKnown,
+                                   .Parameter = 0.04},
+                      .Measures = {1},
+                      .Groups = {},
+                      .SampleSizeColumn = 2};
+  TAttrChartData c = BuildFirst(d, q);
+  TChartViewOptions v;
+  EXPECT_EQ(
+      FindRole(AttrChartModel(c, q, v, "", ""), TSeriesRole::WarningLimit, TSeriesKind::Segments),
+      nullptr);
+  v.WarningLimits = true;
+  const TChart chart = AttrChartModel(c, q, v, "", "");
+  const TChartSeries& upper = Find(chart, TSeriesRole::WarningLimit);
+  const TChartSeries& lower = Find(chart, TSeriesRole::WarningLimit, TSeriesKind::Segments, 1);
+  ASSERT_EQ(upper.Y.size(), 3u);
+  ASSERT_EQ(lower.Y.size(), 3u);
+  EXPECT_NEAR(upper.Y[0], 0.0677128129211020, 1e-15);
+  EXPECT_NEAR(lower.Y[0], 0.0122871870788980, 1e-15);
+  EXPECT_NEAR(upper.Y[2], 0.0954256258422041, 1e-15);
+  EXPECT_TRUE(ChartValueMissing(lower.Y[2]));
+  // Between the limits, tagged after them at the last point (no LWL there).
+  EXPECT_LT(upper.Y[0], Find(chart, TSeriesRole::UpperLimit).Y[0]);
+  std::vector<std::string> tags;
+  for (const auto& t : chart.Tags) tags.push_back(t.Text);
+  EXPECT_NE(
+      std::find(tags.begin(), tags.end(), "UWL = " + FormatSignificant(0.0954256258422041, 4)),
+      tags.end());
+  EXPECT_EQ(std::count_if(tags.begin(), tags.end(),
+                          [](const std::string& t) { return t.rfind("LWL", 0) == 0; }),
+            0);
+  q.Settings.Method = AttrCentreOnly;
+  c = BuildFirst(d, q);
+  EXPECT_EQ(
+      FindRole(AttrChartModel(c, q, v, "", ""), TSeriesRole::WarningLimit, TSeriesKind::Segments),
+      nullptr);
+}
+
 }  // namespace sorvel

@@ -27,10 +27,12 @@ TEST(ChartViewOptionsTest, FlagsInCommandShapeSetTheMenuState) {
   EXPECT_TRUE(d.ConnectPoints);
   EXPECT_EQ(d.AxisDecimals, -1);
   EXPECT_EQ(d.Split, 60);
+  EXPECT_FALSE(d.WarningLimits);
 
   v = ValidateOptions(a,
                       {{"no-connect-points", "1"},
                        {"display-zones", "1"},
+                       {"warning-limits", "1"},
                        {"axis-decimal-places", "2"},
                        {"split", "75"},
                        {"display-control-violation-codes", "1"},
@@ -40,6 +42,7 @@ TEST(ChartViewOptionsTest, FlagsInCommandShapeSetTheMenuState) {
   d = ChartViewOptionsFrom(v.Values);
   EXPECT_FALSE(d.ConnectPoints);
   EXPECT_TRUE(d.DisplayZones);
+  EXPECT_TRUE(d.WarningLimits);
   EXPECT_EQ(d.AxisDecimals, 2);
   EXPECT_EQ(d.Split, 75);
   // Turning the violation display off turns its codes off too.

@@ -12,6 +12,7 @@
 #include "data/io/data_file.h"
 #include "numerics/format.h"
 #include "output/chart_layout.h"
+#include "output/control_chart.h"
 #include "output/report_text.h"
 #include "output/report_writer.h"
 #include "quality/variables_chart.h"
@@ -280,7 +281,7 @@ TEST_F(EwmaCusumChartsTest, ChartModel) {
   // Two flagged points (29 and 30) and one set separator between points 15 and 16.
   std::size_t flagged = 0;
   for (const auto& s : c.Series) {
-    if (s.Kind == TSeriesKind::Points && s.Title == "z") {
+    if (s.Kind == TSeriesKind::Points && s.Role == TSeriesRole::Statistic && s.Panel == 0) {
       for (std::size_t i = 0; i < s.Count(); ++i) flagged += s.ColorIndex[i];
     }
     if (s.Kind == TSeriesKind::Lines && s.Panel == 0) {
@@ -319,19 +320,19 @@ TEST_F(EwmaCusumChartsTest, PointsBeyondTheLimitsAreCodedAsTheVariablesChartCode
       view.DisplayCodes = v.Codes;
       const TChart c = EwmaCusumChart(r, 0, view);
       std::size_t coloured = 0, lowerColoured = 0;
-      const TChartSeries* top = nullptr;
-      for (const auto& s : c.Series) {
-        if (s.Kind == TSeriesKind::Points && s.Title == chart.Statistic)
-          for (std::size_t i = 0; i < s.Count(); ++i)
-            if (s.PointColor(i) == ControlFlagColor) {
-              EXPECT_TRUE(i == 28 || i == 29) << i;
-              ++coloured;
-            }
-        if (s.Kind == TSeriesKind::Points && s.Title == "-C-")
-          for (std::size_t i = 0; i < s.Count(); ++i)
-            lowerColoured += s.PointColor(i) == ControlFlagColor;
-        if (s.Kind == TSeriesKind::TopText) top = &s;
-      }
+      // The statistic's points (z, C+), then the lower sum's (-C-).
+      const TChartSeries* stat = FindRole(c, TSeriesRole::Statistic, TSeriesKind::Points);
+      const TChartSeries* lower = FindRole(c, TSeriesRole::Statistic, TSeriesKind::Points, -1, 1);
+      ASSERT_NE(stat, nullptr);
+      EXPECT_EQ(stat->Title, chart.Statistic);
+      for (std::size_t i = 0; i < stat->Count(); ++i)
+        if (stat->PointColor(i) == ControlFlagColor) {
+          EXPECT_TRUE(i == 28 || i == 29) << i;
+          ++coloured;
+        }
+      for (std::size_t i = 0; lower && i < lower->Count(); ++i)
+        lowerColoured += lower->PointColor(i) == ControlFlagColor;
+      const TChartSeries* top = FindRole(c, TSeriesRole::Flagged, TSeriesKind::TopText);
       EXPECT_EQ(coloured, v.Coloured);
       EXPECT_EQ(lowerColoured, 0u);  // the lower sum never passed -H
       ASSERT_EQ(top != nullptr, v.TopText);
@@ -352,10 +353,10 @@ TEST_F(EwmaCusumChartsTest, LinesBreakWhereTheStatisticStartsAfresh) {
     TOptions o{{"sets", "P"}};
     if (perSet) o["per-set"] = "1";
     const TChart c = EwmaCusumChart(Run(o), 0);
-    for (const char* title : {"z", "UCL", "Target"})
+    for (TSeriesRole role : {TSeriesRole::Statistic, TSeriesRole::UpperLimit, TSeriesRole::Centre})
       for (const auto& s : c.Series)
-        if (s.Kind == TSeriesKind::Line && s.Title == title) {
-          SCOPED_TRACE(title);
+        if (s.Kind == TSeriesKind::Line && s.Role == role) {
+          SCOPED_TRACE(s.Title);
           std::size_t gaps = 0;
           for (std::size_t i = 0; i < s.Count(); ++i)
             if (ChartValueMissing(s.Y[i])) {
@@ -559,14 +560,13 @@ TEST_F(EwmaCusumChartsTest, TheChartTagsWithTheReportsDigits) {
   EXPECT_TRUE(c.Legend.Below);
   EXPECT_NE(c.Legend.Entries[0].Color, c.Legend.Entries[1].Color);
   EXPECT_NE(c.Legend.Entries[0].Color.Mono, c.Legend.Entries[1].Color.Mono);
-  for (const auto& s : c.Series) {
-    if (s.Title == "C+") {
-      EXPECT_EQ(s.Palette.front(), c.Legend.Entries[0].Color);
+  // Each sum's line and points (C+ first, then -C-) in its legend entry's colour.
+  for (TSeriesKind kind : {TSeriesKind::Line, TSeriesKind::Points})
+    for (int sum : {0, 1}) {
+      const TChartSeries* s = FindRole(c, TSeriesRole::Statistic, kind, -1, sum);
+      ASSERT_NE(s, nullptr);
+      EXPECT_EQ(s->Palette.front(), c.Legend.Entries[static_cast<std::size_t>(sum)].Color);
     }
-    if (s.Title == "-C-") {
-      EXPECT_EQ(s.Palette.front(), c.Legend.Entries[1].Color);
-    }
-  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "data/data_state.h"
 #include "data/io/data_file.h"
 #include "numerics/format.h"
+#include "output/control_chart.h"
 #include "quality/chart_constants.h"
 
 using namespace sorvel;
@@ -41,10 +42,11 @@ class VariablesChartTest : public ::testing::Test {
     return VariablesChartModel(in);
   }
 
-  static const TChartSeries* Find(const TChart& c, const std::string& title, TSeriesKind kind) {
-    for (const auto& s : c.Series)
-      if (s.Title == title && s.Kind == kind) return &s;
-    return nullptr;
+  // The `nth` series of `role` and `kind` in `panel` (any: -1): the location chart is
+  // panel 0, the dispersion chart panel 1 when both are drawn.
+  static const TChartSeries* Find(const TChart& c, TSeriesRole role, TSeriesKind kind,
+                                  int panel = -1, int nth = 0) {
+    return FindRole(c, role, kind, panel, nth);
   }
 
   std::unique_ptr<TDataList> data;
@@ -85,27 +87,28 @@ TEST_F(VariablesChartTest, MeanAndRangeSeriesTitlesAndAxes) {
   EXPECT_EQ(c.Panels[0].Left.Title, "Mean");
   EXPECT_EQ(c.Panels[1].Left.Title, "R");
   EXPECT_EQ(c.Bottom.Title, "Point");
-  const TChartSeries* loc = Find(c, "Location Statistic", TSeriesKind::Points);
+  const TChartSeries* loc = Find(c, TSeriesRole::Statistic, TSeriesKind::Points, 0);
   ASSERT_NE(loc, nullptr);
   EXPECT_EQ(loc->Y, (std::vector<double>{11.5, 13.5, 11.5}));
-  const TChartSeries* range = Find(c, "Dispersion Statistic", TSeriesKind::Points);
+  const TChartSeries* range = Find(c, TSeriesRole::Statistic, TSeriesKind::Points, 1);
   ASSERT_NE(range, nullptr);
   EXPECT_EQ(range->Panel, 1);
   EXPECT_EQ(range->Y, (std::vector<double>{3, 3, 1}));
   // The last subgroup has two values: its range limits use the constants of n = 2.
-  const TChartSeries* ducl = Find(c, "Dispersion UCL", TSeriesKind::Segments);
+  const TChartSeries* ducl = Find(c, TSeriesRole::UpperLimit, TSeriesKind::Segments, 1);
   ASSERT_NE(ducl, nullptr);
   const double b = (3 / ConstD2(4) * 2 + 1 / ConstD2(2)) / 3;
   EXPECT_NEAR(ducl->Y[0], b * (ConstD2(4) + 3 * ConstD3(4)), 1e-12);
   EXPECT_NEAR(ducl->Y[2], b * (ConstD2(2) + 3 * ConstD3(2)), 1e-12);
-  for (const char* title : {"Location LCL", "Location Centerline", "Location UCL", "Dispersion LCL",
-                            "Dispersion Centerline"})
-    EXPECT_NE(Find(c, title, TSeriesKind::Segments), nullptr) << title;
+  for (int panel : {0, 1})
+    for (TSeriesRole role : {TSeriesRole::LowerLimit, TSeriesRole::Centre, TSeriesRole::UpperLimit})
+      EXPECT_NE(Find(c, role, TSeriesKind::Segments, panel), nullptr)
+          << panel << " " << static_cast<int>(role);
   // Ranges: the statistics and limits, widened by a twentieth (location) and a tenth
   // (dispersion, both charts drawn; never below 0).
   const TChartAxis& la = c.Panels[0].Left;
-  const TChartSeries* lucl = Find(c, "Location UCL", TSeriesKind::Segments);
-  const TChartSeries* llcl = Find(c, "Location LCL", TSeriesKind::Segments);
+  const TChartSeries* lucl = Find(c, TSeriesRole::UpperLimit, TSeriesKind::Segments, 0);
+  const TChartSeries* llcl = Find(c, TSeriesRole::LowerLimit, TSeriesKind::Segments, 0);
   const double hi = *std::max_element(lucl->Y.begin(), lucl->Y.end());
   const double lo = *std::min_element(llcl->Y.begin(), llcl->Y.end());
   EXPECT_NEAR(la.Max, hi + (hi - lo) / 20, 1e-12);
@@ -122,18 +125,18 @@ TEST_F(VariablesChartTest, ViolationColoursAndCodeTexts) {
   TChartViewOptions view;
   view.DisplayCodes = true;
   const TChart c = Model("X\n10\n11\n10\n11\n10\n11\n60\n10\n", Individuals(), view);
-  const TChartSeries* loc = Find(c, "Location Statistic", TSeriesKind::Points);
+  const TChartSeries* loc = Find(c, TSeriesRole::Statistic, TSeriesKind::Points, 0);
   ASSERT_NE(loc, nullptr);
   ASSERT_EQ(loc->ColorIndex.size(), 8u);
   EXPECT_EQ(loc->PointColor(6).Get(false), ChartRed);
   EXPECT_EQ(loc->PointColor(6).Get(true), 0x010000u);
   EXPECT_EQ(loc->PointColor(5).Get(false), ChartBlue);
-  const TChartSeries* codes = Find(c, "Control Violation Codes", TSeriesKind::TopText);
+  const TChartSeries* codes = Find(c, TSeriesRole::Flagged, TSeriesKind::TopText);
   ASSERT_NE(codes, nullptr);
   EXPECT_EQ(codes->Labels[0], " ");
   EXPECT_EQ(codes->Labels[6], "O | O");
   // The connecting line's piece into a coded point takes its colour.
-  const TChartSeries* joint = Find(c, "Location Statistic", TSeriesKind::Line);
+  const TChartSeries* joint = Find(c, TSeriesRole::Statistic, TSeriesKind::Line, 0);
   ASSERT_NE(joint, nullptr);
   EXPECT_EQ(joint->PointColor(6).Get(false), ChartRed);
 
@@ -141,9 +144,9 @@ TEST_F(VariablesChartTest, ViolationColoursAndCodeTexts) {
   view.DisplayViolations = false;
   view.DisplayCodes = false;
   const TChart plain = Model("X\n10\n11\n10\n11\n10\n11\n60\n10\n", Individuals(), view);
-  EXPECT_EQ(Find(plain, "Location Statistic", TSeriesKind::Points)->PointColor(6).Get(false),
+  EXPECT_EQ(Find(plain, TSeriesRole::Statistic, TSeriesKind::Points, 0)->PointColor(6).Get(false),
             ChartBlue);
-  EXPECT_EQ(Find(plain, "Control Violation Codes", TSeriesKind::TopText), nullptr);
+  EXPECT_EQ(Find(plain, TSeriesRole::Flagged, TSeriesKind::TopText), nullptr);
 }
 
 TEST_F(VariablesChartTest, BreaksShiftPositionsAndGapTheLines) {
@@ -154,10 +157,10 @@ TEST_F(VariablesChartTest, BreaksShiftPositionsAndGapTheLines) {
   TChartViewOptions view;
   view.ShowBreaks = true;
   const TChart c = Model("X\tS\n1\t1\n3\t1\n2\t2\n4\t2\n5\t4\n7\t4\n", rq, view);
-  const TChartSeries* loc = Find(c, "Location Statistic", TSeriesKind::Points);
+  const TChartSeries* loc = Find(c, TSeriesRole::Statistic, TSeriesKind::Points, 0);
   ASSERT_NE(loc, nullptr);
   EXPECT_EQ(loc->X, (std::vector<double>{1, 2, 4}));
-  const TChartSeries* cl = Find(c, "Location Centerline", TSeriesKind::Segments);
+  const TChartSeries* cl = Find(c, TSeriesRole::Centre, TSeriesKind::Segments, 0);
   ASSERT_EQ(cl->X, (std::vector<double>{1, 2, 4}));  // nothing over the empty position
   // The axis labels keep the point numbers.
   ASSERT_EQ(c.Bottom.Labels.size(), 3u);
@@ -170,13 +173,13 @@ TEST_F(VariablesChartTest, SetSeparatorsAndPhaseMovingRanges) {
   TVarChartRequest rq = Individuals(3);
   rq.SetVariable = 2;
   const TChart c = Model("X\tPhase\n1\t1\n2\t1\n3\t1\n10\t2\n11\t2\n12\t2\n", rq);
-  const TChartSeries* mr = Find(c, "Dispersion Statistic", TSeriesKind::Points);
+  const TChartSeries* mr = Find(c, TSeriesRole::Statistic, TSeriesKind::Points, 1);
   ASSERT_NE(mr, nullptr);
   ASSERT_EQ(mr->Y.size(), 6u);
   for (int p : {0, 1, 3, 4})
     EXPECT_TRUE(ChartValueMissing(mr->Y[static_cast<std::size_t>(p)])) << p;
   EXPECT_EQ(mr->Y[5], 2);
-  const TChartSeries* sep = Find(c, "Set", TSeriesKind::Lines);
+  const TChartSeries* sep = Find(c, TSeriesRole::Separator, TSeriesKind::Lines);
   ASSERT_NE(sep, nullptr);
   EXPECT_TRUE(sep->FullHeight);
   EXPECT_EQ(sep->X, std::vector<double>{3.5});
@@ -186,11 +189,11 @@ TEST_F(VariablesChartTest, SetSeparatorsAndPhaseMovingRanges) {
   EXPECT_EQ(c.Bottom.TopLabels[1].Text, " Phase=2 ");
   EXPECT_EQ(c.Bottom.TopLabels[1].X, 4);
   // No statistic line joins the two sets; each set's centre line steps to its own value.
-  const TChartSeries* joint = Find(c, "Location Statistic", TSeriesKind::Line);
+  const TChartSeries* joint = Find(c, TSeriesRole::Statistic, TSeriesKind::Line, 0);
   ASSERT_EQ(joint->X.size(), 7u);
   EXPECT_EQ(joint->X[3], 3.5);
   EXPECT_TRUE(ChartValueMissing(joint->Y[3]));
-  const TChartSeries* cl = Find(c, "Location Centerline", TSeriesKind::Segments);
+  const TChartSeries* cl = Find(c, TSeriesRole::Centre, TSeriesKind::Segments, 0);
   ASSERT_EQ(cl->Y.size(), 6u);
   EXPECT_EQ(cl->Y[2], 2);
   EXPECT_EQ(cl->Y[3], 11);
@@ -204,15 +207,15 @@ TEST_F(VariablesChartTest, PositiveLimitsZonesAndSigmaLines) {
   view.Show3Sigma = true;
   const TChart c = Model("X\n0\n3\n0.5\n2.5\n0\n4\n", rq, view);
   // The location LCL is negative: not drawn, and the axis does not go below 0.
-  const TChartSeries* lcl = Find(c, "Location LCL", TSeriesKind::Segments);
+  const TChartSeries* lcl = Find(c, TSeriesRole::LowerLimit, TSeriesKind::Segments, 0);
   ASSERT_NE(lcl, nullptr);
   for (double y : lcl->Y) EXPECT_TRUE(ChartValueMissing(y));
   EXPECT_EQ(c.Panels[0].Left.Min, 0);
-  const TChartSeries* minus3 = Find(c, "Minus 3 Sigma Line", TSeriesKind::Segments);
+  const TChartSeries* minus3 = Find(c, TSeriesRole::ProcessSigma, TSeriesKind::Segments, 0, 1);
   ASSERT_NE(minus3, nullptr);
   for (double y : minus3->Y) EXPECT_TRUE(ChartValueMissing(y));
   // Zone 1 lines at the centre plus and minus one zone sigma, and the bands around it.
-  const TChartSeries* zone = Find(c, "Upper Zone 1 Line", TSeriesKind::Segments);
+  const TChartSeries* zone = Find(c, TSeriesRole::ZoneLine, TSeriesKind::Segments, 0);
   ASSERT_NE(zone, nullptr);
   EXPECT_NEAR(zone->Y[0], points.Table(RowLocCL, 1) + points.Table(RowLocSigma, 1), 1e-12);
   int bands = 0;
@@ -234,10 +237,11 @@ TEST_F(VariablesChartTest, DispersionAloneReadsDispersion) {
   EXPECT_EQ(c.Title.back(), "Range Chart: X");
   ASSERT_EQ(c.Panels.size(), 1u);
   EXPECT_EQ(c.Panels[0].Left.Title, "R");
-  const TChartSeries* ucl = Find(c, "Dispersion UCL", TSeriesKind::Segments);
+  const TChartSeries* ucl = Find(c, TSeriesRole::UpperLimit, TSeriesKind::Segments);
   ASSERT_NE(ucl, nullptr);
   EXPECT_EQ(ucl->Panel, 0);
-  EXPECT_EQ(Find(c, "Location UCL", TSeriesKind::Segments), nullptr);
+  EXPECT_EQ(ucl->Title, "Dispersion UCL");
+  EXPECT_EQ(Find(c, TSeriesRole::UpperLimit, TSeriesKind::Segments, -1, 1), nullptr);
   // The split at 90 leaves no room for the dispersion chart.
   TChartViewOptions view;
   view.Split = 90;
@@ -253,7 +257,7 @@ TEST_F(VariablesChartTest, NonFiniteStatisticsAreGaps) {
   TVarChartRequest rq = MeanRange(4);
   rq.SampleSize = 2;
   const TChart c = Model("X\n1e308\n-1e308\n1\n2\n2\n3\n", rq);
-  const TChartSeries* range = Find(c, "Dispersion Statistic", TSeriesKind::Points);
+  const TChartSeries* range = Find(c, TSeriesRole::Statistic, TSeriesKind::Points, 1);
   ASSERT_NE(range, nullptr);
   EXPECT_TRUE(ChartValueMissing(range->Y[0]));
   EXPECT_TRUE(std::isfinite(c.Panels[1].Left.Min));
@@ -305,13 +309,13 @@ TEST_F(VariablesChartTest, StepLimitsAndTheirTags) {
   TVarChartRequest rq = MeanRange(4);
   rq.SampleSize = 4;
   const TChart c = Model(TenInFours, rq);
-  const TChartSeries* ucl = Find(c, "Location UCL", TSeriesKind::Segments);
+  const TChartSeries* ucl = Find(c, TSeriesRole::UpperLimit, TSeriesKind::Segments, 0);
   ASSERT_NE(ucl, nullptr);
   EXPECT_EQ(ucl->X, (std::vector<double>{1, 2, 3}));
   EXPECT_EQ(ucl->Y[0], ucl->Y[1]);
   EXPECT_GT(ucl->Y[2], ucl->Y[1]);
   EXPECT_TRUE(ucl->Risers) << "stairs, joined where the limit changes";
-  EXPECT_EQ(Find(c, "Location UCL", TSeriesKind::Line), nullptr);
+  EXPECT_EQ(Find(c, TSeriesRole::UpperLimit, TSeriesKind::Line, 0), nullptr);
 
   struct Tag {
     int Panel;
@@ -346,8 +350,8 @@ TEST_F(VariablesChartTest, SpecificationLinesTaggedAndStyledApart) {
   view.ShowSpecifications = true;
   const TChart c =
       Model("X\nUSL:\t14\nTarget:\t11\nLSL:\t8\n10\n11\n10\n12\n11\n", Individuals(), view);
-  const TChartSeries* usl = Find(c, "Upper Spec Limit", TSeriesKind::Line);
-  const TChartSeries* ucl = Find(c, "Location UCL", TSeriesKind::Segments);
+  const TChartSeries* usl = Find(c, TSeriesRole::Specification, TSeriesKind::Line, 0);
+  const TChartSeries* ucl = Find(c, TSeriesRole::UpperLimit, TSeriesKind::Segments, 0);
   ASSERT_NE(usl, nullptr);
   ASSERT_NE(ucl, nullptr);
   EXPECT_EQ(usl->Y, (std::vector<double>{14, 14}));
@@ -367,6 +371,55 @@ TEST_F(VariablesChartTest, EmptySetCellIsNamedMissing) {
   const TChart c = Model("X\tPhase\n1\t1\n2\t1\n3\t1\n10\t\n11\t\n", rq);
   ASSERT_EQ(c.Bottom.TopLabels.size(), 2u);
   EXPECT_EQ(c.Bottom.TopLabels[1].Text, " Phase=(missing) ");
+}
+
+// Warning limits two standard errors from each chart's centre: two thirds of the way to
+// the 3-sigma limits, upper then lower, tagged; a range's lower one below 0 is left out.
+// None without the View item, nor on a chart without limits.
+TEST_F(VariablesChartTest, WarningLimitsTwoThirdsOfTheWayToTheLimits) {
+  TVarChartRequest rq = MeanRange(4);
+  rq.SampleSize = 4;
+  TChartViewOptions view;
+  EXPECT_EQ(Find(Model(TenInFours, rq, view), TSeriesRole::WarningLimit, TSeriesKind::Segments),
+            nullptr);
+  view.WarningLimits = true;
+  const TChart c = Model(TenInFours, rq, view);
+  struct TPanelRows {
+    int Panel, CL, UCL;
+  } panels[] = {{0, RowLocCL, RowLocUCL}, {1, RowDispCL, RowDispUCL}};
+  for (const TPanelRows& r : panels) {
+    SCOPED_TRACE(r.Panel);
+    const TChartSeries* upper = Find(c, TSeriesRole::WarningLimit, TSeriesKind::Segments, r.Panel);
+    const TChartSeries* lower =
+        Find(c, TSeriesRole::WarningLimit, TSeriesKind::Segments, r.Panel, 1);
+    ASSERT_NE(upper, nullptr);
+    ASSERT_NE(lower, nullptr);
+    ASSERT_EQ(upper->Y.size(), 3u);
+    for (std::size_t p = 0; p < 3; ++p) {
+      const double cl = points.Table(r.CL, static_cast<int>(p) + 1),
+                   ucl = points.Table(r.UCL, static_cast<int>(p) + 1);
+      EXPECT_NEAR(upper->Y[p], cl + 2.0 / 3 * (ucl - cl), 1e-9) << p;
+      const double low = cl - 2.0 / 3 * (ucl - cl);
+      if (r.Panel == 1 && low < 0)
+        EXPECT_TRUE(ChartValueMissing(lower->Y[p])) << p;
+      else
+        EXPECT_NEAR(lower->Y[p], low, 1e-9) << p;
+    }
+  }
+  // Ranges of two and four values: the lower warning limit is below 0.
+  EXPECT_TRUE(
+      ChartValueMissing(Find(c, TSeriesRole::WarningLimit, TSeriesKind::Segments, 1, 1)->Y[2]));
+  std::vector<std::string> tags;
+  for (const auto& t : c.Tags) tags.push_back(t.Text);
+  const double cl = points.Table(RowLocCL, 3), ucl = points.Table(RowLocUCL, 3);
+  EXPECT_NE(
+      std::find(tags.begin(), tags.end(), "UWL = " + FormatGeneral(cl + 2.0 / 3 * (ucl - cl), 5)),
+      tags.end());
+  // Centerline only on the dispersion chart: warning limits on the location chart alone.
+  rq.Settings.DispersionMethod = MethodCentreOnly;
+  const TChart centre = Model(TenInFours, rq, view);
+  EXPECT_NE(Find(centre, TSeriesRole::WarningLimit, TSeriesKind::Segments, 0), nullptr);
+  EXPECT_EQ(Find(centre, TSeriesRole::WarningLimit, TSeriesKind::Segments, 1), nullptr);
 }
 
 }  // namespace

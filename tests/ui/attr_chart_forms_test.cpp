@@ -20,6 +20,8 @@
 
 #include "data/data_state.h"
 #include "data/io/data_file.h"
+#include "form_clicks.h"
+#include "output/control_chart.h"
 #include "quality/forms/attr_chart_form.h"
 #include "quality/forms/attr_setup_form.h"
 #include "quality/variables_setup.h"
@@ -32,10 +34,11 @@ namespace {
 
 const std::string DefectsFile = std::string(SORVEL_SOURCE_DIR) + "/examples/defects.sorvel";
 
-const TChartSeries* Find(const TChart& c, const char* title) {
-  for (const auto& s : c.Series)
-    if (s.Title == title) return &s;
-  return nullptr;
+// The first series of `role` and `kind` (a statistic's line comes before its points, the
+// upper zone line before the lower).
+const TChartSeries* Find(const TChart& c, TSeriesRole role,
+                         TSeriesKind kind = TSeriesKind::Segments) {
+  return FindRole(c, role, kind);
 }
 
 class AttrChartFormsTest : public ::testing::Test {
@@ -53,19 +56,8 @@ class AttrChartFormsTest : public ::testing::Test {
     ResetDataState();
     SetMessageRecorder(nullptr);
   }
-  void Pick(QListWidget* list, const char* name) {
-    for (int i = 0; i < list->count(); ++i)
-      if (ItemName(list->item(i)) == QLatin1String(name)) {
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualItemRect(list->item(i)).center());
-        return;
-      }
-    ADD_FAILURE() << "no variable " << name;
-  }
-  // On the indicator: a wide radio button or check box takes clicks on its circle and text only.
-  void Click(QAbstractButton* b) {
-    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
-  }
+  void Pick(QListWidget* list, const char* name) { test::PickVariable(list, name); }
+  void Click(QAbstractButton* b) { test::ClickIndicator(b); }
   void Type(QLineEdit* edit, const char* text) {
     edit->clear();
     QTest::keyClicks(edit, QString::fromLatin1(text));
@@ -105,11 +97,11 @@ TEST_F(AttrChartFormsTest, SetupOpensTheChartWithStepsZonesAndMemo) {
   const TChart& model = chart->ChartView->Chart();
   EXPECT_EQ(model.Title, (std::vector<std::string>{"p Chart: Defective units"}));
   EXPECT_EQ(model.Panels[0].Left.Title, "Proportion");
-  ASSERT_NE(Find(model, "UCL"), nullptr);
+  ASSERT_NE(Find(model, TSeriesRole::UpperLimit), nullptr);
   // Lots of 250 and 200 inspected units: the UCL steps between 19.5/250 and 16.5/200.
-  EXPECT_DOUBLE_EQ(Find(model, "UCL")->Y[0], 19.5 / 250);
-  EXPECT_DOUBLE_EQ(Find(model, "UCL")->Y[1], 16.5 / 200);
-  EXPECT_EQ(Find(model, "Statistic")->Count(), 30u);
+  EXPECT_DOUBLE_EQ(Find(model, TSeriesRole::UpperLimit)->Y[0], 19.5 / 250);
+  EXPECT_DOUBLE_EQ(Find(model, TSeriesRole::UpperLimit)->Y[1], 16.5 / 200);
+  EXPECT_EQ(Find(model, TSeriesRole::Statistic, TSeriesKind::Line)->Count(), 30u);
 
   // Zones on: bands and zone lines appear.
   EXPECT_TRUE(chart->DisplayZonesAction->isEnabled());
@@ -119,7 +111,13 @@ TEST_F(AttrChartFormsTest, SetupOpensTheChartWithStepsZonesAndMemo) {
   for (const auto& s : zoned.Series)
     if (s.Kind == TSeriesKind::Bands) bands += s.Count();
   EXPECT_GT(bands, 0u);
-  EXPECT_FALSE(ChartValueMissing(Find(zoned, "Zone 1a")->Y[0]));
+  EXPECT_FALSE(ChartValueMissing(Find(zoned, TSeriesRole::ZoneLine)->Y[0]));
+  // Warning limits: the View item draws them, tagged UWL and LWL.
+  EXPECT_EQ(Find(zoned, TSeriesRole::WarningLimit), nullptr);
+  EXPECT_TRUE(chart->WarningLimitsAction->isEnabled());
+  chart->WarningLimitsAction->trigger();
+  ASSERT_NE(Find(chart->ChartView->Chart(), TSeriesRole::WarningLimit), nullptr);
+  EXPECT_EQ(chart->ChartView->Chart().Tags.front().Text.rfind("UWL = ", 0), 0u);
   EXPECT_TRUE(chart->DisplayCodesAction->isChecked()) << "flagged points carry their codes";
   chart->DisplayCodesAction->trigger();
   chart->AddLimitInformationAction->trigger();

@@ -23,8 +23,10 @@
 #include "data/data_state.h"
 #include "data/io/data_file.h"
 #include "data/rules.h"
+#include "form_clicks.h"
 #include "numerics/common.h"
 #include "numerics/format.h"
+#include "output/control_chart.h"
 #include "quality/forms/ewma_cusum_form.h"
 #include "quality/variables_chart.h"
 #include "ui/messages.h"
@@ -36,10 +38,9 @@ namespace {
 
 const std::string ProcessFile = std::string(SORVEL_SOURCE_DIR) + "/examples/process.sorvel";
 
-const TChartSeries* Find(const TChart& c, const char* title) {
-  for (const auto& s : c.Series)
-    if (s.Title == title) return &s;
-  return nullptr;
+// The `nth` line of `role`: the statistic's line comes before its points, C+ before -C-.
+const TChartSeries* Find(const TChart& c, TSeriesRole role, int nth = 0) {
+  return FindRole(c, role, TSeriesKind::Line, -1, nth);
 }
 
 class EwmaCusumFormTest : public ::testing::Test {
@@ -57,18 +58,8 @@ class EwmaCusumFormTest : public ::testing::Test {
     ResetDataState();
     SetMessageRecorder(nullptr);
   }
-  void Pick(QListWidget* list, const char* name) {
-    for (int i = 0; i < list->count(); ++i)
-      if (ItemName(list->item(i)) == QLatin1String(name)) {
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualItemRect(list->item(i)).center());
-        return;
-      }
-    ADD_FAILURE() << "no variable " << name;
-  }
-  void Click(QAbstractButton* b) {
-    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
-  }
+  void Pick(QListWidget* list, const char* name) { test::PickVariable(list, name); }
+  void Click(QAbstractButton* b) { test::ClickIndicator(b); }
   void Type(QLineEdit* edit, const char* text) {
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);
@@ -112,18 +103,18 @@ TEST_F(EwmaCusumFormTest, ActionOpensTheEwmaChartAndCusumChart) {
   ASSERT_NE(chart, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(chart));
   const TChart& c = chart->ChartView->Chart();
-  const TChartSeries* z = Find(c, "z");
+  const TChartSeries* z = Find(c, TSeriesRole::Statistic);
   ASSERT_NE(z, nullptr);
   EXPECT_EQ(z->Count(), 25u);  // 25 subgroups
-  ASSERT_NE(Find(c, "UCL"), nullptr);
+  ASSERT_NE(Find(c, TSeriesRole::UpperLimit), nullptr);
   // The column's target 10.00 is the centre line.
-  EXPECT_EQ(Find(c, "Target")->Y.front(), 10.0);
+  EXPECT_EQ(Find(c, TSeriesRole::Centre)->Y.front(), 10.0);
   // The exact limits widen towards the steady state; the View item makes them constant.
-  const TChartSeries* ucl = Find(c, "UCL");
+  const TChartSeries* ucl = Find(c, TSeriesRole::UpperLimit);
   EXPECT_LT(ucl->Y.front(), ucl->Y.back());
   chart->SteadyStateAction->trigger();
   EXPECT_EQ(chart->Options().count("steady-state-limits"), 1u);
-  const TChartSeries* steady = Find(chart->ChartView->Chart(), "UCL");
+  const TChartSeries* steady = Find(chart->ChartView->Chart(), TSeriesRole::UpperLimit);
   EXPECT_EQ(steady->Y.front(), steady->Y[1]);
   EXPECT_NE(chart->CommandLine().find("--steady-state-limits"), std::string::npos);
 
@@ -132,9 +123,9 @@ TEST_F(EwmaCusumFormTest, ActionOpensTheEwmaChartAndCusumChart) {
   EXPECT_FALSE(form->Edit_Lambda->isEnabled());
   Click(form->Button_Action);
   const TChart& u = chart->ChartView->Chart();
-  ASSERT_NE(Find(u, "C+"), nullptr);
-  ASSERT_NE(Find(u, "-C-"), nullptr);
-  EXPECT_LT(Find(u, "-H")->Y.front(), 0);
+  ASSERT_NE(Find(u, TSeriesRole::Statistic), nullptr);
+  ASSERT_NE(Find(u, TSeriesRole::Statistic, 1), nullptr);
+  EXPECT_LT(Find(u, TSeriesRole::LowerLimit)->Y.front(), 0);
   EXPECT_EQ(chart->Result().Inputs.Kind, TEwmaCusumKind::Cusum);
 }
 
@@ -276,25 +267,25 @@ TEST_F(EwmaCusumFormTest, SelectionListShowsEveryChartVariable) {
   std::size_t coded = 0;
   for (std::size_t i = 0; i < b.X.size(); ++i) coded += b.Code(i) == "O";
   EXPECT_GT(coded, 0u);
-  auto count = [&](TSeriesKind kind, const char* name) {
+  auto count = [&](TSeriesKind kind, TSeriesRole role) {
     std::size_t n = 0;
     for (const auto& s : chart->ChartView->Chart().Series)
-      if (s.Kind == kind && (!name || s.Title == name))
+      if (s.Kind == kind && s.Role == role)
         for (std::size_t i = 0; i < s.Count(); ++i)
           n += kind == TSeriesKind::TopText ? s.Label(i) == "O"
                                             : s.PointColor(i) == ControlFlagColor;
     return n;
   };
-  EXPECT_EQ(count(TSeriesKind::Points, "z"), coded);
-  EXPECT_EQ(count(TSeriesKind::TopText, nullptr), 0u);
+  EXPECT_EQ(count(TSeriesKind::Points, TSeriesRole::Statistic), coded);
+  EXPECT_EQ(count(TSeriesKind::TopText, TSeriesRole::Flagged), 0u);
   chart->DisplayCodesAction->trigger();
-  EXPECT_EQ(count(TSeriesKind::TopText, nullptr), coded);
+  EXPECT_EQ(count(TSeriesKind::TopText, TSeriesRole::Flagged), coded);
   EXPECT_NE(chart->CommandLine().find("--display-control-violation-codes"), std::string::npos);
   // Codes belong to the violation display: turning it off clears both.
   chart->DisplayViolationsAction->trigger();
   EXPECT_FALSE(chart->DisplayCodesAction->isEnabled());
-  EXPECT_EQ(count(TSeriesKind::Points, "z"), 0u);
-  EXPECT_EQ(count(TSeriesKind::TopText, nullptr), 0u);
+  EXPECT_EQ(count(TSeriesKind::Points, TSeriesRole::Statistic), 0u);
+  EXPECT_EQ(count(TSeriesKind::TopText, TSeriesRole::Flagged), 0u);
   // View > Axis Decimal Places > 2 reaches the chart's axis.
   chart->AxisDecimalsMenu->actions().value(3)->trigger();
   EXPECT_EQ(chart->ChartView->Chart().Panels[0].Left.Format, "#,##0.00");
@@ -308,7 +299,7 @@ TEST_F(EwmaCusumFormTest, ComingBackAndF9RecalculateOnTheDataAndRulesOfNow) {
   TEwmaCusumChart_Form* chart = ChartIndividuals();
   ASSERT_NE(chart, nullptr);
   auto points = [chart] {
-    const TChartSeries* z = Find(chart->ChartView->Chart(), "z");
+    const TChartSeries* z = Find(chart->ChartView->Chart(), TSeriesRole::Statistic);
     return z ? z->Count() : 0u;
   };
   EXPECT_EQ(points(), 39u);
@@ -327,7 +318,7 @@ TEST_F(EwmaCusumFormTest, ComingBackAndF9RecalculateOnTheDataAndRulesOfNow) {
   ++DataChangeCount;
   QTest::keyClick(chart, Qt::Key_F9);
   EXPECT_EQ(chart->Result().Charts.at(0).X.front(), 10.5);
-  EXPECT_EQ(Find(chart->ChartView->Chart(), "z")->Y.front(),
+  EXPECT_EQ(Find(chart->ChartView->Chart(), TSeriesRole::Statistic)->Y.front(),
             chart->Result().Charts[0].Ewma.Z.front());
 
   // Rules that leave one point: the refusal once, no chart, F9 again after the next change.

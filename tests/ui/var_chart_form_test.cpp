@@ -17,6 +17,7 @@
 
 #include "data/data_state.h"
 #include "data/io/data_file.h"
+#include "output/control_chart.h"
 #include "quality/forms/var_chart_form.h"
 #include "ui/chart_dialogs.h"
 #include "ui/messages.h"
@@ -53,10 +54,9 @@ class VarChartFormTest : public ::testing::Test {
     rq.ChartGroups = {3};
     return rq;
   }
-  const TChartSeries* Find(const std::string& title, TSeriesKind kind) {
-    for (const auto& s : form->ChartView->Chart().Series)
-      if (s.Title == title && s.Kind == kind) return &s;
-    return nullptr;
+  // The first series of `role` and `kind` in the location chart (the top panel).
+  const TChartSeries* Find(TSeriesRole role, TSeriesKind kind) {
+    return FindRole(form->ChartView->Chart(), role, kind, 0);
   }
   void Open(const TVarChartRequest& rq) {
     ShowVariablesChart(rq, &caller, QStringLiteral("Variables Chart Setup Form"));
@@ -82,7 +82,7 @@ TEST_F(VarChartFormTest, SelectionListAndTheFirstChart) {
   EXPECT_EQ(form->ReturnAction->toolTip(), "Return to Variables Chart Setup Form");
   EXPECT_EQ(form->ChartView->Chart().Title.back(), "Mean and Range Chart: Width (A)");
   // Machine A: subgroups 1 (10, 11), 2 (13), 4 (10, 30).
-  const TChartSeries* loc = Find("Location Statistic", TSeriesKind::Points);
+  const TChartSeries* loc = Find(TSeriesRole::Statistic, TSeriesKind::Points);
   ASSERT_NE(loc, nullptr);
   EXPECT_EQ(loc->Y, (std::vector<double>{10.5, 13, 20}));
   form->ListBox_Selection->setCurrentRow(1);
@@ -114,15 +114,22 @@ TEST_F(VarChartFormTest, CommandsEnableByChartAndState) {
   form->ShowAllPointsAction->trigger();
   EXPECT_TRUE(form->Show3SigmaAction->isEnabled());
   EXPECT_TRUE(form->RemoveLocationAction->isEnabled());
-  const TChartSeries* all = Find("Individual Point", TSeriesKind::Points);
+  const TChartSeries* all = Find(TSeriesRole::Values, TSeriesKind::Points);
   ASSERT_NE(all, nullptr);
   EXPECT_EQ(all->Y, (std::vector<double>{10, 11, 10, 30}));  // subgroup 2 has one value
   form->Show3SigmaAction->trigger();
-  EXPECT_NE(Find("Plus 3 Sigma Line", TSeriesKind::Segments), nullptr);
+  EXPECT_NE(Find(TSeriesRole::ProcessSigma, TSeriesKind::Segments), nullptr);
+  // Warning limits in the View menu, after the zones; off at the start.
+  ASSERT_TRUE(form->ViewMenu->actions().contains(form->WarningLimitsAction));
+  EXPECT_TRUE(form->WarningLimitsAction->isEnabled());
+  EXPECT_EQ(Find(TSeriesRole::WarningLimit, TSeriesKind::Segments), nullptr);
+  form->WarningLimitsAction->trigger();
+  EXPECT_NE(Find(TSeriesRole::WarningLimit, TSeriesKind::Segments), nullptr);
+  form->WarningLimitsAction->trigger();
   // Turning all points off also turns the sigma lines off.
   form->ShowAllPointsAction->trigger();
   EXPECT_FALSE(form->Show3SigmaAction->isChecked());
-  EXPECT_EQ(Find("Plus 3 Sigma Line", TSeriesKind::Segments), nullptr);
+  EXPECT_EQ(Find(TSeriesRole::ProcessSigma, TSeriesKind::Segments), nullptr);
 
   // "Limit Tags" in the View menu, on at start, takes the tags off the chart and back.
   ASSERT_TRUE(form->ViewMenu->actions().contains(form->LimitTagsAction));
@@ -135,14 +142,14 @@ TEST_F(VarChartFormTest, CommandsEnableByChartAndState) {
 
   // Violations off: no codes.
   form->DisplayCodesAction->trigger();
-  EXPECT_NE(Find("Control Violation Codes", TSeriesKind::TopText), nullptr);
+  EXPECT_NE(Find(TSeriesRole::Flagged, TSeriesKind::TopText), nullptr);
   form->DisplayViolationsAction->trigger();
   EXPECT_FALSE(form->DisplayCodesAction->isChecked());
-  EXPECT_EQ(Find("Control Violation Codes", TSeriesKind::TopText), nullptr);
+  EXPECT_EQ(Find(TSeriesRole::Flagged, TSeriesKind::TopText), nullptr);
 
   // Breaks: subgroup 3 is missing, so point 3 moves to x = 4.
   form->ShowBreaksAction->trigger();
-  EXPECT_EQ(Find("Location Statistic", TSeriesKind::Points)->X, (std::vector<double>{1, 2, 4}));
+  EXPECT_EQ(Find(TSeriesRole::Statistic, TSeriesKind::Points)->X, (std::vector<double>{1, 2, 4}));
 
   form->SetAxisDecimals(2);
   EXPECT_EQ(form->AxisDecimalsMenu->title(), "Axis Decimal &Places (2)");
@@ -152,7 +159,7 @@ TEST_F(VarChartFormTest, CommandsEnableByChartAndState) {
   EXPECT_EQ(form->ChartView->Chart().Panels.size(), 1u);
   form->ScrollBar_PointSize->setValue(7);
   EXPECT_EQ(form->ScrollBar_PointSize->toolTip(), "Set Point Size = 7");
-  EXPECT_EQ(Find("Location Statistic", TSeriesKind::Points)->Size, 7);
+  EXPECT_EQ(Find(TSeriesRole::Statistic, TSeriesKind::Points)->Size, 7);
 }
 
 TEST_F(VarChartFormTest, IndividualsHaveNoAllPoints) {
@@ -196,18 +203,18 @@ TEST_F(VarChartFormTest, PointClickLabelsThePointAndReadout) {
   answer.start(10);
   QTest::mouseClick(form->ChartView, Qt::LeftButton, {}, at);
   EXPECT_TRUE(seen);
-  EXPECT_EQ(Find("Location Statistic", TSeriesKind::Points)->Label(1), "Lot 7");
+  EXPECT_EQ(Find(TSeriesRole::Statistic, TSeriesKind::Points)->Label(1), "Lot 7");
   EXPECT_EQ(form->PointTexts().Texts[0][2], "Lot 7");
   EXPECT_TRUE(form->ClearPointTextAction->isEnabled());
   form->ClearPointTextAction->trigger();
-  EXPECT_EQ(Find("Location Statistic", TSeriesKind::Points)->Label(1), "");
+  EXPECT_EQ(Find(TSeriesRole::Statistic, TSeriesKind::Points)->Label(1), "");
 }
 
 // Edited data stays charted until F9 reads it again; another data set closes the window.
 TEST_F(VarChartFormTest, F9ReadsEditedDataAndANewDataSetClosesTheWindow) {
   Open(MeanRange());
   ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == form; }, 2000));
-  const TChartValues before = Find("Location Statistic", TSeriesKind::Points)->Y;
+  const TChartValues before = Find(TSeriesRole::Statistic, TSeriesKind::Points)->Y;
   DataList().SetCellText(1, 9, "14");  // the far value of subgroup 4, machine A
   DataList().UpdateData();
   ++DataChangeCount;
@@ -216,9 +223,9 @@ TEST_F(VarChartFormTest, F9ReadsEditedDataAndANewDataSetClosesTheWindow) {
   QApplication::processEvents();
   ASSERT_TRUE(form->isVisible());
   ASSERT_GT(form->ListBox_Selection->count(), 0);
-  EXPECT_EQ(Find("Location Statistic", TSeriesKind::Points)->Y, before);
+  EXPECT_EQ(Find(TSeriesRole::Statistic, TSeriesKind::Points)->Y, before);
   QTest::keyClick(form, Qt::Key_F9);
-  const TChartSeries* after = Find("Location Statistic", TSeriesKind::Points);
+  const TChartSeries* after = Find(TSeriesRole::Statistic, TSeriesKind::Points);
   ASSERT_NE(after, nullptr);
   EXPECT_NE(after->Y, before);
   EXPECT_EQ(after->Y.back(), 12);  // (10 + 14) / 2

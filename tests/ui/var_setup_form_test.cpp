@@ -18,6 +18,7 @@
 #include "data/data_rules.h"
 #include "data/data_state.h"
 #include "data/io/data_file.h"
+#include "form_clicks.h"
 #include "quality/forms/var_chart_form.h"
 #include "quality/forms/var_setup_form.h"
 #include "ui/messages.h"
@@ -57,16 +58,7 @@ class VarSetupFormTest : public ::testing::Test {
     SetMessageRecorder(nullptr);
   }
   // Clicks the item of the data variables named `name` (selecting it alone).
-  void Pick(const char* name) {
-    QListWidget* list = form->DataVarList;
-    for (int i = 0; i < list->count(); ++i)
-      if (ItemName(list->item(i)) == QLatin1String(name)) {
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualItemRect(list->item(i)).center());
-        return;
-      }
-    ADD_FAILURE() << "no data variable " << name;
-  }
+  void Pick(const char* name) { test::PickVariable(form->DataVarList, name); }
   // On the button's left end: a check box's indicator, not the empty room of its cell.
   void Click(QAbstractButton* b) {
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));

@@ -70,6 +70,8 @@ TAttrChart_Form::TAttrChart_Form(QWidget* owner)
   ControlTestsAction = new QAction(QStringLiteral("Control &Tests Selection"), this);
   connect(ControlTestsAction, &QAction::triggered, this, [this] { ShowControlTestsDialog(this); });
   DisplayZonesAction = NewViewCheck("Display Zo&nes", false);
+  WarningLimitsAction = NewViewCheck("Warning Limits (\xC2\xB1&2 Sigma)", false,
+                                     "Dashed lines two standard errors from the centre");
   ConnectPointsAction = NewViewCheck("&Connect Points", true);
   ShowBreaksAction = new QAction(QStringLiteral("&Show Breaks"), this);
   ShowBreaksAction->setCheckable(true);
@@ -89,9 +91,9 @@ TAttrChart_Form::TAttrChart_Form(QWidget* owner)
   connect(CopyTextAction, &QAction::triggered, this, &TAttrChart_Form::CopyText);
 
   QAction* first = ViewMenu->actions().value(0);
-  for (QAction* a :
-       {RecalculateAction, DisplayViolationsAction, DisplayCodesAction, ControlTestsAction,
-        DisplayZonesAction, ConnectPointsAction, ShowBreaksAction, ClearPointTextAction})
+  for (QAction* a : {RecalculateAction, DisplayViolationsAction, DisplayCodesAction,
+                     ControlTestsAction, DisplayZonesAction, WarningLimitsAction,
+                     ConnectPointsAction, ShowBreaksAction, ClearPointTextAction})
     ViewMenu->insertAction(first, a);
   ViewMenu->insertMenu(first, AxisDecimalsMenu);
   ViewMenu->insertAction(first, AddLimitInformationAction);
@@ -113,6 +115,7 @@ TChartViewOptions TAttrChart_Form::ViewOptions() const {
   v.DisplayViolations = DisplayViolationsAction->isChecked();
   v.DisplayCodes = DisplayCodesAction->isChecked();
   v.DisplayZones = DisplayZonesAction->isChecked() && DisplayZonesAction->isEnabled();
+  v.WarningLimits = WarningLimitsAction->isChecked() && WarningLimitsAction->isEnabled();
   v.ConnectPoints = ConnectPointsAction->isChecked();
   v.ShowBreaks = ShowBreaksAction->isChecked();
   v.AddLimitInformation = AddLimitInformationAction->isChecked();
@@ -180,6 +183,7 @@ bool TAttrChart_Form::CopyText() {
 void TAttrChart_Form::UpdateCommands() {
   const int method = request_.Settings.Method;
   DisplayZonesAction->setEnabled(method != AttrNoLimits && method != AttrCentreOnly);
+  WarningLimitsAction->setEnabled(DisplayZonesAction->isEnabled());
   DisplayCodesAction->setEnabled(DisplayViolationsAction->isChecked());
   if (!DisplayViolationsAction->isChecked()) DisplayCodesAction->setChecked(false);
   ClearPointTextAction->setEnabled(!pointTexts_.empty());

@@ -27,6 +27,7 @@ class TAttrChart_Form : public TControlChartForm {
   QAction* DisplayCodesAction = nullptr;
   QAction* ControlTestsAction = nullptr;
   QAction* DisplayZonesAction = nullptr;
+  QAction* WarningLimitsAction = nullptr;
   QAction* ConnectPointsAction = nullptr;
   QAction* ShowBreaksAction = nullptr;
   QAction* ClearPointTextAction = nullptr;

@@ -77,6 +77,8 @@ TVARchart_Form::TVARchart_Form(QWidget* owner)
   connect(ControlTestsAction, &QAction::triggered, this, [this] { ShowControlTestsDialog(this); });
   DisplayZonesAction =
       NewViewCheck("Display Zo&nes", false, "Zones at one and two standard errors");
+  WarningLimitsAction = NewViewCheck("Warning Limits (\xC2\xB1&2 Sigma)", false,
+                                     "Dashed lines two standard errors from the centre");
   ShowAllPointsAction = new QAction(QStringLiteral("Sho&w All Points"), this);
   ShowAllPointsAction->setCheckable(true);
   ShowAllPointsAction->setToolTip(QStringLiteral("Every value of a subgroup beside its statistic"));
@@ -120,8 +122,9 @@ TVARchart_Form::TVARchart_Form(QWidget* owner)
   QAction* first = ViewMenu->actions().value(0);
   for (QAction* a :
        {RecalculateAction, DisplayViolationsAction, DisplayCodesAction, ControlTestsAction,
-        DisplayZonesAction, ShowAllPointsAction, Show3SigmaAction, ShowSpecificationsAction,
-        RemoveLocationAction, ConnectPointsAction, ShowBreaksAction, ClearPointTextAction})
+        DisplayZonesAction, WarningLimitsAction, ShowAllPointsAction, Show3SigmaAction,
+        ShowSpecificationsAction, RemoveLocationAction, ConnectPointsAction, ShowBreaksAction,
+        ClearPointTextAction})
     ViewMenu->insertAction(first, a);
   ViewMenu->insertMenu(first, AxisDecimalsMenu);
   ViewMenu->insertAction(first, AddLimitInformationAction);
@@ -152,6 +155,7 @@ TChartViewOptions TVARchart_Form::ViewOptions() const {
   v.DisplayViolations = DisplayViolationsAction->isChecked();
   v.DisplayCodes = v.DisplayViolations && DisplayCodesAction->isChecked();
   v.DisplayZones = DisplayZonesAction->isChecked() && DisplayZonesAction->isEnabled();
+  v.WarningLimits = WarningLimitsAction->isChecked() && WarningLimitsAction->isEnabled();
   v.ShowAllPoints = ShowAllPointsAction->isChecked() && ShowAllPointsAction->isEnabled();
   v.Show3Sigma = Show3SigmaAction->isChecked() && Show3SigmaAction->isEnabled();
   v.ShowSpecifications =
@@ -257,6 +261,7 @@ void TVARchart_Form::UpdateCommands() {
   auto limits = [](int method) { return method != MethodNone && method != MethodCentreOnly; };
   const bool chart = current_ >= 0;
   DisplayZonesAction->setEnabled(chart && (limits(s.LocationMethod) || limits(s.DispersionMethod)));
+  WarningLimitsAction->setEnabled(DisplayZonesAction->isEnabled());
   ShowAllPointsAction->setEnabled(chart && !Individuals(request_.Layout));
   const bool all = ShowAllPointsAction->isEnabled() && ShowAllPointsAction->isChecked();
   Show3SigmaAction->setEnabled(chart && (s.LocationChart == ChartX || all));

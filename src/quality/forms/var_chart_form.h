@@ -33,6 +33,7 @@ class TVARchart_Form : public TControlChartForm {
   QAction* DisplayCodesAction = nullptr;
   QAction* ControlTestsAction = nullptr;
   QAction* DisplayZonesAction = nullptr;
+  QAction* WarningLimitsAction = nullptr;
   QAction* ShowAllPointsAction = nullptr;
   QAction* Show3SigmaAction = nullptr;
   QAction* ShowSpecificationsAction = nullptr;
