@@ -19,6 +19,7 @@
 #include "output/report_writer.h"
 #include "shell/analysis_registry.h"
 #include "shell/command_table.h"
+#include "shell/program_settings.h"
 
 namespace sorvel {
 
@@ -263,9 +264,10 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     explicit TPlainText(bool on) { SetPlainTextReports(on); }
     ~TPlainText() { SetPlainTextReports(false); }
   } plainText(plan.Format != TReportFormat::Rtf);
-  const TOutcome outcome =
-      RunValidated(*command, line.Given, data, {}, [&](const std::string& w) { err << w << '\n'; },
-                   nullptr, {line.Files, &line.Rules});
+  const TOutcome outcome = RunValidated(
+      *command, line.Given, data, CurrentDataRules(), ProgramAnalysisSettings(), {},
+      [&](const std::string& w) { err << w << '\n'; }, nullptr, {line.Files, &line.Rules});
+  if (!outcome.TransformError.empty()) EditorTransformOff();
   TDocumentHeading heading;
   if (plan.Format != TReportFormat::Text && plan.Format != TReportFormat::Rtf)
     heading = DocumentHeading(*command, line, args, data != nullptr);
