@@ -169,7 +169,7 @@ std::vector<TTestFiring> RunControlTests(const ChartArrayType& table, int count,
   // centre or sigma breaks a run and counts as inside.
   // One scratch block kept between calls: a large chart is tested again at every redraw.
   const auto size = static_cast<std::size_t>(count) + 2;
-  static std::vector<int> scratch;
+  thread_local std::vector<int> scratch;
   if (scratch.size() < 3 * size) scratch.resize(3 * size);
   int* above1 = scratch.data();
   int* out1 = above1 + size;
