@@ -5,6 +5,7 @@
 // StatError, the run tests' codes, cached tables) per thread.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "numerics/format.h"
 #include "output/report_text.h"
 #include "quality/control_test_selection.h"
+#include "shell/analysis_registry.h"
 
 using namespace sorvel;
 
@@ -36,8 +38,9 @@ std::string RunText(const TAnalysis& analysis, const TOptions& options, const TD
 }
 
 TEST(ReentrantRuns, TwoThreadsWithTheirOwnSettingsGiveWhatEachGivesAlone) {
-  const TAnalysis power = PowerCurvesAnalysis();
-  const TAnalysis tests = ControlTestSelectionAnalysis();
+  // As registered (the registry adds the decimals option).
+  const TAnalysis& power = *AnalysisRegistry().Find(PowerCurvesCommand);
+  const TAnalysis& tests = *AnalysisRegistry().Find(ControlTestSelectionCommand);
   const TOptions powerOptions{{"mean", "10"}, {"std-err", "2"}, {"critical-value", "15"}};
   const TOptions testOptions{{"standard", "1,2,7"}};
   const TDataRules rules = CurrentDataRules();
@@ -60,13 +63,21 @@ TEST(ReentrantRuns, TwoThreadsWithTheirOwnSettingsGiveWhatEachGivesAlone) {
   EXPECT_NE(testsAlone.find("Run: 11 Consecutive"), std::string::npos) << testsAlone;
   EXPECT_NE(testsAlone.find("Zone Rule 1: 3 of 4"), std::string::npos) << testsAlone;
 
-  // Many runs each, so that the two threads' reports, tables and codes overlap in time.
-  constexpr int Runs = 60;
+  // Many runs each, both threads let go at once, so that their reports, tables and codes
+  // overlap in time.
+  constexpr int Runs = 400;
   std::vector<std::string> powerRuns(Runs), testRuns(Runs);
+  std::atomic<int> ready{0};
+  auto together = [&ready] {
+    ++ready;
+    while (ready.load() < 2) std::this_thread::yield();
+  };
   std::thread a([&] {
+    together();
     for (auto& r : powerRuns) r = RunText(power, powerOptions, rules, mono);
   });
   std::thread b([&] {
+    together();
     for (auto& r : testRuns) r = RunText(tests, testOptions, rules, longRun);
   });
   a.join();
