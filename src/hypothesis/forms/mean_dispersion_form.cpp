@@ -233,6 +233,8 @@ TT_testForm::TT_testForm(QWidget* owner)
   BindOption(*this, MeanHyp, RegisteredOption(command, "hyp-means"));
   BindOption(*this, VarHyp, RegisteredOption(command, "hyp-variance"));
   BindOption(*this, dfCalcs, RegisteredOption(command, "df-calculations"));
+  // The decimals before the boxes: set from options, a new count rewrites the boxes.
+  BindControl(*this, DecimalSpinEdit1, "decimals");
   auto number = [this](const char* option, QLineEdit* box, bool emptyIsZero) {
     AddBinding({option,
                 [box, emptyIsZero] { return emptyIsZero ? NumberOptionText(box) : Plain(box); },
@@ -251,7 +253,6 @@ TT_testForm::TT_testForm(QWidget* owner)
               [this] { return Plain(ConfComboBox->currentText()); },
               [this](const std::string& text) { ConfComboBox->setCurrentText(U(text)); },
               {}});
-  BindControl(*this, DecimalSpinEdit1, "decimals");
 
   UpdateLabels();
   Activated();
@@ -383,6 +384,27 @@ void TT_testForm::Recompute() {
   const QString t = DecimalSpinEdit1->text().trimmed();
   if (t.isEmpty() || t == QStringLiteral("-") || t == QStringLiteral("+")) return;
   RewriteEdits();
+}
+
+void TT_testForm::SetOptions(const TOptions& options) {
+  TAnalysisForm::SetOptions(options);
+  // The values the boxes now show are the window's, as typed ones are once a box is left
+  // (without a box's own refusal as the user leaves it: the run refuses such a value).
+  const bool variance = Var->checkedId() == 1;
+  auto read = [](const QLineEdit* e) {
+    double x = 0;
+    return ReadPlainNumber(Plain(e), x) ? x : 0.0;
+  };
+  auto dispersion = [&](double v) { return variance ? (v > 0 ? std::sqrt(v) : 0) : v; };
+  X1 = read(Mean1Edit);
+  X2 = read(mean2edit);
+  s1 = dispersion(read(Std1Edit));
+  s2 = dispersion(read(Std2Edit));
+  n1 = static_cast<int>(read(n1edit));
+  n2 = static_cast<int>(read(n2edit));
+  r12 = read(r12edit);
+  const double df = read(dfsEdit);
+  dfs = df >= 1 ? static_cast<int>(df) : 0;
 }
 
 TOptions TT_testForm::CurrentOptions() const {

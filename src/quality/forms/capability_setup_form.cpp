@@ -15,7 +15,6 @@
 #include "quality/forms/capability_plot_form.h"
 #include "quality/forms/setup_options.h"
 #include "ui/messages.h"
-#include "ui/option_binders.h"
 #include "ui/variable_lists.h"
 
 namespace sorvel {
@@ -103,16 +102,6 @@ TForm_CapabilitySetup::TForm_CapabilitySetup(QWidget* owner)
   PrintAction->setVisible(false);
   CopyGraphAction->setVisible(false);
 
-  // The groups count while shown (hidden, CurrentOptions gives their first item).
-  const std::string command = CapabilityAnalysisCommand;
-  BindOptionByCode(*this, MeasuresRepresent,
-                   RegisteredOption(command, "multiple-measures-represent"));
-  BindWhen("multiple-measures-represent",
-           [this] { return CapabilitySetupViewOf(Setup()).MeasuresRepresentShown; });
-  BindOptionByCode(*this, GroupsRepresent, RegisteredOption(command, "groups-represent"));
-  BindWhen("groups-represent",
-           [this] { return CapabilitySetupViewOf(Setup()).GroupsRepresentShown; });
-
   connect(Picker, &TDualListPicker::Moved, this, &TForm_CapabilitySetup::Refresh);
   connect(Edit_Sample, &TSingleVarPicker::Changed, this, &TForm_CapabilitySetup::Refresh);
   connect(Edit_Set, &TSingleVarPicker::Changed, this, &TForm_CapabilitySetup::Refresh);
@@ -177,15 +166,21 @@ void TForm_CapabilitySetup::showEvent(QShowEvent* e) {
 }
 
 TOptions TForm_CapabilitySetup::CurrentOptions() const {
+  const std::string command = CommandName();
   const TCapabilitySetup s = Setup();
-  TOptions o = BoundOptions();
+  const TCapabilitySetupView v = CapabilitySetupViewOf(s);
+  TOptions o;
   if (!s.Measures.empty()) o["measures"] = ColumnsOptionText(s.Measures);
   if (!s.Groups.empty()) o["groups-streams"] = ColumnsOptionText(s.Groups);
   SetColumnOption(o, "sample-variable", s.SampleVariable);
   SetColumnOption(o, "set-variable", s.SetVariable);
   // A hidden radio group counts as its first item.
-  for (const char* option : {"multiple-measures-represent", "groups-represent"})
-    if (!o.count(option)) o[option] = RegisteredOption(CommandName(), option).Choices.front().Value;
+  o["multiple-measures-represent"] =
+      RegisteredChoiceValue(command, "multiple-measures-represent",
+                            v.MeasuresRepresentShown ? static_cast<int>(s.MeasuresRepresent) : 0);
+  o["groups-represent"] =
+      RegisteredChoiceValue(command, "groups-represent",
+                            v.GroupsRepresentShown ? static_cast<int>(s.GroupsRepresent) : 0);
   return o;
 }
 
