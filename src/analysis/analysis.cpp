@@ -404,14 +404,15 @@ TOutcome RunValidated(const TAnalysis& analysis, const TOptions& given, TDataLis
                       const TProgress& progress,
                       const std::function<void(const std::string&)>& warn, bool* usageFault,
                       const TCommandLineInputs& commandLine) {
-  TOutcome outcome = RunValidated(analysis, given, data, CurrentDataRules(), progress, warn,
-                                  usageFault, commandLine);
+  TOutcome outcome = RunValidated(analysis, given, data, CurrentDataRules(), TAnalysisSettings{},
+                                  progress, warn, usageFault, commandLine);
   if (!outcome.TransformError.empty()) EditorTransformOff();
   return outcome;
 }
 
 TOutcome RunValidated(const TAnalysis& analysis, const TOptions& given, TDataList* data,
-                      const TDataRules& rules, const TProgress& progress,
+                      const TDataRules& rules, const TAnalysisSettings& settings,
+                      const TProgress& progress,
                       const std::function<void(const std::string&)>& warn, bool* usageFault,
                       const TCommandLineInputs& commandLine) {
   if (usageFault) *usageFault = false;
@@ -430,7 +431,8 @@ TOutcome RunValidated(const TAnalysis& analysis, const TOptions& given, TDataLis
                            warn,
                            commandLine.Files,
                            commandLine.DataRules,
-                           rules};
+                           rules,
+                           settings};
   TOutcome outcome = analysis.Run(context);
   if (runObserver) runObserver(analysis, given, context.Data, outcome);
   if (usageFault) *usageFault = outcome.UsageFault;

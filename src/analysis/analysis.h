@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include "analysis/analysis_settings.h"
 #include "data/rules.h"
 #include "numerics/picture.h"
 #include "numerics/plain_number.h"
@@ -174,6 +175,9 @@ struct TAnalysisContext {
   const std::map<std::string, std::string>* DataRules = nullptr;
   // The data rules as they stood when the run started; loads (LoadSets) apply these.
   TDataRules Rules;
+  // The program's settings as they stood when the run started (confidence, black and
+  // white, report title, run rules); the core reads these, never the live ones.
+  TAnalysisSettings Settings;
 
   bool KeepGoing(double fraction) const { return !Progress || Progress(fraction); }
   void Warning(const std::string& text) const {
@@ -317,10 +321,13 @@ TOutcome RunValidated(const TAnalysis& analysis, const TOptions& given, TDataLis
                       const TProgress& progress,
                       const std::function<void(const std::string&)>& warn,
                       bool* usageFault = nullptr, const TCommandLineInputs& commandLine = {});
-// The same with the data rules the run loads under: a window passes the editor's, the
-// command line those of its options (the overload above takes the rules as they stand).
+// The overload above runs with the built-in settings (TAnalysisSettings{}); this one with
+// the data rules and the settings the run takes: a window passes the editor's rules and
+// the program's settings, the command line the rules of its options and the stored
+// settings (ProgramAnalysisSettings(), shell/program_settings.h, for both).
 TOutcome RunValidated(const TAnalysis& analysis, const TOptions& given, TDataList* data,
-                      const TDataRules& rules, const TProgress& progress,
+                      const TDataRules& rules, const TAnalysisSettings& settings,
+                      const TProgress& progress,
                       const std::function<void(const std::string&)>& warn,
                       bool* usageFault = nullptr, const TCommandLineInputs& commandLine = {});
 

@@ -1,9 +1,11 @@
 // The one road of an analysis, as a type: the analysis supplies
 //   InputsFrom(options[, data[, rules]]) -> TInputs reads every option, decides every refusal
+//     (or (options[, data, rules], settings): also reads the program's settings, the
+//     snapshot the context carries)
 //   Compute(inputs[, progress[, warn]]) -> TResult  numbers only; warn: a warning that
 //                                                   does not stop the run
 //   Write(inputs, result)                           the report, into the current report
-//   Chart(inputs, result)                           optional: a TChart or TPicture (or an
+//   Chart(inputs, result[, settings])               optional: a TChart or TPicture (or an
 //                                                   optional of one: none drawn)
 // and Road(...) makes its Run from them. The glue every Run needs lives here once: the
 // report scope, refusals before and after the compute, a stop asked by the progress, the
@@ -15,7 +17,9 @@
 //   TResult: Error (refused before any report), Stopped (the progress asked to stop),
 //            TransformError, Warnings (the report holds them; the command line repeats
 //            them), Warning (shown beside the report, the window's box), ReportError (the
-//            report stands and says why there is no answer: refused, exit 1).
+//            report stands and says why there is no answer: refused, exit 1),
+//            RefusalAfterReport (refused with the window's box; the report written stands
+//            for the window, the command line prints the message alone).
 #pragma once
 
 #include <optional>
@@ -77,6 +81,12 @@ void Finish([[maybe_unused]] const TResult& res, [[maybe_unused]] const TAnalysi
     out.Notes.insert(out.Notes.end(), res.Warnings.begin(), res.Warnings.end());
   if constexpr (requires { res.Warning; })
     if (!res.Warning.empty()) context.Warning(res.Warning);
+  if constexpr (requires { res.RefusalAfterReport; }) {
+    if (!res.RefusalAfterReport.empty()) {
+      out.Status = TOutcome::TStatus::Refused;
+      out.Error = res.RefusalAfterReport;
+    }
+  }
   if constexpr (requires { res.ReportError; }) {
     if (!res.ReportError.empty()) {
       out.Status = TOutcome::TStatus::Refused;
@@ -100,7 +110,13 @@ struct TNoChart {};
 template <class TInputsFrom>
 auto InputsOf(const TInputsFrom& inputsFrom, const TAnalysisContext& context) {
   if constexpr (std::is_invocable_v<const TInputsFrom&, const TOptionValues&, TDataList*,
-                                    const TDataRules&>)
+                                    const TDataRules&, const TAnalysisSettings&>)
+    return inputsFrom(context.Options, context.Data, context.Rules, context.Settings);
+  else if constexpr (std::is_invocable_v<const TInputsFrom&, const TOptionValues&,
+                                         const TAnalysisSettings&>)
+    return inputsFrom(context.Options, context.Settings);
+  else if constexpr (std::is_invocable_v<const TInputsFrom&, const TOptionValues&, TDataList*,
+                                         const TDataRules&>)
     return inputsFrom(context.Options, context.Data, context.Rules);
   else if constexpr (std::is_invocable_v<const TInputsFrom&, const TOptionValues&, TDataList*>)
     return inputsFrom(context.Options, context.Data);
@@ -138,7 +154,11 @@ std::function<TOutcome(const TAnalysisContext&)> Road(TInputsFrom inputsFrom, TC
       TReportScope scope(out.Report);
       write(in, res);
     }
-    if constexpr (!std::is_same_v<TChartOf, road::TNoChart>) road::Keep(chart(in, res), out);
+    if constexpr (std::is_invocable_v<const TChartOf&, decltype(in), decltype(res),
+                                      const TAnalysisSettings&>)
+      road::Keep(chart(in, res, context.Settings), out);
+    else if constexpr (!std::is_same_v<TChartOf, road::TNoChart>)
+      road::Keep(chart(in, res), out);
     road::Finish(res, context, out);
     return out;
   };

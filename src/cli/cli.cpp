@@ -20,6 +20,7 @@
 #include "output/report_writer.h"
 #include "shell/analysis_registry.h"
 #include "shell/command_table.h"
+#include "shell/program_settings.h"
 
 namespace sorvel {
 
@@ -283,9 +284,10 @@ int LoadAndRun(const TAnalysis& command, const TCommandLine& line, const TWriteP
     explicit TPlainText(bool on) { SetPlainTextReports(on); }
     ~TPlainText() { SetPlainTextReports(false); }
   } plainText(plan.Format != TReportFormat::Rtf);
-  const TOutcome outcome =
-      RunValidated(command, line.Given, data, {}, [&](const std::string& w) { err << w << '\n'; },
-                   nullptr, {line.Files, &line.Rules});
+  const TOutcome outcome = RunValidated(
+      command, line.Given, data, CurrentDataRules(), ProgramAnalysisSettings(), {},
+      [&](const std::string& w) { err << w << '\n'; }, nullptr, {line.Files, &line.Rules});
+  if (!outcome.TransformError.empty()) EditorTransformOff();
   // the rules' texts in a heading are read while they are in force
   return then(outcome, data != nullptr);
 }

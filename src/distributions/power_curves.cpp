@@ -183,8 +183,9 @@ TAnalysis PowerCurvesAnalysis() {
                    "the step of the true mean (0: (3 SE + |mean - critical value|) / 15)"),
   };
   a.Run = Road(PowerCurveInputsFrom, ComputePowerCurve, WritePowerCurveReport,
-               [](const TPowerCurveInputs& in, const TPowerCurveResult& res) {
-                 return PowerCurveChart(in, res);
+               [](const TPowerCurveInputs& in, const TPowerCurveResult& res,
+                  const TAnalysisSettings& settings) {
+                 return PowerCurveChart(in, res, settings.BlackWhite);
                });
   return a;
 }

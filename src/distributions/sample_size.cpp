@@ -1,11 +1,11 @@
 #include "distributions/sample_size.h"
-
 #include "distributions/sample_size_searches.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
+#include "analysis/road.h"
 #include "numerics/distributions.h"
 #include "numerics/format.h"
 #include "numerics/parse.h"
@@ -386,16 +386,17 @@ std::string SampleSizeTitle(const TSampleSizeInputs& in) {
          SampleSizePageCaption(in.Page);
 }
 
-std::string WriteSampleSizeReport(const TSampleSizeInputs& in, TReport& report) {
-  TReportScope scope(report);
-  TitleStyle(10);
-  WriteLine(SampleSizeTitle(in));
-  BodyStyle(8);
-  // The page's lines go to a report of their own first, so that a refusal leaves the title.
-  TReport page;
+TSampleSizeResult ComputeSampleSize(const TSampleSizeInputs& inputs, const TProgress& progress) {
+  TSampleSizeInputs in = inputs;
+  TSampleSizeResult res;
+  if (progress)
+    in.Progress = [&](double fraction) {
+      if (!progress(fraction)) res.Stopped = true;
+      return !res.Stopped;
+    };
   std::string message;
   {
-    TReportScope pageScope(page);
+    TReportScope pageScope(res.Page);
     BodyStyle(8);
     WriteBlankLine();
     switch (in.Page) {
@@ -407,9 +408,26 @@ std::string WriteSampleSizeReport(const TSampleSizeInputs& in, TReport& report) 
       case TSampleSizePage::Rates: message = WriteRatesPage(in); break;
     }
   }
-  if (message.empty())
-    for (TReportLine& line : page.Lines) report.Lines.push_back(std::move(line));
-  return message;
+  // A refusal leaves the title alone.
+  if (!message.empty()) res.Page = {};
+  res.RefusalAfterReport = message;
+  return res;
+}
+
+void WriteSampleSizeRun(const TSampleSizeInputs& in, const TSampleSizeResult& res) {
+  TitleStyle(10);
+  WriteLine(SampleSizeTitle(in));
+  BodyStyle(8);
+  TReport* report = CurrentReport();
+  if (report)
+    for (const TReportLine& line : res.Page.Lines) report->Lines.push_back(line);
+}
+
+std::string WriteSampleSizeReport(const TSampleSizeInputs& in, TReport& report) {
+  const TSampleSizeResult res = ComputeSampleSize(in, in.Progress);
+  TReportScope scope(report);
+  WriteSampleSizeRun(in, res);
+  return res.RefusalAfterReport;
 }
 
 // ---------------------------------------------------------------------------
@@ -495,27 +513,7 @@ TAnalysis SampleSizeAnalysis() {
       number("rho0", "rho(0)", "0", "first correlation (Correlations)"),
       number("rho1", "rho(1)", "0.5", "second correlation (Correlations)"),
   };
-  a.Run = [](const TAnalysisContext& context) {
-    TSampleSizeInputs in = SampleSizeInputsFrom(context.Options);
-    bool stopped = false;
-    if (context.Progress)
-      in.Progress = [&](double fraction) {
-        if (!context.KeepGoing(fraction)) stopped = true;
-        return !stopped;
-      };
-    TOutcome out;
-    const std::string message = WriteSampleSizeReport(in, out.Report);
-    if (stopped) {
-      out.Status = TOutcome::TStatus::Stopped;
-      out.Report = {};
-      return out;
-    }
-    if (message.empty()) return out;
-    // The window keeps the title in the page's report.
-    TOutcome refused = TOutcome::Refuse(message);
-    refused.Report = std::move(out.Report);
-    return refused;
-  };
+  a.Run = Road(SampleSizeInputsFrom, ComputeSampleSize, WriteSampleSizeRun);
   return a;
 }
 

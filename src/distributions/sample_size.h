@@ -113,6 +113,19 @@ std::string WriteRatesPage(const TSampleSizeInputs& in);
 std::string WriteAnovaPage(const TSampleSizeInputs& in);
 std::string WriteCorrelationsPage(const TSampleSizeInputs& in);
 
+// One Action's page. The page writers still work out and write their lines together, so
+// the result is the page as written (a blank line, then the page); a refusal leaves it
+// empty, and the report then holds the title alone beside the message.
+struct TSampleSizeResult {
+  TReport Page;
+  std::string RefusalAfterReport;  // the window's message
+  bool Stopped = false;            // the progress asked to stop a search
+};
+// The page of `in` (its searches hear `progress`, which may be empty).
+TSampleSizeResult ComputeSampleSize(const TSampleSizeInputs& in, const TProgress& progress);
+// The title, then the page.
+void WriteSampleSizeRun(const TSampleSizeInputs& in, const TSampleSizeResult& res);
+
 // The whole report of one Action into `report`: the title, a blank line and the page. On a
 // refusal the report holds the title alone and the message is returned.
 std::string WriteSampleSizeReport(const TSampleSizeInputs& in, TReport& report);

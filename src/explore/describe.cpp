@@ -13,13 +13,15 @@ namespace sorvel {
 
 namespace {
 
-TDescribedSet DescribeLoaded(std::vector<double> values, char code) {
+TDescribedSet DescribeLoaded(std::vector<double> values, char code, double confidence) {
   TDescribedSet set;
   std::vector<double> caseOrder = values;
   TStatsEngine mr(caseOrder);
   mr.MovingRangeSigma();
   TStatsEngine e(values);
-  e.StatsByCode(code);
+  TConfI c;
+  c.SetConf(confidence);
+  e.StatsByCode(code, &c);
   e.InterpolatedMedian();
   e.FindResolution();
   e.Stats.AvgMovingRange = mr.Stats.AvgMovingRange;
@@ -31,7 +33,6 @@ TDescribedSet DescribeLoaded(std::vector<double> values, char code) {
   e.DistinctAndMode();
   set.Stats = e.Stats;
   if (code == 'I') {
-    const TConfI& c = SharedConfI();
     set.HaveIntervals = true;
     set.MeanLower = c.m1;
     set.MeanUpper = c.m2;
@@ -50,7 +51,8 @@ TDescribedSet Named(TDescribedSet set, std::string variable, std::string group) 
 }  // namespace
 
 TDescribeResult Describe(TDataList& data, const TDataRules& runRules,
-                         const std::vector<int>& columns, int byColumn, char code) {
+                         const std::vector<int>& columns, int byColumn, char code,
+                         double confidence) {
   TDescribeResult res;
   if (data.DataChanged) data.UpdateData();
   TDataRules rules = runRules;
@@ -73,7 +75,8 @@ TDescribeResult Describe(TDataList& data, const TDataRules& runRules,
       TLoad loaded = load(ColumnRequest(c));
       std::vector<double> values;
       if (!loaded.Sets.empty()) values = std::move(loaded.Sets[0].Values);
-      res.Sets.push_back(Named(DescribeLoaded(std::move(values), code), data.ColumnName(c), ""));
+      res.Sets.push_back(
+          Named(DescribeLoaded(std::move(values), code, confidence), data.ColumnName(c), ""));
       continue;
     }
     if (!data.Highlow[byColumn]) continue;  // no levels: no sets
@@ -88,8 +91,8 @@ TDescribeResult Describe(TDataList& data, const TDataRules& runRules,
         static_cast<std::int32_t>(std::min(std::ceil(data.ColumnHigh[byColumn]), 2147483646.0));
     TLoad loaded = load(request);
     for (TLoadedSet& set : loaded.Sets)
-      res.Sets.push_back(
-          Named(DescribeLoaded(std::move(set.Values), code), data.ColumnName(c), set.Name));
+      res.Sets.push_back(Named(DescribeLoaded(std::move(set.Values), code, confidence),
+                               data.ColumnName(c), set.Name));
   }
   return res;
 }

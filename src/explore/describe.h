@@ -20,7 +20,7 @@ struct TDescribedSet {
   std::string Variable;
   std::string Group;  // the level of the --by column; empty without one
   TStatsRecord Stats;
-  // Code 'I': the shared TConfI's limits for the mean and the standard deviation.
+  // Code 'I': the limits for the mean and the standard deviation at the run's confidence.
   bool HaveIntervals = false;
   double MeanLower = 0, MeanUpper = 0, StdDevLower = 0, StdDevUpper = 0;
 };
@@ -37,8 +37,9 @@ struct TDescribeResult {
 // none) for each column; loads apply `rules` (Process If, the missing-value rule and the
 // transformation). Besides StatsByCode(code) every set gets the moving ranges (case order),
 // the interpolated median, the resolution, the mode and the number of distinct values.
+// Code 'I' gives the intervals at `confidence` (a fraction).
 TDescribeResult Describe(TDataList& data, const TDataRules& rules, const std::vector<int>& columns,
-                         int byColumn, char code);
+                         int byColumn, char code, double confidence = 0.95);
 
 // "Variable<TAB>name", "Group<TAB>level" (with a grouping column), then one
 // "Field<TAB>value" line per field of the record with 17 significant digits (code 'I'

@@ -17,8 +17,9 @@ namespace sorvel {
 
 namespace {
 
+// Per thread, as every scratch of the core: runs on two threads rank apart.
 TNPWork& Work() {
-  static TNPWork work;
+  thread_local TNPWork work;
   return work;
 }
 
@@ -150,7 +151,7 @@ void RadixSortRows(std::array<double, 2>* rows, std::int64_t count, int col) {
     std::uint64_t Key;
     double Other;
   };
-  static std::vector<TItem> a, b;
+  thread_local std::vector<TItem> a, b;
   const auto n = static_cast<std::size_t>(count);
   a.resize(n);
   b.resize(n);

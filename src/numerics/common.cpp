@@ -9,7 +9,7 @@
 
 namespace sorvel {
 
-int StatError = 0;
+thread_local int StatError = 0;
 
 namespace {
 void DefaultWarning(const std::string& text) { std::cerr << text << '\n'; }

@@ -15,7 +15,7 @@ inline constexpr double NotAvailable = 999.0;
 
 // Status of the last numerical routine or text-to-number conversion; 0 = no error.
 // 1 routine-specific failure, 2 no data, 10 no convergence, 99 incomplete-beta argument.
-extern int StatError;
+extern thread_local int StatError;  // per thread: runs on two threads keep their own
 
 // Warnings raised deep inside the library (non-convergence) go through one installable
 // handler: the GUI shows a box, the command line writes stderr, tests record them.

@@ -14,9 +14,10 @@ namespace {
 
 constexpr double MaxDouble = 1.7976931348623157e308;
 
-// ln(i!) for i = 0..170, filled on first use; empty until then.
+// ln(i!) for i = 0..170, filled on first use; empty until then. One per thread, so that
+// runs on two threads never fill the same table.
 std::vector<double>& LogFactorialTable() {
-  static std::vector<double> table;
+  thread_local std::vector<double> table;  // per thread: filled as it is read
   return table;
 }
 

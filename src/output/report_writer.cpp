@@ -6,8 +6,9 @@ namespace sorvel {
 
 namespace {
 
-TReportWriterState writerState;
-bool plainTextReports = false;
+// Per thread: a run on another thread writes its own report.
+thread_local TReportWriterState writerState;
+thread_local bool plainTextReports = false;
 
 // Writing with no current report is a programming error in a form; it is ignored
 // rather than crashing the program.

@@ -406,11 +406,12 @@ struct TAttrChartRunResult {
   std::vector<TAttrChartData> Charts;
 };
 
-TAttrChartRun AttrChartRunFrom(const TOptionValues& o, TDataList* data, const TDataRules& rules) {
+TAttrChartRun AttrChartRunFrom(const TOptionValues& o, TDataList* data, const TDataRules& rules,
+                               const TAnalysisSettings& settings) {
   TAttrChartRun run;
   bool beep = false;
   if (!AttrChartRequestFrom(o, *data, run.Request, run.Refusal, beep)) return run;
-  run.Tests = ControlTestSettings();
+  run.Tests = settings.ControlTests;
   if (!ApplyControlTestOptions(o, run.Tests, run.Refusal)) return run;
   run.View = ChartViewOptionsFrom(o);
   run.Builder = std::make_shared<TAttrChartBuilder>(*data, rules, run.Request);

@@ -596,14 +596,15 @@ struct TChartInfoRunResult {
   std::string TransformError;
 };
 
-TChartInfoRun ChartInfoRunFrom(const TOptionValues& o, TDataList* data, const TDataRules& rules) {
+TChartInfoRun ChartInfoRunFrom(const TOptionValues& o, TDataList* data, const TDataRules& rules,
+                               const TAnalysisSettings& settings) {
   TChartInfoRun run;
   const double conf = o.Number("conf");
   if (!(conf > 0 && conf < 100)) {
     run.Refusal = "Confidence level must be between 0 and 100!";
     return run;
   }
-  run.Charts = VarChartRunFrom(o, data, rules);
+  run.Charts = VarChartRunFrom(o, data, rules, settings);
   run.Refusal = run.Charts.Refusal;
   run.TransformError = run.Charts.TransformError;
   run.Page = o.Choice<TChartInfoPage>("page");

@@ -40,15 +40,16 @@ constexpr std::array<double, 19> MedianVarTable = {
 
 // Integrated constants, one entry per size: charts whose subgroup sizes alternate must
 // not integrate again at every point.
+// Per thread, so that runs on two threads never fill the same cache.
 std::map<int, double>& D2Cache() {
-  static std::map<int, double> cache;
+  thread_local std::map<int, double> cache;
   return cache;
 }
 std::map<int, double>& D3Cache() {
-  static std::map<int, double> cache;
+  thread_local std::map<int, double> cache;
   return cache;
 }
-int integrations = 0;
+thread_local int integrations = 0;
 
 // (1 - q)^n without the rounding of 1 - q.
 double PowerOfComplement(double q, double n) { return std::exp(n * std::log1p(-q)); }
@@ -78,7 +79,7 @@ double IntegrateD3(int n) {
   ++integrations;
   constexpr int Half = 600;  // grid points from -6 to 6: j = 0 .. 1200, v = (j - 600)/100
   constexpr double h = 0.01;
-  static std::vector<double> tail;  // tail[i] = upper normal tail at i * 0.01
+  thread_local std::vector<double> tail;  // tail[i] = upper normal tail at i * 0.01
   if (tail.empty()) {
     tail.resize(603);
     tail[0] = 0.5;

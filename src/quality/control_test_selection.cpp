@@ -187,10 +187,10 @@ struct TControlTestSaved {
   bool Saved = false;
 };
 
-TControlTestRun ControlTestRunFrom(const TOptionValues& o) {
+TControlTestRun ControlTestRunFrom(const TOptionValues& o, const TAnalysisSettings& settings) {
   TControlTestRun run;
   run.Tests =
-      o.Flag("restore-default") ? ReadControlTestSettings(Settings()) : ControlTestSettings();
+      o.Flag("restore-default") ? ReadControlTestSettings(Settings()) : settings.ControlTests;
   ApplyControlTestOptions(o, run.Tests, run.Refusal);
   run.Save = o.Flag("save-as-default");
   return run;

@@ -30,23 +30,15 @@ struct TPointCodes {
   }
 };
 
+// Per thread: a run on another thread marks its own chart.
 std::array<TPointCodes, 2>& Codes() {
-  static std::array<TPointCodes, 2> codes;
+  thread_local std::array<TPointCodes, 2> codes;
   return codes;
 }
 
 constexpr double MovingRangeSigmas = 3.6864;
 
 }  // namespace
-
-TControlTestSettings DefaultControlTestSettings() {
-  TControlTestSettings s;
-  for (int t = 1; t <= 6; ++t) s.StdCheck[static_cast<std::size_t>(t)] = true;
-  s.MRCheck[1] = true;
-  s.TestParam = {0, 0, 8, 6, 8, 15, 14, 4, 2, 0};
-  s.TestWindow = {0, 0, 0, 0, 0, 0, 0, 5, 3, 0};
-  return s;
-}
 
 TControlTestSettings& ControlTestSettings() {
   // Read from the settings store on first use: the program installs its store at start-up.
@@ -146,8 +138,6 @@ std::string TestDescription(int test, const TControlTestSettings& s) {
   }
 }
 
-std::string TestDescription(int test) { return TestDescription(test, ControlTestSettings()); }
-
 std::vector<TTestFiring> RunControlTests(const ChartArrayType& table, int count,
                                          const TControlTestRows& rows, bool useMR, int chartIndex,
                                          const TControlTestSettings& settings) {
@@ -179,7 +169,7 @@ std::vector<TTestFiring> RunControlTests(const ChartArrayType& table, int count,
   // centre or sigma breaks a run and counts as inside.
   // One scratch block kept between calls: a large chart is tested again at every redraw.
   const auto size = static_cast<std::size_t>(count) + 2;
-  static std::vector<int> scratch;
+  thread_local std::vector<int> scratch;
   if (scratch.size() < 3 * size) scratch.resize(3 * size);
   int* above1 = scratch.data();
   int* out1 = above1 + size;
@@ -266,11 +256,6 @@ std::vector<TTestFiring> RunControlTests(const ChartArrayType& table, int count,
     if (!S.empty()) codes.At(n) += S;
   }
   return fired;
-}
-
-std::vector<TTestFiring> RunControlTests(const ChartArrayType& table, int count,
-                                         const TControlTestRows& rows, bool useMR, int chartIndex) {
-  return RunControlTests(table, count, rows, useMR, chartIndex, ControlTestSettings());
 }
 
 const std::string& PointCodes(int chartIndex, int point) {

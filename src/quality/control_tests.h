@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/analysis_settings.h"
 #include "quality/chart_array.h"
 
 namespace sorvel {
@@ -16,19 +17,9 @@ class SettingsStore;
 
 inline constexpr int ControlTestCount = 9;
 
-// Entries 1 .. 9 are used (index 0 is unused, as in the stored form).
-struct TControlTestSettings {
-  std::array<bool, 10> StdCheck{};
-  std::array<bool, 10> MRCheck{};
-  std::array<int, 10> TestParam{};   // L of tests 2 .. 6, k of tests 7 and 8
-  std::array<int, 10> TestWindow{};  // m of tests 7 and 8
-  bool operator==(const TControlTestSettings&) const = default;
-};
-
-// The built-in defaults: tests 1 .. 6 on for standard charts, test 1 alone for moving-range
-// charts, L 8, 6, 8, 15, 14, zone rules 4 of 5 and 2 of 3.
-TControlTestSettings DefaultControlTestSettings();
-// The program's one set of settings.
+// TControlTestSettings and DefaultControlTestSettings() are in analysis/analysis_settings.h.
+// The program's one set of settings: the windows' and the front ends' (a run reads the
+// snapshot its context carries, TAnalysisSettings::ControlTests).
 TControlTestSettings& ControlTestSettings();
 
 // Ranges of the parameters: L of test t, and k, m of the zone rules.
@@ -50,8 +41,7 @@ void WriteControlTestSettings(SettingsStore& store, const TControlTestSettings& 
 
 // The code character of a test ('O', 'R', 'T', 'E', 'L', 'A', '1', '2', 'M').
 char TestCode(int test);
-// The report text of a test, with its parameters from the program's settings.
-std::string TestDescription(int test);
+// The report text of a test, with its parameters from `s`.
 std::string TestDescription(int test, const TControlTestSettings& s);
 
 // Where the tests read the point table.
@@ -76,10 +66,8 @@ struct TTestFiring {
 std::vector<TTestFiring> RunControlTests(const ChartArrayType& table, int count,
                                          const TControlTestRows& rows, bool useMR, int chartIndex,
                                          const TControlTestSettings& settings);
-// The same with the program's settings.
-std::vector<TTestFiring> RunControlTests(const ChartArrayType& table, int count,
-                                         const TControlTestRows& rows, bool useMR, int chartIndex);
-// The codes of a point (empty when none or out of range).
+// The codes of a point (empty when none or out of range), from the last RunControlTests of
+// this thread.
 const std::string& PointCodes(int chartIndex, int point);
 
 }  // namespace sorvel

@@ -585,9 +585,10 @@ void WriteEwmaCusumReport(const TEwmaCusumResult& r, int decimals) {
     if (ewma) {
       // As the variables chart's analysis counts its test 1.
       WriteLine(c.Ewma.Outside.empty()
-                    ? TestDescription(1) + ": none"
+                    ? TestDescription(1, DefaultControlTestSettings()) + ": none"
                     : PadLeft(std::to_string(c.Ewma.Outside.size()), 4) +
-                          " Found: " + TestDescription(1) + " (" + TestCode(1) + ")");
+                          " Found: " + TestDescription(1, DefaultControlTestSettings()) + " (" +
+                          TestCode(1) + ")");
       // Without the point table the points beyond the limits are listed, as the CUSUM's
       // signals are.
       if (!in.PointTable && !c.Ewma.Outside.empty()) {

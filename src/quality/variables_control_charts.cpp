@@ -112,13 +112,14 @@ void WriteVariablesChartReport(const TVarChartModelInput& in, int decimals) {
   WriteBlankLine();
 }
 
-TVarChartRun VarChartRunFrom(const TOptionValues& o, TDataList* data, const TDataRules& rules) {
+TVarChartRun VarChartRunFrom(const TOptionValues& o, TDataList* data, const TDataRules& rules,
+                             const TAnalysisSettings& settings) {
   TVarChartRun run;
   run.Data = data;
   run.Decimals = o.Decimals();
   TVarChartRequest rq;
   if (!VarChartRequestFrom(o, *data, rq, run.Refusal)) return run;
-  run.Tests = ControlTestSettings();
+  run.Tests = settings.ControlTests;
   if (!ApplyControlTestOptions(o, run.Tests, run.Refusal)) return run;
   run.View = ChartViewOptionsFrom(o);
   run.Builder = std::make_unique<TVarChartBuilder>(*data, rules, rq);

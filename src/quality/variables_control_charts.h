@@ -41,8 +41,10 @@ struct TVarChartRun {
   // request, the run tests or the selection is refused.
   std::string Refusal, TransformError;
 };
-// The run of the command's options over `data` loaded under `rules`.
-TVarChartRun VarChartRunFrom(const TOptionValues& o, TDataList* data, const TDataRules& rules);
+// The run of the command's options over `data` loaded under `rules`, the run tests from
+// the settings' with the options applied.
+TVarChartRun VarChartRunFrom(const TOptionValues& o, TDataList* data, const TDataRules& rules,
+                             const TAnalysisSettings& settings);
 
 // The report's heading: its title and the selection list (the names of the charts that
 // have points, numbered as --select takes them).

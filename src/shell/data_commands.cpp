@@ -11,7 +11,6 @@
 #include "explore/compute_variables.h"
 #include "explore/describe.h"
 #include "numerics/format.h"
-#include "numerics/intervals.h"
 
 namespace sorvel {
 
@@ -211,7 +210,6 @@ TAnalysis DescribeCommandEntry() {
     double level = 0;
     if (!ReadPlainNumber(conf, level) || !(level > 0 && level < 100))
       return TOutcome::Misuse("--conf takes a percentage between 0 and 100, not '" + conf + "'");
-    SharedConfI().SetConf(level / 100);
     TOutcome o;
     std::vector<int> cols;
     if (!ColumnsOf(c, "selected-variables", cols, o)) return o;
@@ -219,7 +217,7 @@ TAnalysis DescribeCommandEntry() {
     int byColumn = 0;
     if (!by.empty() && (byColumn = FindColumn(*c.Data, by)) == 0)
       return TOutcome::Misuse("--by: no column '" + by + "'");
-    const TDescribeResult res = Describe(*c.Data, c.Rules, cols, byColumn, code[0]);
+    const TDescribeResult res = Describe(*c.Data, c.Rules, cols, byColumn, code[0], level / 100);
     if (!res.Error.empty())
       o = TOutcome::Refuse(res.Error);
     else

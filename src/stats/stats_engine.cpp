@@ -452,7 +452,7 @@ void TStatsEngine::StatsByCode(int code, TConfI* conf) {
     case 'A': AndersonDarling(); break;
     case 'I':
       // Fewer than two values give 999 limits (CalcIntervals), not a mean from 5 to 5.
-      (conf ? *conf : SharedConfI()).Intervals(Stats.Mean, Stats.StdDev, n_);
+      if (conf) conf->Intervals(Stats.Mean, Stats.StdDev, n_);
       break;
     case 'N': ThreeSigmaLimits(); break;
     default: break;

@@ -80,7 +80,8 @@ class TStatsEngine {
   void BasicStats();
   // BasicStats and what the code adds: 'D' nothing, 'T' Shapiro-Wilk, Moments,
   // Lin-Mudholkar, Anderson-Darling, 'S' Moments, 'L' Lin-Mudholkar, 'A' Anderson-Darling,
-  // 'I' the intervals of `conf` (the shared TConfI when null) from Mean, StdDev and n,
+  // 'I' the intervals into `conf` (at its level) from Mean, StdDev and n (nothing without
+  // one),
   // 'N' ThreeSigmaLimits. Codes above 255 add nothing.
   void StatsByCode(int code, TConfI* conf = nullptr);
 

@@ -47,6 +47,7 @@
 #include "output/report_rtf.h"
 #include "output/report_text.h"
 #include "output/report_writer.h"
+#include "shell/program_settings.h"
 #include "ui/chart_painter.h"
 #include "ui/data_editor_hooks.h"
 #include "ui/messages.h"
@@ -864,8 +865,9 @@ TOutcome TAnalysisForm::RunAnalysis(const std::string& name, const TOptions& opt
   // The window hands over the editor's data set and rules, as the command line hands over
   // its file and options.
   auto warn = [](const std::string& text) { ShowInfo(QString::fromStdString(text)); };
-  TOutcome outcome = RunValidated(*analysis, options, analysis->NeedsData ? &DataList() : nullptr,
-                                  CurrentDataRules(), RunGauge(this), warn);
+  TOutcome outcome =
+      RunValidated(*analysis, options, analysis->NeedsData ? &DataList() : nullptr,
+                   CurrentDataRules(), ProgramAnalysisSettings(), RunGauge(this), warn);
   if (!outcome.TransformError.empty()) EditorTransformOff();  // as its message says
   if (outcome.Status == TOutcome::TStatus::Refused && !outcome.ErrorInReport) {
     ShowInfo(QString::fromStdString(outcome.Error));

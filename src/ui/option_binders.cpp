@@ -251,6 +251,16 @@ void BindOption(TAnalysisWindow& window, QButtonGroup* group, const TOptionSpec&
   window.AddBinding(BindingOf(group, spec));
 }
 
+void BindOptionByCode(TAnalysisWindow& window, QButtonGroup* group, const TOptionSpec& spec) {
+  for (const TChoice& c : spec.Choices) {
+    if (QAbstractButton* b = group->button(c.Code)) {
+      b->setProperty(ValueProperty, Q(c.Value));
+      if (c.Value == spec.Default) b->setChecked(true);
+    }
+  }
+  window.AddBinding(BindingOf(group, spec));
+}
+
 void BindNumberOption(TAnalysisWindow& window, QLineEdit* edit, const TOptionSpec& spec) {
   BindOption(edit, spec);
   window.AddBinding({spec.Name,

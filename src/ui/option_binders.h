@@ -81,6 +81,9 @@ void BindOption(TAnalysisWindow& window, QCheckBox* box, const TOptionSpec& spec
 void BindOption(TAnalysisWindow& window, QLineEdit* edit, const TOptionSpec& spec);
 // A radio group made elsewhere whose button ids are the choices' indexes.
 void BindOption(TAnalysisWindow& window, QButtonGroup* group, const TOptionSpec& spec);
+// A radio group made elsewhere whose button ids are the choices' codes (the enumerators the
+// analysis reads, as the variables and attributes chart windows number their buttons).
+void BindOptionByCode(TAnalysisWindow& window, QButtonGroup* group, const TOptionSpec& spec);
 // A number box, read by NumberOptionText.
 void BindNumberOption(TAnalysisWindow& window, QLineEdit* edit, const TOptionSpec& spec);
 // A control the window fills itself (from the data set, or with a range of its own),

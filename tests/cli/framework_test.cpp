@@ -171,9 +171,9 @@ TEST(CliTransformError, TheOutcomeCarriesItAndTheFrontEndSwitchesTheTransformOff
       ASSERT_TRUE(SetTransform(TransformRec, TransformLog, "1", "0", "1", false, error)) << error;
       auto warn = [&](const std::string& w) { warned.push_back(w); };
       // The rules as given (a window's snapshot), or the editor's rules as they stand.
-      const TOutcome o =
-          frontEnd ? RunValidated(*analysis, options, &DataList(), {}, warn)
-                   : RunValidated(*analysis, options, &DataList(), CurrentDataRules(), {}, warn);
+      const TOutcome o = frontEnd ? RunValidated(*analysis, options, &DataList(), {}, warn)
+                                  : RunValidated(*analysis, options, &DataList(),
+                                                 CurrentDataRules(), {}, {}, warn);
       EXPECT_EQ(o.TransformError.rfind(c.Message, 0), 0u) << o.TransformError;
       ASSERT_EQ(warned.size(), 1u);
       EXPECT_EQ(warned[0], o.TransformError);

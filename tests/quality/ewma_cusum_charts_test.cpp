@@ -388,7 +388,7 @@ TEST_F(EwmaCusumChartsTest, EveryChartVariableHasItsChart) {
     if (*c.Select) o["select"] = c.Select;
     const TValidation v = ValidateOptions(a, o, &data);
     ASSERT_TRUE(v.Ok) << v.Message;
-    const TAnalysisContext context{&data, v.Values, {}, {}, {}, nullptr, CurrentDataRules()};
+    const TAnalysisContext context{&data, v.Values, {}, {}, {}, nullptr, CurrentDataRules(), {}};
     const TOutcome out = a.Run(context);
     if (*c.Error) {
       EXPECT_EQ(out.Error.rfind(c.Error, 0), 0u) << out.Error;

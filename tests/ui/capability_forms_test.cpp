@@ -295,7 +295,7 @@ TEST_F(CapabilityFormsTest, DistributionCalculationsAnswerAsTheCommandDoes) {
   EXPECT_EQ(options.at("distribution"), "weibull-2-param");
   EXPECT_EQ(options.at("select"), "2");
   const TOutcome out =
-      RunValidated(*command, options, &DataList(), CurrentDataRules(), {}, nullptr);
+      RunValidated(*command, options, &DataList(), CurrentDataRules(), {}, {}, nullptr);
   const std::string text = ReportPlainText(out.Report);
   EXPECT_NE(text.find("Analysis: Machine (M1)\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Est. Proportion Below: " + answer.toStdString() + "\n"), std::string::npos)

@@ -97,9 +97,8 @@ void TPowerForm::CalcButtonClick() {
   SetCurrentReport(RichEdit);
   AppendReportRun(RichEdit, outcome.Report, true, Size, BodySize - PowerCurveBodySize);
   RichEdit->moveCursor(QTextCursor::Start);
-  TChart chart = outcome.Chart ? *outcome.Chart : TChart{};
-  chart.BlackWhite = ChartBlackWhite();
-  ChartView->SetChart(std::move(chart));
+  // Drawn in black and white by the program's setting, which the run's snapshot carries.
+  ChartView->SetChart(outcome.Chart ? *outcome.Chart : TChart{});
 }
 
 bool TPowerForm::HasGraphic() const { return !ChartView->Chart().Series.empty(); }

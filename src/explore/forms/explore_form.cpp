@@ -33,7 +33,6 @@
 #include "data/data_rules.h"
 #include "data/data_state.h"
 #include "data/grid_edit.h"
-#include "editor/data_form.h"
 #include "explore/explore_selection.h"
 #include "explore/forms/exponential_monitor.h"
 #include "explore/forms/frequency_plot_form.h"

@@ -12,8 +12,7 @@
 
 #include "data/column_selection.h"
 #include "data/data_state.h"
-#include "editor/data_form.h"
-#include "ui/window_registry.h"
+#include "ui/data_editor_hooks.h"
 
 namespace sorvel {
 
@@ -190,9 +189,8 @@ void TForm_CorrColSel::reject() {
 void TForm_CorrColSel::DataClick() {
   QWidget* caller = parentWidget();
   QDialog::reject();
-  auto* editor = TDataForm::Instance();
-  if (!editor) editor = qobject_cast<TDataForm*>(FormFor("data-editor"));
-  if (editor) editor->ShowDataEditor(caller, QStringLiteral("Correlation Tests Form"));
+  if (DataEditorHooks().ShowEditorFor)
+    DataEditorHooks().ShowEditorFor(caller, QStringLiteral("Correlation Tests Form"));
 }
 
 }  // namespace sorvel

@@ -36,7 +36,6 @@
 #include "data/grid_edit.h"
 #include "data/loads.h"
 #include "data/start_columns.h"
-#include "editor/data_form.h"
 #include "output/grid_print.h"
 #include "output/report_writer.h"
 #include "shell/analysis_registry.h"

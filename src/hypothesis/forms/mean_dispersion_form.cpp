@@ -21,16 +21,12 @@
 #include "numerics/format.h"
 #include "ui/key_filter_qt.h"
 #include "ui/messages.h"
+#include "ui/option_binders.h"
 #include "ui/window_registry.h"
 
 namespace sorvel {
 
 namespace {
-
-const char* const TestOptions[] = {"one-sample-mean-test", "one-sample-variance-test",
-                                   "two-sample-independent-tests", "two-sample-dependent-tests"};
-const char* const HypOptions[] = {"=", ">=", "<="};
-const char* const DfOptions[] = {"standard", "df-from-mse", "sigma-known"};
 
 QString U(const char* s) { return QString::fromUtf8(s); }
 QString U(const std::string& s) { return QString::fromStdString(s); }
@@ -229,6 +225,35 @@ TT_testForm::TT_testForm(QWidget* owner)
   PrintAction->setVisible(false);
   CopyGraphAction->setVisible(false);
 
+  // Each control bound to its option once (the groups' buttons are numbered in the choices'
+  // order); the number boxes read without their thousands separators.
+  const std::string command = MeanDispersionTestsCommand;
+  BindOption(*this, Test, RegisteredOption(command, "test"));
+  BindOption(*this, Var, RegisteredOption(command, "variance"));
+  BindOption(*this, MeanHyp, RegisteredOption(command, "hyp-means"));
+  BindOption(*this, VarHyp, RegisteredOption(command, "hyp-variance"));
+  BindOption(*this, dfCalcs, RegisteredOption(command, "df-calculations"));
+  // The decimals before the boxes: set from options, a new count rewrites the boxes.
+  BindControl(*this, DecimalSpinEdit1, "decimals");
+  auto number = [this](const char* option, QLineEdit* box, bool emptyIsZero) {
+    AddBinding({option,
+                [box, emptyIsZero] { return emptyIsZero ? NumberOptionText(box) : Plain(box); },
+                [box](const std::string& text) { SetOptionText(box, text); },
+                {}});
+  };
+  number("x1", Mean1Edit, true);
+  number("s1", Std1Edit, true);
+  number("n1", n1edit, true);
+  number("x2", mean2edit, false);  // empty: no Mo
+  number("s2", Std2Edit, true);
+  number("n2", n2edit, true);
+  number("r12", r12edit, true);
+  number("dfs", dfsEdit, true);
+  AddBinding({"conf",
+              [this] { return Plain(ConfComboBox->currentText()); },
+              [this](const std::string& text) { ConfComboBox->setCurrentText(U(text)); },
+              {}});
+
   UpdateLabels();
   Activated();
   resize(720, 400);
@@ -361,28 +386,29 @@ void TT_testForm::Recompute() {
   RewriteEdits();
 }
 
-TOptions TT_testForm::CurrentOptions() const {
-  TOptions o;
-  const int test = Test->checkedId();
-  o["test"] = TestOptions[test >= 0 && test < 4 ? test : 2];
-  o["variance"] = Var->checkedId() == 1 ? "enter-variance" : "enter-standard-deviation";
-  o["hyp-means"] = HypOptions[std::max(0, MeanHyp->checkedId())];
-  o["hyp-variance"] = HypOptions[std::max(0, VarHyp->checkedId())];
-  o["df-calculations"] = DfOptions[std::max(0, dfCalcs->checkedId())];
-  auto num = [](const QLineEdit* e) {
-    const std::string t = Plain(e);
-    return t.empty() ? std::string("0") : t;
+void TT_testForm::SetOptions(const TOptions& options) {
+  TAnalysisForm::SetOptions(options);
+  // The values the boxes now show are the window's, as typed ones are once a box is left
+  // (without a box's own refusal as the user leaves it: the run refuses such a value).
+  const bool variance = Var->checkedId() == 1;
+  auto read = [](const QLineEdit* e) {
+    double x = 0;
+    return ReadPlainNumber(Plain(e), x) ? x : 0.0;
   };
-  o["x1"] = num(Mean1Edit);
-  o["s1"] = num(Std1Edit);
-  o["n1"] = num(n1edit);
-  o["x2"] = Plain(mean2edit);  // empty: no Mo
-  o["s2"] = num(Std2Edit);
-  o["n2"] = num(n2edit);
-  o["r12"] = num(r12edit);
-  o["dfs"] = num(dfsEdit);
-  o["conf"] = Plain(ConfComboBox->currentText());
-  o["decimals"] = std::to_string(DecimalSpinEdit1->value());
+  auto dispersion = [&](double v) { return variance ? (v > 0 ? std::sqrt(v) : 0) : v; };
+  X1 = read(Mean1Edit);
+  X2 = read(mean2edit);
+  s1 = dispersion(read(Std1Edit));
+  s2 = dispersion(read(Std2Edit));
+  n1 = static_cast<int>(read(n1edit));
+  n2 = static_cast<int>(read(n2edit));
+  r12 = read(r12edit);
+  const double df = read(dfsEdit);
+  dfs = df >= 1 ? static_cast<int>(df) : 0;
+}
+
+TOptions TT_testForm::CurrentOptions() const {
+  TOptions o = BoundOptions();
   if (FileData) ColumnSelectionToOptions(Selection, o);
   return o;
 }

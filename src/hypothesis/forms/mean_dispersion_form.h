@@ -81,6 +81,7 @@ class TT_testForm : public TAnalysisForm {
   // The options the window's controls give (texts as typed, commas removed).
   std::string CommandName() const override { return MeanDispersionTestsCommand; }
   TOptions CurrentOptions() const override;
+  void SetOptions(const TOptions& options) override;
   // Labels, hypothesis items and visibility for the current test, df and variance choice.
   void UpdateLabels();
   // Uses a file-data choice as "F&ile Data" does after the dialog's OK (tests).

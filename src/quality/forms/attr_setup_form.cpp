@@ -20,6 +20,7 @@
 #include "quality/forms/setup_options.h"
 #include "ui/key_filter_qt.h"
 #include "ui/messages.h"
+#include "ui/option_binders.h"
 #include "ui/variable_lists.h"
 
 namespace sorvel {
@@ -221,6 +222,15 @@ TForm_AttrSetup::TForm_AttrSetup(QWidget* owner)
     SetItem(IndVarList, IndexAfterMove(first, IndVarList->count()));
     Refresh();
   });
+  // The chart's choices are bound to their options; the columns, the sample size and the
+  // user's limits (which count by page and by the calculation chosen) are read by hand.
+  const std::string command = AttributesControlChartsCommand;
+  BindOptionByCode(*this, Type, RegisteredOption(command, "type"));
+  BindOptionByCode(*this, Calc, RegisteredOption(command, "control-limit-calculation"));
+  BindOptionByCode(*this, CL, RegisteredOption(command, "centerline"));
+  BindOption(*this, Edit_Parameter, RegisteredOption(command, "parameter"));
+  BindWhen("parameter", [this] { return !Edit_Parameter->text().trimmed().isEmpty(); });
+  BindOption(*this, Edit_StdErr, RegisteredOption(command, "std-err"));
   connect(Type, &QButtonGroup::idClicked, this, &TForm_AttrSetup::TypeChosen);
   connect(Calc, &QButtonGroup::idClicked, this, [this](int) { Refresh(); });
   connect(CL, &QButtonGroup::idClicked, this, [this](int) { Refresh(); });
@@ -300,10 +310,9 @@ void TForm_AttrSetup::showEvent(QShowEvent* e) {
 }
 
 TOptions TForm_AttrSetup::CurrentOptions() const {
-  const std::string command = CommandName();
   const bool reference = ReferencePage();
   const bool single = DataList().MaxCol() <= 1;
-  TOptions o;
+  TOptions o = BoundOptions();
   if (reference) {
     SetColumnOption(o, "measure", Edit_Measure->Column());
     if (IndVarList->count() > 0)
@@ -311,13 +320,6 @@ TOptions TForm_AttrSetup::CurrentOptions() const {
   } else if (ListBox_AnalysisVar->count() > 0) {
     o["analysis-variables"] = ColumnsOptionText(ListColumns(ListBox_AnalysisVar));
   }
-  o["type"] = RegisteredChoiceValue(command, "type", Type->checkedId());
-  o["control-limit-calculation"] =
-      RegisteredChoiceValue(command, "control-limit-calculation", Calc->checkedId());
-  o["centerline"] = RegisteredChoiceValue(command, "centerline", CL->checkedId());
-  const std::string parameter = S(Edit_Parameter->text());
-  if (!parameter.empty()) o["parameter"] = parameter;
-  o["std-err"] = S(Edit_StdErr->text());
   // A single column's sample size is the constant of the "Columns" page, ticked or not.
   const bool constant =
       single || (reference ? CheckBox_nRef->isChecked() : CheckBox_nCol->isChecked());
@@ -337,6 +339,15 @@ TOptions TForm_AttrSetup::CurrentOptions() const {
   }
   SetSharedTitleOption(o, CommandName());
   return o;
+}
+
+void TForm_AttrSetup::SetOptions(const TOptions& options) {
+  TAnalysisForm::SetOptions(options);
+  // As the user's click on the type would (a c chart's sample size is 1), then the rest.
+  if (options.count("type"))
+    TypeChosen(Type->checkedId());
+  else
+    Refresh();
 }
 
 bool TForm_AttrSetup::CalcButtonClick() {

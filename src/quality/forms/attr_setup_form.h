@@ -68,6 +68,7 @@ class TForm_AttrSetup : public TAnalysisForm {
   // (or the measure and its grouping variables), the sample size (a column, a constant, or
   // EmptyBoxText when neither is given), the choices, and the ticked user limits.
   TOptions CurrentOptions() const override;
+  void SetOptions(const TOptions& options) override;
   // Shows and hides the controls that depend on the choices.
   void Refresh();
   // Action: the request of CurrentOptions, made and refused as the command makes it, then

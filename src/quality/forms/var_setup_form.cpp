@@ -28,6 +28,7 @@
 #include "ui/data_editor_hooks.h"
 #include "ui/key_filter_qt.h"
 #include "ui/messages.h"
+#include "ui/option_binders.h"
 #include "ui/recent_files_menu.h"
 #include "ui/variable_lists.h"
 #include "ui/window_registry.h"
@@ -298,6 +299,17 @@ TForm_VARsetup::TForm_VARsetup(QWidget* owner)
   ToolBar->insertAction(afterReturn, DataEditorAction);
   ProcessIfAction->setEnabled(static_cast<bool>(hooks.ProcessIf));
 
+  // ---- Bound to their options (the lists, columns and user limits are read by hand: their
+  // items and their showing depend on the other choices) ----
+  const std::string command = VariablesControlChartsCommand;
+  BindOptionByCode(*this, Layout, RegisteredOption(command, "layout"));
+  BindWhen("layout", [this] { return RefreshVarSetup(Choices()).LayoutShown; });
+  BindOption(*this, Edit_StdErr, RegisteredOption(command, "std-err"));
+  BindOption(*this, SpinEdit_MR, RegisteredOption(command, "mr-count"));
+  BindOption(*this, Edit_Sigma, RegisteredOption(command, "sigma"));
+  BindOption(*this, Edit_Mu, RegisteredOption(command, "mu"));
+  BindOption(*this, CheckBox_PositiveLimits, RegisteredOption(command, "positive-limits-only"));
+
   // ---- Every change refreshes ----
   connect(Picker, &TDualListPicker::Moved, this, &TForm_VARsetup::Refresh);
   connect(Edit_Sample, &TSingleVarPicker::Changed, this, &TForm_VARsetup::Refresh);
@@ -362,10 +374,9 @@ TVarSetupChoices TForm_VARsetup::Choices() const {
 }
 
 TOptions TForm_VARsetup::CurrentOptions() const {
-  const std::string command = CommandName();
   const TVarSetupView v = RefreshVarSetup(Choices());
   const bool manyColumns = DataList().MaxCol() > 1;
-  TOptions o;
+  TOptions o = BoundOptions();
   if (ListBox_Measures->count() > 0)
     o["chart-variables"] = ColumnsOptionText(ListColumns(ListBox_Measures));
   if (manyColumns && ListBox_ChartGroups->count() > 0)
@@ -373,7 +384,6 @@ TOptions TForm_VARsetup::CurrentOptions() const {
   if (v.SampleSlotShown) SetColumnOption(o, "sample-variable", Edit_Sample->Column());
   if (v.Resolved.ConstantSampleSize)
     o["sample-size"] = std::to_string(SpinEdit_SampleSize->value());
-  if (v.LayoutShown) o["layout"] = RegisteredChoiceValue(command, "layout", Layout->checkedId());
   if (manyColumns) SetColumnOption(o, "sets", Edit_Sets->Column());
   SetColumnOption(o, "axis-labels", ComboBox_AL->currentIndex());
   // Left empty, a list's option is its first item, as a refilled box starts.
@@ -386,11 +396,6 @@ TOptions TForm_VARsetup::CurrentOptions() const {
   item("dispersion-chart-type", ComboBox_DispChartType);
   item("dispersion-limit-calculations", ComboBox_DispCalc);
   item("dispersion-centerline", ComboBox_DispCL);
-  o["std-err"] = S(Edit_StdErr->text());
-  o["mr-count"] = std::to_string(SpinEdit_MR->value());
-  o["sigma"] = S(Edit_Sigma->text());
-  o["mu"] = S(Edit_Mu->text());
-  o["positive-limits-only"] = CheckBox_PositiveLimits->isChecked() ? "1" : "0";
   auto limit = [&](const char* name, const QCheckBox* ticked, const QLineEdit* edit) {
     if (ticked->isChecked()) o[name] = TickedBoxText(S(edit->text()));
   };
