@@ -468,7 +468,11 @@ bool RunValidationSuite(const std::string& folder, const std::string& area,
     error = "the validation suite's list is malformed: " + errors.front();
     return false;
   }
+  // The checksum covers the whole suite whichever area runs, so reports compare.
   std::uint64_t hash = Fnv1a64("suite.txt\n" + list);
+  for (const TSuiteCase& c : cases)
+    if (std::string text; ReadFile(folder + "/" + c.File, text))
+      hash = Fnv1a64(c.File + "\n" + text, hash);
   for (const auto& info : AreaInfos) {
     if (!area.empty() && area != info.Name) continue;
     TValidationArea a{info.Name, info.Title, info.Note, {}};
@@ -479,7 +483,6 @@ bool RunValidationSuite(const std::string& folder, const std::string& area,
         AddFailure(a, CaseName(c), "-", "cannot read '" + c.File + "'");
         continue;
       }
-      hash = Fnv1a64(c.File + "\n" + text, hash);
       if (a.Name == "univariate")
         RunUnivariate(c, text, a);
       else

@@ -106,6 +106,13 @@ TEST_F(ValidationSuite, ShippedSuitePassesInEveryFormat) {
   EXPECT_EQ(anova.Status, CliOk);
   EXPECT_NE(anova.Out.find("SmLs09"), std::string::npos);
   EXPECT_EQ(anova.Out.find("PiDigits"), std::string::npos);
+  // one area or all: the checksum is the whole suite's
+  TValidationReport all, one;
+  std::string why;
+  ASSERT_TRUE(RunValidationSuite(shipped.string(), "", all, why)) << why;
+  ASSERT_TRUE(RunValidationSuite(shipped.string(), "anova", one, why)) << why;
+  EXPECT_EQ(all.Checksum, one.Checksum);
+  EXPECT_EQ(all.Checksum.size(), 16u);
 }
 
 TEST_F(ValidationSuite, PerturbedReferenceFailsTheRun) {
@@ -114,10 +121,18 @@ TEST_F(ValidationSuite, PerturbedReferenceFailsTheRun) {
   const auto at = text.find("1.18046237440255E+00");
   ASSERT_NE(at, std::string::npos);
   text.replace(at, 20, "1.18046237450255E+00");
-  Write("SiRstv.dat", text);
+  Write("SiRstv.dat", Shipped("nist/anova/SiRstv.dat"));
   Write("SmLs01.dat", Shipped("nist/anova/SmLs01.dat"));
   Write("suite.txt", "anova SiRstv.dat 12\nanova SmLs01.dat 12\n");
+  TValidationReport before;
+  std::string why;
+  ASSERT_TRUE(RunValidationSuite(folder_.string(), "", before, why)) << why;
+  EXPECT_EQ(before.Failed(), 0);
+  Write("SiRstv.dat", text);
   const TCliRun r = Run();
+  TValidationReport after;
+  ASSERT_TRUE(RunValidationSuite(folder_.string(), "", after, why)) << why;
+  EXPECT_NE(before.Checksum, after.Checksum);  // the altered file shows in the checksum
   EXPECT_EQ(r.Status, CliRefused);
   EXPECT_NE(r.Out.find("17 passed, 1 failed"), std::string::npos) << r.Out;
   EXPECT_NE(r.Err.find("1 failed"), std::string::npos);
