@@ -16,6 +16,7 @@
 #include "explore/descriptive_statistics.h"
 #include "hypothesis/oneway_anova.h"
 #include "numerics/common.h"
+#include "quality/chart_constants.h"
 
 #if !defined(_WIN32)
 #include <sys/utsname.h>
@@ -297,6 +298,42 @@ void RunAnova(const TSuiteCase& c, const std::string& text, TValidationArea& are
   AddRow(area, c, name, source, "residual SD", rsd, std::sqrt(a.MSW));
 }
 
+// The control-chart constants of the chart routines against a table of n and d2, d3, c4,
+// A2, D3, D4, B3, B4; A2 and the D and B factors from the routines' d2, d3 and c4 as the
+// chart limits take them.
+void RunSpc(const TSuiteCase& c, const std::string& text, TValidationArea& area) {
+  const std::string source = "R integrate(), " + fs::path(c.File).filename().string();
+  static const char* names[] = {"d2", "d3", "c4", "A2", "D3", "D4", "B3", "B4"};
+  int number = 0, rows = 0;
+  for (const std::string& line : Lines(text)) {
+    ++number;
+    const auto w = Words(line.substr(0, line.find('#')));
+    if (w.empty()) continue;
+    std::vector<double> v;
+    for (const std::string& word : w)
+      if (double x = 0; ParseNumber(word, x)) v.push_back(x);
+    const std::string name = "n=" + w[0];
+    if (v.size() != 9 || w.size() != 9 || v[0] != std::floor(v[0]) || v[0] < 2 || v[0] > 1000) {
+      AddFailure(area, name, source, "line " + std::to_string(number) + ": not n and 8 constants");
+      continue;
+    }
+    const int n = static_cast<int>(v[0]);
+    const double d2 = ConstD2(n), d3 = ConstD3(n), c4 = ConstC4(n);
+    const double spread = 3 * std::sqrt(1 - c4 * c4) / c4;
+    const double computed[] = {d2,
+                               d3,
+                               c4,
+                               3 / (d2 * std::sqrt(static_cast<double>(n))),
+                               std::max(0.0, 1 - 3 * d3 / d2),
+                               1 + 3 * d3 / d2,
+                               std::max(0.0, 1 - spread),
+                               1 + spread};
+    for (int i = 0; i < 8; ++i) AddRow(area, c, name, source, names[i], v[i + 1], computed[i]);
+    ++rows;
+  }
+  if (rows == 0) AddFailure(area, fs::path(c.File).stem().string(), source, "no constants");
+}
+
 struct TAreaInfo {
   const char* Name;
   const char* Title;
@@ -317,6 +354,12 @@ constexpr TAreaInfo AreaInfos[] = {
      "digits, up to 18,000 values): the core takes the deviations from the cells' decimal "
      "texts, so shared leading digits cost no precision. R-squared and the residual SD are "
      "taken from the core's sums of squares and mean square within."},
+    {"spc", "Control-chart constants",
+     "Reference: the constants' definitions integrated over the normal distribution with R "
+     "(validation/spc/constants.R, committed beside its output), of which the published tables "
+     "print 3 to 5 decimals. The chart routines take d2 and d3 from tables of 5 decimals and c4 "
+     "from one of 10 decimals: d2 and A2 must reach an LRE of 5, d3 and D4 4, D3 3.5 (1 - "
+     "3 d3/d2 loses a digit where it nears 0); c4 10, B4 9.5 and B3 8 (the same cancellation)."},
 };
 
 const TAreaInfo* FindArea(const std::string& name) {
@@ -404,7 +447,7 @@ std::string MarkdownCell(const std::string& s) {
 }
 
 int Usage(std::ostream& err) {
-  err << "Usage: sorvelstats-cli validate [--area univariate|anova] [--format text|html|md]\n"
+  err << "Usage: sorvelstats-cli validate [--area univariate|anova|spc] [--format text|html|md]\n"
          "                                [--output FILE] [--suite FOLDER]\n";
   return CliUsage;
 }
@@ -485,8 +528,10 @@ bool RunValidationSuite(const std::string& folder, const std::string& area,
       }
       if (a.Name == "univariate")
         RunUnivariate(c, text, a);
-      else
+      else if (a.Name == "anova")
         RunAnova(c, text, a);
+      else
+        RunSpc(c, text, a);
     }
     report.Areas.push_back(std::move(a));
   }
@@ -615,7 +660,7 @@ int RunValidate(const std::vector<std::string>& args, std::ostream& out, std::os
     return Usage(err);
   }
   if (!area.empty() && !FindArea(area)) {
-    err << "sorvelstats-cli: validate: unknown area '" << area << "' (univariate, anova)\n";
+    err << "sorvelstats-cli: validate: unknown area '" << area << "' (univariate, anova, spc)\n";
     return CliUsage;
   }
   if (folder.empty()) folder = ValidationSuiteFolder();

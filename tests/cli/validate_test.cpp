@@ -166,6 +166,23 @@ TEST_F(ValidationSuite, MalformedCaseFileIsAFailedCase) {
     EXPECT_NE(r.Out.find(why), std::string::npos) << why << "\n" << r.Out;
 }
 
+// A table of control-chart constants: a line that is not n and 8 numbers is its own failed
+// row; the lines around it still run.
+TEST_F(ValidationSuite, ConstantsTableWithABadLine) {
+  const std::string shipped = Shipped("spc/constants.txt");
+  const auto n4 = shipped.find("\n4 ");
+  ASSERT_NE(n4, std::string::npos);
+  // n = 3 loses its last constant; n = 2 and n = 4.. stay
+  std::string text = shipped.substr(0, n4);
+  text = text.substr(0, text.rfind(' ')) + shipped.substr(n4);
+  Write("constants.txt", text);
+  Write("suite.txt", "spc constants.txt 4 d2=5 A2=5 D3=3.5 c4=10 B4=9.5 B3=8\n");
+  const TCliRun r = Run();
+  EXPECT_EQ(r.Status, CliRefused);
+  EXPECT_NE(r.Out.find("184 passed, 1 failed"), std::string::npos) << r.Out;
+  EXPECT_NE(r.Out.find("line 3: not n and 8 constants"), std::string::npos) << r.Out;
+}
+
 TEST_F(ValidationSuite, SuiteOrOptionsThatCannotBeUsed) {
   EXPECT_EQ(Run().Status, CliFileError);  // no suite.txt
   Write("suite.txt", "anova\n");
