@@ -16,6 +16,7 @@
 #include "explore/descriptive_statistics.h"
 #include "hypothesis/oneway_anova.h"
 #include "numerics/common.h"
+#include "numerics/distributions.h"
 #include "quality/chart_constants.h"
 
 #if !defined(_WIN32)
@@ -334,6 +335,60 @@ void RunSpc(const TSuiteCase& c, const std::string& text, TValidationArea& area)
   if (rows == 0) AddFailure(area, fs::path(c.File).stem().string(), source, "no constants");
 }
 
+// The distribution functions against a table of lines "function side arguments... value"
+// (side: lower P(X < x) or upper P(X > x); a quantile's argument is the tail area).
+void RunDistributions(const TSuiteCase& c, const std::string& text, TValidationArea& area) {
+  const std::string source = "R, " + fs::path(c.File).filename().string();
+  int number = 0, rows = 0;
+  for (const std::string& line : Lines(text)) {
+    ++number;
+    const auto w = Words(line.substr(0, line.find('#')));
+    if (w.empty()) continue;
+    std::vector<double> v;
+    bool numbers = w.size() >= 4;
+    for (std::size_t i = 2; numbers && i < w.size(); ++i) {
+      double x = 0;
+      numbers = ParseNumber(w[i], x);
+      v.push_back(x);
+    }
+    std::string name = w[0];
+    for (std::size_t i = 1; i + 1 < w.size(); ++i) name += " " + w[i];
+    const std::string where = "line " + std::to_string(number) + ": ";
+    const bool upper = w.size() > 1 && w[1] == "upper";
+    if (!numbers || (!upper && w[1] != "lower")) {
+      AddFailure(area, name, source, where + "not function, side, arguments and value");
+      continue;
+    }
+    const TTails side = upper ? TTails::Upper : TTails::Lower;
+    const std::string& f = w[0];
+    const std::size_t args = v.size() - 1;
+    double computed = NAN;
+    if (f == "normal" && args == 1)
+      computed = NormalTailExact(v[0], side);
+    else if (f == "t" && args == 2)
+      computed = TTail(v[0], v[1], side);
+    else if (f == "chisq" && args == 2)
+      computed = ChiSqTail(v[0], v[1], side);
+    else if (f == "F" && args == 3)
+      computed = FTail(v[0], v[1], v[2], side);
+    else if (f == "normal-quantile" && args == 1)
+      computed = NormalQuantileExact(v[0], side);
+    else if (f == "t-quantile" && args == 2)
+      computed = TQuantile(v[0], v[1], side);
+    else if (f == "chisq-quantile" && args == 2)
+      computed = ChiSqQuantile(v[0], v[1], side);
+    else if (f == "F-quantile" && args == 3)
+      computed = FQuantile(v[0], v[1], v[2], side);
+    else {
+      AddFailure(area, name, source, where + "unknown function or arguments '" + f + "'");
+      continue;
+    }
+    AddRow(area, c, name, source, f, v.back(), computed);
+    ++rows;
+  }
+  if (rows == 0) AddFailure(area, fs::path(c.File).stem().string(), source, "no values");
+}
+
 struct TAreaInfo {
   const char* Name;
   const char* Title;
@@ -354,6 +409,11 @@ constexpr TAreaInfo AreaInfos[] = {
      "digits, up to 18,000 values): the core takes the deviations from the cells' decimal "
      "texts, so shared leading digits cost no precision. R-squared and the residual SD are "
      "taken from the core's sums of squares and mean square within."},
+    {"distributions", "Distribution functions",
+     "Reference: R's pnorm, pt, pchisq, pf, qnorm, qt, qchisq and qf (validation/distributions/"
+     "tails.R, committed beside its output), which compute the smaller tail directly. The "
+     "program does the same, so far tails (down to 1e-300) keep their relative accuracy: "
+     "every value, tail area or quantile, must reach an LRE of 12."},
     {"spc", "Control-chart constants",
      "Reference: the constants' definitions integrated over the normal distribution with R "
      "(validation/spc/constants.R, committed beside its output), of which the published tables "
@@ -447,7 +507,8 @@ std::string MarkdownCell(const std::string& s) {
 }
 
 int Usage(std::ostream& err) {
-  err << "Usage: sorvelstats-cli validate [--area univariate|anova|spc] [--format text|html|md]\n"
+  err << "Usage: sorvelstats-cli validate [--area univariate|anova|distributions|spc] [--format "
+         "text|html|md]\n"
          "                                [--output FILE] [--suite FOLDER]\n";
   return CliUsage;
 }
@@ -530,6 +591,8 @@ bool RunValidationSuite(const std::string& folder, const std::string& area,
         RunUnivariate(c, text, a);
       else if (a.Name == "anova")
         RunAnova(c, text, a);
+      else if (a.Name == "distributions")
+        RunDistributions(c, text, a);
       else
         RunSpc(c, text, a);
     }
@@ -660,7 +723,8 @@ int RunValidate(const std::vector<std::string>& args, std::ostream& out, std::os
     return Usage(err);
   }
   if (!area.empty() && !FindArea(area)) {
-    err << "sorvelstats-cli: validate: unknown area '" << area << "' (univariate, anova, spc)\n";
+    err << "sorvelstats-cli: validate: unknown area '" << area
+        << "' (univariate, anova, distributions, spc)\n";
     return CliUsage;
   }
   if (folder.empty()) folder = ValidationSuiteFolder();

@@ -183,6 +183,27 @@ TEST_F(ValidationSuite, ConstantsTableWithABadLine) {
   EXPECT_NE(r.Out.find("line 3: not n and 8 constants"), std::string::npos) << r.Out;
 }
 
+// A table of distribution values: each line that names no known function, side or
+// arguments is its own failed row; a wrong reference value fails its row only.
+TEST_F(ValidationSuite, DistributionTableWithBadLines) {
+  Write("tails.txt",
+        "normal upper 1.645 0.049984905539121369\n"
+        "normal upper 1.645 0.04998490553912\n"  // 13 digits: LRE 13.6
+        "normal upper 1.645 0.04998490553\n"     // 10 digits: LRE 9.7
+        "gamma upper 2 3 0.1\n"
+        "normal middle 1.645 0.05\n"
+        "t upper 2 0.05\n"
+        "chisq upper 3.84 1 x\n");
+  Write("suite.txt", "distributions tails.txt 12\n");
+  const TCliRun r = Run();
+  EXPECT_EQ(r.Status, CliRefused);
+  EXPECT_NE(r.Out.find("2 passed, 5 failed"), std::string::npos) << r.Out;
+  EXPECT_NE(r.Out.find("line 4: unknown function or arguments 'gamma'"), std::string::npos);
+  EXPECT_NE(r.Out.find("line 5: not function, side, arguments and value"), std::string::npos);
+  EXPECT_NE(r.Out.find("line 6: unknown function or arguments 't'"), std::string::npos);
+  EXPECT_NE(r.Out.find("line 7: not function, side, arguments and value"), std::string::npos);
+}
+
 TEST_F(ValidationSuite, SuiteOrOptionsThatCannotBeUsed) {
   EXPECT_EQ(Run().Status, CliFileError);  // no suite.txt
   Write("suite.txt", "anova\n");
