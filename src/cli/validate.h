@@ -1,5 +1,6 @@
-// sorvelstats-cli validate: the bundled reference cases (NIST StRD certified values) run
-// through the program's own computing core, written as a report a user can file.
+// sorvelstats-cli validate: the bundled reference cases (NIST StRD certified values, R's
+// distribution values, the control-chart constants) run through the program's own computing
+// core, written as a report a user can file.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +24,7 @@ struct TValidationRow {
 };
 
 struct TValidationArea {
-  std::string Name;  // "univariate", "anova"
+  std::string Name;  // "univariate", "anova", "distributions", "spc"
   std::string Title;
   std::string Note;  // which threshold applies and why
   std::vector<TValidationRow> Rows;
