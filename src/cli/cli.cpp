@@ -8,6 +8,7 @@
 #include "cli/command_line.h"
 #include "cli/data_options.h"
 #include "cli/run.h"
+#include "cli/validate.h"
 #include "data/data_rules.h"
 #include "data/data_state.h"
 #include "data/io/data_file.h"
@@ -240,6 +241,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   }
   if (int status = CliOk; RunProgramOption(args[0], out, err, status)) return status;
   if (args[0] == "batch") return RunBatch(args, out, err);
+  if (args[0] == "validate") return RunValidate(args, out, err);
   const TAnalysis* command = FindCommandLineCommand(args[0]);
   if (!command) return NotACommand(args[0], err);
 

@@ -97,6 +97,8 @@ void PrintProgramUsage(std::ostream& out) {
          "       sorvelstats-cli batch FILE [--format text|html|md|pdf|odt] [--output OUT]\n"
          "         runs the command lines in FILE (one a line, # comments; data files\n"
          "         relative to FILE's folder) and writes one document of their reports\n"
+         "       sorvelstats-cli validate [--area NAME] [--format text|html|md] [--output OUT]\n"
+         "         runs the bundled reference cases and writes the validation report\n"
          "Common options (each where the command has use for it):\n";
   Row(out, DecimalsOption());
   for (const auto& o : CommonOptions()) Row(out, o);
