@@ -10,6 +10,7 @@
 #include "numerics/distributions.h"
 #include "numerics/format.h"
 #include "numerics/text.h"
+#include "output/control_chart.h"
 #include "output/report_table.h"
 #include "output/report_writer.h"
 
@@ -310,55 +311,33 @@ TChart HotellingT2Chart(const TT2Inputs& in, const TT2Result& r, int decimals) {
   std::string names;
   for (const std::string& name : in.Names) names += (names.empty() ? "" : ", ") + name;
   c.Foot = {"Variables: " + names};
-  c.Panels[0].Left.Title = "T\xC2\xB2";
-  c.Bottom.Title = r.N == 1 ? "Observation" : "Subgroup";
-  c.Bottom.WholeNumbers = true;
   const std::size_t n = r.T2.size();
+  TControlChartBuilder b(c, TChartValues::Counting(n), {}, 1);
+  b.Panel(0, "T\xC2\xB2", "#,##0.###");
+  b.PointAxis(r.N == 1 ? "Observation" : "Subgroup", false);
+  // The UCL steps where the reference ends: phase I before, phase II after.
+  b.Steps(TSeriesRole::UpperLimit, "UCL", 0,
+          PointRuns(n, [&](std::size_t k) { return r.Limit[k]; }), ControlLimitColor);
+  std::vector<std::uint8_t> flagged(r.Beyond > 0 ? n : 0, 0);
+  for (std::size_t k = 0; k < flagged.size(); ++k) flagged[k] = r.T2[k] > r.Limit[k];
+  b.Statistic("T\xC2\xB2", 0, TChartValues(r.T2), flagged, 3, true);
+  b.TagValue = [decimals](double y) { return FormatReal(y, decimals); };
+  if (n > 0) {
+    b.Tag(0, "UCL", r.Limit.back(), ControlLimitColor);
+    if (r.Limit.front() != r.Limit.back()) b.Tag(0, "UCL", r.Limit.front(), ControlLimitColor);
+  }
+  // Sets: a separator where the set changes, its name over its first point.
   if (!in.Labels.empty()) {
-    const std::size_t every = std::max<std::size_t>(1, (n + 29) / 30);
-    for (std::size_t i = 0; i < n && i < in.Labels.size(); i += every)
-      if (!in.Labels[i].empty())
-        c.Bottom.Labels.push_back({static_cast<double>(i + 1), in.Labels[i]});
-    c.Bottom.LabelAngle = 315;
+    std::vector<std::size_t> starts;
+    for (std::size_t k = 1; k < n && k < in.Labels.size(); ++k)
+      if (in.Labels[k] != in.Labels[k - 1]) starts.push_back(k);
+    b.Separators(starts, [&](std::size_t k) { return k < in.Labels.size() ? in.Labels[k] : ""; });
   }
-  const TChartValues x = TChartValues::Counting(n);
-  TChartSeries& limit = c.Add(TSeriesKind::Segments, "UCL");
-  limit.Role = TSeriesRole::UpperLimit;
-  limit.X = x;
-  limit.Y = r.Limit;
-  limit.Risers = true;
-  limit.Palette = {{ChartRed, ChartBlack}};
-  TChartSeries& line = c.Add(TSeriesKind::Line, "");
-  line.Role = TSeriesRole::Statistic;
-  line.X = x;
-  line.Y = r.T2;
-  line.Palette = {{ChartBlue, ChartBlack}};
-  TChartSeries& points = c.Add(TSeriesKind::Points, "T\xC2\xB2");
-  points.Role = TSeriesRole::Statistic;
-  points.X = x;
-  points.Y = line.Y;
-  points.Palette = {{ChartBlue, ChartBlack}, {ChartRed, ChartBlack}};
-  if (r.Beyond > 0) {
-    points.ColorIndex.assign(n, 0);
-    for (std::size_t k = 0; k < n; ++k) points.ColorIndex[k] = r.T2[k] > r.Limit[k];
-  }
-  const bool both = static_cast<std::size_t>(r.M) < n;
-  c.Tags.push_back(
-      {0,
-       r.Limit.empty() ? r.PhaseOneLimit : r.Limit.back(),
-       "UCL = " + FormatReal(r.Limit.empty() ? r.PhaseOneLimit : r.Limit.back(), decimals),
-       {ChartRed, ChartBlack}});
-  if (both && !r.Limit.empty() && r.Limit.front() != r.Limit.back())
-    c.Tags.push_back({0,
-                      r.Limit.front(),
-                      "UCL = " + FormatReal(r.Limit.front(), decimals),
-                      {ChartRed, ChartBlack}});
-  TChartSeries& room = c.Add(TSeriesKind::Range, "");
-  room.Role = TSeriesRole::AxisRange;
-  room.X = {1, static_cast<double>(n)};
-  const double top = std::max(*std::max_element(r.T2.begin(), r.T2.end()),
-                              std::max(r.PhaseOneLimit, r.PhaseTwoLimit));
-  room.Y = {0, top * 1.05};
+  TValueSpan span;
+  for (double t : r.T2) span.Add(t);
+  span.Add(r.PhaseOneLimit);
+  span.Add(r.PhaseTwoLimit);
+  b.FixAxis(0, span, 0.05, 1, true);
   return c;
 }
 

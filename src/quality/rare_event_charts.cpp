@@ -10,6 +10,7 @@
 #include "data/loads.h"
 #include "numerics/distributions.h"
 #include "numerics/format.h"
+#include "output/control_chart.h"
 #include "output/report_table.h"
 #include "output/report_writer.h"
 #include "quality/chart_constants.h"
@@ -253,53 +254,32 @@ TChart RareEventChart(const TRareInputs& in, const TRareResult& r, int decimals,
   const bool g = in.Chart == TRareChart::G;
   TChart c;
   c.Title = {std::string(g ? "g Chart" : "t Chart") + " of " + what};
-  c.Panels[0].Left.Title = what;
-  c.Bottom.Title = "Event";
-  c.Bottom.WholeNumbers = true;
   const std::size_t n = in.Intervals.size();
+  TControlChartBuilder b(c, TChartValues::Counting(n), {}, 1);
+  b.Panel(0, what, "#,##0.###");
+  b.PointAxis("Event", !in.Labels.empty());
   if (!in.Labels.empty()) {
+    // Slanted labels need their own room: at most about 30 of them, evenly spaced.
     const std::size_t every = std::max<std::size_t>(1, (n + 29) / 30);
-    for (std::size_t i = 0; i < n && i < in.Labels.size(); i += every)
-      if (!in.Labels[i].empty())
-        c.Bottom.Labels.push_back({static_cast<double>(i + 1), in.Labels[i]});
-    c.Bottom.LabelAngle = 315;
+    b.PointLabels([&](std::size_t p) {
+      return p % every == 0 && p < in.Labels.size() ? in.Labels[p] : std::string();
+    });
   }
-  const TChartValues x = TChartValues::Counting(n);
-  TChartSeries& line = c.Add(TSeriesKind::Line, "");
-  line.Role = TSeriesRole::Statistic;
-  line.X = x;
-  line.Y = in.Intervals;
-  line.Palette = {{ChartBlue, ChartBlack}};
-  TChartSeries& points = c.Add(TSeriesKind::Points, what);
-  points.Role = TSeriesRole::Statistic;
-  points.X = x;
-  points.Y = line.Y;
-  points.Palette = {{ChartBlue, ChartBlack}, {ChartRed, ChartBlack}};
-  if (!r.Beyond.empty()) {
-    points.ColorIndex.assign(n, 0);
-    for (int i : r.Beyond) points.ColorIndex[static_cast<std::size_t>(i)] = 1;
-  }
-  auto level = [&](const char* title, double y, TSeriesRole role, TChartColor colour) {
-    if (std::isnan(y)) return;
-    TChartSeries& l = c.Add(TSeriesKind::Lines, title);
-    l.Role = role;
-    l.X = {0.5};
-    l.Y = {y};
-    l.X2 = {static_cast<double>(n) + 0.5};
-    l.Y2 = {y};
-    l.Palette = {colour};
-    c.Tags.push_back({0, y, std::string(title) + " = " + FormatReal(y, decimals), colour});
+  auto level = [&](TSeriesRole role, const char* title, double y, TChartColor colour) {
+    if (!std::isnan(y)) b.Steps(role, title, 0, TChartValues::Constant(n, y), colour);
   };
-  level("UCL", r.Upper, TSeriesRole::UpperLimit, {ChartRed, ChartBlack});
-  level("CL", r.Centre, TSeriesRole::Centre, {ChartGreen, ChartBlack});
-  level("LCL", r.Lower, TSeriesRole::LowerLimit, {ChartRed, ChartBlack});
-  const auto [lowIt, highIt] = std::minmax_element(in.Intervals.begin(), in.Intervals.end());
-  double top = std::max(*highIt, r.Upper), bottom = *lowIt;
-  if (!std::isnan(r.Lower)) bottom = std::min(bottom, r.Lower);
-  TChartSeries& room = c.Add(TSeriesKind::Range, "");
-  room.Role = TSeriesRole::AxisRange;
-  room.X = {1, static_cast<double>(n)};
-  room.Y = {std::max(0.0, bottom - (top - bottom) / 20), top + (top - bottom) / 20};
+  level(TSeriesRole::UpperLimit, "UCL", r.Upper, ControlLimitColor);
+  level(TSeriesRole::Centre, "CL", r.Centre, ControlCentreColor);
+  level(TSeriesRole::LowerLimit, "LCL", r.Lower, ControlLimitColor);
+  std::vector<std::uint8_t> flagged(r.Beyond.empty() ? 0 : n, 0);
+  for (int i : r.Beyond) flagged[static_cast<std::size_t>(i)] = 1;
+  b.Statistic(what, 0, TChartValues(in.Intervals), flagged, 3, true);
+  b.TagValue = [decimals](double y) { return FormatReal(y, decimals); };
+  b.LimitTags(0, r.Upper, r.Centre, r.Lower);
+  TValueSpan span;
+  for (double x : in.Intervals) span.Add(x);
+  for (double y : {r.Upper, r.Lower}) span.Add(y);
+  b.FixAxis(0, span, 0.05, 1, true);
   return c;
 }
 

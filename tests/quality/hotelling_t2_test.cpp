@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "output/control_chart.h"
 #include "quality/hotelling_t2.h"
 
 using namespace sorvel;
@@ -95,6 +96,27 @@ TEST(HotellingT2, Refusals) {
   one.Names = {"Girth"};
   for (const auto& row : kTrees) one.Values.push_back(row[0]);
   EXPECT_NE(ComputeHotellingT2(one).Error, "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HotellingT2, ChartStepsTheLimitWhereTheReferenceEnds) {
+  const TT2Inputs in = Trees(20);
+  const TT2Result r = ComputeHotellingT2(in);
+  const TChart c = HotellingT2Chart(in, r, 4);
+  const TChartSeries* ucl = FindRole(c, TSeriesRole::UpperLimit, TSeriesKind::Segments);
+  ASSERT_NE(ucl, nullptr);
+  EXPECT_EQ(ucl->Y[19], r.PhaseOneLimit);
+  EXPECT_EQ(ucl->Y[20], r.PhaseTwoLimit);
+  const TChartSeries* points = FindRole(c, TSeriesRole::Statistic, TSeriesKind::Points);
+  ASSERT_NE(points, nullptr);
+  int red = 0;
+  for (std::size_t k = 0; k < points->Count(); ++k)
+    red += points->PointColor(k).Color == ControlFlagColor.Color;
+  EXPECT_EQ(red, r.Beyond);
+  EXPECT_EQ(c.Tags.size(), 2u);  // phase I's and phase II's UCL
 }
 
 }  // namespace
