@@ -37,6 +37,10 @@ class TReportCell {
   // A missing value (MissingValue) or an undefined one (NaN) is an empty cell; the
   // not-available 999 prints as "999".
   static TReportCell Real(double x, int decimals);
+  // Real, or "--" where the statistic is undefined (NaN) rather than missing.
+  static TReportCell Figure(double x, int decimals) {
+    return x != x ? TReportCell("--") : Real(x, decimals);
+  }
   static TReportCell Count(double n);
   static TReportCell PValue(double p, double alpha);
   static TReportCell Percent(double x, int decimals);

@@ -128,10 +128,6 @@ double LinearityBand(const TLinearityResult& r, double x) {
 
 namespace {
 
-TReportCell Figure(double x, int decimals) {
-  return std::isnan(x) ? TReportCell("--") : TReportCell::Real(x, decimals);
-}
-
 TReportCell P(double p, double alpha) {
   return std::isnan(p) ? TReportCell("--") : TReportCell::PValue(p, alpha);
 }
@@ -157,10 +153,10 @@ void WriteLinearityReport(const TLinearityInputs& in, const TLinearityResult& r,
   b.AddColumn("Reference", A::Left);
   for (const char* h : {"n", "Bias", "t", "p"}) b.AddColumn(h, A::Right);
   b.AddRow({"Average", TReportCell::Count(r.N), TReportCell::Real(r.AverageBias, d),
-            Figure(r.AverageT, 3), P(r.AverageP, in.Alpha)});
+            TReportCell::Figure(r.AverageT, 3), P(r.AverageP, in.Alpha)});
   for (const TLinearityGroup& g : r.Groups)
     b.AddRow({FormatGeneral(g.Reference), TReportCell::Count(g.N), TReportCell::Real(g.MeanBias, d),
-              Figure(g.T, 3), P(g.P, in.Alpha)});
+              TReportCell::Figure(g.T, 3), P(g.P, in.Alpha)});
   WriteTable(b);
   WriteBlankLine();
 
@@ -170,9 +166,9 @@ void WriteLinearityReport(const TLinearityInputs& in, const TLinearityResult& r,
   l.AddColumn("Term", A::Left);
   for (const char* h : {"Coef", "SE Coef", "t", "p"}) l.AddColumn(h, A::Right);
   l.AddRow({"Intercept", TReportCell::Real(r.Intercept, d), TReportCell::Real(r.SEIntercept, d),
-            Figure(r.TIntercept, 3), P(r.PIntercept, in.Alpha)});
+            TReportCell::Figure(r.TIntercept, 3), P(r.PIntercept, in.Alpha)});
   l.AddRow({"Slope", TReportCell::Real(r.Slope, d), TReportCell::Real(r.SESlope, d),
-            Figure(r.TSlope, 3), P(r.PSlope, in.Alpha)});
+            TReportCell::Figure(r.TSlope, 3), P(r.PSlope, in.Alpha)});
   WriteTable(l);
   WriteBlankLine();
   WriteLine("\tS = " + FormatReal(r.S, d) + ",  R-Sq = " +

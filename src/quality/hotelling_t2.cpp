@@ -204,10 +204,6 @@ TT2Result ComputeHotellingT2(const TT2Inputs& in) {
 
 namespace {
 
-TReportCell Figure(double x, int decimals) {
-  return std::isnan(x) ? TReportCell("--") : TReportCell::Real(x, decimals);
-}
-
 void WriteTable(const TReportTable& t) {
   for (const std::string& line : t.Lines()) WriteLine("\t" + line);
 }
@@ -241,9 +237,9 @@ void WriteHotellingT2Report(const TT2Inputs& in, const TT2Result& r, int decimal
   limits.AddColumn("", A::Left);
   limits.AddColumn("UCL", A::Right);
   limits.AddColumn("Distribution", A::Left);
-  limits.AddRow({"Phase I (the reference's own points)", Figure(r.PhaseOneLimit, decimals),
-                 r.N == 1 ? "beta" : "F"});
-  limits.AddRow({"Phase II (new points)", Figure(r.PhaseTwoLimit, decimals), "F"});
+  limits.AddRow({"Phase I (the reference's own points)",
+                 TReportCell::Figure(r.PhaseOneLimit, decimals), r.N == 1 ? "beta" : "F"});
+  limits.AddRow({"Phase II (new points)", TReportCell::Figure(r.PhaseTwoLimit, decimals), "F"});
   WriteTable(limits);
   WriteLine("\tAlpha = " + FormatGeneral(in.Alpha));
   WriteBlankLine();

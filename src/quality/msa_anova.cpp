@@ -307,9 +307,6 @@ const char* GaugeComponentText(TGaugeComponent c) {
 namespace {
 
 // "--" where a figure is undefined, never a number it is not.
-TReportCell Figure(double x, int decimals) {
-  return std::isnan(x) ? TReportCell("--") : TReportCell::Real(x, decimals);
-}
 
 TReportCell Percent(double x) {
   return std::isnan(x) ? TReportCell("--") : TReportCell::Percent(x, 2);
@@ -334,8 +331,9 @@ void WriteAnovaTable(const std::string& title, const std::vector<TGaugeAnovaRow>
         row.Source != TGaugeSource::Repeatability && row.Source != TGaugeSource::Total;
     t.AddRow({GaugeSourceText(row.Source), TReportCell::Count(row.Df),
               TReportCell::Real(row.SS, decimals + 2),
-              row.Source == TGaugeSource::Total ? TReportCell() : Figure(row.MS, decimals + 2),
-              tested ? Figure(row.F, decimals) : TReportCell(),
+              row.Source == TGaugeSource::Total ? TReportCell()
+                                                : TReportCell::Figure(row.MS, decimals + 2),
+              tested ? TReportCell::Figure(row.F, decimals) : TReportCell(),
               !tested             ? TReportCell()
               : std::isnan(row.P) ? TReportCell("--")
                                   : TReportCell::PValue(row.P, alpha)});

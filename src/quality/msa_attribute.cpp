@@ -306,10 +306,6 @@ namespace {
 
 using A = TReportTable::TAlign;
 
-TReportCell Figure(double x, int decimals) {
-  return std::isnan(x) ? TReportCell("--") : TReportCell::Real(x, decimals);
-}
-
 std::string Response(double code, const std::vector<std::string>& texts) {
   const double k = code - 1;
   if (!texts.empty() && k >= 0 && k < static_cast<double>(texts.size()) && k == std::floor(k))
@@ -349,7 +345,7 @@ void WriteKendall(const std::vector<std::pair<std::string, TKendallW>>& rows, do
   t.AddColumn("Appraiser", A::Left);
   for (const char* h : {"Coef", "Chi-Sq", "DF", "P"}) t.AddColumn(h, A::Right);
   for (const auto& [label, w] : rows)
-    t.AddRow({label, Figure(w.W, 4), Figure(w.ChiSquare, 4),
+    t.AddRow({label, TReportCell::Figure(w.W, 4), TReportCell::Figure(w.ChiSquare, 4),
               std::isnan(w.W) ? TReportCell("--") : TReportCell::Count(w.Df),
               std::isnan(w.P) ? TReportCell("--") : TReportCell::PValue(w.P, alpha)});
   WriteTable(t);
@@ -362,7 +358,7 @@ void WriteTaus(const std::vector<std::pair<std::string, TKendallTau>>& rows, dou
   t.AddColumn("Appraiser", A::Left);
   for (const char* h : {"Coef", "Z", "P"}) t.AddColumn(h, A::Right);
   for (const auto& [label, k] : rows)
-    t.AddRow({label, Figure(k.Tau, 4), Figure(k.Z, 4),
+    t.AddRow({label, TReportCell::Figure(k.Tau, 4), TReportCell::Figure(k.Z, 4),
               std::isnan(k.P) ? TReportCell("--") : TReportCell::PValue(k.P, alpha)});
   WriteTable(t);
 }
@@ -380,7 +376,8 @@ void WriteKappas(const std::vector<std::pair<std::string, const std::vector<TFle
     bool first = true;
     for (const TFleissKappa& k : *kappas) {
       t.AddRow({first ? label : std::string(), k.Overall ? "Overall" : Response(k.Response, texts),
-                Figure(k.Kappa, 4), Figure(k.SE, 4), Figure(k.Z, 4),
+                TReportCell::Figure(k.Kappa, 4), TReportCell::Figure(k.SE, 4),
+                TReportCell::Figure(k.Z, 4),
                 std::isnan(k.P) ? TReportCell("--") : TReportCell::PValue(k.P, alpha)});
       first = false;
     }

@@ -189,14 +189,6 @@ TRareResult ComputeRareEventChart(const TRareInputs& in) {
   return r;
 }
 
-namespace {
-
-TReportCell Figure(double x, int decimals) {
-  return std::isnan(x) ? TReportCell("--") : TReportCell::Real(x, decimals);
-}
-
-}  // namespace
-
 void WriteRareEventReport(const TRareInputs& in, const TRareResult& r, int decimals,
                           const std::vector<std::string>& about) {
   const bool g = in.Chart == TRareChart::G;
@@ -218,9 +210,9 @@ void WriteRareEventReport(const TRareInputs& in, const TRareResult& r, int decim
     t.AddRow({"Mean of t^power", TReportCell::Real(r.YMean, decimals)});
     t.AddRow({"Average moving range", TReportCell::Real(r.MRBar, decimals)});
   }
-  t.AddRow({"UCL", Figure(r.Upper, decimals)});
+  t.AddRow({"UCL", TReportCell::Figure(r.Upper, decimals)});
   t.AddRow({g ? "CL (mean)" : "CL", TReportCell::Real(r.Centre, decimals)});
-  t.AddRow({"LCL", Figure(r.Lower, decimals)});
+  t.AddRow({"LCL", TReportCell::Figure(r.Lower, decimals)});
   for (const std::string& line : t.Lines())
     if (line.find_first_not_of(' ') != std::string::npos) WriteLine("\t" + line);
   WriteBlankLine();

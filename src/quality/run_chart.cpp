@@ -206,10 +206,6 @@ TRunChartResult ComputeRunChart(const TRunChartInputs& in) {
 
 namespace {
 
-TReportCell Figure(double x, int decimals) {
-  return std::isnan(x) ? TReportCell("--") : TReportCell::Real(x, decimals);
-}
-
 TReportCell Chance(double p, double alpha) {
   return std::isnan(p) ? TReportCell("--") : TReportCell::PValue(p, alpha);
 }
@@ -251,7 +247,7 @@ void WriteRunChartReport(const TRunChartInputs& in, const TRunChartResult& r, in
   WriteLine("\tRuns about the median");
   TReportTable about1 = Pairs();
   about1.AddRow({"Number of runs", TReportCell::Count(r.Runs)});
-  about1.AddRow({"Expected number of runs", Figure(r.ExpectedRuns, 2)});
+  about1.AddRow({"Expected number of runs", TReportCell::Figure(r.ExpectedRuns, 2)});
   about1.AddRow({"Longest run", TReportCell::Count(r.LongestRun)});
   about1.AddRow({"Approx. p for clustering", Chance(r.ClusteringP, in.Alpha)});
   about1.AddRow({"Approx. p for mixtures", Chance(r.MixturesP, in.Alpha)});
@@ -261,7 +257,7 @@ void WriteRunChartReport(const TRunChartInputs& in, const TRunChartResult& r, in
   WriteLine("\tRuns up or down");
   TReportTable updown = Pairs();
   updown.AddRow({"Number of runs", TReportCell::Count(r.RunsUpDown)});
-  updown.AddRow({"Expected number of runs", Figure(r.ExpectedUpDown, 2)});
+  updown.AddRow({"Expected number of runs", TReportCell::Figure(r.ExpectedUpDown, 2)});
   updown.AddRow({"Longest run (steps)", TReportCell::Count(r.LongestUpDown)});
   updown.AddRow({"Approx. p for trends", Chance(r.TrendsP, in.Alpha)});
   updown.AddRow({"Approx. p for oscillation", Chance(r.OscillationP, in.Alpha)});

@@ -60,14 +60,6 @@ TType1Result ComputeType1(const TType1Inputs& in) {
   return r;
 }
 
-namespace {
-
-TReportCell Figure(double x, int decimals) {
-  return std::isnan(x) ? TReportCell("--") : TReportCell::Real(x, decimals);
-}
-
-}  // namespace
-
 void WriteType1Report(const TType1Inputs& in, const TType1Result& r, int decimals,
                       const std::vector<std::string>& about) {
   WriteLine("Type-1 Gauge Study");
@@ -85,13 +77,13 @@ void WriteType1Report(const TType1Inputs& in, const TType1Result& r, int decimal
   row("Std Dev (s)", TReportCell::Real(r.StdDev, decimals + 1));
   row(FormatGeneral(in.Spread) + " * s", TReportCell::Real(in.Spread * r.StdDev, decimals + 1));
   row("Bias", TReportCell::Real(r.Bias, decimals + 1));
-  row("t (Bias)", Figure(r.T, 3));
+  row("t (Bias)", TReportCell::Figure(r.T, 3));
   row("p (Bias)", std::isnan(r.P) ? TReportCell("--") : TReportCell::PValue(r.P, in.Alpha));
   row("Tolerance", TReportCell::Real(in.Tolerance, decimals));
   row(FormatGeneral(in.KPercent) + "% of Tolerance",
       TReportCell::Real(in.KPercent / 100 * in.Tolerance, decimals));
-  row("Cg", Figure(r.Cg, 2));
-  row("Cgk", Figure(r.Cgk, 2));
+  row("Cg", TReportCell::Figure(r.Cg, 2));
+  row("Cgk", TReportCell::Figure(r.Cgk, 2));
   if (!std::isnan(r.ResolutionPercent)) {
     row("Resolution", TReportCell::Real(in.Resolution, decimals + 1));
     row("Resolution % of Tolerance", TReportCell::Percent(r.ResolutionPercent, 2));
