@@ -78,11 +78,11 @@ TEST_F(ValidationReportFormTest, RunShowsTheReportWithProgressPerArea) {
 
 TEST_F(ValidationReportFormTest, AbortStopsTheRun) {
   int calls = 0;
-  QObject::connect(form.get(), &TValidationReportForm::Progressed,
-                   [&](const QString&, int done, int) {
-                     ++calls;
-                     if (done == 2) form->Button_Abort->click();
-                   });
+  const auto clicker = QObject::connect(form.get(), &TValidationReportForm::Progressed,
+                                        [&](const QString&, int done, int) {
+                                          ++calls;
+                                          if (done == 2) form->Button_Abort->click();
+                                        });
   form->Run(Shipped);
   EXPECT_FALSE(form->Running());
   EXPECT_FALSE(form->HasReport());
@@ -92,7 +92,8 @@ TEST_F(ValidationReportFormTest, AbortStopsTheRun) {
   EXPECT_FALSE(form->SaveAsAction->isEnabled());
   EXPECT_FALSE(form->PrintAction->isEnabled());
   // Run Again starts afresh and completes
-  form->Run(Shipped);
+  QObject::disconnect(clicker);
+  form->RunAgainAction->trigger();
   EXPECT_TRUE(form->HasReport());
 }
 
