@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -91,7 +93,11 @@ TValidationReportForm::TValidationReportForm(QWidget* parent) : QMainWindow(pare
   connect(helpTopic, &QAction::triggered, this, [] { ShowHelpTopic(HelpTopic); });
   connect(Button_Abort, &QPushButton::clicked, this, [this] { abort_ = true; });
   ShowRunning(false);
-  resize(1000, 700);
+  // the table's width on a large screen, most of a small one
+  QSize size(1000, 700);
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    size = size.boundedTo(screen->availableGeometry().size() * 0.9);
+  resize(size);
 }
 
 void TValidationReportForm::ShowRunning(bool running) {
