@@ -1,67 +1,14 @@
-// sorvelstats-cli validate: the bundled reference cases (NIST StRD certified values, R's
-// distribution values, the control-chart constants) run through the program's own computing
-// core, written as a report a user can file.
+// sorvelstats-cli validate: runs the validation suite (shell/validation_suite.h) and writes
+// its report.
 #pragma once
 
-#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "shell/validation_suite.h"
+
 namespace sorvel {
-
-// Log relative error: -log10(|computed - certified| / |certified|), the number of
-// significant digits that agree, between 0 and 15 (15 where they agree exactly); for a
-// certified 0 the log absolute error. A computed value that is not finite scores 0.
-double LogRelativeError(double computed, double certified);
-
-// One checked quantity of a case.
-struct TValidationRow {
-  std::string Case, Source, Quantity;
-  double Reference = 0, Computed = 0, Lre = 0, Required = 0;
-  bool Pass = false;
-  std::string Error;  // the case could not be run (its file unreadable or malformed)
-};
-
-struct TValidationArea {
-  std::string Name;  // "univariate", "anova", "distributions", "spc"
-  std::string Title;
-  std::string Note;  // which threshold applies and why
-  std::vector<TValidationRow> Rows;
-};
-
-struct TValidationReport {
-  std::string Version, BuildDate, System, Checksum, SuiteFolder;
-  std::vector<TValidationArea> Areas;
-  int Passed() const;
-  int Failed() const;
-};
-
-// One line of the suite's list (suite.txt): area, file (relative to the suite's folder),
-// required LRE, and per-quantity requirements as NAME=LRE.
-struct TSuiteCase {
-  int Line = 0;
-  std::string Area, File;
-  double Required = 0;
-  std::vector<std::pair<std::string, double>> Overrides;
-};
-// The cases of suite.txt; a line that cannot be read is put in `errors` ("line N: why").
-std::vector<TSuiteCase> ReadSuiteList(const std::string& text, std::vector<std::string>& errors);
-
-// Runs the suite in `folder` (every area, or only `area` when not empty). False with the
-// reason when the suite's list cannot be read; a malformed case file is a failed row.
-bool RunValidationSuite(const std::string& folder, const std::string& area,
-                        TValidationReport& report, std::string& error);
-
-// The suite's folder as the installed or built program finds it ("" when none).
-std::string ValidationSuiteFolder();
-
-// 64-bit FNV-1a of bytes, continuing from `hash`.
-std::uint64_t Fnv1a64(const std::string& bytes, std::uint64_t hash = 14695981039346656037ull);
-
-void WriteValidationText(const TValidationReport& r, std::ostream& out);
-void WriteValidationMarkdown(const TValidationReport& r, std::ostream& out);
-void WriteValidationHtml(const TValidationReport& r, std::ostream& out);
 
 // The command: parses its options, runs, writes; exit status 0 all passed, 1 a case
 // failed, 2 usage error, 3 the suite or the output file could not be read or written.

@@ -105,7 +105,8 @@ std::vector<TCommandEntry> BuildTable() {
       // Help
       {"Help", "&Contents", "", "", K::Help, false, ""},
       {"Help", "&Introduction", "F1", "", K::Help, false, ""},
-      {"Help", "&Main Form", "", "", K::Help, true, ""},
+      {"Help", "&Main Form", "", "", K::Help, false, ""},
+      {"Help", "&Validation Report…", "", "", K::Help, true, ""},
       {"Help", "Sorvel &Web Site", "", "", K::Help, false, ""},
       {"Help", "Check for &Updates", "", "", K::Help, false, ""},
       {"Help", "&About...", "", "", K::Help, false, ""},

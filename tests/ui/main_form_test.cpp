@@ -124,8 +124,8 @@ TEST_F(MainFormTest, MenusHoldEveryCommandWithCaptionKeyAndSeparators) {
         "&Run Chart", "&Pareto Chart", "Rare Event C&harts", "H&otelling T-Squared Chart"}},
       // The web-site and update commands are the program's own captions.
       {"&Help",
-       {"&Contents", "&Introduction\tF1", "&Main Form", "-", "Sorvel &Web Site",
-        "Check for &Updates", "&About..."}},
+       {"&Contents", "&Introduction\tF1", "&Main Form", "&Validation Report…", "-",
+        "Sorvel &Web Site", "Check for &Updates", "&About..."}},
   };
   auto shown = [](QAction* a) {
     if (a->isSeparator()) return QStringLiteral("-");

@@ -24,6 +24,7 @@
 #include "numerics/settings_store.h"
 #include "shell/analysis_registry.h"
 #include "shell/command_table.h"
+#include "shell/forms/validation_report_form.h"
 #include "shell/mru.h"
 #include "shell/startup.h"
 #include "ui/data_editor_hooks.h"
@@ -291,6 +292,8 @@ void TSorvelStatsMainForm::RunCommand(const std::string& name) {
     ShowHelpTopic(100);
   } else if (name == "main-form") {
     ShowHelpTopic(500);
+  } else if (name == "validation-report") {
+    ShowValidationReport(this);
   } else if (name == "sorvel-web-site" || name == "check-for-updates") {
     const QString address =
         WebAddress(name == "sorvel-web-site" ? "WebSiteAddress" : "UpdateAddress");
