@@ -138,6 +138,10 @@ TForm_AttrSetup::TForm_AttrSetup(QWidget* owner)
                                AttrMethodItems(), AttrExact, Calc);
   RadioGroup_CL =
       RadioGroup(central, "&Centerline", "RadioGroup_CL", AttrCentreItems(), AttrCentreMean, CL);
+  CheckBox_LaneyFallback =
+      new QCheckBox(QStringLiteral("&Fall back to p/u when Sigma Z <= 1"), central);
+  CheckBox_LaneyFallback->setObjectName(QStringLiteral("CheckBox_LaneyFallback"));
+  RadioGroup_Type->layout()->addWidget(CheckBox_LaneyFallback);
   Edit_Parameter = new QLineEdit(central);
   Edit_Parameter->setObjectName(QStringLiteral("Edit_Parameter"));
   SetKeyFilter(Edit_Parameter, PosRealKeyFilter);
@@ -231,6 +235,7 @@ TForm_AttrSetup::TForm_AttrSetup(QWidget* owner)
   BindOption(*this, Edit_Parameter, RegisteredOption(command, "parameter"));
   BindWhen("parameter", [this] { return !Edit_Parameter->text().trimmed().isEmpty(); });
   BindOption(*this, Edit_StdErr, RegisteredOption(command, "std-err"));
+  BindOption(*this, CheckBox_LaneyFallback, RegisteredOption(command, "laney-fallback"));
   connect(Type, &QButtonGroup::idClicked, this, &TForm_AttrSetup::TypeChosen);
   connect(Calc, &QButtonGroup::idClicked, this, [this](int) { Refresh(); });
   connect(CL, &QButtonGroup::idClicked, this, [this](int) { Refresh(); });
@@ -248,8 +253,10 @@ bool TForm_AttrSetup::ReferencePage() const { return PageControl->currentIndex()
 void TForm_AttrSetup::Refresh() {
   const int type = Type->checkedId();
   const int method = Calc->checkedId();
-  Label_Parameter->setText(type == AttrP || type == AttrNP ? QStringLiteral("Pi:")
-                                                           : QStringLiteral("Lambda:"));
+  Label_Parameter->setText(type == AttrP || type == AttrNP || type == AttrPLaney
+                               ? QStringLiteral("Pi:")
+                               : QStringLiteral("Lambda:"));
+  CheckBox_LaneyFallback->setVisible(type == AttrPLaney || type == AttrULaney);
   const bool known = CL->checkedId() == AttrCentreKnown;
   const bool centreUsed = method != AttrNoLimits && method != AttrUserDefined;
   RadioGroup_CL->setEnabled(centreUsed);
