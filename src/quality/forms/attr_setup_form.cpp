@@ -279,6 +279,12 @@ void TForm_AttrSetup::Refresh() {
 }
 
 void TForm_AttrSetup::TypeChosen(int type) {
+  // The Laney charts widen the normal-approximation limits: picking one moves the
+  // calculation there unless it draws no limits.
+  const int method = Calc->checkedId();
+  if ((type == AttrPLaney || type == AttrULaney) && method != AttrNormal &&
+      method != AttrNoLimits && method != AttrCentreOnly)
+    if (QAbstractButton* b = Calc->button(AttrNormal)) b->setChecked(true);
   if (type == AttrC) {
     // A c chart counts per unit: the sample size is the constant 1.
     Edit_SampleCol->Clear();
