@@ -138,8 +138,7 @@ TForm_AttrSetup::TForm_AttrSetup(QWidget* owner)
                                AttrMethodItems(), AttrExact, Calc);
   RadioGroup_CL =
       RadioGroup(central, "&Centerline", "RadioGroup_CL", AttrCentreItems(), AttrCentreMean, CL);
-  CheckBox_LaneyFallback =
-      new QCheckBox(QStringLiteral("&Fall back to p/u when Sigma Z <= 1"), central);
+  CheckBox_LaneyFallback = new QCheckBox(central);
   CheckBox_LaneyFallback->setObjectName(QStringLiteral("CheckBox_LaneyFallback"));
   RadioGroup_Type->layout()->addWidget(CheckBox_LaneyFallback);
   Edit_Parameter = new QLineEdit(central);
@@ -235,7 +234,7 @@ TForm_AttrSetup::TForm_AttrSetup(QWidget* owner)
   BindOption(*this, Edit_Parameter, RegisteredOption(command, "parameter"));
   BindWhen("parameter", [this] { return !Edit_Parameter->text().trimmed().isEmpty(); });
   BindOption(*this, Edit_StdErr, RegisteredOption(command, "std-err"));
-  BindOption(*this, CheckBox_LaneyFallback, RegisteredOption(command, "laney-fallback"));
+  BindOption(*this, CheckBox_LaneyFallback, RegisteredOption(command, "laney-fallback"), u'b');
   connect(Type, &QButtonGroup::idClicked, this, &TForm_AttrSetup::TypeChosen);
   connect(Calc, &QButtonGroup::idClicked, this, [this](int) { Refresh(); });
   connect(CL, &QButtonGroup::idClicked, this, [this](int) { Refresh(); });
