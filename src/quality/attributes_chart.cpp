@@ -136,8 +136,7 @@ void TAttrChartBuilder::Build(const TAttrChartPosition& position, bool showBreak
   for (int p = 1; p <= out.Table.Count; ++p)
     out.Codes[static_cast<std::size_t>(p)] = PointCodes(0, p);
   out.Summary = AttrLimitSummary(out.Table, s);
-  std::string title = AttrChartTypeItems()[static_cast<std::size_t>(std::clamp(s.Type, 0, 3))] +
-                      " Chart: " + data_.ColumnTitleOrName(m);
+  std::string title = AttrChartTypeName(s) + " Chart: " + data_.ColumnTitleOrName(m);
   if (position.Grouped) title += " (" + position.Name + ")";
   out.Title = {title};
   out.SetTitle = sets > 0 ? data_.ColumnTitleOrName(sets) : "";
@@ -284,9 +283,13 @@ namespace sorvel {
 namespace {
 
 std::vector<TOptionSpec> AttrChartOptions() {
-  TOptionSpec type = ChoiceOption("type", "Chart Type", "p", "p, np, c or u chart",
-                                  {ChoiceOf(AttrP, "p", "p"), ChoiceOf(AttrNP, "np", "np"),
-                                   ChoiceOf(AttrC, "c", "c"), ChoiceOf(AttrU, "u", "u")});
+  const auto& names = AttrChartTypeItems();
+  TOptionSpec type =
+      ChoiceOption("type", "Chart Type", "p", "p, np, c, u, or Laney p' or u' chart",
+                   {ChoiceOf(AttrP, "p", names[AttrP]), ChoiceOf(AttrNP, "np", names[AttrNP]),
+                    ChoiceOf(AttrC, "c", names[AttrC]), ChoiceOf(AttrU, "u", names[AttrU]),
+                    ChoiceOf(AttrPLaney, "p-laney", names[AttrPLaney]),
+                    ChoiceOf(AttrULaney, "u-laney", names[AttrULaney])});
   const char* calcValues[] = {"none",
                               "exact",
                               "normal-approximation",
@@ -316,6 +319,8 @@ std::vector<TOptionSpec> AttrChartOptions() {
       TextOption("parameter", "Pi / Lambda", "",
                  "the known parameter (Pi for p and np, Lambda for c and u)"),
       TextOption("std-err", "Std Err", "3", "standard errors of the limits"),
+      FlagOption("laney-fallback", "Fall back to p/u when Sigma Z <= 1",
+                 "Laney charts: a Sigma Z of 1 or below is taken as 1"),
       ColumnOption("sample-size-column", "Sample Size", "the column of the sample sizes"),
       TextOption("constant-sample-size", "Constant Sample Size", "",
                  "one sample size for every point (c charts: 1 when none is given)"),
@@ -342,6 +347,7 @@ bool AttrChartRequestFrom(const TOptionValues& o, const TDataList& data, TAttrCh
   c.Centre = o.Choice<int>("centerline");
   c.Parameter = o.Text("parameter");
   c.StdErr = o.Text("std-err");
+  c.LaneyFallback = o.Flag("laney-fallback");
   ReadUserLimit(o, "ucl", c.UseUCL, c.UCL);
   ReadUserLimit(o, "cl", c.UseCL, c.CL);
   ReadUserLimit(o, "lcl", c.UseLCL, c.LCL);
@@ -460,7 +466,8 @@ TAnalysis AttributesControlChartsAnalysis() {
   TAnalysis a;
   a.Name = AttributesControlChartsCommand;
   a.Summary =
-      "p, np, c and u control charts of counts, with exact or approximate limits per set, "
+      "p, np, c, u and Laney p' and u' control charts of counts, with exact or approximate "
+      "limits per set, "
       "run tests, zones and a limit summary.";
   a.NeedsData = true;
   a.DrawsPicture = true;

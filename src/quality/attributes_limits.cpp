@@ -62,6 +62,17 @@ TPointLimits LimitsAt(const TAttrSettings& s, double b, double d, double n) {
   const double c = CountChart(s.Type) ? n * b : b;
   if (!Present(c)) return out;
   out.CL = c;
+  if (s.Laney && s.Method == AttrNormal) {
+    // d is Sigma Z; the point's own binomial or Poisson standard error scales it.
+    const double se = s.Type == AttrP ? std::sqrt(b * (1 - b) / n) : std::sqrt(b / n);
+    if (!Present(d) || !(n > 0) || !(se > 0)) return out;
+    const double sigma = se * d;
+    const double lcl = c - s.K * sigma, ucl = c + s.K * sigma;
+    if (lcl > 0) out.LCL = lcl;
+    if (!(s.Type == AttrP && ucl >= 1)) out.UCL = ucl;
+    out.Sigma = sigma;
+    return out;
+  }
   switch (s.Method) {
     case AttrCentreOnly: return out;
     case AttrAverageMR:
@@ -98,7 +109,30 @@ TPointLimits LimitsAt(const TAttrSettings& s, double b, double d, double n) {
   }
 }
 
-void LimitsOfSet(TAttrTable& t, const std::vector<int>& points, const TAttrSettings& s) {
+// Sigma Z of a set: the average moving range of z_i = (x_i - b) / se_i over d2(2), in
+// point order; missing below two points with a standard error.
+double LaneySigmaZ(const TAttrTable& t, const std::vector<int>& points, int type, double b) {
+  double sum = 0, prev = 0;
+  int count = 0;
+  bool first = true;
+  for (int p : points) {
+    const double n = t(AttrRowSize, p), x = t(AttrRowStat, p);
+    if (!Present(x) || !Present(n) || !(n > 0)) continue;
+    const double se = type == AttrP ? std::sqrt(b * (1 - b) / n) : std::sqrt(b / n);
+    if (!(se > 0)) continue;
+    const double z = (x - b) / se;
+    if (!first) {
+      sum += std::fabs(z - prev);
+      ++count;
+    }
+    prev = z;
+    first = false;
+  }
+  return count > 0 ? sum / count / ConstD2(2) : MissingValue;
+}
+
+void LimitsOfSet(TAttrTable& t, double set, const std::vector<int>& points,
+                 const TAttrSettings& s) {
   // Base value: the known parameter, the median proportion or rate, or the pooled one.
   double b = MissingValue;
   if (s.Centre == AttrCentreKnown && Present(s.Parameter)) {
@@ -130,6 +164,11 @@ void LimitsOfSet(TAttrTable& t, const std::vector<int>& points, const TAttrSetti
     }
     spread = SpreadOf(std::move(v), s.Method);
   }
+  if (s.Laney && s.Method == AttrNormal) {
+    const double z = LaneySigmaZ(t, points, s.Type, b);
+    t.SigmaZ[set] = z;
+    spread = LaneySigmaZUsed(z, s.LaneyFallback);
+  }
 
   // The limits depend on n alone within a set: each n is worked out once.
   std::unordered_map<double, TPointLimits> memo;
@@ -156,7 +195,8 @@ void LimitsOfSet(TAttrTable& t, const std::vector<int>& points, const TAttrSetti
   }
 }
 
-std::string MethodText(int type, int method) {
+std::string MethodText(int type, int method, bool laney) {
+  if (laney && method == AttrNormal) return type == AttrP ? "Laney p' Limits" : "Laney u' Limits";
   switch (method) {
     case AttrExact: return Binomial(type) ? "Exact Binomial Limits" : "Exact Poisson Limits";
     case AttrNormal: return "Normal Approximation Limits";
@@ -179,7 +219,7 @@ std::string SummaryValue(double x) {
 }  // namespace
 
 const std::vector<std::string>& AttrChartTypeItems() {
-  static const std::vector<std::string> items{"p", "np", "c", "u"};
+  static const std::vector<std::string> items{"p", "np", "c", "u", "p' (Laney)", "u' (Laney)"};
   return items;
 }
 
@@ -206,6 +246,7 @@ std::string AttrAxisTitle(int type) {
 
 void TAttrTable::Clear(int reserve) {
   Count = 0;
+  SigmaZ.clear();
   for (int r = 0; r < AttrRowCountTotal; ++r) {
     auto& row = T.Rows[static_cast<std::size_t>(r)];
     row.assign(1, 0.0);
@@ -225,6 +266,7 @@ void TAttrTable::AddPoint(int type, double count, double n, double label, double
 }
 
 void CalcAttributeLimits(TAttrTable& t, const TAttrSettings& s) {
+  t.SigmaZ.clear();
   for (int p = 1; p <= t.Count; ++p) {
     t(AttrRowLCL, p) = t(AttrRowCL, p) = t(AttrRowUCL, p) = t(AttrRowSigma, p) = MissingValue;
   }
@@ -243,7 +285,7 @@ void CalcAttributeLimits(TAttrTable& t, const TAttrSettings& s) {
   // far apart cost nothing.
   std::map<double, std::vector<int>> sets;
   for (int p = 1; p <= t.Count; ++p) sets[t(AttrRowSet, p)].push_back(p);
-  for (const auto& [set, points] : sets) LimitsOfSet(t, points, s);
+  for (const auto& [set, points] : sets) LimitsOfSet(t, set, points, s);
 }
 
 std::vector<TTestFiring> RunAttributeTests(const TAttrTable& t, const TControlTestSettings& tests) {
@@ -259,7 +301,8 @@ std::vector<std::string> AttrLimitSummary(const TAttrTable& t, const TAttrSettin
   const double lcl = last > 0 ? t(AttrRowLCL, last) : MissingValue;
   const bool limits = s.Method != AttrCentreOnly;
   std::vector<std::string> lines;
-  if (limits) lines.push_back("       UCL = " + SummaryValue(ucl) + MethodText(s.Type, s.Method));
+  if (limits)
+    lines.push_back("       UCL = " + SummaryValue(ucl) + MethodText(s.Type, s.Method, s.Laney));
   if (Present(cl)) {
     if (s.Method == AttrUserDefined)
       lines.push_back("Centerline = " + FormatSignificant(cl, 4));
@@ -269,7 +312,27 @@ std::vector<std::string> AttrLimitSummary(const TAttrTable& t, const TAttrSettin
   }
   if (limits)
     lines.push_back("       LCL = " + SummaryValue(lcl) + "(" + s.KText + ") Sigma Limits");
+  if (s.Laney && s.Method == AttrNormal && last > 0) {
+    const auto found = t.SigmaZ.find(t(AttrRowSet, last));
+    const double z = found == t.SigmaZ.end() ? MissingValue : found->second;
+    const double used = LaneySigmaZUsed(z, s.LaneyFallback);
+    if (Present(z) && used != z)
+      lines.push_back("   Sigma Z = " + SummaryValue(used) + "Fallback to " +
+                      (s.Type == AttrP ? "p" : "u") + ": Sigma Z from MR was " +
+                      FormatSignificant(z, 4) + " <= 1");
+    else
+      lines.push_back("   Sigma Z = " + SummaryValue(z) + "Average MR of z / d2(2)");
+  }
   return lines;
+}
+
+std::string AttrChartTypeName(const TAttrSettings& s) {
+  if (s.Laney) return AttrChartTypeItems()[s.Type == AttrP ? AttrPLaney : AttrULaney];
+  return AttrChartTypeItems()[static_cast<std::size_t>(std::clamp(s.Type, 0, 3))];
+}
+
+double LaneySigmaZUsed(double estimate, bool fallback) {
+  return fallback && Present(estimate) && estimate <= 1 ? 1.0 : estimate;
 }
 
 bool AttrLimitsEstimated(int method, int centre) {
@@ -280,12 +343,23 @@ TAttrSetupResult ValidateAttrSetup(const TAttrSetupChoices& c) {
   TAttrSetupResult out;
   TAttrSettings& s = out.Settings;
   s.Type = c.Type;
+  if (c.Type == AttrPLaney || c.Type == AttrULaney) {
+    // The Laney widening is of the normal-approximation limits; the count charts' exact,
+    // moving-range and standard-deviation limits already carry the spread between points.
+    if (c.Method != AttrNormal && c.Method != AttrNoLimits && c.Method != AttrCentreOnly) {
+      out.Error = LaneyMethodNotValidMessage;
+      return out;
+    }
+    s.Type = c.Type == AttrPLaney ? AttrP : AttrU;
+    s.Laney = true;
+    s.LaneyFallback = c.LaneyFallback;
+  }
   s.Method = c.Method;
   s.Centre = c.Centre;
   if (c.Centre == AttrCentreKnown && c.Method != AttrNoLimits && c.Method != AttrUserDefined) {
     // Pi is a proportion strictly inside 0 .. 1; Lambda a positive rate.
     double x = 0;
-    const bool ok = ReadPlainNumber(c.Parameter, x) && x > 0 && (!Binomial(c.Type) || x < 1);
+    const bool ok = ReadPlainNumber(c.Parameter, x) && x > 0 && (!Binomial(s.Type) || x < 1);
     if (!ok) {
       out.Error = KnownParameterNotValidMessage;
       return out;

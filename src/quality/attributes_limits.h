@@ -3,6 +3,7 @@
 // the validation of the setup's choices.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,20 @@ inline constexpr const char* KnownParameterNotValidMessage = "Known Parameter No
 inline constexpr const char* UserLimitsNotValidMessage = "User Defined Limits Not Valid!";
 inline constexpr const char* SampleSizeNotGivenMessage = "Sample size not given!";
 // StdErrNotValidMessage ("Std Err Not Valid!") is shared with the variables setup.
+inline constexpr const char* LaneyMethodNotValidMessage =
+    "Laney charts take Normal Approximation limits!";
 
 // The items of "Chart Type", "Control Limit Calculation" and "Centerline".
-enum TAttrChartType : int { AttrP = 0, AttrNP = 1, AttrC = 2, AttrU = 3 };
+// p' and u' (Laney) are the p and u charts with limits widened by Sigma Z: the settings
+// carry them as AttrP / AttrU with Laney set.
+enum TAttrChartType : int {
+  AttrP = 0,
+  AttrNP = 1,
+  AttrC = 2,
+  AttrU = 3,
+  AttrPLaney = 4,
+  AttrULaney = 5
+};
 enum TAttrMethod : int {
   AttrNoLimits = 0,
   AttrExact = 1,
@@ -31,9 +43,10 @@ enum TAttrMethod : int {
 };
 enum TAttrCentre : int { AttrCentreMean = 0, AttrCentreMedian = 1, AttrCentreKnown = 2 };
 
-const std::vector<std::string>& AttrChartTypeItems();  // "p", "np", "c", "u"
-const std::vector<std::string>& AttrMethodItems();     // "None" .. "User Defined"
-const std::vector<std::string>& AttrCentreItems();     // "Mean", "Median", "Known Parameter"
+// "p", "np", "c", "u", "p' (Laney)", "u' (Laney)"
+const std::vector<std::string>& AttrChartTypeItems();
+const std::vector<std::string>& AttrMethodItems();  // "None" .. "User Defined"
+const std::vector<std::string>& AttrCentreItems();  // "Mean", "Median", "Known Parameter"
 // "Proportion", "Count" or "Rate".
 std::string AttrAxisTitle(int type);
 
@@ -58,6 +71,9 @@ inline constexpr TControlTestRows AttributeTestRows{
 struct TAttrTable {
   ChartArrayType T;
   int Count = 0;
+  // Laney charts: Sigma Z of each set as estimated (before any fallback to 1); missing
+  // below two standardized points.
+  std::map<double, double> SigmaZ;
 
   void Clear(int reserve = 0);
   // Appends a point; its statistic follows from the chart type.
@@ -70,6 +86,11 @@ struct TAttrSettings {
   int Type = AttrP;
   int Method = AttrExact;
   int Centre = AttrCentreMean;
+  // Laney p' / u' (Type AttrP or AttrU): limits p ± K·sigma_pi·Sigma Z, Sigma Z the average
+  // moving range of the standardized points over d2(2); with LaneyFallback a Sigma Z of 1
+  // or below is taken as 1 (the plain p / u chart).
+  bool Laney = false;
+  bool LaneyFallback = false;
   double Parameter = MissingValue;  // the known Pi or Lambda
   double K = 3;
   std::string KText = "3";  // as typed, for the summary
@@ -88,10 +109,15 @@ std::vector<TTestFiring> RunAttributeTests(const TAttrTable& table,
 // The limit summary: the memo's lines in order (the chart foot lists them the other way
 // round). Values are those of the last point with a statistic.
 std::vector<std::string> AttrLimitSummary(const TAttrTable& table, const TAttrSettings& s);
+// The chart type's name for titles: "p", .., "p' (Laney)", "u' (Laney)".
+std::string AttrChartTypeName(const TAttrSettings& s);
+// Sigma Z as the limits use it: the estimate, or 1 under the fallback when it is 1 or below.
+double LaneySigmaZUsed(double estimate, bool fallback);
 
 // The setup's choices as typed.
 struct TAttrSetupChoices {
-  int Type = AttrP;
+  int Type = AttrP;  // any of TAttrChartType
+  bool LaneyFallback = false;
   int Method = AttrExact;
   int Centre = AttrCentreMean;
   std::string Parameter;

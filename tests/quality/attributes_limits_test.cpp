@@ -340,3 +340,232 @@ TEST(AttributeSetup, Messages) {
   user.Method = AttrUserDefined;
   EXPECT_EQ(ValidateAttrSetup(user).Error, "");
 }
+
+namespace {
+
+// esoph (R datasets): cases among cases and controls, in data-set order.
+const std::vector<double> EsophCases = {
+    0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 3, 1, 0, 0, 0, 0, 0, 2, 0, 2,
+    1, 0, 0, 0, 6, 4, 5,  5, 3, 6, 1, 2, 4, 3, 2, 4, 2, 3, 3, 4, 9, 6, 4, 3, 9, 8, 3, 4, 5, 6,
+    2, 5, 5, 4, 2, 0, 17, 3, 5, 6, 4, 2, 1, 3, 1, 1, 1, 1, 2, 1, 2, 1, 0, 1, 1, 1, 2, 1};
+const std::vector<double> EsophTotals = {
+    40, 10, 6,  5,  27, 7, 4,  7,  2,  1,  2,  1,  1,  1,  2,  60, 14, 7,  8,  35, 23, 14,
+    8,  11, 6,  2,  1,  3, 3,  4,  46, 18, 10, 4,  38, 21, 15, 7,  16, 14, 5,  4,  4,  4,
+    3,  4,  49, 22, 12, 6, 40, 21, 17, 6,  18, 15, 6,  4,  10, 7,  3,  6,  48, 14, 7,  2,
+    34, 10, 9,  13, 12, 3, 1,  4,  2,  1,  1,  18, 6,  3,  5,  3,  3,  1,  1,  1,  2,  1};
+// Insurance (R MASS): claims of the policy holders, in data-set order.
+const std::vector<double> InsuranceClaims = {
+    38, 35,  20, 156, 63, 84,  89, 400, 19, 52, 74, 233, 4,  18, 19, 77, 22, 19,  22, 87, 25, 51,
+    49, 290, 14, 46,  39, 143, 4,  15,  12, 53, 5,  11,  10, 67, 10, 24, 37, 187, 8,  19, 24, 101,
+    3,  2,   8,  37,  2,  5,   4,  36,  7,  10, 22, 102, 5,  7,  16, 63, 0,  6,   8,  33};
+const std::vector<double> InsuranceHolders = {
+    197, 264, 246, 1680, 284, 536, 696, 3582, 133, 286, 355, 1640, 24, 71, 99, 452,
+    85,  139, 151, 931,  149, 313, 419, 2443, 66,  175, 221, 1110, 9,  48, 72, 322,
+    35,  73,  89,  648,  53,  155, 240, 1635, 24,  78,  121, 692,  7,  29, 43, 245,
+    20,  33,  40,  316,  31,  81,  122, 724,  18,  39,  68,  344,  3,  16, 25, 114};
+// examples/defects.sorvel: Inspected, Defective.
+const std::vector<double> DefectsInspected = {250, 200, 200, 200, 200, 250, 250, 200, 200, 200,
+                                              200, 200, 250, 200, 200, 250, 250, 200, 250, 200,
+                                              250, 200, 300, 250, 200, 250, 250, 250, 200, 200};
+const std::vector<double> DefectsDefective = {5,  3, 4, 6, 5,  12, 12, 7,  10, 9, 5,  8, 8,  4, 2,
+                                              11, 7, 6, 7, 11, 12, 13, 12, 13, 5, 12, 9, 14, 7, 7};
+
+TAttrSettings Laney(int type, bool fallback = false) {
+  TAttrSettings s = Settings(type, AttrNormal);
+  s.Laney = true;
+  s.LaneyFallback = fallback;
+  return s;
+}
+
+std::vector<double> Times(std::vector<double> v, double k) {
+  for (double& x : v) x *= k;
+  return v;
+}
+
+}  // namespace
+
+// Values from tests/quality/r/laney_charts.R (base R by hand; d2(2) = 1.12838).
+TEST(AttributeLimits, LaneyAgainstR) {
+  struct Point {
+    int P;
+    double UCL, LCL;  // M: none
+  };
+  const struct {
+    const char* Name;
+    int Type;
+    const std::vector<double>& Counts;
+    const std::vector<double>& Sizes;
+    double Centre, SigmaZ;
+    std::vector<Point> Points;
+  } cases[] = {
+      // esoph p': the UCL of point 88 is 1.7716 (1 or above: none), every LCL below 0.
+      {"esoph p'",
+       AttrP,
+       EsophCases,
+       EsophTotals,
+       0.2051282051,
+       1.293159026,
+       {{1, 0.4528158979, M}, {4, 0.905694794, M}, {88, M, M}}},
+      {"Insurance u'",
+       AttrU,
+       InsuranceClaims,
+       InsuranceHolders,
+       0.1348944732,
+       1.689190036,
+       {{1, 0.2675006429, 0.002288303508},
+        {4, 0.1803035009, 0.08948544551},
+        {64, 0.3092133497, M}}},
+      {"defects u'",
+       AttrU,
+       // u' of the defects found: Sigma Z just above 1.
+       std::vector<double>{6,  5, 7, 8,  5,  14, 18, 8,  11, 15, 8,  9,  9,  5, 4,
+                           12, 8, 9, 12, 12, 14, 14, 14, 15, 7,  18, 10, 15, 7, 11},
+       DefectsInspected,
+       0.04626865672,
+       1.044184571,
+       {{1, 0.08888458644, 0.003652726995},
+        {2, 0.09391471461, M},
+        {23, 0.08517150008, 0.007365813354}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TAttrTable t = Table(c.Type, c.Counts, c.Sizes);
+    CalcAttributeLimits(t, Laney(c.Type));
+    ASSERT_EQ(t.SigmaZ.size(), 1u);
+    EXPECT_NEAR(t.SigmaZ.at(0), c.SigmaZ, 1e-8);
+    for (const Point& p : c.Points) {
+      SCOPED_TRACE(p.P);
+      EXPECT_NEAR(t(AttrRowCL, p.P), c.Centre, 1e-10);
+      if (Missing(p.UCL))
+        EXPECT_TRUE(Missing(t(AttrRowUCL, p.P)));
+      else
+        EXPECT_NEAR(t(AttrRowUCL, p.P), p.UCL, 1e-9);
+      if (Missing(p.LCL))
+        EXPECT_TRUE(Missing(t(AttrRowLCL, p.P)));
+      else
+        EXPECT_NEAR(t(AttrRowLCL, p.P), p.LCL, 1e-9);
+      // The zone sigma is the widened standard error.
+      if (!Missing(p.UCL)) {
+        EXPECT_NEAR(3 * t(AttrRowSigma, p.P), p.UCL - c.Centre, 1e-9);
+      }
+    }
+  }
+}
+
+// Counts and sizes x 1000 keep every proportion: the binomial standard errors shrink by
+// sqrt(1000), Sigma Z (the overdispersion) grows by as much, and the limits stay put.
+TEST(AttributeLimits, LaneySigmaZIsScaleFree) {
+  for (int type : {AttrP, AttrU}) {
+    SCOPED_TRACE(type);
+    const auto& counts = type == AttrP ? EsophCases : InsuranceClaims;
+    const auto& sizes = type == AttrP ? EsophTotals : InsuranceHolders;
+    TAttrTable a = Table(type, counts, sizes);
+    TAttrTable b = Table(type, Times(counts, 1000), Times(sizes, 1000));
+    CalcAttributeLimits(a, Laney(type));
+    CalcAttributeLimits(b, Laney(type));
+    EXPECT_NEAR(b.SigmaZ.at(0) / a.SigmaZ.at(0), std::sqrt(1000.0), 1e-9);
+    for (int p = 1; p <= a.Count; ++p)
+      for (int row : {AttrRowLCL, AttrRowCL, AttrRowUCL, AttrRowSigma}) {
+        if (Missing(a(row, p)))
+          EXPECT_TRUE(Missing(b(row, p))) << p;
+        else
+          EXPECT_NEAR(b(row, p), a(row, p), 1e-12) << p;
+      }
+  }
+}
+
+// defects p': Sigma Z 0.9292716579 (R). Kept as estimated it narrows the p limits; with the
+// fallback it is 1 and the limits are the normal-approximation p chart's.
+TEST(AttributeLimits, LaneyFallbackBelowOne) {
+  TAttrTable t = Table(AttrP, DefectsDefective, DefectsInspected);
+  CalcAttributeLimits(t, Laney(AttrP));
+  EXPECT_NEAR(t.SigmaZ.at(0), 0.9292716579, 1e-9);
+  EXPECT_NEAR(t(AttrRowUCL, 1), 0.06987539872, 1e-9);
+  EXPECT_NEAR(t(AttrRowLCL, 1), 0.003557437098, 1e-9);
+  EXPECT_TRUE(Missing(t(AttrRowLCL, 2)));  // -0.00036: none
+  EXPECT_EQ(AttrLimitSummary(t, Laney(AttrP)).back(),
+            "   Sigma Z = 0.9293         Average MR of z / d2(2)");
+
+  TAttrTable f = Table(AttrP, DefectsDefective, DefectsInspected);
+  CalcAttributeLimits(f, Laney(AttrP, true));
+  TAttrTable plain = Table(AttrP, DefectsDefective, DefectsInspected);
+  CalcAttributeLimits(plain, Settings(AttrP, AttrNormal));
+  for (int p = 1; p <= f.Count; ++p)
+    for (int row : {AttrRowLCL, AttrRowCL, AttrRowUCL, AttrRowSigma}) {
+      if (Missing(plain(row, p)))
+        EXPECT_TRUE(Missing(f(row, p))) << p;
+      else
+        EXPECT_NEAR(f(row, p), plain(row, p), 1e-12) << p;
+    }
+  // Point 30, n 200: 0.03671642 + 3 sqrt(0.03671642 (1 - 0.03671642) / 200) = 0.07661096 (R);
+  // the LCL -0.0032 is none.
+  EXPECT_EQ(AttrLimitSummary(f, Laney(AttrP, true)),
+            (std::vector<std::string>{
+                "       UCL = 0.07661        Laney p' Limits",
+                "Centerline = 0.03672        Centerline from Mean",
+                "       LCL = none           (3) Sigma Limits",
+                "   Sigma Z = 1.000          Fallback to p: Sigma Z from MR was 0.9293 <= 1"}));
+
+  // Above 1 the fallback changes nothing.
+  TAttrTable u = Table(AttrU, InsuranceClaims, InsuranceHolders);
+  CalcAttributeLimits(u, Laney(AttrU, true));
+  EXPECT_NEAR(u(AttrRowUCL, 1), 0.2675006429, 1e-9);
+}
+
+// Each set has its own Sigma Z; a set of one point has none and so no limits.
+TEST(AttributeLimits, LaneySigmaZPerSet) {
+  TAttrTable t = Table(AttrU, {5, 9, 2, 7, 4}, {100, 100, 100, 100, 100}, {1, 1, 1, 1, 2});
+  CalcAttributeLimits(t, Laney(AttrU));
+  // Set 1: u-bar 0.0575, se 0.023979; z = (-.3128, 1.3554, -1.5639, .5213); MR mean 1.9463.
+  const double b = 23.0 / 400, se = std::sqrt(b / 100);
+  const double z[] = {(.05 - b) / se, (.09 - b) / se, (.02 - b) / se, (.07 - b) / se};
+  const double mr = (std::fabs(z[1] - z[0]) + std::fabs(z[2] - z[1]) + std::fabs(z[3] - z[2])) / 3;
+  EXPECT_NEAR(t.SigmaZ.at(1), mr / 1.12838, 1e-12);
+  EXPECT_NEAR(t(AttrRowUCL, 1), b + 3 * se * mr / 1.12838, 1e-12);
+  EXPECT_TRUE(Missing(t.SigmaZ.at(2)));
+  EXPECT_TRUE(Missing(t(AttrRowUCL, 5)));
+  EXPECT_NEAR(t(AttrRowCL, 5), 0.04, 1e-12);
+}
+
+TEST(AttributeSetup, LaneyTypes) {
+  const struct {
+    int Type, Method;
+    const char* Error;
+    int Base;
+  } cases[] = {
+      {AttrPLaney, AttrNormal, "", AttrP},
+      {AttrULaney, AttrNormal, "", AttrU},
+      {AttrPLaney, AttrCentreOnly, "", AttrP},
+      {AttrPLaney, AttrNoLimits, "", AttrP},
+      {AttrPLaney, AttrExact, LaneyMethodNotValidMessage, AttrP},
+      {AttrULaney, AttrAverageMR, LaneyMethodNotValidMessage, AttrU},
+      {AttrULaney, AttrStdDev, LaneyMethodNotValidMessage, AttrU},
+      {AttrPLaney, AttrUserDefined, LaneyMethodNotValidMessage, AttrP},
+  };
+  for (const auto& c : cases) {
+    TAttrSetupChoices choices;
+    choices.Measures = 1;
+    choices.SampleSizeColumn = 2;
+    choices.Type = c.Type;
+    choices.Method = c.Method;
+    choices.LaneyFallback = true;
+    const TAttrSetupResult r = ValidateAttrSetup(choices);
+    SCOPED_TRACE(std::to_string(c.Type) + "/" + std::to_string(c.Method));
+    EXPECT_EQ(r.Error, c.Error);
+    if (r.Error.empty()) {
+      EXPECT_EQ(r.Settings.Type, c.Base);
+      EXPECT_TRUE(r.Settings.Laney);
+      EXPECT_TRUE(r.Settings.LaneyFallback);
+      EXPECT_EQ(AttrChartTypeName(r.Settings), c.Base == AttrP ? "p' (Laney)" : "u' (Laney)");
+    }
+  }
+  // A known Pi of a Laney p' chart is a proportion.
+  TAttrSetupChoices known;
+  known.Measures = 1;
+  known.SampleSizeColumn = 2;
+  known.Type = AttrPLaney;
+  known.Method = AttrNormal;
+  known.Centre = AttrCentreKnown;
+  known.Parameter = "1.5";
+  EXPECT_EQ(ValidateAttrSetup(known).Error, KnownParameterNotValidMessage);
+}

@@ -195,6 +195,26 @@ TEST_F(AttrChartFormsTest, CChartTakesAConstantSampleSizeOfOne) {
   EXPECT_EQ(messages.Texts, QStringList{QString::fromLatin1(SampleSizeNotGivenMessage)});
 }
 
+// A Laney type shows the fallback box and moves Exact to Normal Approximation; the chart's
+// memo carries Sigma Z (defects p': 0.9292716579 in tests/quality/r/laney_charts.R).
+TEST_F(AttrChartFormsTest, LaneyChartShowsSigmaZ) {
+  ChooseDefectiveOfInspected();
+  EXPECT_FALSE(form->CheckBox_LaneyFallback->isVisible());
+  Click(form->Type->button(AttrPLaney));
+  ASSERT_EQ(form->Type->checkedId(), AttrPLaney);
+  EXPECT_TRUE(form->CheckBox_LaneyFallback->isVisible());
+  EXPECT_EQ(form->Calc->checkedId(), AttrNormal);
+  EXPECT_EQ(form->Label_Parameter->text(), QStringLiteral("Pi:"));
+  ASSERT_TRUE(form->CalcButtonClick());
+  const QString memo = AttributesChartForm()->Memo1->toPlainText();
+  EXPECT_TRUE(memo.contains(QStringLiteral("   Sigma Z = 0.9293         Average MR of z / d2(2)")))
+      << memo.toStdString();
+  Click(form->CheckBox_LaneyFallback);
+  ASSERT_TRUE(form->CalcButtonClick());
+  EXPECT_TRUE(AttributesChartForm()->Memo1->toPlainText().contains(
+      QStringLiteral("Fallback to p: Sigma Z from MR was 0.9293 <= 1")));
+}
+
 // Edited data keeps the chart (F9 reads it again); another data set closes it.
 TEST_F(AttrChartFormsTest, EditedDataKeepsTheChartAndANewDataSetClosesIt) {
   ChooseDefectiveOfInspected();

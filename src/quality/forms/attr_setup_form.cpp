@@ -138,6 +138,9 @@ TForm_AttrSetup::TForm_AttrSetup(QWidget* owner)
                                AttrMethodItems(), AttrExact, Calc);
   RadioGroup_CL =
       RadioGroup(central, "&Centerline", "RadioGroup_CL", AttrCentreItems(), AttrCentreMean, CL);
+  CheckBox_LaneyFallback = new QCheckBox(central);
+  CheckBox_LaneyFallback->setObjectName(QStringLiteral("CheckBox_LaneyFallback"));
+  RadioGroup_Type->layout()->addWidget(CheckBox_LaneyFallback);
   Edit_Parameter = new QLineEdit(central);
   Edit_Parameter->setObjectName(QStringLiteral("Edit_Parameter"));
   SetKeyFilter(Edit_Parameter, PosRealKeyFilter);
@@ -231,6 +234,7 @@ TForm_AttrSetup::TForm_AttrSetup(QWidget* owner)
   BindOption(*this, Edit_Parameter, RegisteredOption(command, "parameter"));
   BindWhen("parameter", [this] { return !Edit_Parameter->text().trimmed().isEmpty(); });
   BindOption(*this, Edit_StdErr, RegisteredOption(command, "std-err"));
+  BindOption(*this, CheckBox_LaneyFallback, RegisteredOption(command, "laney-fallback"), u'b');
   connect(Type, &QButtonGroup::idClicked, this, &TForm_AttrSetup::TypeChosen);
   connect(Calc, &QButtonGroup::idClicked, this, [this](int) { Refresh(); });
   connect(CL, &QButtonGroup::idClicked, this, [this](int) { Refresh(); });
@@ -248,8 +252,10 @@ bool TForm_AttrSetup::ReferencePage() const { return PageControl->currentIndex()
 void TForm_AttrSetup::Refresh() {
   const int type = Type->checkedId();
   const int method = Calc->checkedId();
-  Label_Parameter->setText(type == AttrP || type == AttrNP ? QStringLiteral("Pi:")
-                                                           : QStringLiteral("Lambda:"));
+  Label_Parameter->setText(type == AttrP || type == AttrNP || type == AttrPLaney
+                               ? QStringLiteral("Pi:")
+                               : QStringLiteral("Lambda:"));
+  CheckBox_LaneyFallback->setVisible(type == AttrPLaney || type == AttrULaney);
   const bool known = CL->checkedId() == AttrCentreKnown;
   const bool centreUsed = method != AttrNoLimits && method != AttrUserDefined;
   RadioGroup_CL->setEnabled(centreUsed);
@@ -272,6 +278,12 @@ void TForm_AttrSetup::Refresh() {
 }
 
 void TForm_AttrSetup::TypeChosen(int type) {
+  // The Laney charts widen the normal-approximation limits: picking one moves the
+  // calculation there unless it draws no limits.
+  const int method = Calc->checkedId();
+  if ((type == AttrPLaney || type == AttrULaney) && method != AttrNormal &&
+      method != AttrNoLimits && method != AttrCentreOnly)
+    if (QAbstractButton* b = Calc->button(AttrNormal)) b->setChecked(true);
   if (type == AttrC) {
     // A c chart counts per unit: the sample size is the constant 1.
     Edit_SampleCol->Clear();

@@ -31,8 +31,9 @@ class TForm_AttrSetup : public TAnalysisForm {
   TDualListPicker* Picker = nullptr;
   QListWidget* DataVarList = nullptr;
   QListWidget* ListBox_AnalysisVar = nullptr;
-  TSingleVarPicker* Edit_SampleCol = nullptr;  // the sample-size column
-  QCheckBox* CheckBox_nCol = nullptr;          // "Constant Sample Size"
+  TSingleVarPicker* Edit_SampleCol = nullptr;   // the sample-size column
+  QCheckBox* CheckBox_LaneyFallback = nullptr;  // Laney charts: Sigma Z of 1 or below as 1
+  QCheckBox* CheckBox_nCol = nullptr;           // "Constant Sample Size"
   QLineEdit* Edit_nCol = nullptr;
   TSingleVarPicker* Edit_SetsCol = nullptr;
   QLabel* Label_SetsCol = nullptr;
