@@ -363,3 +363,39 @@ TEST(RuleSetTest, NamesKeysAndStoredForm) {
   old.Write(SettingsGroup, RuleSetStoreKey, "western");
   EXPECT_EQ(ReadControlTestSettings(old), DefaultControlTestSettings());
 }
+
+TEST(RuleSetTest, AgreesWithR) {
+  // tests/quality/r/rule_sets.R: the series, its centre and MRbar / 1.128 sigma, and the
+  // points where each rule fires.
+  const std::vector<double> x = {10.2, 9.8,  10.1, 10.4, 9.9,  10.0, 10.3, 11.1, 10.9, 10.2,
+                                 10.5, 10.6, 10.3, 10.4, 10.2, 10.5, 10.3, 10.6, 9.5,  9.6,
+                                 10.1, 9.3,  9.4,  9.9,  10.0, 9.8,  10.1, 9.9,  10.2, 9.8,
+                                 10.1, 9.9,  10.2, 9.8,  10.1, 9.9,  10.2, 9.8,  11.6};
+  const double cl = 10.141025641, sg = 0.331280328481;
+  const int n = static_cast<int>(x.size());
+  ChartArrayType t;
+  t.Resize(n);
+  for (int p = 1; p <= n; ++p) {
+    t(RowLocation, p) = x[static_cast<std::size_t>(p - 1)];
+    t(RowLocCL, p) = cl;
+    t(RowLocUCL, p) = cl + 3 * sg;
+    t(RowLocLCL, p) = cl - 3 * sg;
+    t(RowLocSigma, p) = sg;
+  }
+  const struct {
+    int ruleSet;
+    std::vector<std::vector<int>> at;  // points of rules 1, 2, ...
+  } cases[] = {
+      {RuleSetWesternElectric, {{39}, {9, 23}, {12, 23}, {14, 15, 16, 17, 18, 26, 27, 28}}},
+      {RuleSetNelson,
+       {{39}, {15, 16, 17, 18, 27, 28}, {}, {37, 38, 39}, {9, 23}, {12, 23}, {}, {}}},
+  };
+  for (const auto& c : cases) {
+    const TControlTestSettings s = ApplyRuleSet(DefaultControlTestSettings(), c.ruleSet);
+    std::vector<std::vector<int>> at(c.at.size());
+    for (const TTestFiring& f : RunControlTests(t, n, LocationTestRows, false, 0, s))
+      at[static_cast<std::size_t>(RuleNumber(s, f.Test) - 1)].push_back(f.Point);
+    for (auto& points : at) std::sort(points.begin(), points.end());
+    EXPECT_EQ(at, c.at) << RuleSetName(c.ruleSet);
+  }
+}
