@@ -17,6 +17,12 @@ struct TControlTestSettings {
   std::array<bool, 10> MRCheck{};
   std::array<int, 10> TestParam{};   // L of tests 2 .. 6, k of tests 7 and 8
   std::array<int, 10> TestWindow{};  // m of tests 7 and 8
+  // Tests 7 and 8 counting the k points on one side of the centre (the classic zone rules)
+  // instead of on either side.
+  std::array<bool, 10> SameSide{};
+  // The rule set the selection came from (quality/control_tests.h, TRuleSet); a preset
+  // also names the rules in the report and keeps dispersion charts to test 1.
+  int RuleSet = 0;
   bool operator==(const TControlTestSettings&) const = default;
 };
 

@@ -332,8 +332,9 @@ void WriteChartInfoReport(const TChartInfoInputs& in, const TChartInfoResult& r,
       } else {
         for (int test = 1; test <= ControlTestCount; ++test)
           if (const auto count = a.Found[k][static_cast<std::size_t>(test)]; count > 0)
-            WriteLine("\t" + PadLeft(std::to_string(count), 4) +
-                      " Found: " + TestDescription(test, in.Tests));
+            WriteLine("\t" + PadLeft(std::to_string(count), 4) + " Found: " +
+                      (RuleLabel(in.Tests, test).empty() ? "" : RuleLabel(in.Tests, test) + ": ") +
+                      TestDescription(test, in.Tests));
       }
       WriteBlankLine();
     }

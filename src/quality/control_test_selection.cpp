@@ -67,10 +67,12 @@ std::string ControlTestRowText(int test, const TControlTestSettings& s) {
     case 6: return "Alternating Values: " + p(6) + " Consectutive Points Alternating directiion";
     case 7:
       return "Zone Rule 1: " + p(7) + " of " + w(7) +
-             " Consectutive Points Outside One Standard Error";
+             " Consectutive Points Outside One Standard Error" +
+             (s.SameSide[7] ? " on One Side" : "");
     case 8:
       return "Zone Rule 2: " + p(8) + " of " + w(8) +
-             " Consectutive Points Outside Two Standard Errors";
+             " Consectutive Points Outside Two Standard Errors" +
+             (s.SameSide[8] ? " on One Side" : "");
     case 9: return "Excessive Moving Range between Two Points (3.6864 Standard Errors)";
     default: return "";
   }
@@ -78,6 +80,9 @@ std::string ControlTestRowText(int test, const TControlTestSettings& s) {
 
 std::vector<TOptionSpec> ControlTestOptions() {
   std::vector<TOptionSpec> specs = {
+      TextOption("rule-set", "Rule Set", "",
+                 "western-electric, nelson, automotive, limits-only or custom: a preset sets "
+                 "the tests and lengths, the other options change them (empty: as stored)"),
       TextOption(
           "standard", "Standard", "",
           "run tests of standard charts, e.g. 1,2,3,4,5,6 (none: all off; empty: as stored)"),
@@ -93,11 +98,25 @@ std::vector<TOptionSpec> ControlTestOptions() {
       TextOption("zone-rule-1", "Zone Rule 1", "", "k/m of test 7, k < m (empty: as stored)"));
   specs.push_back(
       TextOption("zone-rule-2", "Zone Rule 2", "", "k/m of test 8, k < m (empty: as stored)"));
+  specs.push_back(
+      TextOption("one-sided", "One Side", "",
+                 "zone rules (7, 8) counting their k points on one side of the centre, e.g. 7,8 "
+                 "(none: on either side; empty: as stored)"));
   return specs;
 }
 
 bool ApplyControlTestOptions(const TOptionValues& o, TControlTestSettings& s, std::string& error) {
   TControlTestSettings out = s;
+  const std::string& ruleSet = o.Text("rule-set");
+  if (!ruleSet.empty()) {
+    const int r = RuleSetFromKey(ruleSet);
+    if (r < 0) {
+      error = "'" + ruleSet +
+              "' is not a rule set (western-electric, nelson, automotive, limits-only, custom)!";
+      return false;
+    }
+    out = ApplyRuleSet(out, r);
+  }
   const std::string& standard = o.Text("standard");
   if (!standard.empty() && !ReadTestList(standard, 9, out.StdCheck)) {
     error = "'" + standard + "' is not a list of tests 1 to 9!";
@@ -134,12 +153,29 @@ bool ApplyControlTestOptions(const TOptionValues& o, TControlTestSettings& s, st
     out.TestParam[static_cast<std::size_t>(t)] = k;
     out.TestWindow[static_cast<std::size_t>(t)] = m;
   }
+  const std::string& oneSided = o.Text("one-sided");
+  if (!oneSided.empty()) {
+    std::array<bool, 10> sides{};
+    bool zonesOnly = ReadTestList(oneSided, 9, sides);
+    for (std::size_t t = 1; t <= 9; ++t) zonesOnly = zonesOnly && (t == 7 || t == 8 || !sides[t]);
+    if (!zonesOnly) {
+      error = "'" + oneSided + "' is not a list of the zone rules 7 and 8!";
+      return false;
+    }
+    out.SameSide[7] = sides[7];
+    out.SameSide[8] = sides[8];
+  }
+  // A preset changed by the other options is no longer the preset: its rule names would
+  // not hold.
+  if (out.RuleSet != RuleSetCustom && !(ApplyRuleSet(out, out.RuleSet) == out))
+    out.RuleSet = RuleSetCustom;
   s = out;
   return true;
 }
 
 TOptions ControlTestSettingsToOptions(const TControlTestSettings& s) {
   TOptions o;
+  o["rule-set"] = RuleSetKey(s.RuleSet);
   auto list = [&](const auto& checks, int last) {
     std::string tests;
     for (int t = 1; t <= last; ++t)
@@ -152,6 +188,9 @@ TOptions ControlTestSettingsToOptions(const TControlTestSettings& s) {
     o[l.Name] = Num(s.TestParam[static_cast<std::size_t>(l.Test)]);
   o["zone-rule-1"] = Num(s.TestParam[7]) + "/" + Num(s.TestWindow[7]);
   o["zone-rule-2"] = Num(s.TestParam[8]) + "/" + Num(s.TestWindow[8]);
+  std::string sides = s.SameSide[7] ? "7" : "";
+  if (s.SameSide[8]) sides += sides.empty() ? "8" : ",8";
+  o["one-sided"] = sides.empty() ? "none" : sides;
   return o;
 }
 
@@ -162,14 +201,24 @@ void WriteControlTestReport(const TControlTestSettings& s) {
   WriteLine("Tests for Statistical Control");
   WriteBlankLine();
   BodyStyle(8);
+  const bool preset = s.RuleSet != RuleSetCustom;
+  if (preset) {
+    WriteLine(std::string("Rule Set: ") + RuleSetName(s.RuleSet) +
+              " (dispersion and moving-range charts: test 1 only)");
+    WriteBlankLine();
+  }
   TReportTable table;
   table.AddColumn("Statistical Tests", TReportTable::TAlign::Left);
   table.AddColumn("Standard", TReportTable::TAlign::Left);
   table.AddColumn("Moving Range", TReportTable::TAlign::Left);
+  if (preset) table.AddColumn("Rule", TReportTable::TAlign::Left);
   for (int t = 1; t <= ControlTestCount; ++t) {
     const auto i = static_cast<std::size_t>(t);
-    table.AddRow({std::string(1, TestCode(t)) + "  " + ControlTestRowText(t, s),
-                  s.StdCheck[i] ? "on" : "off", t == 9 ? "" : (s.MRCheck[i] ? "on" : "off")});
+    std::vector<std::string> row = {std::string(1, TestCode(t)) + "  " + ControlTestRowText(t, s),
+                                    s.StdCheck[i] ? "on" : "off",
+                                    t == 9 ? "" : (s.MRCheck[i] ? "on" : "off")};
+    if (preset) row.push_back(RuleLabel(s, t));
+    table.AddRow(row);
   }
   table.Write();
 }

@@ -84,6 +84,12 @@ TControlTestSettings ReadControlTestSettings(const SettingsStore& store) {
   };
   checks(std, s.StdCheck);
   checks(store.Read(SettingsGroup, MRCheckKey), s.MRCheck);
+  if (const auto same = store.Read(SettingsGroup, SameSideKey); same && same->size() == 2) {
+    s.SameSide[7] = (*same)[0] == '1';
+    s.SameSide[8] = (*same)[1] == '1';
+  }
+  if (const auto rs = store.Read(SettingsGroup, RuleSetStoreKey))
+    s.RuleSet = std::max(RuleSetFromKey(*rs), 0);
   const auto values = store.Read(SettingsGroup, TestValuesKey);
   if (values && values->size() == 2 * ControlTestCount) {
     for (int t = 2; t <= 8; ++t) {
@@ -112,6 +118,77 @@ void WriteControlTestSettings(SettingsStore& store, const TControlTestSettings& 
   store.Write(SettingsGroup, StdCheckKey, EncodeChecks(s.StdCheck));
   store.Write(SettingsGroup, MRCheckKey, EncodeChecks(s.MRCheck));
   store.Write(SettingsGroup, TestValuesKey, EncodeTestValues(s));
+  store.Write(SettingsGroup, SameSideKey,
+              std::string(1, s.SameSide[7] ? '1' : '0') + (s.SameSide[8] ? '1' : '0'));
+  store.Write(SettingsGroup, RuleSetStoreKey, RuleSetKey(s.RuleSet));
+}
+
+namespace {
+
+struct TRuleSetInfo {
+  const char* Key;
+  const char* Name;
+  std::array<int, 10> Number;  // the rule number of tests 1 .. 9 (0: not in the set)
+};
+// Western Electric: beyond 3 sigma, 2 of 3 beyond 2 sigma and 4 of 5 beyond 1 sigma on one
+// side, 8 in a row on one side. Nelson (1984): the eight tests in his order. Automotive:
+// beyond the limits, 7 in a row on one side, 7 trending.
+const TRuleSetInfo RuleSets[RuleSetCount] = {
+    {"custom", "Custom", {}},
+    {"western-electric", "Western Electric", {0, 1, 4, 0, 0, 0, 0, 3, 2, 0}},
+    {"nelson", "Nelson", {0, 1, 2, 3, 8, 7, 4, 6, 5, 0}},
+    {"automotive", "Automotive", {0, 1, 2, 3, 0, 0, 0, 0, 0, 0}},
+    {"limits-only", "Limits Only", {0, 1, 0, 0, 0, 0, 0, 0, 0, 0}},
+};
+
+bool ValidRuleSet(int r) { return r >= 0 && r < RuleSetCount; }
+
+}  // namespace
+
+const char* RuleSetKey(int ruleSet) {
+  return ValidRuleSet(ruleSet) ? RuleSets[ruleSet].Key : RuleSets[0].Key;
+}
+
+int RuleSetFromKey(const std::string& key) {
+  for (int r = 0; r < RuleSetCount; ++r)
+    if (key == RuleSets[r].Key) return r;
+  return -1;
+}
+
+const char* RuleSetName(int ruleSet) {
+  return ValidRuleSet(ruleSet) ? RuleSets[ruleSet].Name : RuleSets[0].Name;
+}
+
+TControlTestSettings ApplyRuleSet(TControlTestSettings s, int ruleSet) {
+  if (!ValidRuleSet(ruleSet)) return s;
+  s.RuleSet = ruleSet;
+  if (ruleSet == RuleSetCustom) return s;
+  const auto& number = RuleSets[ruleSet].Number;
+  for (std::size_t t = 1; t <= ControlTestCount; ++t) {
+    s.StdCheck[t] = number[t] != 0;
+    s.MRCheck[t] = t == 1;
+  }
+  s.TestParam[2] = ruleSet == RuleSetWesternElectric ? 8 : ruleSet == RuleSetNelson ? 9 : 7;
+  s.TestParam[3] = ruleSet == RuleSetNelson ? 6 : 7;
+  s.TestParam[4] = 8;
+  s.TestParam[5] = 15;
+  s.TestParam[6] = 14;
+  s.TestParam[7] = 4;
+  s.TestWindow[7] = 5;
+  s.TestParam[8] = 2;
+  s.TestWindow[8] = 3;
+  s.SameSide[7] = s.SameSide[8] = true;
+  return s;
+}
+
+int RuleNumber(const TControlTestSettings& s, int test) {
+  if (!ValidRuleSet(s.RuleSet) || test < 1 || test > ControlTestCount) return 0;
+  return RuleSets[s.RuleSet].Number[static_cast<std::size_t>(test)];
+}
+
+std::string RuleLabel(const TControlTestSettings& s, int test) {
+  const int n = RuleNumber(s, test);
+  return n == 0 ? std::string() : std::string(RuleSets[s.RuleSet].Name) + " " + std::to_string(n);
 }
 
 char TestCode(int test) {
@@ -131,8 +208,10 @@ std::string TestDescription(int test, const TControlTestSettings& s) {
     case 4: return "Excessive Variability, " + L + " or More Outside One Standard Error";
     case 5: return "Lack of Variability, " + L + " or More Inside One Standard Error";
     case 6: return L + " or More Alternating Values";
-    case 7: return L + " of " + m + " Outside One Standard Error";
-    case 8: return L + " of " + m + " Outside Two Standard Error";
+    case 7:
+      return L + " of " + m + " Outside One Standard Error" + (s.SameSide[7] ? " on One Side" : "");
+    case 8:
+      return L + " of " + m + " Outside Two Standard Error" + (s.SameSide[8] ? " on One Side" : "");
     case 9: return "Excessive Moving Range Between Two Points";
     default: return "";
   }
@@ -144,7 +223,11 @@ std::vector<TTestFiring> RunControlTests(const ChartArrayType& table, int count,
   std::vector<TTestFiring> fired;
   auto& codes = Codes()[chartIndex == 1 ? 1 : 0];
   codes.Reset(count);
-  const std::array<bool, 10>& check = useMR ? settings.MRCheck : settings.StdCheck;
+  std::array<bool, 10> check = useMR ? settings.MRCheck : settings.StdCheck;
+  // A preset's rules are meant for the location chart: on a dispersion chart only the
+  // limits apply.
+  if (settings.RuleSet != RuleSetCustom && chartIndex == 1)
+    for (std::size_t t = 2; t <= ControlTestCount; ++t) check[t] = false;
   // With every test off there is nothing to mark: a million points cost no pass.
   if (count <= 0 || std::none_of(check.begin(), check.end(), [](bool on) { return on; }))
     return fired;
@@ -170,11 +253,14 @@ std::vector<TTestFiring> RunControlTests(const ChartArrayType& table, int count,
   // One scratch block kept between calls: a large chart is tested again at every redraw.
   const auto size = static_cast<std::size_t>(count) + 2;
   thread_local std::vector<int> scratch;
-  if (scratch.size() < 3 * size) scratch.resize(3 * size);
+  if (scratch.size() < 6 * size) scratch.resize(6 * size);
   int* above1 = scratch.data();
   int* out1 = above1 + size;
   int* out2 = out1 + size;
-  above1[0] = out1[0] = out2[0] = 0;
+  int* below1 = out2 + size;
+  int* above2 = below1 + size;
+  int* below2 = above2 + size;
+  above1[0] = out1[0] = out2[0] = below1[0] = above2[0] = below2[0] = 0;
   int linked = 0, side = 0, sideRun = 0, step = 0, stepRun = 0, outRun = 0, inRun = 0, turnRun = 0;
   auto enabled = [&](int t) { return check[static_cast<std::size_t>(t)]; };
 
@@ -200,7 +286,11 @@ std::vector<TTestFiring> RunControlTests(const ChartArrayType& table, int count,
     const int a1 = zoned & (d > sg), b1 = zoned & (d < -sg);
     outRun = (a1 | b1) * (outRun + 1);
     inRun = (zoned & (-sg < d) & (d < sg)) * (inRun + 1);
+    const int a2 = zoned & (d > 2 * sg), b2 = zoned & (d < -2 * sg);
     above1[u] = above1[u - 1] + a1;
+    below1[u] = below1[u - 1] + b1;
+    above2[u] = above2[u - 1] + a2;
+    below2[u] = below2[u - 1] + b2;
     out1[u] = out1[u - 1] + (zoned & (std::fabs(d) > sg));
     out2[u] = out2[u - 1] + (zoned & (std::fabs(d) > 2 * sg));
     const int turnRunBefore = turnRun;
@@ -239,12 +329,20 @@ std::vector<TTestFiring> RunControlTests(const ChartArrayType& table, int count,
     if (enabled(5) && together(param(5)) && inRun >= param(5)) mark(5, param(5) - 1);
     // 6: the L - 2 inner points of the last L all peaks or valleys.
     if (enabled(6) && together(param(6)) && turnRunBefore >= param(6) - 2) mark(6, param(6) - 1);
-    // 7, 8: exactly k of the last m points beyond one (two) sigmas.
+    // 7, 8: exactly k of the last m points beyond one (two) sigmas on either side; on one
+    // side, at least k of the last m beyond on the side of this point, which is beyond too.
     for (int t = 7; t <= 8; ++t) {
       const int k = param(t), m = window(t);
       if (!enabled(t) || !together(m)) continue;
-      const int* beyond = t == 7 ? out1 : out2;
-      if (beyond[u] - beyond[u - static_cast<std::size_t>(m)] == k) mark(t, m - 1);
+      const auto from = u - static_cast<std::size_t>(m);
+      if (settings.SameSide[static_cast<std::size_t>(t)]) {
+        const int up = t == 7 ? a1 : a2, down = t == 7 ? b1 : b2;
+        const int* onSide = up ? (t == 7 ? above1 : above2) : (t == 7 ? below1 : below2);
+        if ((up | down) && onSide[u] - onSide[from] >= k) mark(t, m - 1);
+      } else {
+        const int* beyond = t == 7 ? out1 : out2;
+        if (beyond[u] - beyond[from] == k) mark(t, m - 1);
+      }
     }
 
     if (enabled(9) && n > 1 && together(2)) {

@@ -39,6 +39,32 @@ std::string EncodeTestValues(const TControlTestSettings& s);
 TControlTestSettings ReadControlTestSettings(const SettingsStore& store);
 void WriteControlTestSettings(SettingsStore& store, const TControlTestSettings& s);
 
+// Rule sets: a preset sets the selection and the lengths at once and names each rule by
+// its number in the set ("Nelson 5"); Custom is the selection as the user made it.
+enum TRuleSet : int {
+  RuleSetCustom = 0,
+  RuleSetWesternElectric,
+  RuleSetNelson,
+  RuleSetAutomotive,
+  RuleSetLimitsOnly,
+};
+inline constexpr int RuleSetCount = 5;
+// "custom", "western-electric", "nelson", "automotive", "limits-only"; -1 when unknown.
+const char* RuleSetKey(int ruleSet);
+int RuleSetFromKey(const std::string& key);
+// "Custom", "Western Electric", "Nelson", "Automotive", "Limits Only".
+const char* RuleSetName(int ruleSet);
+// The selection of a preset (Custom: `s` unchanged but for its rule set). Dispersion and
+// moving-range charts keep test 1 alone under every preset.
+TControlTestSettings ApplyRuleSet(TControlTestSettings s, int ruleSet);
+// The number of `test` in the preset of `s` (0 under Custom or when the set lacks it).
+int RuleNumber(const TControlTestSettings& s, int test);
+// "Nelson 5" for test 8 under Nelson; empty under Custom.
+std::string RuleLabel(const TControlTestSettings& s, int test);
+
+inline constexpr const char* SameSideKey = "ControlTestSameSide";
+inline constexpr const char* RuleSetStoreKey = "ControlTestRuleSet";
+
 // The code character of a test ('O', 'R', 'T', 'E', 'L', 'A', '1', '2', 'M').
 char TestCode(int test);
 // The report text of a test, with its parameters from `s`.

@@ -70,6 +70,9 @@ TEST_F(ControlTestSelectionTest, Refusals) {
       {{{"run", "100"}}, "Run must be a whole number from 2 to 99!"},
       {{{"zone-rule-2", "3/3"}}, "Zone Rule 2 must be k/m with 1 <= k < m <= 99!"},
       {{{"zone-rule-1", "4"}}, "Zone Rule 1 must be k/m with 1 <= k < m <= 99!"},
+      {{{"rule-set", "nelsen"}},
+       "'nelsen' is not a rule set (western-electric, nelson, automotive, limits-only, custom)!"},
+      {{{"one-sided", "6,7"}}, "'6,7' is not a list of the zone rules 7 and 8!"},
   };
   for (const auto& c : cases) {
     const TOutcome out = Run(c.given);
@@ -83,6 +86,39 @@ TEST_F(ControlTestSelectionTest, Refusals) {
   std::string error;
   ASSERT_TRUE(ApplyControlTestOptions(v.Values, s, error));
   EXPECT_EQ(EncodeChecks(s.StdCheck), "000000000");
+}
+
+TEST_F(ControlTestSelectionTest, RuleSets) {
+  const TAnalysis a = ControlTestSelectionAnalysis();
+  auto apply = [&](const TOptions& given) {
+    TControlTestSettings s = DefaultControlTestSettings();
+    std::string error;
+    EXPECT_TRUE(ApplyControlTestOptions(ValidateOptions(a, given, nullptr).Values, s, error))
+        << error;
+    return s;
+  };
+  const TControlTestSettings we = apply({{"rule-set", "western-electric"}});
+  EXPECT_EQ(we.RuleSet, RuleSetWesternElectric);
+  EXPECT_EQ(EncodeChecks(we.StdCheck), "110000110");
+  EXPECT_EQ(EncodeChecks(we.MRCheck), "100000000");
+  // The options that spell a preset out give it back, its name too.
+  TOptions spelled = ControlTestSettingsToOptions(we);
+  EXPECT_EQ(spelled["rule-set"], "western-electric");
+  EXPECT_EQ(spelled["one-sided"], "7,8");
+  EXPECT_EQ(apply(spelled), we);
+  // A preset changed by another option is Custom: its rule names no longer hold.
+  const TControlTestSettings changed = apply({{"rule-set", "nelson"}, {"run", "8"}});
+  EXPECT_EQ(changed.RuleSet, RuleSetCustom);
+  EXPECT_EQ(changed.TestParam[2], 8);
+  EXPECT_TRUE(changed.SameSide[8]);
+  EXPECT_EQ(apply({{"one-sided", "none"}}), DefaultControlTestSettings());
+  // The report names the set and each test's rule.
+  const TOutcome out = Run({{"rule-set", "nelson"}});
+  ASSERT_EQ(out.Status, TOutcome::TStatus::Ok) << out.Error;
+  const std::string text = ReportPlainText(out.Report);
+  EXPECT_NE(text.find("Rule Set: Nelson"), std::string::npos) << text;
+  EXPECT_NE(text.find("Outside Two Standard Errors on One Side"), std::string::npos) << text;
+  EXPECT_NE(text.find("Nelson 5"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -244,3 +245,157 @@ TEST(RunControlTestsTest, AverageRunLengthOfTestsOneAndTwo) {
 }
 
 }  // namespace
+
+namespace {
+
+// The distinct rule numbers of a preset that fire on `values`, in order ("25").
+std::string RulesFired(const std::vector<double>& values, int ruleSet, int chartIndex = 0) {
+  const TControlTestSettings s = ApplyRuleSet(DefaultControlTestSettings(), ruleSet);
+  const int count = static_cast<int>(values.size());
+  std::string rules;
+  for (const TTestFiring& f :
+       RunControlTests(Chart(values), count, LocationTestRows, false, chartIndex, s)) {
+    const char n = static_cast<char>('0' + RuleNumber(s, f.Test));
+    if (rules.find(n) == std::string::npos) rules += n;
+  }
+  std::sort(rules.begin(), rules.end());
+  return rules;
+}
+
+struct TPresetCase {
+  const char* what;
+  std::vector<double> values;
+  // The rules that fire under Western Electric, Nelson, Automotive, Limits Only.
+  std::array<const char*, 4> rules;
+};
+
+}  // namespace
+
+TEST(RuleSetTest, EachRuleFiresAloneUnderEachPreset) {
+  const TPresetCase cases[] = {
+      {"beyond 3 sigma", {0.5, -0.5, 3.5, 0.5}, {"1", "1", "1", "1"}},
+      {"just inside 3 sigma", {0.5, -0.5, 2.9, 0.5}, {"", "", "", ""}},
+      {"8 on one side", {-0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5}, {"4", "", "2", ""}},
+      {"9 on one side", {-0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5}, {"4", "2", "2", ""}},
+      {"6 trending", {-0.9, -0.5, -0.1, 0.1, 0.5, 0.9}, {"", "3", "", ""}},
+      {"7 trending", {-0.95, -0.65, -0.35, -0.05, 0.25, 0.55, 0.85}, {"", "3", "3", ""}},
+      {"14 alternating", Repeat({0.5, -0.5}, 14), {"", "4", "", ""}},
+      {"13 alternating", Repeat({0.5, -0.5}, 13), {"", "", "", ""}},
+      {"2 of 3 beyond 2 sigma, one side", {0, 2.5, 0, 2.5}, {"2", "5", "", ""}},
+      {"2 of 3 beyond 2 sigma, both sides", {0, 2.5, 0, -2.5}, {"", "", "", ""}},
+      {"4 of 5 beyond 1 sigma, one side", {0, 1.5, 1.5, 0, 1.5, 1.5}, {"3", "6", "", ""}},
+      {"4 of 5 beyond 1 sigma, both sides", {0, 1.5, 1.5, 0, -1.5, 1.5}, {"", "", "", ""}},
+      {"15 within 1 sigma", Repeat({0.2, 0.3, -0.2, -0.3}, 15), {"", "7", "", ""}},
+      {"14 within 1 sigma", Repeat({0.2, 0.3, -0.2, -0.3}, 14), {"", "", "", ""}},
+      {"8 beyond 1 sigma, both sides",
+       {1.5, 1.5, -1.5, -1.5, 1.5, 1.5, -1.5, -1.5},
+       {"", "8", "", ""}},
+      {"7 beyond 1 sigma, both sides", {1.5, 1.5, -1.5, -1.5, 1.5, 1.5, -1.5}, {"", "", "", ""}},
+  };
+  const int presets[] = {RuleSetWesternElectric, RuleSetNelson, RuleSetAutomotive,
+                         RuleSetLimitsOnly};
+  for (const TPresetCase& c : cases) {
+    for (std::size_t p = 0; p < 4; ++p) {
+      SCOPED_TRACE(std::string(c.what) + " under " + RuleSetName(presets[p]));
+      EXPECT_EQ(RulesFired(c.values, presets[p]), c.rules[p]);
+    }
+  }
+}
+
+TEST(RuleSetTest, DispersionChartsKeepTheLimitsOnly) {
+  // Nine on one side and a point beyond the limits: a dispersion chart under Nelson marks
+  // only the point beyond.
+  const std::vector<double> values = {-0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 3.5};
+  EXPECT_EQ(RulesFired(values, RuleSetNelson, 0), "12");
+  EXPECT_EQ(RulesFired(values, RuleSetNelson, 1), "1");
+  const TControlTestSettings s = ApplyRuleSet(DefaultControlTestSettings(), RuleSetNelson);
+  for (int t = 1; t <= ControlTestCount; ++t)
+    EXPECT_EQ(s.MRCheck[static_cast<std::size_t>(t)], t == 1) << t;
+}
+
+TEST(RuleSetTest, OneSidedAndEitherSideZoneRules) {
+  // Zone rule 2 (2 of 3 beyond two sigmas) alone: either side counts the pair split across
+  // the centre, one side does not; a pair on one side fires in both.
+  TControlTestSettings either = DefaultControlTestSettings();
+  for (int t = 1; t <= ControlTestCount; ++t) either.StdCheck[static_cast<std::size_t>(t)] = t == 8;
+  TControlTestSettings oneSide = either;
+  oneSide.SameSide[8] = true;
+  const std::vector<double> split = {0, 2.5, 0, -2.5}, same = {0, 2.5, 0, 2.5};
+  EXPECT_EQ(RunControlTests(Chart(split), 4, LocationTestRows, false, 0, either),
+            (std::vector<TTestFiring>{{4, 8}}));
+  EXPECT_TRUE(RunControlTests(Chart(split), 4, LocationTestRows, false, 0, oneSide).empty());
+  EXPECT_EQ(RunControlTests(Chart(same), 4, LocationTestRows, false, 0, either),
+            (std::vector<TTestFiring>{{4, 8}}));
+  EXPECT_EQ(RunControlTests(Chart(same), 4, LocationTestRows, false, 0, oneSide),
+            (std::vector<TTestFiring>{{4, 8}}));
+  // Either side counts exactly k; one side at least k, ending at a point beyond on that side.
+  const std::vector<double> three = {0, 2.5, 2.5, 2.5, 0};
+  EXPECT_EQ(RunControlTests(Chart(three), 5, LocationTestRows, false, 0, either),
+            (std::vector<TTestFiring>{{3, 8}, {5, 8}}));
+  EXPECT_EQ(RunControlTests(Chart(three), 5, LocationTestRows, false, 0, oneSide),
+            (std::vector<TTestFiring>{{3, 8}, {4, 8}}));
+  // Below the centre too.
+  EXPECT_EQ(RunControlTests(Chart({-2.5, 0, -2.5}), 3, LocationTestRows, false, 0, oneSide),
+            (std::vector<TTestFiring>{{3, 8}}));
+  EXPECT_EQ(TestDescription(8, oneSide), "2 of 3 Outside Two Standard Error on One Side");
+  EXPECT_EQ(TestDescription(8, either), "2 of 3 Outside Two Standard Error");
+}
+
+TEST(RuleSetTest, NamesKeysAndStoredForm) {
+  for (int r = 0; r < RuleSetCount; ++r) EXPECT_EQ(RuleSetFromKey(RuleSetKey(r)), r);
+  EXPECT_EQ(RuleSetFromKey("nelsen"), -1);
+  const TControlTestSettings nelson = ApplyRuleSet(DefaultControlTestSettings(), RuleSetNelson);
+  EXPECT_EQ(RuleLabel(nelson, 8), "Nelson 5");
+  EXPECT_EQ(RuleLabel(nelson, 9), "");
+  EXPECT_EQ(RuleLabel(ApplyRuleSet(nelson, RuleSetWesternElectric), 2), "Western Electric 4");
+  EXPECT_EQ(RuleLabel(DefaultControlTestSettings(), 1), "");
+  // Custom keeps the selection as it stands.
+  const TControlTestSettings custom = ApplyRuleSet(nelson, RuleSetCustom);
+  EXPECT_EQ(custom.StdCheck, nelson.StdCheck);
+  EXPECT_EQ(custom.RuleSet, RuleSetCustom);
+  MemorySettingsStore store;
+  WriteControlTestSettings(store, nelson);
+  EXPECT_EQ(ReadControlTestSettings(store), nelson);
+  // Damaged entries read as Custom with either-side zone rules.
+  MemorySettingsStore old;
+  WriteControlTestSettings(old, DefaultControlTestSettings());
+  old.Write(SettingsGroup, SameSideKey, "1");
+  old.Write(SettingsGroup, RuleSetStoreKey, "western");
+  EXPECT_EQ(ReadControlTestSettings(old), DefaultControlTestSettings());
+}
+
+TEST(RuleSetTest, AgreesWithR) {
+  // tests/quality/r/rule_sets.R: the series, its centre and MRbar / 1.128 sigma, and the
+  // points where each rule fires.
+  const std::vector<double> x = {10.2, 9.8,  10.1, 10.4, 9.9,  10.0, 10.3, 11.1, 10.9, 10.2,
+                                 10.5, 10.6, 10.3, 10.4, 10.2, 10.5, 10.3, 10.6, 9.5,  9.6,
+                                 10.1, 9.3,  9.4,  9.9,  10.0, 9.8,  10.1, 9.9,  10.2, 9.8,
+                                 10.1, 9.9,  10.2, 9.8,  10.1, 9.9,  10.2, 9.8,  11.6};
+  const double cl = 10.141025641, sg = 0.331280328481;
+  const int n = static_cast<int>(x.size());
+  ChartArrayType t;
+  t.Resize(n);
+  for (int p = 1; p <= n; ++p) {
+    t(RowLocation, p) = x[static_cast<std::size_t>(p - 1)];
+    t(RowLocCL, p) = cl;
+    t(RowLocUCL, p) = cl + 3 * sg;
+    t(RowLocLCL, p) = cl - 3 * sg;
+    t(RowLocSigma, p) = sg;
+  }
+  const struct {
+    int ruleSet;
+    std::vector<std::vector<int>> at;  // points of rules 1, 2, ...
+  } cases[] = {
+      {RuleSetWesternElectric, {{39}, {9, 23}, {12, 23}, {14, 15, 16, 17, 18, 26, 27, 28}}},
+      {RuleSetNelson,
+       {{39}, {15, 16, 17, 18, 27, 28}, {}, {37, 38, 39}, {9, 23}, {12, 23}, {}, {}}},
+  };
+  for (const auto& c : cases) {
+    const TControlTestSettings s = ApplyRuleSet(DefaultControlTestSettings(), c.ruleSet);
+    std::vector<std::vector<int>> at(c.at.size());
+    for (const TTestFiring& f : RunControlTests(t, n, LocationTestRows, false, 0, s))
+      at[static_cast<std::size_t>(RuleNumber(s, f.Test) - 1)].push_back(f.Point);
+    for (auto& points : at) std::sort(points.begin(), points.end());
+    EXPECT_EQ(at, c.at) << RuleSetName(c.ruleSet);
+  }
+}

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -55,6 +56,26 @@ TEST_F(ControlTestsDialogTest, ZoneRulesKeepKBelowM) {
   EXPECT_EQ(dialog->WindowEdits[7]->value(), 7);
   dialog->WindowEdits[8]->setValue(2);
   EXPECT_EQ(dialog->ParamEdits[8]->value(), 1);
+}
+
+TEST_F(ControlTestsDialogTest, RuleSetPresetsAndCustom) {
+  EXPECT_EQ(dialog->RuleSetBox->currentText(), QStringLiteral("Custom"));
+  // Choosing Nelson sets the tests and lengths; OK keeps them with the set's name.
+  dialog->RuleSetBox->setCurrentIndex(RuleSetNelson);
+  emit dialog->RuleSetBox->activated(RuleSetNelson);
+  EXPECT_EQ(dialog->ParamEdits[2]->value(), 9);
+  EXPECT_TRUE(dialog->StdBoxes[8]->isChecked());
+  EXPECT_FALSE(dialog->StdBoxes[9]->isChecked());
+  EXPECT_TRUE(dialog->SameSideBoxes[8]->isChecked());
+  EXPECT_EQ(dialog->RuleSetBox->currentIndex(), RuleSetNelson);
+  EXPECT_EQ(dialog->CurrentOptions().at("rule-set"), "nelson");
+  // A length changed by hand makes the selection Custom.
+  dialog->ParamEdits[2]->setValue(10);
+  EXPECT_EQ(dialog->RuleSetBox->currentIndex(), RuleSetCustom);
+  dialog->OKBtn->click();
+  EXPECT_EQ(ControlTestSettings().RuleSet, RuleSetCustom);
+  EXPECT_EQ(ControlTestSettings().TestParam[2], 10);
+  EXPECT_TRUE(ControlTestSettings().SameSide[7]);
 }
 
 // A spin edit emptied by the user and left goes to its minimum, not back to the old value.

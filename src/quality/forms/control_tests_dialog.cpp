@@ -1,6 +1,7 @@
 #include "quality/forms/control_tests_dialog.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -52,6 +53,18 @@ TForm_ControlTests::TForm_ControlTests(QWidget* owner) : QDialog(owner) {
   setWindowTitle(QStringLiteral("Tests for Statistical Control"));
   setModal(true);
   auto* layout = new QVBoxLayout(this);
+  auto* ruleRow = new QHBoxLayout;
+  RuleSetBox = new QComboBox(this);
+  RuleSetBox->setObjectName(QStringLiteral("RuleSetBox"));
+  for (int r = 0; r < RuleSetCount; ++r) RuleSetBox->addItem(QString::fromUtf8(RuleSetName(r)));
+  auto* ruleLabel = new QLabel(QStringLiteral("R&ule Set:"), this);
+  ruleLabel->setBuddy(RuleSetBox);
+  ruleRow->addWidget(ruleLabel);
+  ruleRow->addWidget(RuleSetBox);
+  ruleRow->addWidget(new QLabel(
+      QStringLiteral("(a preset also keeps dispersion and moving-range charts to test O)"), this));
+  ruleRow->addStretch(1);
+  layout->addLayout(ruleRow);
   auto* box = new QGroupBox(QStringLiteral("Statistical Tests"), this);
   auto* grid = new QGridLayout(box);
   grid->addWidget(new QLabel(QStringLiteral("Standard"), box), 0, 0);
@@ -81,7 +94,19 @@ TForm_ControlTests::TForm_ControlTests(QWidget* owner) : QDialog(owner) {
         connect(WindowEdits[i], &QSpinBox::valueChanged, this, [this, t] { ZoneWindowChanged(t); });
       }
       row->addWidget(new QLabel(QString::fromUtf8(Rows[t].Text), box));
+      if (t >= 7) {
+        SameSideBoxes[i] = new QCheckBox(
+            t == 7 ? QStringLiteral("on one s&ide") : QStringLiteral("o&n one side"), box);
+        SameSideBoxes[i]->setObjectName(QStringLiteral("SameSide%1").arg(t));
+        row->addWidget(SameSideBoxes[i]);
+        connect(SameSideBoxes[i], &QCheckBox::toggled, this, [this] { SelectionEdited(); });
+      }
+      connect(ParamEdits[i], &QSpinBox::valueChanged, this, [this] { SelectionEdited(); });
+      if (WindowEdits[i])
+        connect(WindowEdits[i], &QSpinBox::valueChanged, this, [this] { SelectionEdited(); });
     }
+    connect(StdBoxes[i], &QCheckBox::toggled, this, [this] { SelectionEdited(); });
+    if (MRBoxes[i]) connect(MRBoxes[i], &QCheckBox::toggled, this, [this] { SelectionEdited(); });
     row->addStretch(1);
     grid->addLayout(row, t, 2);
   }
@@ -103,6 +128,7 @@ TForm_ControlTests::TForm_ControlTests(QWidget* owner) : QDialog(owner) {
   buttons->addWidget(OKBtn);
   buttons->addWidget(CancelBtn);
   layout->addLayout(buttons);
+  connect(RuleSetBox, &QComboBox::activated, this, &TForm_ControlTests::RuleSetChosen);
   connect(OKBtn, &QPushButton::clicked, this, &TForm_ControlTests::OKBtnClick);
   connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
   connect(Button_Save, &QPushButton::clicked, this, &TForm_ControlTests::Button_SaveClick);
@@ -128,6 +154,18 @@ void TForm_ControlTests::ShowSettings(const TControlTestSettings& s) {
     ParamEdits[t]->setValue(s.TestParam[t]);
   }
   for (std::size_t t = 2; t <= 6; ++t) ParamEdits[t]->setValue(s.TestParam[t]);
+  for (std::size_t t = 7; t <= 8; ++t) SameSideBoxes[t]->setChecked(s.SameSide[t]);
+  // Last: the controls' changes above have set it to Custom on the way.
+  RuleSetBox->setCurrentIndex(s.RuleSet >= 0 && s.RuleSet < RuleSetCount ? s.RuleSet : 0);
+}
+
+void TForm_ControlTests::RuleSetChosen(int ruleSet) {
+  ShowSettings(ApplyRuleSet(ControlsToSettings(), ruleSet));
+}
+
+void TForm_ControlTests::SelectionEdited() {
+  if (RuleSetBox->currentIndex() != ControlsToSettings().RuleSet)
+    RuleSetBox->setCurrentIndex(RuleSetCustom);
 }
 
 TControlTestSettings TForm_ControlTests::ControlsToSettings() const {
@@ -137,7 +175,10 @@ TControlTestSettings TForm_ControlTests::ControlsToSettings() const {
     if (MRBoxes[t]) s.MRCheck[t] = MRBoxes[t]->isChecked();
     if (ParamEdits[t]) s.TestParam[t] = ParamEdits[t]->value();
     if (WindowEdits[t]) s.TestWindow[t] = WindowEdits[t]->value();
+    if (SameSideBoxes[t]) s.SameSide[t] = SameSideBoxes[t]->isChecked();
   }
+  s.RuleSet = RuleSetBox->currentIndex();
+  if (s.RuleSet != RuleSetCustom && !(ApplyRuleSet(s, s.RuleSet) == s)) s.RuleSet = RuleSetCustom;
   return s;
 }
 

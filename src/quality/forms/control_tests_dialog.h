@@ -11,6 +11,7 @@
 #include "ui/analysis_window.h"
 
 class QCheckBox;
+class QComboBox;
 class QPushButton;
 class QSpinBox;
 
@@ -33,6 +34,9 @@ class TForm_ControlTests : public QDialog, public TAnalysisWindow {
   // SpinEdit2 .. SpinEdit8 (TestParam), SpinEdit17 and SpinEdit18 (TestWindow).
   std::array<QSpinBox*, 10> ParamEdits{};
   std::array<QSpinBox*, 10> WindowEdits{};
+  // "Rule Set" (index = TRuleSet) and the zone rules' "one side" boxes (index 7 and 8).
+  QComboBox* RuleSetBox = nullptr;
+  std::array<QCheckBox*, 10> SameSideBoxes{};
   QPushButton* OKBtn = nullptr;
   QPushButton* CancelBtn = nullptr;
   QPushButton* Button_Save = nullptr;
@@ -50,6 +54,9 @@ class TForm_ControlTests : public QDialog, public TAnalysisWindow {
 
  private:
   void ZoneParamChanged(int test);
+  void RuleSetChosen(int ruleSet);
+  // A control changed by hand: the selection is Custom unless it still is the preset.
+  void SelectionEdited();
   void ZoneWindowChanged(int test);
 };
 
